@@ -1,0 +1,59 @@
+# Build functions shared by every library, plug-in and program of the tree.
+
+# Every object of the tree keeps its symbols to its own library: template and inline statics
+# must not merge across plug-ins, or each plug-in's runtime, logger and counters become one.
+add_compile_options(-fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+
+set(VIRAV_PLUGIN_VERSION_SCRIPT "${CMAKE_BINARY_DIR}/generated/plugin.version")
+file(WRITE "${VIRAV_PLUGIN_VERSION_SCRIPT}" "{\n  global: plugin_*;\n  local: *;\n};\n")
+set(VIRAV_HOST_DYNAMIC_LIST "${CMAKE_BINARY_DIR}/generated/engine-host.dynamic")
+file(WRITE "${VIRAV_HOST_DYNAMIC_LIST}" "{\n  binary_g_engine_host_*;\n};\n")
+
+# virav_framework_library(<target>): a static framework library from the current folder's
+# include/ and src/ (all .cpp below src/).
+function(virav_framework_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC
+    "${CMAKE_CURRENT_SOURCE_DIR}/include" "${VIRAV_GENERATED_INCLUDE}"
+    PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# virav_library_tests(<target> [LIBS ...]): one GoogleTest program from the folder's tests/*.cpp.
+function(virav_library_tests target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  add_executable(${target}_tests ${sources})
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VIRAV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# virav_plugin(<library name> SOURCES ... [LIBS ...]): a plug-in shared library named
+# "lib" + name + "-" + target triple + suffix that exports only its plugin_ entries.
+function(virav_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "lib" OUTPUT_NAME "${name}-${VIRAV_TARGET_TRIPLE}" SUFFIX "${VIRAV_SHARED_SUFFIX}"
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
+    LINK_DEPENDS "${VIRAV_PLUGIN_VERSION_SCRIPT}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE
+    "-Wl,--exclude-libs,ALL" "-Wl,-Bsymbolic" "-Wl,--no-undefined"
+    "-Wl,--version-script=${VIRAV_PLUGIN_VERSION_SCRIPT}")
+endfunction()
+
+# virav_engine_host_program(<target> SOURCES ... [LIBS ...]): a program that exports only its
+# binary_g_engine_host_ entries to the plug-ins it loads.
+function(virav_engine_host_program target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
+    LINK_DEPENDS "${VIRAV_HOST_DYNAMIC_LIST}")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${CMAKE_DL_LIBS})
+  target_link_options(${target} PRIVATE "-Wl,--dynamic-list=${VIRAV_HOST_DYNAMIC_LIST}")
+endfunction()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the demo need.
+# Idempotent: it asks apt only when something is missing, and updates the lists once.
+set -euo pipefail
+
+packages=(
+  build-essential g++ cmake ninja-build pkg-config binutils python3 xxd
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-format clang-tidy
+  libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
+  libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
+  libprotoc-dev protobuf-compiler
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
