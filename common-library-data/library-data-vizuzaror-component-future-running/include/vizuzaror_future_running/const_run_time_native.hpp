@@ -1,0 +1,58 @@
+#pragma once
+// Blocking on a future: synchronous code of a library drives a future to completion on its own
+// thread, inside the library's base runtime, and gets the future's result unchanged. Any thread
+// may call it: the main thread, a foreign thread, a worker of another library's runtime (simply
+// blocked), a worker of this library's runtime (it hands its role to a replacement thread first,
+// so the pool keeps twelve working threads), or a thread already blocking here (nested calls).
+// The read side of the runtime cell is held for the whole wait, so a runtime hand-over waits for
+// every wait in progress; nested calls re-enter it.
+
+#include <expected>
+#include <utility>
+
+#include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/runtime_context.hpp"
+
+namespace vizuzaror_future_running {
+
+struct ConstRunTimeNative {
+    // On this library's base runtime.
+    template <class T>
+    static vizuzaror_base::CrateResult<T> block_on_future(
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<T>> future) {
+        WorkerStepOut step_out;
+        return drive(ref_base_run_time_native_10(), future);
+    }
+
+    // On the runtime of the given cell. A cell that holds an error, or whose lock is poisoned,
+    // gives that error and the future is destroyed without a poll.
+    template <class T>
+    static vizuzaror_base::CrateResult<T> block_on_future_in(
+        const ArcNative10RunTime& cell,
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<T>> future) {
+        WorkerStepOut step_out;
+        return drive(cell, future);
+    }
+
+  private:
+    template <class T>
+    static vizuzaror_base::CrateResult<T> drive(
+        ArcNative10RunTime cell,
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<T>>& future) {
+        auto guard = cell.read();
+        if (!guard) {
+            future.reset();
+            return std::unexpected(std::move(guard.error()));
+        }
+        const ArcNative10RunTime::Value& value = **guard;
+        if (!value) {
+            future.reset();
+            return std::unexpected(value.error());
+        }
+        return (*value)->block_on(std::move(future));
+    }
+};
+
+}  // namespace vizuzaror_future_running

@@ -1,0 +1,97 @@
+#pragma once
+// A library's asynchronous runtime: one Asio io_context driven by twelve worker threads. Tasks
+// are futures polled on the workers; Asio operations (timers, sockets) of this library complete
+// on the same workers and wake whichever task awaits them, on whatever runtime. A worker that
+// blocks on a future hands its place to a replacement thread, so the pool keeps working.
+// Runtimes are never destroyed: their threads run until the process ends.
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "vizuzaror_base/async/park_on_future.hpp"
+#include "vizuzaror_future_running/join_handle.hpp"
+#include "vizuzaror_future_running/runtime_context.hpp"
+#include "vizuzaror_future_running/task_cell.hpp"
+#include "vizuzaror_future_running/thread_name_hook.hpp"
+
+namespace vizuzaror_future_running {
+
+struct ConstRunTimeNative;
+
+class Runtime {
+  public:
+    static constexpr std::size_t kWorkerCount = 12;
+
+    // Starts a runtime whose threads the hook names with the tag. Fails with the system's error
+    // when a worker thread cannot be started.
+    static std::expected<Runtime*, std::error_code> build(std::string tag,
+                                                          std::size_t worker_count);
+
+    // Runs the future as a task on the workers.
+    template <class F>
+    requires vizuzaror_base::Future<std::decay_t<F>>
+        JoinHandle<vizuzaror_base::FutureOutput<std::decay_t<F>>> spawn(F&& future) {
+        using D = std::decay_t<F>;
+        using Output = vizuzaror_base::FutureOutput<D>;
+        auto join = std::make_shared<detail::JoinState<Output>>();
+        auto cell = std::make_shared<detail::TaskCell<D>>(*this, std::forward<F>(future), join);
+        cell->schedule_first();
+        return JoinHandle<Output>(std::move(join));
+    }
+
+    // This library's runtime that the calling thread runs in (as a worker, or blocking on a
+    // future), if any.
+    static Runtime* current();
+
+    boost::asio::io_context& io_context() { return io_; }
+    const std::string& tag() const { return names_.tag(); }
+    std::size_t worker_count() const { return worker_count_; }
+
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+  private:
+    friend class detail::TaskCellBase;
+    friend class WorkerStepOut;
+    friend struct ConstRunTimeNative;
+
+    // Drives the future to completion on the calling thread, inside this runtime (a worker of this
+    // runtime has stepped out first): the thread polls it and sleeps between polls; what the
+    // future spawns or sets up belongs to this runtime. The future is destroyed before the thread
+    // leaves the runtime.
+    template <vizuzaror_base::Future F>
+    vizuzaror_base::FutureOutput<F> block_on(F future) {
+        RuntimeEnter enter(*this);
+        std::optional<F> owned(std::move(future));
+        auto output = vizuzaror_base::park_on_future(*owned);
+        owned.reset();
+        return output;
+    }
+
+    Runtime(std::string tag, std::size_t worker_count);
+    ~Runtime() = default;
+
+    void post_task(std::shared_ptr<detail::TaskCellBase> task);
+    void start_thread();
+    void run_thread(std::string name);
+    // A worker is about to block: a replacement thread takes its place. False when none could be
+    // started.
+    bool worker_blocks();
+    // The worker is back: one working thread retires once its current handler is done.
+    void worker_returns();
+
+    boost::asio::io_context io_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    ThreadNameHook names_;
+    std::size_t worker_count_;
+};
+
+}  // namespace vizuzaror_future_running

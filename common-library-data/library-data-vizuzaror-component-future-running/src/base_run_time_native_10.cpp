@@ -1,0 +1,40 @@
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "run_time_tag.hpp"
+#include "runtime_log.hpp"
+#include "vizuzaror_base/async/async_log.hpp"
+#include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+
+namespace vizuzaror_future_running {
+
+namespace {
+
+// The system error's detailed multi-line description.
+std::string describe(const std::error_code& error) {
+    return fmt::format("Os {{\n    code: {},\n    message: \"{}\",\n}}", error.value(),
+                       error.message());
+}
+
+}  // namespace
+
+ArcNative10RunTime init_base_run_time_10() {
+    auto built = Runtime::build(detail::run_time_tag(), Runtime::kWorkerCount);
+    ArcNative10RunTime::Value value =
+        built ? ArcNative10RunTime::Value(*built)
+              : ArcNative10RunTime::Value(
+                    std::unexpected(VIZ_ERR("Runtime build error: " + describe(built.error()))));
+    vizuzaror_base::async_log(
+        vizuzaror_base::AsyncLogLevel::info, detail::kBaseRunTimeTarget, VIZ_POS(),
+        fmt::format("run time build on process: {}, creating thread id: {}, success: {}, count: {}",
+                    ::getpid(), ::gettid(), built.has_value(), Runtime::kWorkerCount));
+    return ArcNative10RunTime(std::move(value));
+}
+
+ArcNative10RunTime ref_base_run_time_native_10() {
+    // Never destroyed: workers may still use the runtime while the process ends.
+    static const ArcNative10RunTime* const cell = new ArcNative10RunTime(init_base_run_time_10());
+    return *cell;
+}
+
+}  // namespace vizuzaror_future_running

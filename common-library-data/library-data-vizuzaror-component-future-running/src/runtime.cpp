@@ -1,0 +1,79 @@
+#include "vizuzaror_future_running/runtime.hpp"
+
+#include <boost/asio/post.hpp>
+#include <exception>
+#include <thread>
+
+#include "runtime_log.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+
+namespace vizuzaror_future_running {
+
+namespace {
+
+// Set by the retire token on the thread that runs it.
+bool& retiring() {
+    thread_local bool flag = false;
+    return flag;
+}
+
+}  // namespace
+
+Runtime::Runtime(std::string tag, std::size_t worker_count)
+    : work_(boost::asio::make_work_guard(io_)),
+      names_(std::move(tag)),
+      worker_count_(worker_count) {}
+
+std::expected<Runtime*, std::error_code> Runtime::build(std::string tag, std::size_t worker_count) {
+    // Never deleted: threads that started before a failure keep running on it.
+    auto* runtime = new Runtime(std::move(tag), worker_count);
+    try {
+        for (std::size_t i = 0; i < worker_count; ++i) runtime->start_thread();
+    } catch (const std::system_error& e) {
+        return std::unexpected(e.code());
+    }
+    return runtime;
+}
+
+void Runtime::post_task(std::shared_ptr<detail::TaskCellBase> task) {
+    boost::asio::post(io_, [task = std::move(task)] { task->run(); });
+}
+
+void Runtime::start_thread() {
+    std::string name = names_.next_name();
+    std::thread thread(&Runtime::run_thread, this, name);
+    // Named before it runs, so that its name is there as soon as the runtime is.
+    detail::name_system_thread(thread, name);
+    thread.detach();
+}
+
+void Runtime::run_thread(std::string name) {
+    detail::keep_current_thread_name(std::move(name));
+    detail::become_worker(*this);
+    while (!retiring()) {
+        try {
+            if (io_.run_one() == 0) return;
+        } catch (const std::exception& e) {
+            detail::log_runtime_error(VIZ_POS(), std::string("worker handler failed: ") + e.what());
+        } catch (...) {
+            detail::log_runtime_error(VIZ_POS(), "worker handler failed");
+        }
+    }
+}
+
+bool Runtime::worker_blocks() {
+    try {
+        start_thread();
+        return true;
+    } catch (const std::system_error& e) {
+        detail::log_runtime_error(VIZ_POS(),
+                                  std::string("replacement thread not started: ") + e.what());
+        return false;
+    }
+}
+
+void Runtime::worker_returns() {
+    boost::asio::post(io_, [] { retiring() = true; });
+}
+
+}  // namespace vizuzaror_future_running

@@ -1,0 +1,47 @@
+#include "vizuzaror_future_running/runtime_context.hpp"
+
+#include "vizuzaror_future_running/runtime.hpp"
+
+namespace vizuzaror_future_running {
+
+namespace {
+
+struct ThreadState {
+    Runtime* current = nullptr;
+    bool worker = false;
+};
+
+ThreadState& thread_state() {
+    thread_local ThreadState state;
+    return state;
+}
+
+}  // namespace
+
+Runtime* Runtime::current() { return thread_state().current; }
+
+RuntimeEnter::RuntimeEnter(Runtime& runtime)
+    : saved_current_(thread_state().current), saved_worker_(thread_state().worker) {
+    thread_state() = {&runtime, false};
+}
+
+RuntimeEnter::~RuntimeEnter() { thread_state() = {saved_current_, saved_worker_}; }
+
+WorkerStepOut::WorkerStepOut()
+    : saved_current_(thread_state().current), saved_worker_(thread_state().worker) {
+    if (saved_current_ && saved_worker_) replaced_ = saved_current_->worker_blocks();
+    thread_state() = {};
+}
+
+WorkerStepOut::~WorkerStepOut() {
+    thread_state() = {saved_current_, saved_worker_};
+    if (replaced_) saved_current_->worker_returns();
+}
+
+namespace detail {
+
+void become_worker(Runtime& runtime) { thread_state() = {&runtime, true}; }
+
+}  // namespace detail
+
+}  // namespace vizuzaror_future_running

@@ -1,0 +1,12 @@
+#include "runtime_log.hpp"
+
+#include "vizuzaror_base/async/async_log.hpp"
+
+namespace vizuzaror_future_running::detail {
+
+void log_runtime_error(const std::string& position, std::string_view message) {
+    vizuzaror_base::async_log(vizuzaror_base::AsyncLogLevel::error, kBaseRunTimeTarget, position,
+                              message);
+}
+
+}  // namespace vizuzaror_future_running::detail

@@ -1,0 +1,150 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime_test_support.hpp"
+#include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/platform_constants.hpp"
+
+namespace {
+
+using namespace runtime_test;
+using Text = CrateResult<std::string>;
+
+// One loaded probe plug-in. Plug-ins stay loaded: their runtimes' threads run their code.
+struct Probe {
+    std::string name;
+    void* handle;
+
+    explicit Probe(const char* path, std::string short_name)
+        : name(std::move(short_name)), handle(dlopen(path, vizuzaror_base::kDlopenMode)) {}
+
+    template <class F>
+    F entry(const std::string& verb) const {
+        return reinterpret_cast<F>(dlsym(handle, ("plugin_c_" + name + "_" + verb).c_str()));
+    }
+    std::string text(const std::string& verb) const {
+        char out[256] = {};
+        const int n = entry<int (*)(char*, std::size_t)>(verb)(out, sizeof out);
+        return n < 0 ? "<failed>" : std::string(out, static_cast<std::size_t>(n));
+    }
+    std::string tag() const { return text("01_0_run_time_tag"); }
+};
+
+const Probe& probe_a() {
+    static const Probe* probe = new Probe(PROBE_PLUGIN_A, "async_probe_a");
+    return *probe;
+}
+const Probe& probe_b() {
+    static const Probe* probe = new Probe(PROBE_PLUGIN_B, "async_probe_b");
+    return *probe;
+}
+
+std::string worker_prefix(const Probe& probe) { return "run-" + probe.tag() + "-time-"; }
+
+TEST(CrossLibrary, EachPluginRunsItsOwnRuntime) {
+    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    const std::string tag_a = probe_a().tag();
+    const std::string tag_b = probe_b().tag();
+    ASSERT_NE(tag_a, "<failed>");
+    ASSERT_NE(tag_b, "<failed>");
+    EXPECT_NE(tag_a, tag_b);
+    EXPECT_EQ(probe_a().tag(), tag_a);
+    for (const Probe* probe : {&probe_a(), &probe_b()}) {
+        const std::string system_name = worker_prefix(*probe).substr(0, 15);
+        const auto names = thread_names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), system_name), 12) << system_name;
+        const std::string worker = probe->text("01_1_worker_thread_name");
+        EXPECT_EQ(worker.rfind(worker_prefix(*probe), 0), 0u) << worker;
+    }
+}
+
+TEST(CrossLibrary, AFutureMadeInOneLibraryIsPolledToCompletionByTheOthersRuntime) {
+    for (const auto& [maker, driver] :
+         {std::pair(&probe_a(), &probe_b()), std::pair(&probe_b(), &probe_a())}) {
+        auto* future =
+            maker->entry<FutureCrossed<Text>* (*)(std::int64_t)>("02_0_timer_future")(2000);
+        ASSERT_NE(future, nullptr);
+        char out[256] = {};
+        const int n = driver->entry<int (*)(FutureCrossed<Text>*, char*, std::size_t)>(
+            "02_1_drive_future")(future, out, sizeof out);
+        ASSERT_GE(n, 0) << maker->name;
+        const std::string result(out);
+        const std::size_t bar = result.find('|');
+        ASSERT_NE(bar, std::string::npos) << result;
+        // The maker's code ran on a thread that is none of the maker's runtime's threads ...
+        EXPECT_EQ(result.substr(0, bar), "") << result;
+        // ... but a worker of the driver's runtime, woken by the maker's timer.
+        EXPECT_EQ(result.substr(bar + 1).rfind(worker_prefix(*driver), 0), 0u) << result;
+    }
+}
+
+TEST(CrossLibrary, ALockSharedByTwoLibrariesWakesWaitersOnTheirOwnRuntime) {
+    for (const auto& [holder, reader] :
+         {std::pair(&probe_a(), &probe_b()), std::pair(&probe_b(), &probe_a())}) {
+        AsyncRwLock<int> lock(0);
+        auto [release_tx, release_rx] = oneshot_channel<int>();
+        ASSERT_EQ(holder->entry<int (*)(AsyncRwLock<int>*, OneshotReceiver<int>*)>(
+                      "03_0_hold_write")(&lock, &release_rx),
+                  0);
+        EXPECT_FALSE(lock.try_read().has_value());
+        int read = 0;
+        ASSERT_EQ((reader->entry<int (*)(AsyncRwLock<int>*, OneshotSender<int>*, int, int*)>(
+                      "03_1_read_after_release")(&lock, &release_tx, 42, &read)),
+                  0);
+        EXPECT_EQ(read, 42);
+    }
+}
+
+TEST(CrossLibrary, BlockingOnAWorkerOfAnotherLibrarysRuntime) {
+    using Blocking = int (*)(std::int64_t);
+    const auto b_blocks = probe_b().entry<Blocking>("04_0_block_on_timer_here");
+    EXPECT_EQ(
+        probe_a().entry<int (*)(Blocking, std::int64_t)>("04_1_block_from_worker")(b_blocks, 1000),
+        0);
+    const auto a_blocks = probe_a().entry<Blocking>("04_0_block_on_timer_here");
+    EXPECT_EQ(
+        probe_b().entry<int (*)(Blocking, std::int64_t)>("04_1_block_from_worker")(a_blocks, 1000),
+        0);
+}
+
+// Runs the probe host; gives its exit status and its output (standard output and error).
+std::pair<int, std::string> run_host(const std::string& mode, const char* plugin) {
+    const std::string command = std::string(PROBE_HOST) + " " + mode + " '" + plugin + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char buf[4096];
+    while (pipe && std::fgets(buf, sizeof buf, pipe.get())) output += buf;
+    const int status = pclose(pipe.release());
+    return {status, output};
+}
+
+TEST(CrossLibrary, ConcurrentFirstUsesBuildOneRuntime) {
+    const auto [status, output] = run_host("first-build", PROBE_PLUGIN_A);
+    EXPECT_EQ(status, 0) << output;
+    int builds = 0;
+    for (std::size_t at = output.find("run time build on process: "); at != std::string::npos;
+         at = output.find("run time build on process: ", at + 1))
+        ++builds;
+    EXPECT_EQ(builds, 1) << output;
+    EXPECT_NE(output.find(", success: true, count: 12"), std::string::npos) << output;
+}
+
+TEST(CrossLibrary, AProcessEndsCleanlyWhileWorkersAreBusy) {
+    for (int round = 0; round < 5; ++round) {
+        const auto [status, output] = run_host("end-while-busy", PROBE_PLUGIN_B);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+        EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime_test_support.hpp"
+#include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/join.hpp"
+#include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_future_running/asio_operation.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
+
+namespace {
+
+using namespace runtime_test;
+using namespace std::chrono_literals;
+
+// What a future driven by block_on saw after awaiting the runtime's timer.
+struct Seen {
+    Runtime* current = nullptr;
+    std::string thread;
+};
+
+Task<CrateResult<Seen>> timer_then_look() {
+    const auto error = co_await wait_timer(base_runtime(), 1ms);
+    if (error) co_return std::unexpected(CrateError(error.message()));
+    co_return Seen{Runtime::current(), std::string(current_thread_name())};
+}
+
+CrateResult<Seen> block_here() {
+    return ConstRunTimeNative::block_on_future(box_future(timer_then_look()));
+}
+
+// A future whose body blocks on another one, then checks that it is inside the runtime again.
+Task<CrateResult<Seen>> block_inside() {
+    CrateResult<Seen> inner = block_here();
+    if (Runtime::current() != &base_runtime())
+        co_return std::unexpected(CrateError("not inside after"));
+    co_return inner;
+}
+
+Task<CrateResult<Seen>> on_worker(std::function<CrateResult<Seen>()> body) {
+    CrateResult<Seen> seen = body();
+    if (Runtime::current() != &base_runtime())
+        co_return std::unexpected(CrateError("worker role lost"));
+    co_return seen;
+}
+
+CrateResult<Seen> from_worker(std::function<CrateResult<Seen>()> body) {
+    return ConstRunTimeNative::block_on_future(
+        box_future(base_runtime().spawn(on_worker(std::move(body)))));
+}
+
+TEST(BlockOnFuture, RunsTheFutureOnTheCallingThreadInsideTheRuntime) {
+    struct Case {
+        const char* name;
+        std::function<CrateResult<Seen>()> run;
+        bool on_worker;
+    };
+    const std::vector<Case> cases = {
+        {"main thread", block_here, false},
+        {"foreign thread",
+         [] {
+             CrateResult<Seen> seen;
+             std::thread([&] { seen = block_here(); }).join();
+             return seen;
+         },
+         false},
+        {"worker", [] { return from_worker(block_here); }, true},
+        {"nested on the main thread",
+         [] { return ConstRunTimeNative::block_on_future(box_future(block_inside())); }, false},
+        {"nested on a worker",
+         [] {
+             return from_worker(
+                 [] { return ConstRunTimeNative::block_on_future(box_future(block_inside())); });
+         },
+         true},
+    };
+    const std::string worker_prefix = "run-" + base_runtime().tag() + "-time-";
+    for (const Case& c : cases) {
+        const CrateResult<Seen> seen = c.run();
+        ASSERT_TRUE(seen.has_value()) << c.name << ": " << seen.error().compact();
+        EXPECT_EQ(seen->current, &base_runtime()) << c.name;
+        EXPECT_EQ(seen->thread.rfind(worker_prefix, 0) == 0, c.on_worker)
+            << c.name << ": " << seen->thread;
+        EXPECT_EQ(Runtime::current(), nullptr) << c.name;
+    }
+}
+
+Task<CrateResult<int>> read_gate(AsyncRwLock<int>& gate) {
+    auto guard = co_await gate.read();
+    co_return *guard;
+}
+
+// Tells the releaser it is about to block its worker, then blocks it until the gate opens.
+Task<CrateResult<int>> block_worker(AsyncRwLock<int>& gate, UnboundedSender<int> blocking) {
+    (void)blocking.send(1);
+    co_return ConstRunTimeNative::block_on_future(box_future(read_gate(gate)));
+}
+
+Task<CrateResult<int>> release_after(int blocked, UnboundedReceiver<int> blocking,
+                                     std::unique_ptr<AsyncWriteGuard<int>> holder) {
+    for (int i = 0; i < blocked; ++i) (void)co_await blocking.recv();
+    holder.reset();
+    co_return 0;
+}
+
+TEST(BlockOnFuture, WorkersBlockedInPlaceDoNotStarveThePool) {
+    constexpr int kBlocked = static_cast<int>(Runtime::kWorkerCount) + 1;
+    AsyncRwLock<int> gate(0);
+    auto holder = std::make_unique<AsyncWriteGuard<int>>(*gate.try_write());
+    **holder = 7;
+    auto [tx, rx] = unbounded_channel<int>();
+    std::vector<JoinHandle<CrateResult<int>>> tasks;
+    for (int i = 0; i < kBlocked; ++i)
+        tasks.push_back(base_runtime().spawn(block_worker(gate, tx)));
+    tasks.push_back(
+        base_runtime().spawn(release_after(kBlocked, std::move(rx), std::move(holder))));
+    const auto results = ConstRunTimeNative::block_on_future(box_future(
+        [](std::vector<JoinHandle<CrateResult<int>>> all) -> Task<CrateResult<std::vector<int>>> {
+            std::vector<CrateResult<int>> outputs = co_await join_all(std::move(all));
+            std::vector<int> values;
+            for (CrateResult<int>& r : outputs) values.push_back(r ? *r : -1);
+            co_return std::move(values);
+        }(std::move(tasks))));
+    ASSERT_TRUE(results.has_value());
+    std::vector<int> expected(kBlocked, 7);
+    expected.push_back(0);
+    EXPECT_EQ(*results, expected);
+}
+
+Task<CrateResult<int>> swap_values(OneshotSender<int> to_other, OneshotReceiver<int> from_other,
+                                   int mine) {
+    (void)to_other.send(mine);
+    auto theirs = co_await from_other;
+    co_return theirs ? *theirs : -1;
+}
+
+TEST(BlockOnFuture, TwoBlockedThreadsWaitForEachOther) {
+    auto [a_tx, a_rx] = oneshot_channel<int>();
+    auto [b_tx, b_rx] = oneshot_channel<int>();
+    CrateResult<int> got_b;
+    std::thread other([&, tx = std::move(a_tx), rx = std::move(b_rx)]() mutable {
+        got_b = ConstRunTimeNative::block_on_future(
+            box_future(swap_values(std::move(tx), std::move(rx), 2)));
+    });
+    const CrateResult<int> got_a = ConstRunTimeNative::block_on_future(
+        box_future(swap_values(std::move(b_tx), std::move(a_rx), 1)));
+    other.join();
+    EXPECT_EQ(got_a, 2);
+    EXPECT_EQ(got_b, 1);
+}
+
+Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }
+
+Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
+    co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
+}
+
+std::size_t count_named(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+}
+
+TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
+    auto built = Runtime::build("nm", 3);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    const auto names = thread_names();
+    for (const char* name : {"run-nm-time-0", "run-nm-time-1", "run-nm-time-2"})
+        EXPECT_EQ(count_named(names, name), 1u) << name;
+    EXPECT_EQ(count_named(names, "run-nm-time-3"), 0u);
+
+    const auto while_blocked =
+        ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
+    ASSERT_TRUE(while_blocked.has_value());
+    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-3"), 1u);
+
+    const auto worker = ConstRunTimeNative::block_on_future(
+        box_future(rt.spawn([]() -> Task<CrateResult<std::string>> {
+            co_return std::string(current_thread_name());
+        }())));
+    ASSERT_TRUE(worker.has_value());
+    EXPECT_EQ(worker->rfind("run-nm-time-", 0), 0u) << *worker;
+}
+
+TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {
+    Runtime* seen[2] = {};
+    std::thread other([&] { seen[1] = &base_runtime(); });
+    seen[0] = &base_runtime();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0]->worker_count(), 12u);
+    // Replacement threads of earlier tests of this process may still be retiring.
+    const std::string system_name = ("run-" + seen[0]->tag() + "-time-").substr(0, 15);
+    EXPECT_TRUE(wait_until([&] {
+        const auto names = thread_names();
+        return std::count_if(names.begin(), names.end(), [&](const std::string& n) {
+                   return n.rfind(system_name, 0) == 0;
+               }) == 12;
+    }));
+}
+
+}  // namespace
