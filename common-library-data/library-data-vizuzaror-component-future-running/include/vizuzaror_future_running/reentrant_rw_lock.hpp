@@ -4,7 +4,8 @@
 // Blocking on a future holds the read side of the runtime cell while the future runs, and the
 // future may block on another one on the same thread. A writer that fails (an exception leaves
 // while it holds the lock) poisons it: every later access gives an error and nothing is repaired.
-// A write access by a thread that reads the lock would wait for itself: the process ends.
+// A write access by a thread that reads the lock would wait for itself: the process ends. A guard
+// is released on the thread that took it.
 
 #include <condition_variable>
 #include <cstddef>
