@@ -1,5 +1,9 @@
 #include "vizuzaror_base/base_log_builder.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace vizuzaror_base {
 
 namespace {
@@ -24,6 +28,18 @@ std::string BaseLogBuilder::replaced_info(std::string text) {
     replace_all(text, kAsyncRuntimeWord, "async");
     replace_all(text, "library-data-", "");
     return text;
+}
+
+void BaseLogBuilder::log_message_to_console(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    // One write keeps lines from several threads and processes whole; a short write goes on.
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 }  // namespace vizuzaror_base
