@@ -1,9 +1,7 @@
 #include "vizuzaror_base/base_string.hpp"
 
 #include <unicode/uchar.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -12,6 +10,8 @@
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "text_replace.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/utf8_text.hpp"
 
@@ -19,19 +19,7 @@ namespace vizuzaror_base {
 
 namespace {
 
-// Replaces every non-overlapping occurrence, left to right.
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(from, start)) != std::string::npos;
-         start = at + from.size()) {
-        out.append(text, start, at - start);
-        out += to;
-    }
-    if (start == 0) return;
-    out.append(text, start);
-    text = std::move(out);
-}
+using detail::replace_all;
 
 void replace_doubled(std::string& text, std::string_view twice, std::string_view once) {
     while (text.find(twice) != std::string::npos) replace_all(text, twice, once);
@@ -45,16 +33,6 @@ bool is_letter_or_digit(char32_t c) {
     if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
     const auto type = u_charType(u);
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-// Writes the whole text to standard output with as few writes as the system allows.
-void write_stdout(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 // The canonical form of the normalised path `n` of `path`, or the chain that says why there is
@@ -238,7 +216,7 @@ std::string BaseString0Method::s_p_2_spread(std::string_view path) {
     CrateResult<std::string> canonical = canonical_text(path, n);
     if (canonical) return s_p_1_std_path(*canonical);
     // The caller gets the normalised input; the reason goes to standard output.
-    write_stdout(std::move(canonical.error()).str_back(VIZ_POS()).detailed() + "\n\n");
+    BaseLogBuilder::log_message_to_console(std::move(canonical.error()).str_back(VIZ_POS()).detailed() + "\n");
     return n;
 }
 

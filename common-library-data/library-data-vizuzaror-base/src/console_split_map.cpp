@@ -1,6 +1,6 @@
 #include "vizuzaror_base/console_split_map.hpp"
 
-#include "tmp_option_entry.hpp"
+#include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/base_string.hpp"
 
 namespace vizuzaror_base {
@@ -10,7 +10,8 @@ CrateResult<ConsoleSplitSet> TraitConsoleSplitMap::from_console_split_argument_v
     for (const auto& item : BaseString0Method::s_p_1_split_comma_se(text)) {
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos)
-            return std::unexpected(CrateError::from_str(VIZ_POS()).str_back(option_empty_entry_text<std::string>()));
+            return std::unexpected(CrateError::from_str(VIZ_POS()).str_back(
+                option_empty_text(TraitSourcePath<std::optional<std::string>>::struct_name())));
         const std::size_t next = item.find(':', colon + 1);
         const std::string_view value =
             std::string_view(item).substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);

@@ -1,46 +1,13 @@
 #include "vizuzaror_base/context_element.hpp"
 
 #include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/debug_format.hpp"
 
 namespace vizuzaror_base {
 
 namespace context_detail {
 
-namespace {
-
-// A text in double quotes with backslash escapes for quotes, backslashes and control characters.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u{";
-                    if (static_cast<unsigned char>(c) >= 0x10) out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                    out += "}";
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
-std::string help_list_debug_text(const std::vector<std::string>& help) {
-    if (help.empty()) return "[]";
-    std::string out = "[";
-    for (const auto& entry : help) out += "\n    " + quoted(entry) + ",";
-    return out + "\n]";
-}
+std::string help_list_debug_text(const std::vector<std::string>& help) { return debug_text(help, true); }
 
 std::string console_input_error_entry(std::string_view value) {
     return VIZ_POS_MSG("console input error: " + std::string(value));

@@ -24,9 +24,9 @@ std::vector<std::string> ContextSharedFeatureFutureWaker::help_information() {
     return names;
 }
 
-std::string ContextSharedFeatureFutureWaker::to_console_argument_value() const { return debug_text(); }
+std::string ContextSharedFeatureFutureWaker::to_console_argument_value() const { return debug_text(false); }
 
-std::string ContextSharedFeatureFutureWaker::debug_text() const {
+std::string ContextSharedFeatureFutureWaker::debug_text(bool) const {
     return value == UsingFutureContextWaker ? "UsingFutureContextWaker" : "DisableFutureContextWaker";
 }
 

@@ -2,6 +2,7 @@
 
 #include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/debug_format.hpp"
 
 namespace vizuzaror_base {
 
@@ -26,9 +27,10 @@ std::string ContextSharedElementLogLevelFilter::to_console_argument_value() cons
     return ascii_lower(BaseString0Method::s_p_0_drop_white(log_level_debug_name(m_log_level_filter)));
 }
 
-std::string ContextSharedElementLogLevelFilter::debug_text() const {
-    return "ContextSharedElementLogLevelFilter {\n    m_log_level_filter: " +
-           std::string(log_level_debug_name(m_log_level_filter)) + ",\n}";
+std::string ContextSharedElementLogLevelFilter::debug_text(bool pretty) const {
+    return DebugStruct("ContextSharedElementLogLevelFilter", pretty)
+        .field_raw("m_log_level_filter", log_level_debug_name(m_log_level_filter))
+        .finish();
 }
 
 std::optional<ContextSharedElementConsoleLogEnabled>
@@ -47,9 +49,10 @@ std::string ContextSharedElementConsoleLogEnabled::to_console_argument_value() c
     return m_console_log_enabled ? "1" : "0";
 }
 
-std::string ContextSharedElementConsoleLogEnabled::debug_text() const {
-    return std::string("ContextSharedElementConsoleLogEnabled {\n    m_console_log_enabled: ") +
-           (m_console_log_enabled ? "true" : "false") + ",\n}";
+std::string ContextSharedElementConsoleLogEnabled::debug_text(bool pretty) const {
+    return DebugStruct("ContextSharedElementConsoleLogEnabled", pretty)
+        .field("m_console_log_enabled", m_console_log_enabled)
+        .finish();
 }
 
 }  // namespace vizuzaror_base

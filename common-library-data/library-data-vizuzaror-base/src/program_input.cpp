@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tmp_option_entry.hpp"
+#include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "utf8_decode.hpp"
@@ -49,7 +49,7 @@ std::vector<std::string> matching_values(const std::vector<std::string>& argumen
 CrateError not_found(std::string position, std::string_view key) {
     return CrateError::from_str(position + ", prefix " + std::string(key) + " not found, using --" +
                                 std::string(key) + "= to set")
-        .str_back(option_empty_entry_text<std::string>());
+        .str_back(option_empty_text(TraitSourcePath<std::optional<std::string>>::struct_name()));
 }
 
 std::string parse_error_text(std::string_view type, std::string_view kind) {

@@ -7,7 +7,7 @@
 //   static constexpr std::string_view kFullTypeName, kConsoleKey;
 //   static std::optional<T> from_argument_value_string(std::string text);
 //   std::string to_console_argument_value() const;
-//   std::string debug_text() const;                 // the multi-line debug form
+//   std::string debug_text(bool pretty) const;      // the compact or multi-line debug form
 //   static std::vector<std::string> help_information();   // optional; empty by default
 // and is default constructible (its default value).
 
@@ -105,7 +105,7 @@ struct TraitContextElementShared {
             }
         }
         if (!value) value.emplace();
-        context_detail::write_report(T::kFullTypeName, errors, value->debug_text());
+        context_detail::write_report(T::kFullTypeName, errors, value->debug_text(true));
         return std::move(*value);
     }
 

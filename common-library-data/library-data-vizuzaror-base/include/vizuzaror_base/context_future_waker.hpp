@@ -23,7 +23,7 @@ struct ContextSharedFeatureFutureWaker : TraitContextElementShared<ContextShared
     static std::optional<ContextSharedFeatureFutureWaker> from_argument_value_string(std::string text);
     static std::vector<std::string> help_information();
     std::string to_console_argument_value() const;
-    std::string debug_text() const;
+    std::string debug_text(bool pretty) const;
 };
 
 }  // namespace vizuzaror_base

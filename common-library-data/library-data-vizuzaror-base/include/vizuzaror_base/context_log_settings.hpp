@@ -22,7 +22,7 @@ struct ContextSharedElementLogLevelFilter : TraitContextElementShared<ContextSha
     static std::optional<ContextSharedElementLogLevelFilter> from_argument_value_string(std::string text);
     static std::vector<std::string> help_information();
     std::string to_console_argument_value() const;
-    std::string debug_text() const;
+    std::string debug_text(bool pretty) const;
 };
 
 // Whether records are also printed on standard output ("console-log"); default enabled.
@@ -39,7 +39,7 @@ struct ContextSharedElementConsoleLogEnabled
     static std::optional<ContextSharedElementConsoleLogEnabled> from_argument_value_string(std::string text);
     static std::vector<std::string> help_information();
     std::string to_console_argument_value() const;
-    std::string debug_text() const;
+    std::string debug_text(bool pretty) const;
 };
 
 }  // namespace vizuzaror_base
