@@ -70,6 +70,26 @@ bool is_unicode_white_space(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        char32_t cp = 0;
+        const std::size_t len = detail::utf8_decode(text, begin, cp);
+        if (len == 0 || !is_unicode_white_space(cp)) break;
+        begin += len;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        char32_t cp = 0;
+        const std::size_t len = detail::utf8_decode(text, start, cp);
+        if (len != end - start || !is_unicode_white_space(cp)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
 std::string BaseString0Method::s_p_0_make_tag_value(std::string_view tag, std::string_view value) {
     std::string out(tag);
     out += ": ";

@@ -9,38 +9,16 @@
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_string.hpp"
-#include "utf8_decode.hpp"
 
 namespace vizuzaror_base {
 
 namespace {
 
-// Removes Unicode white space at both ends.
-std::string_view trim_white(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        char32_t cp = 0;
-        const std::size_t len = detail::utf8_decode(text, begin, cp);
-        if (len == 0 || !is_unicode_white_space(cp)) break;
-        begin += len;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        char32_t cp = 0;
-        const std::size_t len = detail::utf8_decode(text, start, cp);
-        if (len != end - start || !is_unicode_white_space(cp)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
 std::vector<std::string> matching_values(const std::vector<std::string>& arguments, std::string_view key) {
     const std::string prefix = "--" + std::string(key) + "=";
     std::vector<std::string> values;
     for (const auto& argument : arguments) {
-        const std::string_view trimmed = trim_white(argument);
+        const std::string_view trimmed = trim_white_space(argument);
         if (trimmed.starts_with(prefix)) values.emplace_back(trimmed.substr(prefix.size()));
     }
     return values;
@@ -109,7 +87,7 @@ std::vector<std::string> ProgramInput::filter_self_from_with_prefix_split_comma_
         std::size_t start = 0;
         for (std::size_t at = 0; at <= value.size(); ++at) {
             if (at != value.size() && value[at] != ',') continue;
-            const std::string_view piece = trim_white(std::string_view(value).substr(start, at - start));
+            const std::string_view piece = trim_white_space(std::string_view(value).substr(start, at - start));
             if (!piece.empty()) pieces.emplace_back(piece);
             start = at + 1;
         }
