@@ -227,7 +227,7 @@ TEST(CrashProcess, CrashWhileAnotherThreadHoldsTheAllocatorLockDoesNotHang) {
         EXPECT_TRUE(probe.timed_out) << "the allocator lock was not held";
     }
     CrashRun run;
-    run.run("malloc-lock", {}, 30s, {one_lock});
+    run.run("malloc-lock", {}, 15s, {one_lock});
     ASSERT_FALSE(run.child.timed_out) << run.child.error_output;
     ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
@@ -237,6 +237,34 @@ TEST(CrashProcess, CrashWhileAnotherThreadHoldsTheAllocatorLockDoesNotHang) {
     command_output("obj2yaml '" + dumps[0].string() + "'", &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
+}
+
+TEST(CrashProcess, ArmingTwiceAttachesOnce) {
+    CrashRun run;
+    run.run("arm-twice");
+    ASSERT_TRUE(WIFEXITED(run.child.status)) << run.child.error_output;
+    EXPECT_EQ(WEXITSTATUS(run.child.status), 0) << run.child.error_output;
+    const std::string success =
+        "once_cell_arc_default_both_self_sync CrashCatcherCenterBoth success\n";
+    const std::string& err = run.child.error_output;
+    EXPECT_NE(err.find(success), err.rfind(success));
+    EXPECT_THAT(err, HasSubstr("create_action_closure error: CrateError, 1:"));
+    EXPECT_THAT(err, HasSubstr("crash handler already attached in this process"));
+}
+
+// Handled: the process dies with its signal. Not handled: the earlier handler gets the crash.
+TEST(CrashProcess, UnhandledCrashGoesOnToTheEarlierHandler) {
+    CrashRun handled;
+    handled.run("chain-ill");
+    ASSERT_TRUE(WIFSIGNALED(handled.child.status)) << handled.child.error_output;
+    EXPECT_EQ(WTERMSIG(handled.child.status), SIGILL);
+    EXPECT_THAT(handled.child.error_output, Not(HasSubstr("previous handler ran")));
+
+    CrashRun unhandled;
+    unhandled.run("chain-ill", {"--fixture-reporter=fail"});
+    ASSERT_TRUE(WIFEXITED(unhandled.child.status)) << unhandled.child.error_output;
+    EXPECT_EQ(WEXITSTATUS(unhandled.child.status), 42);
+    EXPECT_THAT(unhandled.child.error_output, HasSubstr("crash_closure error: "));
 }
 
 }  // namespace
