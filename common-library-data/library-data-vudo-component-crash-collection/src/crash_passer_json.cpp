@@ -131,7 +131,8 @@ class Reader {
         if (!j.is_object() || j.size() != 1)
             throw ShapeError{"invalid type: expected an object with one member naming the variant",
                              path};
-        const auto& [name, element] = *j.items().begin();
+        const std::string name = j.begin().key();
+        const Json& element = j.begin().value();
         const std::string ep = child(path, name);
         if (name == "CrashContext") {
             constexpr std::string_view kRecord = "PasserExtraInfoElementCrashContent";
