@@ -97,7 +97,6 @@ class AttachedCrashHandler {
     ~AttachedCrashHandler();
     AttachedCrashHandler(const AttachedCrashHandler&) = delete;
     AttachedCrashHandler& operator=(const AttachedCrashHandler&) = delete;
-    pid_t handler_thread() const { return prepared_->handler_thread; }
 
   private:
     std::unique_ptr<detail::CrashPrepared> prepared_;

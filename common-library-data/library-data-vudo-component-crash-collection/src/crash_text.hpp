@@ -24,7 +24,6 @@ class CrashErrorChain {
     // A new entry at the back (the last entry again when the chain is full).
     MmapBuffer& add();
     std::size_t size() const { return count_; }
-    std::string_view entry(std::size_t i) const { return entries_[i].view(); }
     void render_detailed(MmapBuffer& out) const;
     vizuzaror_base::CrateError to_crate_error() const;
 

@@ -88,19 +88,6 @@ MmapBuffer& MmapBuffer::sdec(std::int64_t value) {
     return dec(static_cast<std::uint64_t>(value));
 }
 
-MmapBuffer& MmapBuffer::hex(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = kDigits[value & 0xF];
-        value >>= 4;
-    } while (value);
-    append("0x");
-    while (n) push(digits[--n]);
-    return *this;
-}
-
 MmapBuffer& MmapBuffer::align(std::size_t alignment) {
     const std::size_t rem = size_ % alignment;
     if (rem) resize(size_ + alignment - rem);

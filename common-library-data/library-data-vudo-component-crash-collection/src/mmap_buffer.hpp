@@ -35,8 +35,6 @@ class MmapBuffer {
     // Decimal digits of the number.
     MmapBuffer& dec(std::uint64_t value);
     MmapBuffer& sdec(std::int64_t value);
-    // "0x" and lower-case hexadecimal digits.
-    MmapBuffer& hex(std::uint64_t value);
     // Zero bytes up to the next multiple of `alignment`.
     MmapBuffer& align(std::size_t alignment);
 
