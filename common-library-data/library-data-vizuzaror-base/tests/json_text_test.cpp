@@ -101,14 +101,14 @@ class RandomJson {
     }
 
     std::string text() {
-        static constexpr char32_t kSpecial[] = {'"',  '\\', '/',  '\b', '\f', '\n',   '\r',  '\t',
+        static constexpr char32_t kAwkward[] = {'"',  '\\', '/',  '\b', '\f', '\n',   '\r',  '\t',
                                                 0x00, 0x01, 0x1F, 0x7F, 0xE9, 0x2028, 0xFEFF};
         std::string out;
         for (std::uint64_t n = random_() % 12; n > 0; --n) {
             char32_t cp;
             switch (random_() % 6) {
                 case 0:
-                    cp = kSpecial[random_() % std::size(kSpecial)];
+                    cp = kAwkward[random_() % std::size(kAwkward)];
                     break;
                 case 1:
                     cp = 0x80 + random_() % 0x780;
