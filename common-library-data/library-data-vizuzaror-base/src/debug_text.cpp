@@ -4,6 +4,20 @@
 
 namespace vizuzaror_base::detail {
 
+namespace {
+
+// Indents every line after the first by four spaces.
+std::string debug_indent(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += "    ";
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -33,15 +47,6 @@ std::string debug_quoted(std::string_view text) {
         }
     }
     return out + "\"";
-}
-
-std::string debug_indent(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\n') out += "    ";
-    }
-    return out;
 }
 
 std::string debug_wrap(std::string_view name, std::string_view inner) {

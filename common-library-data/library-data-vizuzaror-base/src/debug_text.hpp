@@ -13,7 +13,4 @@ std::string debug_quoted(std::string_view text);
 // "Name(\n    inner,\n)": inner may span several lines; each of them is indented.
 std::string debug_wrap(std::string_view name, std::string_view inner);
 
-// Indents every line after the first by four spaces.
-std::string debug_indent(std::string_view text);
-
 }  // namespace vizuzaror_base::detail

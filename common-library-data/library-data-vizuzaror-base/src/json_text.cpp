@@ -19,9 +19,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxDepth = 128;
 
-// The shortest decimal text that reads back to the same double, in plain notation when its
-// decimal point lies within 16 digits of the first one (a whole number keeps ".0") and in
-// exponent notation with a signed exponent of at least two digits otherwise.
+// The shortest decimal text that reads back to the same double: plain notation for magnitudes
+// from 1e-4 up to below 1e16 (a whole number keeps ".0"), otherwise exponent notation with a
+// signed exponent of at least two digits (1e+16, 1.5e-05).
 std::string float_text(double value) {
     if (!std::isfinite(value)) return "null";
     char buf[64];

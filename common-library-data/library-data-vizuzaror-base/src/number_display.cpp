@@ -1,5 +1,6 @@
 #include "vizuzaror_base/number_display.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -109,25 +110,25 @@ std::uint32_t from_hsv(double hue, double saturation, double value) {
     const double p = value * (1.0 - saturation);
     const double q = value * (1.0 - f * saturation);
     const double t = value * (1.0 - (1.0 - f) * saturation);
-    double rgb[3] = {0.0, 0.0, 0.0};
+    std::array<double, 3> rgb = {0.0, 0.0, 0.0};
     switch (i) {
         case 0:
-            rgb[0] = value, rgb[1] = t, rgb[2] = p;
+            rgb = {value, t, p};
             break;
         case 1:
-            rgb[0] = q, rgb[1] = value, rgb[2] = p;
+            rgb = {q, value, p};
             break;
         case 2:
-            rgb[0] = p, rgb[1] = value, rgb[2] = t;
+            rgb = {p, value, t};
             break;
         case 3:
-            rgb[0] = p, rgb[1] = q, rgb[2] = value;
+            rgb = {p, q, value};
             break;
         case 4:
-            rgb[0] = t, rgb[1] = p, rgb[2] = value;
+            rgb = {t, p, value};
             break;
         case 5:
-            rgb[0] = value, rgb[1] = p, rgb[2] = q;
+            rgb = {value, p, q};
             break;
         default:
             break;
