@@ -7,6 +7,9 @@
 
 namespace vizuzaror_base::detail {
 
+namespace {
+
+// The kind name of an error number ("NotFound", "PermissionDenied", ... "Uncategorized").
 std::string_view io_error_kind(int code) {
     switch (code) {
         case E2BIG:
@@ -86,6 +89,8 @@ std::string_view io_error_kind(int code) {
             return "Uncategorized";
     }
 }
+
+}  // namespace
 
 std::string io_error_debug(int code) {
     char buffer[256];

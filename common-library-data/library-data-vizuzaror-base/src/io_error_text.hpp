@@ -13,7 +13,4 @@ std::string io_error_debug(int code);
 // "Custom {" with a kind name and a message: an error that the system did not report itself.
 std::string custom_error_debug(std::string_view kind, std::string_view message);
 
-// The kind name of an error number ("NotFound", "PermissionDenied", ... "Uncategorized").
-std::string_view io_error_kind(int code);
-
 }  // namespace vizuzaror_base::detail
