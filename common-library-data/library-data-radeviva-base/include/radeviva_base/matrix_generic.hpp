@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "radeviva_base/element_type_name.hpp"
+#include "vizuzaror_base/source_path.hpp"
 #include "radeviva_base/matrix_generic_error.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 
@@ -72,7 +72,7 @@ struct MatrixGeneric {
     CrateResult<T> x() const {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.empty()) {
-            return std::unexpected(matrix_error::x_missing(ElementTypeName<T>::value));
+            return std::unexpected(matrix_error::x_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return element_vec[0];
     }
@@ -80,7 +80,7 @@ struct MatrixGeneric {
     CrateResult<T> y() const {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.size() < 2) {
-            return std::unexpected(matrix_error::y_missing(ElementTypeName<T>::value));
+            return std::unexpected(matrix_error::y_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return element_vec[1];
     }
@@ -88,7 +88,7 @@ struct MatrixGeneric {
     CrateResult<std::reference_wrapper<T>> x_mut() {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.empty()) {
-            return std::unexpected(matrix_error::x_mut_missing(ElementTypeName<T>::value));
+            return std::unexpected(matrix_error::x_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return std::ref(element_vec[0]);
     }
@@ -96,7 +96,7 @@ struct MatrixGeneric {
     CrateResult<std::reference_wrapper<T>> y_mut() {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.size() < 2) {
-            return std::unexpected(matrix_error::y_mut_missing(ElementTypeName<T>::value));
+            return std::unexpected(matrix_error::y_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return std::ref(element_vec[1]);
     }
@@ -113,7 +113,7 @@ struct MatrixGeneric {
                 column_start < size_column && column_count <= size_column - column_start;
             if (!rows_present || !columns_present) {
                 return std::unexpected(
-                    matrix_error::block_element_missing(ElementTypeName<T>::value));
+                    matrix_error::block_element_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
             }
             block.reserve(row_count * column_count);
             for (std::uint64_t r = 0; r < row_count; ++r) {
@@ -135,7 +135,7 @@ struct MatrixGeneric {
         for (std::size_t k = 0; k < n; ++k) {
             if (s >= n) {
                 return std::unexpected(
-                    matrix_error::transpose_element_missing(ElementTypeName<T>::value));
+                    matrix_error::transpose_element_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
             }
             out.element_vec.push_back(element_vec[s]);
             // s + size_column, less n - 1 when that reaches n; written so that it cannot wrap.
@@ -186,7 +186,7 @@ struct MatrixGeneric {
                 row.push_back(std::to_string(element_vec[k]));
             }
         }
-        const std::string name = "MatrixGeneric<" + std::string(ElementTypeName<T>::value) + ">";
+        const std::string name = "MatrixGeneric<" + std::string(vizuzaror_base::TraitSourcePath<T>::struct_name()) + ">";
         const std::string sizes[2] = {std::to_string(size_row), std::to_string(size_column)};
         if (!alternate) {
             std::string list = "[";
