@@ -3,7 +3,8 @@
 #include <mutex>
 
 #include "crossed_env_lock.hpp"
-#include "debug_text.hpp"
+#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/utf8_text.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 
@@ -27,8 +28,8 @@ CrateResult<std::map<std::string, std::string>> CrossedEnv::env_vector() {
         const std::string_view text(*entry);
         const std::size_t eq = text.find('=', 1);
         if (eq == std::string_view::npos) continue;
-        out.insert_or_assign(detail::utf8_lossy(text.substr(0, eq)),
-                             detail::utf8_lossy(text.substr(eq + 1)));
+        out.insert_or_assign(utf8_lossy(text.substr(0, eq)),
+                             utf8_lossy(text.substr(eq + 1)));
     }
     return out;
 }
@@ -45,8 +46,8 @@ CrateResult<std::string> CrossedEnv::get_env(std::string_view name) {
             found = true;
         }
     }
-    if (found && detail::is_valid_utf8(value)) return value;
-    const std::string why = found ? "NotUnicode(\n    " + detail::debug_quoted(value) + ",\n)"
+    if (found && !Utf8Error::check(value)) return value;
+    const std::string why = found ? "NotUnicode(\n    " + debug_quoted(value) + ",\n)"
                                   : std::string("NotPresent");
     return std::unexpected(VIZ_ERR("env not found error: " + key + ", " + why));
 }

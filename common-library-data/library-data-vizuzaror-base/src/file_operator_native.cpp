@@ -7,15 +7,15 @@
 
 #include <cerrno>
 
-#include "debug_text.hpp"
-#include "io_error_text.hpp"
+#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/io_error.hpp"
 #include "vizuzaror_base/base_string.hpp"
 
 namespace vizuzaror_base {
 
 namespace {
 
-using detail::io_error_debug;
 
 constexpr mode_t kFileMode = 0666;
 constexpr mode_t kDirectoryMode = 0777;
@@ -142,7 +142,7 @@ CrateResult<void> FileOperatorNative::read_path(std::string_view path) {
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(
-            VIZ_ERR("read_file error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("read_file error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return {};
 }
@@ -152,15 +152,15 @@ CrateResult<std::string> FileOperatorNative::from_file_result(std::string_view p
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(
-            VIZ_ERR("from_file_result error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("from_file_result error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     std::string text;
     const int code = read_all(file.fd(), text);
-    if (code != 0 || !detail::is_valid_utf8(text)) {
+    if (code != 0 || Utf8Error::check(text).has_value()) {
         const std::string why =
             code != 0
-                ? io_error_debug(code)
-                : detail::custom_error_debug("InvalidData", "stream did not contain valid UTF-8");
+                ? IoError::from_raw_os_error(code).debug_text(true)
+                : IoError::simple("InvalidData", "stream did not contain valid UTF-8").debug_text(true);
         return std::unexpected(
             VIZ_ERR("read_to_string error: " + why + ", file_name: " + std::string(path)));
     }
@@ -172,12 +172,12 @@ CrateResult<std::vector<std::uint8_t>> FileOperatorNative::from_file_byte_result
     const OpenFile file(open_path(path, O_RDONLY));
     if (!file.is_open()) {
         const int code = errno;
-        return std::unexpected(VIZ_ERR("from_file_byte_result error: " + io_error_debug(code) +
+        return std::unexpected(VIZ_ERR("from_file_byte_result error: " + IoError::from_raw_os_error(code).debug_text(true) +
                                        ": " + std::string(path)));
     }
     std::string bytes;
     if (const int code = read_all(file.fd(), bytes)) {
-        return std::unexpected(VIZ_ERR(io_error_debug(code)));
+        return std::unexpected(VIZ_ERR(IoError::from_raw_os_error(code).debug_text(true)));
     }
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
@@ -185,7 +185,7 @@ CrateResult<std::vector<std::uint8_t>> FileOperatorNative::from_file_byte_result
 CrateResult<void> FileOperatorNative::create_directory_ignoring_exist(std::string_view path) {
     if (const int code = create_dir_all(std::string(path))) {
         return std::unexpected(
-            VIZ_ERR("create_dir_all error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("create_dir_all error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return {};
 }
@@ -201,10 +201,10 @@ CrateResult<void> FileOperatorNative::new_file_result(std::string_view path,
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(
-            VIZ_ERR("new_file_result error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("new_file_result error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     if (const int code = write_all(file.fd(), content)) {
-        return std::unexpected(VIZ_ERR(io_error_debug(code)));
+        return std::unexpected(VIZ_ERR(IoError::from_raw_os_error(code).debug_text(true)));
     }
     return {};
 }
@@ -213,7 +213,7 @@ CrateResult<OpenFile> FileOperatorNative::new_read_write_result(std::string_view
     OpenFile file(open_path(path, O_RDWR | O_CREAT | O_TRUNC));
     if (!file.is_open()) {
         const int code = errno;
-        return std::unexpected(VIZ_ERR("new_read_write_result error: " + io_error_debug(code) +
+        return std::unexpected(VIZ_ERR("new_read_write_result error: " + IoError::from_raw_os_error(code).debug_text(true) +
                                        ": " + std::string(path)));
     }
     return file;
@@ -230,7 +230,7 @@ CrateResult<void> FileOperatorNative::append_to_file_result(std::string_view pat
     if (!file) return std::unexpected(std::move(file.error()));
     if (const int code = write_all(file->fd(), content)) {
         return std::unexpected(VIZ_ERR("append to_file_result write_all error: " +
-                                       io_error_debug(code) + ": " + std::string(path)));
+                                       IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return {};
 }
@@ -240,7 +240,7 @@ CrateResult<OpenFile> FileOperatorNative::append_to_read_write_result(std::strin
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(VIZ_ERR("append to_read_write_result error: " +
-                                       io_error_debug(code) + ": " + std::string(path)));
+                                       IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return file;
 }
@@ -250,7 +250,7 @@ CrateResult<OpenFile> FileOperatorNative::read_write_result(std::string_view pat
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(
-            VIZ_ERR("read write_result error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("read write_result error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return file;
 }
@@ -260,7 +260,7 @@ CrateResult<OpenFile> FileOperatorNative::read_result(std::string_view path) {
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(
-            VIZ_ERR("read result error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("read result error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return file;
 }
@@ -331,7 +331,7 @@ CrateResult<void> FileOperatorNative::remove_directory(std::string_view path) {
     }
     if (code) {
         return std::unexpected(
-            VIZ_ERR("remove directory error: " + io_error_debug(code) + ": " + std::string(path)));
+            VIZ_ERR("remove directory error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + std::string(path)));
     }
     return {};
 }
@@ -342,11 +342,11 @@ CrateResult<void> FileOperatorNative::remove_file(std::string_view path) {
     if (::stat(p.c_str(), &st) != 0) {
         const int code = errno;
         if (code == ENOENT) return {};
-        return std::unexpected(VIZ_ERR("try_exists not exist: " + io_error_debug(code) + ": " + p));
+        return std::unexpected(VIZ_ERR("try_exists not exist: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + p));
     }
     if (::unlink(p.c_str()) != 0) {
         const int code = errno;
-        return std::unexpected(VIZ_ERR("remove file error: " + io_error_debug(code) + ": " + p));
+        return std::unexpected(VIZ_ERR("remove file error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + p));
     }
     return {};
 }
@@ -357,11 +357,11 @@ CrateResult<void> FileOperatorNative::copy_file(std::string_view source, std::st
     struct stat from_st {};
     struct stat to_st {};
     if (!from.is_open() || ::fstat(from.fd(), &from_st) != 0) {
-        why = io_error_debug(errno);
+        why = IoError::from_raw_os_error(errno).debug_text(true);
     } else if (!S_ISREG(from_st.st_mode)) {
-        why = detail::custom_error_debug(
-            "InvalidInput",
-            "the source path is neither a regular file nor a symlink to a regular file");
+        why = IoError::simple("InvalidInput",
+                              "the source path is neither a regular file nor a symlink to a regular file")
+                  .debug_text(true);
     } else {
         // Opened without truncation first: a target that is the source itself (the same path,
         // a link or a hard link to it) keeps its content.
@@ -379,7 +379,7 @@ CrateResult<void> FileOperatorNative::copy_file(std::string_view source, std::st
             code = errno;
         }
         if (code == 0) return {};
-        why = io_error_debug(code);
+        why = IoError::from_raw_os_error(code).debug_text(true);
     }
     return std::unexpected(VIZ_ERR(why + ": " + std::string(source) + ", " + std::string(target)));
 }

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "debug_text.hpp"
-#include "io_error_text.hpp"
+#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/io_error.hpp"
 
 namespace vizuzaror_base {
 
@@ -40,14 +41,14 @@ std::optional<std::string> FileEnumTypeCrossed::link_target() const {
 std::string FileEnumTypeCrossed::debug_text() const {
     if (is_dir()) return "Directory";
     if (is_file()) return "File";
-    const std::string target = detail::debug_quoted(*link_target());
+    const std::string target = debug_quoted(*link_target());
     return std::holds_alternative<LinkDirectory>(m_value) ? "LinkDirectory(" + target + ")"
                                                           : "LinkFile(" + target + ")";
 }
 
 std::string FileTypeWithPath::debug_text() const {
     return "FileTypeWithPath { m_file_enum_type: " + m_file_enum_type.debug_text() +
-           ", m_file_disk_path: " + detail::debug_quoted(m_file_disk_path) + " }";
+           ", m_file_disk_path: " + debug_quoted(m_file_disk_path) + " }";
 }
 
 CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
@@ -63,7 +64,7 @@ CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
             if (n < 0) {
                 const int code = errno;
                 return std::unexpected(
-                    VIZ_ERR("read link error: " + detail::io_error_debug(code) + ", path: " + p));
+                    VIZ_ERR("read link error: " + IoError::from_raw_os_error(code).debug_text(true) + ", path: " + p));
             }
             if (static_cast<std::size_t>(n) < buffer.size()) {
                 buffer.resize(static_cast<std::size_t>(n));
@@ -71,7 +72,7 @@ CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
             }
             buffer.resize(buffer.size() * 2);
         }
-        target = detail::utf8_lossy(buffer);
+        target = utf8_lossy(buffer);
     }
     struct stat followed {};
     if (::stat(p.c_str(), &followed) != 0) {
@@ -125,7 +126,7 @@ CrateResult<DirectoryListing> DirectoryListing::open(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
         const int code = errno;
-        return std::unexpected(VIZ_ERR("read_dir error: " + detail::io_error_debug(code)));
+        return std::unexpected(VIZ_ERR("read_dir error: " + IoError::from_raw_os_error(code).debug_text(true)));
     }
     DirectoryListing listing;
     listing.path_ = path;
@@ -140,12 +141,12 @@ CrateResult<std::optional<std::string>> DirectoryListing::next_name() {
         if (!entry) {
             const int code = errno;
             if (code == 0) return std::optional<std::string>();
-            return std::unexpected(VIZ_ERR("r_entry error: " + detail::io_error_debug(code) +
+            return std::unexpected(VIZ_ERR("r_entry error: " + IoError::from_raw_os_error(code).debug_text(true) +
                                            ", current path: " + path_));
         }
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
-        return std::optional<std::string>(detail::utf8_lossy(name));
+        return std::optional<std::string>(utf8_lossy(name));
     }
 }
 

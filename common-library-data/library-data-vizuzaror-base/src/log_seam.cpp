@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "stdout_write.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 
 namespace vizuzaror_base::detail {
 
 void log_record_seam(std::string_view level, std::string_view target, std::string_view position,
                      std::string_view message) {
-    write_stdout_once(std::string("[") + std::string(level) + "] " + std::string(target) + " " +
-                      std::string(position) + ", " + std::string(message) + "\n");
+    BaseLogBuilder::log_message_to_console(std::string("[") + std::string(level) + "] " + std::string(target) +
+                                           " " + std::string(position) + ", " + std::string(message));
 }
 
 }  // namespace vizuzaror_base::detail

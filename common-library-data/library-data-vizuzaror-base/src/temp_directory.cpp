@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "io_error_text.hpp"
+#include "vizuzaror_base/io_error.hpp"
 #include "log_seam.hpp"
-#include "stdout_write.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/file_system.hpp"
@@ -33,9 +33,8 @@ std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::create_exclu
         // A leftover of an earlier process under this name: take the next one.
         if (code == EEXIST) continue;
         // The holder's later work in the directory fails on its own.
-        detail::write_stdout_once(
-            VIZ_ERR("create_dir error: " + detail::io_error_debug(code) + ": " + path).detailed() +
-            "\n\n");
+        BaseLogBuilder::log_message_to_console(
+            VIZ_ERR("create_dir error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + path).detailed() + "\n");
         return std::shared_ptr<ContextAutoDropDirectory>(new ContextAutoDropDirectory(path));
     }
     return std::shared_ptr<ContextAutoDropDirectory>(

@@ -1,4 +1,4 @@
-#include "stdout_write.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/file_system.hpp"
 
@@ -9,7 +9,7 @@ std::string TraitBaseString3::s_p_3_and_create_dir(std::string_view path) {
     auto created = FileOperatorNative::create_directory_ignoring_exist(n);
     if (created) return BaseString0Method::s_p_2_spread(n);
     const CrateError error = std::move(created.error()).str_back(VIZ_POS());
-    detail::write_stdout_once(error.detailed() + "\n\n");
+    BaseLogBuilder::log_message_to_console(error.detailed() + "\n");
     return n;
 }
 

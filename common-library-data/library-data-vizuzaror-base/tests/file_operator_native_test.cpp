@@ -43,7 +43,7 @@ TEST(FileOperatorNative, ReadsTextAndBytesAndNamesEachFailure) {
     EXPECT_TRUE(contains(error_text(latin1.error()), "file_operator_native.cpp:"))
         << latin1.error().compact();
     EXPECT_TRUE(contains(latin1.error().compact(),
-                         ", read_to_string error: Custom {\n    kind: InvalidData"));
+                         ", read_to_string error: Error {\n    kind: InvalidData"));
     EXPECT_TRUE(contains(latin1.error().compact(), ", file_name: " + dir / "latin1"));
     const auto bytes = FileSystem::from_file_byte_result(dir / "latin1").value();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "caf\xE9");
