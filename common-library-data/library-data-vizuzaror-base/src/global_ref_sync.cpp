@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "registry_console.hpp"
-#include "tmp_value_type_names.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
 
 namespace vizuzaror_base {
@@ -56,10 +55,10 @@ bool sync_insert_entry(const GlobalRefSync& sync, const std::string& key, std::u
     return sync.map->entries.try_emplace(key, address).second;
 }
 
-void sync_report_miss(const CrateError& error) { registry_console_line(error.detailed() + "\n"); }
+void sync_report_miss(const CrateError& error) { BaseLogBuilder::log_message_to_console(error.detailed() + "\n"); }
 
 void sync_give_up(CrateError error) {
-    registry_console_line(error.detailed() + "\n");
+    BaseLogBuilder::log_message_to_console(error.detailed() + "\n");
     std::abort();
 }
 

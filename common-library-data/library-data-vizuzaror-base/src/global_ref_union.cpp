@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "registry_console.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 
 namespace vizuzaror_base {
@@ -36,21 +36,20 @@ GlobalRefUnion* GlobalRefUnion::load_pointer() { return once_cell_global_ref()->
 
 void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
     GlobalRefCell& cell = *once_cell_global_ref();
-    using detail::registry_console_line;
     if (!address) {
-        registry_console_line(
+        BaseLogBuilder::log_message_to_console(
             VIZ_POS_MSG("registry hand-over ignored, the passed pointer is null, kept: " +
                         address_text(cell.current.load())));
         return;
     }
     if (address->magic != kGlobalRefMagic) {
-        registry_console_line(VIZ_POS_MSG(
+        BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
             "registry hand-over refused, the passed pointer carries no registry mark, passed: " +
             address_text(address) + ", mark: " + fmt::format("0x{:X}", address->magic)));
         return;
     }
     if (address->build_stamp != kBuildStamp) {
-        registry_console_line(VIZ_POS_MSG(
+        BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
             "registry hand-over refused, the registry comes from another build, passed: " +
             address_text(address) + ", build stamp: " + std::to_string(address->build_stamp) +
             ", own build stamp: " + std::to_string(kBuildStamp)));
@@ -59,7 +58,7 @@ void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
     // Only the library's own registry may be replaced, once.
     GlobalRefUnion* held = cell.own;
     if (cell.current.compare_exchange_strong(held, address) || held == address) return;
-    registry_console_line(VIZ_POS_MSG(
+    BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
         "registry hand-over ignored, the library already uses a handed registry, kept: " +
         address_text(held) + ", passed: " + address_text(address)));
 }
