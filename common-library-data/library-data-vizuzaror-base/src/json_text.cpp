@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "debug_text.hpp"
+#include "vizuzaror_base/debug_format.hpp"
 #include "utf8_decode.hpp"
 
 namespace vizuzaror_base::detail {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "calendar.hpp"
-#include "debug_text.hpp"
+#include "vizuzaror_base/debug_format.hpp"
 
 namespace vizuzaror_base::detail {
 
@@ -97,19 +97,19 @@ std::string digits_text(std::int64_t value, int width) {
 }
 
 std::string parse_failure(std::string_view inner) {
-    return debug_wrap("ParseFromDescription", inner);
+    return DebugTuple("ParseFromDescription", true).field_raw(inner).finish();
 }
 
 std::string invalid_component(std::string_view name) {
-    return parse_failure(debug_wrap("InvalidComponent", debug_quoted(name)));
+    return parse_failure(DebugTuple("InvalidComponent", true).field_raw(debug_quoted(name)).finish());
 }
 
 std::string from_parsed_failure(std::string_view inner) {
-    return debug_wrap("TryFromParsed", inner);
+    return DebugTuple("TryFromParsed", true).field_raw(inner).finish();
 }
 
 std::string range_failure(const ComponentRange& range) {
-    return from_parsed_failure(debug_wrap("ComponentRange", range.text(true)));
+    return from_parsed_failure(DebugTuple("ComponentRange", true).field_raw(range.text(true)).finish());
 }
 
 // The first field of the value that lies outside its range.
@@ -308,7 +308,7 @@ std::expected<TimeDescription, std::string> parse_time_description(std::string_v
 std::expected<std::string, std::string> format_time(const TimeDescription& description,
                                                     const DateTimeValue& v) {
     if (const auto field = invalid_field(v)) {
-        return std::unexpected(debug_wrap("InvalidComponent", debug_quoted(*field)));
+        return std::unexpected(DebugTuple("InvalidComponent", true).field_raw(debug_quoted(*field)).finish());
     }
     const std::int32_t offset = std::abs(v.offset_seconds);
     std::string out;

@@ -149,15 +149,14 @@ TEST(MessageText, SerdeFailures) {
         serde_from_compress_url_safe_string<std::map<std::string, PlainRecord>>("5B5D");
     ASSERT_FALSE(record);
     EXPECT_TRUE(message_after(element(record.error(), 0), kSource)
-                    ->starts_with("deserialize BTreeMap<String, PlainRecord>, error: "));
+                    ->starts_with("deserialize alloc::collections::btree::map::BTreeMap<alloc::string::String, "
+                                 "crate_test::test_message::PlainRecord>, error: "));
     const auto list = serde_from_compress_url_safe_string<std::vector<std::int32_t>>("7B7D");
     ASSERT_FALSE(list);
     EXPECT_TRUE(message_after(element(list.error(), 0), kSource)
-                    ->starts_with("deserialize Vec<i32>, error: "));
-    EXPECT_EQ(vizuzaror_base::detail::type_text_name<std::optional<TestMessage>>(false),
+                    ->starts_with("deserialize alloc::vec::Vec<i32>, error: "));
+    EXPECT_EQ(vizuzaror_base::TraitSourcePath<std::optional<TestMessage>>::struct_name(),
               "Option<TestMessage>");
-    EXPECT_EQ(vizuzaror_base::detail::type_text_name<std::optional<std::uint64_t>>(true),
-              "Option<u64>");
 
     // A hexadecimal failure comes back unchanged.
     EXPECT_FALSE(message_after(

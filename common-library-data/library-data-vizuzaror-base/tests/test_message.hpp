@@ -23,8 +23,7 @@ struct TestMessage {
     std::optional<std::string> name;
     std::vector<std::uint64_t> values;
 
-    static std::string_view struct_name() { return "TestMessage"; }
-    static std::string_view property_name() { return "crate_test::test_message::TestMessage"; }
+    static constexpr std::string_view kFullTypeName = "crate_test::test_message::TestMessage";
 
     friend bool operator==(const TestMessage&, const TestMessage&) = default;
 
@@ -144,6 +143,7 @@ struct TestMessage {
 
 // A record without names of its own, mapped through nlohmann's conversion functions.
 struct PlainRecord {
+    static constexpr std::string_view kFullTypeName = "crate_test::test_message::PlainRecord";
     std::string m_env_key;
     std::vector<std::string> m_source;
     friend bool operator==(const PlainRecord&, const PlainRecord&) = default;

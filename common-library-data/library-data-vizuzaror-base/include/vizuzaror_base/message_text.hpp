@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/conversion_type_name.hpp"
+#include "vizuzaror_base/source_path.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/json_text.hpp"
 #include "vizuzaror_base/url_safe_hex.hpp"
@@ -51,7 +51,7 @@ CrateResult<T> proto_from_buffer_vector(std::span<const std::uint8_t> bytes) {
     auto message = T::decode(bytes);
     if (!message) {
         return std::unexpected(detail::proto_decode_failure(
-            message.error(), detail::type_text_name<T>(false), bytes.size()));
+            message.error(), TraitSourcePath<T>::struct_name(), bytes.size()));
     }
     return message;
 }
@@ -68,7 +68,7 @@ CrateResult<T> proto_from_compress_url_safe_string(std::string_view text) {
     auto message = proto_from_buffer_vector<T>(*bytes);
     if (!message) {
         return std::unexpected(
-            detail::proto_compress_failure(detail::type_text_name<T>(false), message.error()));
+            detail::proto_compress_failure(TraitSourcePath<T>::struct_name(), message.error()));
     }
     return message;
 }
@@ -88,7 +88,7 @@ CrateResult<T> proto_from_url_safe_argument(std::string_view text) {
 template <ProtoMessage T, std::ranges::input_range R>
 requires std::convertible_to<std::ranges::range_reference_t<const R>, std::string_view>
     CrateResult<T> proto_from_first_url_safe_argument(const R& arguments) {
-    CrateError failures = detail::no_message_argument(detail::type_text_name<T>(false));
+    CrateError failures = detail::no_message_argument(TraitSourcePath<T>::struct_name());
     for (const auto& argument : arguments) {
         auto message = proto_from_url_safe_argument<T>(std::string_view(argument));
         if (message) return message;
@@ -112,7 +112,7 @@ CrateResult<T> serde_from_compress_url_safe_string(std::string_view text) {
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!value) {
         return std::unexpected(
-            detail::serde_url_read_failure(detail::type_text_name<T>(true), value.error()));
+            detail::serde_url_read_failure(full_type_name<T>(), value.error()));
     }
     return std::move(*value);
 }
