@@ -8,6 +8,8 @@ namespace {
 __extension__ using U128 = unsigned __int128;
 }  // namespace
 
+std::string TypeNameOf<CrateError>::full_name() { return std::string(CrateError::kSourcePath); }
+
 TypeId128 type_id_from_mangled(std::string_view mangled) {
     // Two independent SipHash keys give the two halves.
     return TypeId128{siphash13(mangled, 0x7679726176747970ULL, 0x6869676868616c66ULL),

@@ -4,7 +4,7 @@
 
 #include "crash_handler.hpp"
 #include "crash_passer_json.hpp"
-#include "tmp_url_hex.hpp"
+#include "crash_text.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 CRASH_FILE()

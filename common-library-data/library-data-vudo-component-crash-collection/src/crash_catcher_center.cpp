@@ -2,6 +2,7 @@
 
 #include "crash_handler.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/base_string.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
@@ -9,7 +10,7 @@ namespace vudo_crash_collection {
 namespace {
 
 std::string short_type_name(std::string_view full) {
-    return std::string(full.substr(full.rfind("::") + 2));
+    return vizuzaror_base::BaseString0Method::s_p_0_last_type(full);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "vudo_crash_collection/crash_passer.hpp"
 
 #include "crash_passer_json.hpp"
-#include "tmp_url_hex.hpp"
+#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base//url_safe_hex.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
@@ -42,7 +43,7 @@ CrashPasserExtraInfo CrashPasserExtraInfo::from_dsn(CrashReportDsnInfoEnum kind,
 CrateResult<std::string> PasserExtraInfoElementCrashContent::pick_dump_file_disk_path() const {
     if (m_crash_file_disk_path) return *m_crash_file_disk_path;
     return std::unexpected(CrateError::from_str(VIZ_POS()).str_back(
-        VIZ_POS_MSG("Option<String> value_unwrap_position is empty")));
+        vizuzaror_base::option_empty_text("Option<String>")));
 }
 
 PasserExtraInfoEnum PasserExtraInfoEnum::from_crash_info(std::string dump_file_path,
@@ -115,14 +116,14 @@ CrateResult<std::string> ContextSharedElementCrashPasserStruct::to_custom_argume
     auto text = pretty_string();
     if (!text)
         return std::unexpected(VIZ_ERR("to_compress_string error: " + text.error().detailed()));
-    return detail::to_url_hex_string(*text);
+    return vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(*text);
 }
 
 CrateResult<ContextSharedElementCrashPasserStruct>
 ContextSharedElementCrashPasserStruct::from_custom_argument_value_string(std::string_view value) {
-    auto bytes = detail::from_url_hex_string(value);
+    auto bytes = vizuzaror_base::StringByteShip::from_string_url_safe_to_byte(value);
     if (!bytes) return std::unexpected(bytes.error());
-    auto setting = detail::setting_from_text(*bytes);
+    auto setting = detail::setting_from_text(std::string(bytes->begin(), bytes->end()));
     if (!setting)
         return std::unexpected(VIZ_ERR("deserialize " + std::string(kFullTypeName) + ", error: " +
                                        setting.error().elements().front()->debug_text(true)));
@@ -147,7 +148,7 @@ ContextSharedElementCrashPasserStruct::from_argument_value_string(std::string_vi
 CrateResult<std::string> ContextSharedElementCrashPasserStruct::debug_text() const {
     auto text = pretty_string();
     if (!text) return std::unexpected(text.error());
-    return std::string(kFullTypeName.substr(kFullTypeName.rfind("::") + 2)) + "\n" + *text;
+    return vizuzaror_base::BaseString0Method::s_p_0_last_type(kFullTypeName) + "\n" + *text;
 }
 
 }  // namespace vudo_crash_collection

@@ -2,6 +2,15 @@
 
 namespace vudo_crash_collection::detail {
 
+void hex_upper_into(char* out, const void* bytes, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        out[2 * i] = kDigits[p[i] >> 4];
+        out[2 * i + 1] = kDigits[p[i] & 0xF];
+    }
+}
+
 void append_position(MmapBuffer& out, const std::string& short_path, unsigned line) {
     out.append(short_path).push(':').dec(line).append(", ");
 }

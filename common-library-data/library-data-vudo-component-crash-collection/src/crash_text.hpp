@@ -11,6 +11,9 @@
 
 namespace vudo_crash_collection::detail {
 
+// Writes two upper-case hexadecimal digits per byte into `out` (2 * count characters).
+void hex_upper_into(char* out, const void* bytes, std::size_t count);
+
 // Appends the position text ("<short path>:<line>, ") of a source line. The short path is
 // computed once per file before any crash (see CRASH_FILE).
 void append_position(MmapBuffer& out, const std::string& short_path, unsigned line);

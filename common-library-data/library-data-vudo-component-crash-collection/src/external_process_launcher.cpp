@@ -11,7 +11,8 @@
 
 #include "crash_text.hpp"
 #include "reporter_spawn.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base//base_string.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
@@ -102,7 +103,7 @@ CrateResult<ExternalProcessLauncher> ExternalProcessLauncher::from_paths(
         return std::unexpected(
             VIZ_ERR("exec file path not found: ExternalProcessLauncher")
                 .str_back(VIZ_POS())
-                .str_back(VIZ_POS_MSG("Option<String> value_unwrap_position is empty")));
+                .str_back(vizuzaror_base::option_empty_text("Option<String>")));
     const std::string& first = *found->begin();
     return ExternalProcessLauncher{BaseString0Method::s_p_2_drop_name(first),
                                    BaseString0Method::s_p_2_last_name(first)};

@@ -5,7 +5,7 @@
 
 #include "crash_handler.hpp"
 #include "crash_test_support.hpp"
-#include "tmp_url_hex.hpp"
+#include "vizuzaror_base/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ ContextSharedElementCrashPasserStruct crash_setting(
          CrashPasserExtraInfo::from_dsn(dsn, versions, kBuild)});
 }
 
-std::string hex_of(std::string_view text) { return detail::to_url_hex_string(text); }
+std::string hex_of(std::string_view text) { return vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(text); }
 
 CrashPasserWrapper record_of(const ContextSharedElementCrashPasserStruct& s) {
     return **s.m_sentry_context_file_path_wrapper.object();
@@ -127,8 +127,8 @@ TEST(HandoffRecord, WrittenAndReadBackIsTheSameRecordFromAnotherProcess) {
         expected.m_other_process = true;
         EXPECT_EQ(**crash->m_crash_context.object(), expected);
         // New slots: the record read does not share the writer's objects.
-        EXPECT_NE(crash->m_crash_context.load(),
-                  original.m_sentry_context_info.crash_content()->m_crash_context.load());
+        EXPECT_NE(crash->m_crash_context.object()->get(),
+                  original.m_sentry_context_info.crash_content()->m_crash_context.object()->get());
     }
 }
 
@@ -279,7 +279,7 @@ TEST(HandoffRecord, EmptySlotCannotBeWritten) {
     const auto value = empty.to_custom_argument_value_string();
     ASSERT_FALSE(value);
     EXPECT_THAT(value.error().compact(), HasSubstr(", to_compress_string error: "));
-    EXPECT_THAT(value.error().compact(), HasSubstr("pointer is null: , object: "));
+    EXPECT_THAT(value.error().compact(), HasSubstr("pointer is null: ObjectPointerWrapper<CrashPasserWrapper>, object: CrashPasserWrapper"));
     EXPECT_EQ(empty.to_console_argument_value(), "");
 }
 

@@ -14,32 +14,11 @@
 #include <variant>
 #include <vector>
 
+#include "vizuzaror_base/object_pointer_wrapper.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vudo_crash_collection/extern_crash_struct.hpp"
 
 namespace vudo_crash_collection {
-
-// A slot holding one shared object, read and replaced atomically. A copy shares the object.
-template <class T>
-class ObjectPointerWrapper {
-  public:
-    ObjectPointerWrapper() = default;
-    explicit ObjectPointerWrapper(std::shared_ptr<const T> object) : slot_(std::move(object)) {}
-    ObjectPointerWrapper(const ObjectPointerWrapper& other) : slot_(other.slot_.load()) {}
-    ObjectPointerWrapper& operator=(const ObjectPointerWrapper& other) {
-        slot_.store(other.slot_.load());
-        return *this;
-    }
-    // Puts the object into the slot and releases the previous one.
-    void swap_object(std::shared_ptr<const T> object) { slot_.store(std::move(object)); }
-    // A new reference to the current object, or nullptr when the slot is empty.
-    std::shared_ptr<const T> load() const { return slot_.load(); }
-    // The current object, or an error naming the type when the slot is empty.
-    vizuzaror_base::CrateResult<std::shared_ptr<const T>> object() const;
-
-  private:
-    std::atomic<std::shared_ptr<const T>> slot_;
-};
 
 enum class CrashReportDsnInfoEnum : std::uint8_t { BuiltInDefaultDsn = 0, TomlConfiguredDsn = 1 };
 std::string_view dsn_name(CrashReportDsnInfoEnum kind);
@@ -83,7 +62,7 @@ struct PasserExtraInfoElementLogDirectoryPath {
 };
 
 struct PasserExtraInfoElementCrashContent {
-    ObjectPointerWrapper<ExternCrashStructMacos> m_crash_context;
+    vizuzaror_base::ObjectPointerWrapper<const ExternCrashStructMacos> m_crash_context;
     std::optional<std::string> m_crash_file_disk_path;
     // A copy of the file path, or an empty-value error.
     vizuzaror_base::CrateResult<std::string> pick_dump_file_disk_path() const;
@@ -127,7 +106,7 @@ struct ContextSharedElementCrashPasserStruct {
         "crate_vudo_component_crash_collection::common::crossed_shared_crash_collection::"
         "crash_passer::ContextSharedElementCrashPasserStruct";
 
-    ObjectPointerWrapper<CrashPasserWrapper> m_sentry_context_file_path_wrapper;
+    vizuzaror_base::ObjectPointerWrapper<const CrashPasserWrapper> m_sentry_context_file_path_wrapper;
 
     // A setting whose new slot holds CrashPasserWrapper::default_record(...).
     static ContextSharedElementCrashPasserStruct default_setting(
@@ -153,13 +132,5 @@ struct ContextSharedElementCrashPasserStruct {
     vizuzaror_base::CrateResult<std::string> debug_text() const;
 };
 
-template <class T>
-vizuzaror_base::CrateResult<std::shared_ptr<const T>> ObjectPointerWrapper<T>::object() const {
-    auto object = slot_.load();
-    if (!object)
-        return std::unexpected(
-            VIZ_ERR(std::string("pointer is null: , object: ") + std::string(T::kFullTypeName)));
-    return object;
-}
 
 }  // namespace vudo_crash_collection
