@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,13 @@ struct TypeNameOf<std::vector<T>> {
 template <class T>
 struct TypeNameOf<std::optional<T>> {
     static std::string full_name() { return "core::option::Option<" + full_type_name<T>() + ">"; }
+};
+
+template <class K, class V>
+struct TypeNameOf<std::map<K, V>> {
+    static std::string full_name() {
+        return "alloc::collections::btree::map::BTreeMap<" + full_type_name<K>() + ", " + full_type_name<V>() + ">";
+    }
 };
 
 template <>
