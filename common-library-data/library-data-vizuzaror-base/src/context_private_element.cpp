@@ -38,7 +38,7 @@ struct ImageSearch {
 // Finds the loaded image whose segments hold the address. The main program comes first and has
 // an empty name; dladdr would give argv[0] for it, which is neither canonical nor reliable.
 std::optional<std::string> read_library_path() {
-    ImageSearch search{reinterpret_cast<const void*>(&read_library_path)};
+    ImageSearch search{reinterpret_cast<const void*>(&read_library_path), false, false, {}};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
             auto* s = static_cast<ImageSearch*>(data);

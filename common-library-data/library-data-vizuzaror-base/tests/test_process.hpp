@@ -17,7 +17,9 @@ struct ProcessOutput {
     std::string out;
 };
 
-inline ProcessOutput run_capture(const std::vector<std::string>& argv) {
+// The child's environment is the given list of "NAME=value" texts, or ours when none is given.
+inline ProcessOutput run_capture(const std::vector<std::string>& argv,
+                                 const std::vector<std::string>* environment = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -28,7 +30,12 @@ inline ProcessOutput run_capture(const std::vector<std::string>& argv) {
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    std::vector<char*> env;
+    if (environment) {
+        for (const auto& e : *environment) env.push_back(const_cast<char*>(e.c_str()));
+        env.push_back(nullptr);
+    }
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment ? env.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     ProcessOutput result;

@@ -17,6 +17,9 @@
 namespace vizuzaror_base {
 
 struct EnvPath {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_const::"
+        "context_shared_system::context_shared_element_env_path::EnvPath";
     std::string m_env_key;
     std::vector<std::string> m_source;
     std::vector<std::string> m_append;

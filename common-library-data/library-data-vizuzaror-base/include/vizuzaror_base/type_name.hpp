@@ -108,6 +108,10 @@ struct TypeNameOf<std::optional<T>> {
     static std::string full_name() { return "core::option::Option<" + full_type_name<T>() + ">"; }
 };
 
+// A const object is named as its type.
+template <class T>
+struct TypeNameOf<const T> : TypeNameOf<T> {};
+
 template <class K, class V>
 struct TypeNameOf<std::map<K, V>> {
     static std::string full_name() {
