@@ -4,12 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config binutils python3 xxd
+  build-essential g++ cmake ninja-build pkg-config binutils python3 xxd tzdata strace
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
   libprotoc-dev protobuf-compiler
+  python3-numpy qhull-bin
+  lldb llvm
 )
 
 missing=()

@@ -11,13 +11,13 @@ std::size_t utf8_decode(std::string_view text, std::size_t at, char32_t& out, bo
     }
     std::size_t len;
     char32_t cp;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
+    // 0xC0 and 0xC1 could only begin overlong forms, so they begin no sequence at all.
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, cp = b0 & 0x1F;
     } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
+        len = 3, cp = b0 & 0x0F;
     } else if ((b0 & 0xF8) == 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
+        len = 4, cp = b0 & 0x07;
     } else {
         return 0;
     }
@@ -33,7 +33,6 @@ std::size_t utf8_decode(std::string_view text, std::size_t at, char32_t& out, bo
         if (k == 1 && len == 3 && ((b0 == 0xE0 && b < 0xA0) || (b0 == 0xED && b >= 0xA0))) return 0;
         if (k == 1 && len == 4 && ((b0 == 0xF0 && b < 0x90) || (b0 == 0xF4 && b >= 0x90))) return 0;
     }
-    if (cp < min) return 0;
     out = cp;
     return len;
 }

@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "run_time_tag.hpp"
+#include "vizuzaror_base/crossed_time_string.hpp"
 #include "runtime_log.hpp"
 #include "vizuzaror_base/async/async_log.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
@@ -19,7 +19,7 @@ std::string describe(const std::error_code& error) {
 }  // namespace
 
 ArcNative10RunTime init_base_run_time_10() {
-    auto built = Runtime::build(detail::run_time_tag(), Runtime::kWorkerCount);
+    auto built = Runtime::build(vizuzaror_base::CrossedTimeString::random_string(), Runtime::kWorkerCount);
     ArcNative10RunTime::Value value =
         built ? ArcNative10RunTime::Value(*built)
               : ArcNative10RunTime::Value(

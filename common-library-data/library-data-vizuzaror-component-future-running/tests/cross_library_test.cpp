@@ -12,6 +12,7 @@
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 
 namespace {
@@ -25,7 +26,10 @@ struct Probe {
     void* handle;
 
     explicit Probe(const char* path, std::string short_name)
-        : name(std::move(short_name)), handle(dlopen(path, vizuzaror_base::kDlopenMode)) {}
+        : name(std::move(short_name)), handle(dlopen(path, vizuzaror_base::kDlopenMode)) {
+        if (handle)
+            entry<int (*)(void*)>("00_0_take_registry")(vizuzaror_base::GlobalRefUnion::load_pointer());
+    }
 
     template <class F>
     F entry(const std::string& verb) const {
@@ -59,9 +63,13 @@ TEST(CrossLibrary, EachPluginRunsItsOwnRuntime) {
     EXPECT_NE(tag_a, tag_b);
     EXPECT_EQ(probe_a().tag(), tag_a);
     for (const Probe* probe : {&probe_a(), &probe_b()}) {
-        const std::string system_name = worker_prefix(*probe).substr(0, 15);
+        // The system keeps 15 characters of a thread name.
+        const std::string system_prefix = worker_prefix(*probe).substr(0, 15);
         const auto names = thread_names();
-        EXPECT_EQ(std::count(names.begin(), names.end(), system_name), 12) << system_name;
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [&](const std::string& n) { return n.starts_with(system_prefix); }),
+                  12)
+            << system_prefix;
         const std::string worker = probe->text("01_1_worker_thread_name");
         EXPECT_EQ(worker.rfind(worker_prefix(*probe), 0), 0u) << worker;
     }

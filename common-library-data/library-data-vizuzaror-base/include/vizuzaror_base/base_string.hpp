@@ -30,4 +30,7 @@ struct BaseString0Method {
 // Whether a code point has the Unicode White_Space property.
 bool is_unicode_white_space(char32_t c);
 
+// The text without Unicode white space at either end; inner white space stays.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace vizuzaror_base

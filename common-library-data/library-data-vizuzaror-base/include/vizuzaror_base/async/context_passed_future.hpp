@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/context_future_waker.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 
 namespace vizuzaror_base {
 
 // Whether futures register and wake task wakers (true: "UsingFutureContextWaker"). Read at every
-// poll; the process-wide "feature-future-waker" setting provides the real reader.
+// poll; by default the process-wide "feature-future-waker" setting.
 using FutureContextWakerFeature = bool (*)();
 
-// The behaviour of "DisableFutureContextWaker", the value when the process sets nothing.
 inline bool disable_future_context_waker() { return false; }
 inline bool using_future_context_waker() { return true; }
 
@@ -31,7 +31,7 @@ class ContextPassedFuture {
     // private_context: the creating library's private context, kept alive with the future.
     static ContextPassedFuture from_future(
         BoxFuture<CrateResult<T>> future, std::shared_ptr<const void> private_context,
-        FutureContextWakerFeature feature = &disable_future_context_waker) {
+        FutureContextWakerFeature feature = &feature_future_waker_setting) {
         auto wakers = std::make_shared<WakerList>();
         BoxFuture<CrateResult<T>> wrapped(
             std::make_unique<CompletionWrapper>(std::move(future), wakers, feature));

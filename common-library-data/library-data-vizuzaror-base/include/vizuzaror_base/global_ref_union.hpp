@@ -1,0 +1,102 @@
+#pragma once
+// The process registry of singletons as data: its two halves, the cell through which each library
+// reaches the registry it uses, and the hand-over of a host's registry to a library. Libraries
+// share a registry by address, so everything here has one layout in every library of a build.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/type_name.hpp"
+
+namespace vizuzaror_base {
+
+// The mark at the start of every registry; a library adopts no registry without it.
+inline constexpr std::uint64_t kGlobalRefMagic = 0x5649524156524547ULL;
+
+// The synchronous half's lock and map, and the bookkeeping that lets one thread build a missing
+// element while the other threads that miss it wait for that element.
+struct GlobalRefSyncMap {
+    // Type key to the address of the element's holder (a given-up PointerBox).
+    std::shared_mutex lock;
+    std::map<std::string, std::uint64_t> entries;
+    // Keys whose element a thread builds now, and the key that each waiting thread waits for.
+    std::mutex build_lock;
+    std::condition_variable build_done;
+    std::map<std::string, std::thread::id> building;
+    std::map<std::thread::id, std::string> waiting;
+};
+
+// The synchronous half: a shared handle on its lock and map, and its typed operations, which
+// global_ref_sync.hpp defines.
+struct GlobalRefSync {
+    std::shared_ptr<GlobalRefSyncMap> map;
+
+    // An empty map under a new lock.
+    static GlobalRefSync make_default();
+    // A new reference to the synchronous half of the registry this library uses now.
+    static GlobalRefSync name_map_data_sync();
+
+    // The lookup step: a new reference to T's element, or why there is none.
+    template <class T>
+    static CrateResult<std::shared_ptr<T>> lookup_ref_sync();
+    // The process's one T; on a miss `maker()` (returning a T) builds it, once per process.
+    template <class T, class Maker>
+    static std::shared_ptr<T> get_ref_sync_or_init(Maker&& maker);
+    // Stores a T from `maker()` unless T already has an element; the maker runs in any case.
+    template <class T, class Maker>
+    static void set_ref_sync(Maker&& maker);
+};
+
+// The asynchronous half: a shared handle on its lock and map, whose type comes with the
+// asynchronous lock of the task runtime. A registry made before that has no asynchronous map.
+struct GlobalRefAsyncMap;
+struct GlobalRefAsync {
+    std::shared_ptr<GlobalRefAsyncMap> map;
+};
+
+struct GlobalRefCell;
+
+struct GlobalRefUnion {
+    std::uint64_t magic = kGlobalRefMagic;
+    // The configure stamp of the build that made the registry; another build's layouts may differ.
+    std::uint64_t build_stamp = 0;
+    GlobalRefSync sync;
+    GlobalRefAsync async;
+
+    // A new registry of this build with empty halves.
+    static GlobalRefUnion make_default();
+
+    // Registry key of a type: its full type name, "-" and its type identifier in decimal.
+    template <class T>
+    static std::string type_key() {
+        return full_type_name<T>() + "-" + type_id<T>().decimal();
+    }
+
+    // This library's cell; the first registry use of a library makes it, pointing at a new
+    // registry of the library's own.
+    static std::shared_ptr<GlobalRefCell> ref_union();
+    // The registry this library uses now: the address a host hands to the libraries it loads.
+    static GlobalRefUnion* load_pointer();
+    // Adopts the registry at `address` for every later registry call of this library. A library
+    // adopts one handed registry in its life: a null pointer, a registry without the mark or of
+    // another build, and a second registry after the first are refused, with a line on standard
+    // output. The replaced registry is never freed.
+    static void replaced_pointer_wrapper(GlobalRefUnion* address);
+};
+
+// One per library and never freed: the registry in use and the library's own one.
+struct GlobalRefCell {
+    explicit GlobalRefCell(GlobalRefUnion* own_union) : current(own_union), own(own_union) {}
+    std::atomic<GlobalRefUnion*> current;
+    GlobalRefUnion* const own;
+};
+
+}  // namespace vizuzaror_base

@@ -1,0 +1,65 @@
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "crossed_env_lock.hpp"
+#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace vizuzaror_base {
+
+namespace detail {
+
+std::shared_ptr<CrossedEnvLock> CrossedEnvLock::once_ref_cell_env_lock() {
+    return GlobalRefSync::get_ref_sync_or_init<CrossedEnvLock>([] { return CrossedEnvLock{}; });
+}
+
+}  // namespace detail
+
+CrateResult<std::map<std::string, std::string>> CrossedEnv::env_vector() {
+    const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
+    std::shared_lock guard(*lock->m_mutex);
+    std::map<std::string, std::string> out;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::size_t eq = text.find('=', 1);
+        if (eq == std::string_view::npos) continue;
+        out.insert_or_assign(utf8_lossy(text.substr(0, eq)),
+                             utf8_lossy(text.substr(eq + 1)));
+    }
+    return out;
+}
+
+CrateResult<std::string> CrossedEnv::get_env(std::string_view name) {
+    const std::string key(name);
+    std::string value;
+    bool found = false;
+    if (key.find('\0') == std::string::npos && key.find('=') == std::string::npos && !key.empty()) {
+        const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
+        std::shared_lock guard(*lock->m_mutex);
+        if (const char* raw = std::getenv(key.c_str())) {
+            value = raw;
+            found = true;
+        }
+    }
+    if (found && !Utf8Error::check(value)) return value;
+    const std::string why = found ? "NotUnicode(\n    " + debug_quoted(value) + ",\n)"
+                                  : std::string("NotPresent");
+    return std::unexpected(VIZ_ERR("env not found error: " + key + ", " + why));
+}
+
+void CrossedEnv::set_env(std::string_view name, std::string_view value) {
+    if (name.empty() || name.find('=') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos || value.find('\0') != std::string_view::npos) {
+        return;
+    }
+    const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
+    std::unique_lock guard(*lock->m_mutex);
+    ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
+}
+
+}  // namespace vizuzaror_base

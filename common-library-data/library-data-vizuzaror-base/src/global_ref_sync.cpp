@@ -1,0 +1,107 @@
+#include "vizuzaror_base/global_ref_sync.hpp"
+
+#include <cstdlib>
+#include <optional>
+
+#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/base_string.hpp"
+
+namespace vizuzaror_base {
+
+GlobalRefSync GlobalRefSync::make_default() {
+    return GlobalRefSync{std::make_shared<GlobalRefSyncMap>()};
+}
+
+GlobalRefSync GlobalRefSync::name_map_data_sync() { return GlobalRefUnion::load_pointer()->sync; }
+
+namespace detail {
+
+namespace {
+
+using S = BaseString0Method;
+
+// Whether the builder `owner` waits, directly or through other builders, for a key of `self`.
+bool waits_for(const GlobalRefSyncMap& map, std::thread::id owner, std::thread::id self) {
+    for (auto wait = map.waiting.find(owner); wait != map.waiting.end();) {
+        const auto built = map.building.find(wait->second);
+        if (built == map.building.end()) return false;
+        if (built->second == self) return true;
+        wait = map.waiting.find(built->second);
+    }
+    return false;
+}
+
+}  // namespace
+
+CrateResult<std::uint64_t> sync_find_entry(const GlobalRefSync& sync, const std::string& key) {
+    std::optional<std::uint64_t> entry;
+    {
+        std::shared_lock lock(sync.map->lock);
+        if (const auto it = sync.map->entries.find(key); it != sync.map->entries.end())
+            entry = it->second;
+    }
+    if (entry) return *entry;
+    // The miss: the key, then the empty optional entry that the search gave.
+    return std::unexpected(
+        CrateError::from_str(
+            VIZ_POS_MSG(S::s_p_0_last_type(key) + " get_ref_sync_or_init type empty"))
+            .str_back(
+                VIZ_POS_MSG(S::s_p_0_last_type(full_type_name<std::optional<std::uint64_t>>()) +
+                            " value_unwrap_position is empty")));
+}
+
+bool sync_insert_entry(const GlobalRefSync& sync, const std::string& key, std::uint64_t address) {
+    std::unique_lock lock(sync.map->lock);
+    return sync.map->entries.try_emplace(key, address).second;
+}
+
+void sync_report_miss(const CrateError& error) { BaseLogBuilder::log_message_to_console(error.detailed() + "\n"); }
+
+void sync_give_up(CrateError error) {
+    BaseLogBuilder::log_message_to_console(error.detailed() + "\n");
+    std::abort();
+}
+
+SyncBuildClaim::SyncBuildClaim(std::string key)
+    : sync_(GlobalRefSync::name_map_data_sync()), key_(std::move(key)) {
+    GlobalRefSyncMap& map = *sync_.map;
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(map.build_lock);
+    const auto built = map.building.find(key_);
+    if (built == map.building.end()) {
+        map.building.emplace(key_, self);
+        owned_ = true;
+        return;
+    }
+    if (built->second == self) {
+        lock.unlock();
+        sync_give_up(VIZ_ERR(
+            "get_ref_sync_or_init re-entered: the maker of an element looks up that element, "
+            "type key: " +
+            key_));
+    }
+    if (waits_for(map, built->second, self)) {
+        lock.unlock();
+        sync_give_up(VIZ_ERR(
+            "get_ref_sync_or_init would wait for ever: the makers of elements wait for each other, "
+            "type key: " +
+            key_));
+    }
+    map.waiting.emplace(self, key_);
+    map.build_done.wait(lock, [&] { return !map.building.contains(key_); });
+    map.waiting.erase(self);
+}
+
+SyncBuildClaim::~SyncBuildClaim() {
+    if (!owned_) return;
+    GlobalRefSyncMap& map = *sync_.map;
+    {
+        std::lock_guard lock(map.build_lock);
+        map.building.erase(key_);
+    }
+    map.build_done.notify_all();
+}
+
+}  // namespace detail
+
+}  // namespace vizuzaror_base

@@ -1,0 +1,83 @@
+#include "vizuzaror_base/temp_directory.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "vizuzaror_base/io_error.hpp"
+#include "log_seam.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+
+namespace vizuzaror_base {
+
+namespace {
+
+using S = BaseString0Method;
+
+std::string process_part() { return "-" + std::to_string(CrossedProcess::process_id()); }
+
+}  // namespace
+
+std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::create_exclusive(
+    std::string_view parent, const std::function<std::string()>& next_name) {
+    const std::string parent_path = TraitBaseString3::s_p_3_and_create_dir(parent);
+    std::string path;
+    for (;;) {
+        path = S::s_p_1_push_path(parent_path, next_name());
+        if (::mkdir(path.c_str(), 0777) == 0) break;
+        const int code = errno;
+        // A leftover of an earlier process under this name: take the next one.
+        if (code == EEXIST) continue;
+        // The holder's later work in the directory fails on its own.
+        BaseLogBuilder::log_message_to_console(
+            VIZ_ERR("create_dir error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + path).detailed() + "\n");
+        return std::shared_ptr<ContextAutoDropDirectory>(new ContextAutoDropDirectory(path));
+    }
+    return std::shared_ptr<ContextAutoDropDirectory>(
+        new ContextAutoDropDirectory(S::s_p_2_spread(path)));
+}
+
+std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::short_(
+    std::string_view parent) {
+    return create_exclusive(parent, [] {
+        return S::s_p_2_valid_file_name("r-" + CrossedTimeString::random_string() + process_part());
+    });
+}
+
+std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::create(
+    std::string_view parent) {
+    return create_exclusive(parent, [] {
+        return "r-" + S::s_p_2_valid_file_name(CrossedTimeString::time_stamp_with_random_string()) +
+               process_part();
+    });
+}
+
+std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::suffix(
+    std::string_view parent, std::string_view suffix) {
+    const std::string text(suffix);
+    auto made = create_exclusive(parent, [&text] {
+        return S::s_p_2_valid_file_name(
+                   "s-" + text + "-" +
+                   S::s_p_2_valid_file_name(CrossedTimeString::time_stamp_with_random_string())) +
+               process_part();
+    });
+    made->m_directory_path = TraitBaseString3::s_p_3_and_create_dir(made->m_directory_path);
+    return made;
+}
+
+ContextAutoDropDirectory::~ContextAutoDropDirectory() {
+    if (auto removed = FileSystem::remove_directory(m_directory_path)) {
+        detail::log_record_seam("INFO", kLogTarget, VIZ_POS(),
+                                "context drop success: " + m_directory_path);
+    } else {
+        detail::log_record_seam(
+            "ERROR", kLogTarget, VIZ_POS(),
+            "context drop failed: " + removed.error().detailed() + ", path: " + m_directory_path);
+    }
+}
+
+}  // namespace vizuzaror_base

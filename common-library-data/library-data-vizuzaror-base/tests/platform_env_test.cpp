@@ -1,0 +1,112 @@
+#include "vizuzaror_base/platform_env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.hpp"
+
+using vizuzaror_base::CrossedEnv;
+using vizuzaror_base::CrossedProcess;
+
+TEST(CrossedEnv, ReadsSetsAndExplainsMissingValues) {
+    CrossedEnv::set_env("VIZ_TEST_EMPTY", "");
+    EXPECT_EQ(CrossedEnv::get_env("VIZ_TEST_EMPTY").value(), "");
+    CrossedEnv::set_env("VIZ_TEST_VALUE", "  spaced  ");
+    EXPECT_EQ(CrossedEnv::get_env("VIZ_TEST_VALUE").value(), "  spaced  ");
+    CrossedEnv::set_env("VIZ_TEST_VALUE", "replaced");
+    EXPECT_EQ(CrossedEnv::get_env("VIZ_TEST_VALUE").value(), "replaced");
+
+    const auto missing = CrossedEnv::get_env("VIZ_TEST_NEVER_SET");
+    ASSERT_FALSE(missing);
+    ASSERT_EQ(missing.error().size(), 1u);
+    const std::string text = missing.error().compact();
+    EXPECT_NE(text.find("crossed_env.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find(", env not found error: VIZ_TEST_NEVER_SET, NotPresent"), std::string::npos)
+        << text;
+
+    ::setenv("VIZ_TEST_LATIN1", "caf\xE9", 1);
+    const auto latin1 = CrossedEnv::get_env("VIZ_TEST_LATIN1");
+    ASSERT_FALSE(latin1);
+    EXPECT_NE(latin1.error().compact().find("NotUnicode(\n    \"caf\\xE9\",\n)"), std::string::npos)
+        << latin1.error().compact();
+}
+
+TEST(CrossedEnv, IgnoresNamesAndValuesThatCannotBeVariables) {
+    CrossedEnv::set_env("", "x");
+    CrossedEnv::set_env("VIZ=TEST", "x");
+    CrossedEnv::set_env(std::string_view("VIZ_TEST_NUL\0X", 14), "x");
+    CrossedEnv::set_env("VIZ_TEST_NUL_VALUE", std::string_view("a\0b", 3));
+    EXPECT_FALSE(CrossedEnv::get_env("VIZ_TEST_NUL"));
+    EXPECT_FALSE(CrossedEnv::get_env("VIZ_TEST_NUL_VALUE"));
+    EXPECT_FALSE(CrossedEnv::get_env("VIZ"));
+}
+
+TEST(CrossedEnv, EnvVectorIsOrderedByNameAndMatchesTheShell) {
+    CrossedEnv::set_env("VIZ_TEST_B", "2");
+    CrossedEnv::set_env("VIZ_TEST_A", "1=one");
+    const auto env = CrossedEnv::env_vector().value();
+    EXPECT_EQ(env.at("VIZ_TEST_A"), "1=one");
+    EXPECT_EQ(env.at("VIZ_TEST_B"), "2");
+    // A child process sees the same variables as the map holds.
+    const std::string shell = test_support::run_command("printf %s \"$VIZ_TEST_A\"");
+    EXPECT_EQ(shell, "1=one");
+    std::string previous;
+    for (const auto& [name, value] : env) {
+        EXPECT_LT(previous, name);
+        previous = name;
+    }
+}
+
+TEST(CrossedEnv, ConcurrentWritesAndReadsSeeOnlyWrittenValues) {
+    std::atomic<bool> bad{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &bad] {
+            for (int i = 0; i < 2000; ++i) {
+                // Writers add new names too, so the environment block gets reallocated.
+                CrossedEnv::set_env(
+                    "VIZ_TEST_RACE_" + std::to_string(t) + "_" + std::to_string(i % 50),
+                    std::string(static_cast<std::size_t>(i % 7 + 1), 'v'));
+                const auto read = CrossedEnv::get_env(
+                    "VIZ_TEST_RACE_" + std::to_string((t + 1) % 4) + "_" + std::to_string(i % 50));
+                if (read && read->find_first_not_of('v') != std::string::npos) bad = true;
+                if (i % 200 == 0 && !CrossedEnv::env_vector()) bad = true;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_FALSE(bad);
+}
+
+TEST(CrossedProcess, SizeBusFixedRoundsUpExactlyForEveryMagnitude) {
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = {
+        {0, 0},
+        {1, 8},
+        {7, 8},
+        {8, 8},
+        {9, 16},
+        {576, 576},
+        {577, 584},
+        // Above 2^53 a double cannot hold n; a floating-point ceiling would undersize these.
+        {(1ULL << 53) + 1, (1ULL << 53) + 8},
+        {(1ULL << 60) + 9, (1ULL << 60) + 16},
+        {kMax - 7, kMax - 7},
+        {kMax - 6, kMax},
+        {kMax, kMax},
+    };
+    for (const auto& [n, want] : cases) {
+        EXPECT_EQ(CrossedProcess::size_bus_fixed(n), want) << n;
+        EXPECT_GE(CrossedProcess::size_bus_fixed(n), n) << n;
+    }
+}
+
+TEST(CrossedProcess, ProcessIdIsTheOneTheShellSeesAsParent) {
+    EXPECT_EQ(test_support::run_command("printf %s $PPID"),
+              std::to_string(CrossedProcess::process_id()));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Captures what the process writes to standard output (file descriptor 1) into a temporary file.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+class StdoutCapture {
+  public:
+    StdoutCapture() : file_(std::tmpfile()) {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        ::dup2(::fileno(file_), STDOUT_FILENO);
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    ~StdoutCapture() { finish(); }
+
+    // Restores standard output and gives what was written meanwhile.
+    std::string finish() {
+        if (!file_) return text_;
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            text_.append(buffer, n);
+        std::fclose(file_);
+        file_ = nullptr;
+        return text_;
+    }
+
+  private:
+    std::FILE* file_;
+    int saved_ = -1;
+    std::string text_;
+};
+
+// How often `needle` occurs in `text`.
+inline std::size_t count_of(const std::string& text, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace test_support

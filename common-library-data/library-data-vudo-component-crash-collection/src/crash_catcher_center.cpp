@@ -1,0 +1,47 @@
+#include "vudo_crash_collection/crash_catcher_center.hpp"
+
+#include "crash_handler.hpp"
+#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/base_string.hpp"
+#include "vudo_crash_collection/crash_log.hpp"
+
+namespace vudo_crash_collection {
+
+namespace {
+
+std::string short_type_name(std::string_view full) {
+    return vizuzaror_base::BaseString0Method::s_p_0_last_type(full);
+}
+
+}  // namespace
+
+vizuzaror_base::CrateResult<std::shared_ptr<AttachedCrashHandler>>
+CrashCatcherCenterNative::create_with_crash_action(const CrashArmSettings& settings) {
+    auto handler = detail::attach_crash_handler(settings);
+    if (handler) return handler;
+    auto error = VIZ_ERR(handler.error().detailed());
+    crash_log(CrashLogLevel::kBoth, "create_action_closure error: " + error.detailed());
+    return std::unexpected(std::move(error));
+}
+
+std::shared_ptr<CrashCatcherCenterNative> CrashCatcherCenterNative::once_cell_arc_default_self_sync(
+    const CrashArmSettings& settings) {
+    return vizuzaror_base::GlobalRefSync::get_ref_sync_or_init<CrashCatcherCenterNative>(
+        [&] { return CrashCatcherCenterNative{create_with_crash_action(settings)}; });
+}
+
+vizuzaror_base::CrateResult<void> CrashCatcherCenterBoth::once_cell_arc_default_both_self_sync_once(
+    const CrashArmSettings& settings) {
+    const auto entry = CrashCatcherCenterNative::once_cell_arc_default_self_sync(settings);
+    const std::string name = short_type_name(kFullTypeName);
+    if (entry->m_handler) {
+        crash_log(CrashLogLevel::kInfo,
+                  "once_cell_arc_default_both_self_sync " + name + " success");
+        return {};
+    }
+    crash_log(CrashLogLevel::kError, "once_cell_arc_default_both_self_sync " + name +
+                                         " failed: " + entry->m_handler.error().detailed());
+    return std::unexpected(entry->m_handler.error());
+}
+
+}  // namespace vudo_crash_collection

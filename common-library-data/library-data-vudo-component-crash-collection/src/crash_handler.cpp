@@ -1,0 +1,302 @@
+#include "crash_handler.hpp"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <future>
+
+#include "crash_signals.hpp"
+
+namespace vudo_crash_collection::detail {
+
+namespace {
+
+constexpr std::size_t kSignalCount = std::size(kCrashSignals);
+constexpr std::size_t kAlternateStackSize = 64 * 1024;
+// Time for writing the dump, on top of the reporters' own deadlines.
+constexpr long kDumpBudgetMs = 30000;
+
+std::atomic<CrashPrepared*> g_prepared{nullptr};
+std::atomic<bool> g_attached{false};
+struct sigaction g_previous[kSignalCount];
+CrashRequest g_request;
+std::atomic<pid_t> g_crashing_thread{0};
+// Becomes 1 when the first crash's action has answered; other crashing threads wait on it.
+std::atomic<int> g_answered{0};
+
+pid_t current_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+long monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+void restore_previous_actions() {
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        sigaction(kCrashSignals[i], &g_previous[i], nullptr);
+}
+
+const struct sigaction* previous_action(int sig) {
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        if (kCrashSignals[i] == sig) return &g_previous[i];
+    return nullptr;
+}
+
+// The default action for the signal, raised again at this thread: it is delivered as soon
+// as the handler returns, so the process dies with its own signal.
+void reraise_with_default(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    syscall(SYS_tgkill, getpid(), current_thread(), sig);
+}
+
+// After the crash action: a handled crash ends with the default action; otherwise the crash
+// goes on to the handler that was there before ours.
+void pass_on(int sig, siginfo_t* info, void* context, bool handled) {
+    restore_previous_actions();
+    const struct sigaction* previous = previous_action(sig);
+    if (handled || !previous) {
+        reraise_with_default(sig);
+        return;
+    }
+    if (previous->sa_flags & SA_SIGINFO) {
+        if (previous->sa_sigaction) {
+            previous->sa_sigaction(sig, info, context);
+            return;
+        }
+    } else if (previous->sa_handler != SIG_DFL && previous->sa_handler != SIG_IGN) {
+        previous->sa_handler(sig);
+        return;
+    }
+    reraise_with_default(sig);
+}
+
+void wait_for_answer(int fd, long deadline_ms, char& answer) {
+    const long deadline = monotonic_ms() + deadline_ms;
+    for (;;) {
+        const long left = deadline - monotonic_ms();
+        if (left <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        const ssize_t n = read(fd, &answer, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+void wait_for_first_crash(long deadline_ms) {
+    timespec timeout{deadline_ms / 1000, (deadline_ms % 1000) * 1000000};
+    while (g_answered.load() == 0) {
+        const long rc = syscall(SYS_futex, reinterpret_cast<int*>(&g_answered), FUTEX_WAIT, 0,
+                                &timeout, nullptr, 0);
+        if (rc < 0 && errno == ETIMEDOUT) return;
+    }
+}
+
+void crash_signal_handler(int sig, siginfo_t* info, void* context) {
+    const int saved_errno = errno;
+    CrashPrepared* p = g_prepared.load();
+    const pid_t tid = current_thread();
+    bool handled = false;
+    if (p && tid != p->handler_thread) {
+        pid_t expected = 0;
+        if (g_crashing_thread.compare_exchange_strong(expected, tid)) {
+            g_request.signal_number = sig;
+            std::memcpy(&g_request.info, info, sizeof *info);
+            const auto* uc = static_cast<const ucontext_t*>(context);
+            std::memcpy(&g_request.cpu.context, uc, sizeof *uc);
+            g_request.cpu.has_fpstate = uc->uc_mcontext.fpregs != nullptr;
+            if (g_request.cpu.has_fpstate)
+                std::memcpy(&g_request.cpu.fpstate, uc->uc_mcontext.fpregs,
+                            sizeof g_request.cpu.fpstate);
+            g_request.thread = tid;
+            const char wake = 1;
+            char answer = 0;
+            if (write(p->request_write, &wake, 1) == 1)
+                wait_for_answer(p->reply_read, p->answer_deadline_ms, answer);
+            handled = answer == 1;
+            g_answered.store(1);
+            syscall(SYS_futex, reinterpret_cast<int*>(&g_answered), FUTEX_WAKE, INT32_MAX, nullptr,
+                    nullptr, 0);
+        } else if (expected != tid) {
+            wait_for_first_crash(p->answer_deadline_ms);
+        }
+    }
+    pass_on(sig, info, context, handled);
+    errno = saved_errno;
+}
+
+void handler_thread_main(CrashPrepared* p) {
+    for (;;) {
+        char wake = 0;
+        const ssize_t n = read(p->request_read, &wake, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // detached
+        const char answer = run_crash_action(*p, g_request) ? 1 : 0;
+        while (write(p->reply_write, &answer, 1) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+// An alternate signal stack for the arming thread, so that a stack overflow there is caught.
+void ensure_alternate_stack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackSize;
+    // The mapping stays for the life of the process: the thread may keep using it.
+    sigaltstack(&stack, nullptr);
+}
+
+std::string os_error_text(std::string_view what) {
+    const char* description = strerrordesc_np(errno);
+    return std::string(what) + ": " + (description ? description : "Unknown error");
+}
+
+vizuzaror_base::CrateResult<void> prepare(CrashPrepared& p) {
+    std::error_code ignored;
+    std::filesystem::create_directories(p.settings.log_directory, ignored);
+
+    auto launcher = ExternalProcessLauncher::from_exec_path();
+    if (launcher) {
+        p.launcher = *launcher;
+        p.launcher_debug = launcher->debug_text();
+        p.program = "./" + launcher->m_launcher_file_name;
+        if (!p.spawn.init(launcher->m_launcher_directory.c_str()))
+            return std::unexpected(
+                vizuzaror_base::CrateError::from_str(os_error_text("spawn attributes")));
+    } else {
+        p.launcher_error = launcher.error().detailed();
+    }
+
+    std::string template_error;
+    if (!prepare_handoff_templates(p, template_error))
+        return std::unexpected(vizuzaror_base::CrateError::from_str(template_error));
+    // Room for the longest hand-off text, so that the crash path never grows a buffer.
+    std::size_t longest = 0;
+    for (const auto& t : p.templates)
+        longest =
+            std::max(longest, t.before_context.size() + t.before_path.size() + t.after_path.size());
+    longest += p.json_directory.size() + 1024;
+    p.json.reserve(longest);
+    p.passer_argument.reserve(2 * longest + 64);
+
+    const auto& r = p.settings.reporter;
+    for (std::size_t i = 0; i < p.argv.size(); ++i) {
+        auto& texts = p.argument_texts[i];
+        texts.push_back(p.program);
+        texts.insert(texts.end(), r.inherited_arguments.begin(), r.inherited_arguments.end());
+        p.passer_slot = texts.size();
+        texts.emplace_back();
+        texts.insert(texts.end(), r.process_arguments.begin(), r.process_arguments.end());
+        for (auto& t : texts) p.argv[i].push_back(t.data());
+        p.argv[i].push_back(nullptr);
+    }
+
+    if (!p.self.open(getpid()))
+        return std::unexpected(
+            vizuzaror_base::CrateError::from_str(os_error_text("open /proc of this process")));
+    p.facts = SystemFacts::collect();
+    p.answer_deadline_ms = 2 * static_cast<long>(r.wait_deadline.count()) + kDumpBudgetMs;
+
+    int request[2];
+    int reply[2];
+    if (pipe2(request, O_CLOEXEC) != 0)
+        return std::unexpected(vizuzaror_base::CrateError::from_str(os_error_text("pipe")));
+    p.request_read = request[0];
+    p.request_write = request[1];
+    if (pipe2(reply, O_CLOEXEC) != 0)
+        return std::unexpected(vizuzaror_base::CrateError::from_str(os_error_text("pipe")));
+    p.reply_read = reply[0];
+    p.reply_write = reply[1];
+
+    // The handler thread starts with every signal blocked: signals belong to other threads.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::promise<pid_t> started;
+    auto tid = started.get_future();
+    p.thread = std::thread([&p, &started] {
+        started.set_value(current_thread());
+        handler_thread_main(&p);
+    });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    p.handler_thread = tid.get();
+    return {};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+vizuzaror_base::CrateResult<std::shared_ptr<AttachedCrashHandler>> attach_crash_handler(
+    const CrashArmSettings& settings) {
+    bool expected = false;
+    if (!g_attached.compare_exchange_strong(expected, true))
+        return std::unexpected(
+            vizuzaror_base::CrateError::from_str("crash handler already attached in this process"));
+    auto prepared = std::make_unique<CrashPrepared>();
+    prepared->settings = settings;
+    auto ready = prepare(*prepared);
+    // The handler owns the prepared state from here, so that a failure detaches cleanly.
+    auto handler = std::make_shared<AttachedCrashHandler>(std::move(prepared));
+    if (!ready) return std::unexpected(ready.error());
+    return handler;
+}
+
+}  // namespace vudo_crash_collection::detail
+
+namespace vudo_crash_collection {
+
+using detail::g_prepared;
+
+AttachedCrashHandler::AttachedCrashHandler(std::unique_ptr<detail::CrashPrepared> prepared)
+    : prepared_(std::move(prepared)) {
+    if (!prepared_->thread.joinable()) return;
+    detail::ensure_alternate_stack();
+    g_prepared.store(prepared_.get());
+    struct sigaction action {};
+    action.sa_sigaction = detail::crash_signal_handler;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigfillset(&action.sa_mask);
+    for (std::size_t i = 0; i < detail::kSignalCount; ++i)
+        sigaction(detail::kCrashSignals[i], &action, &detail::g_previous[i]);
+}
+
+AttachedCrashHandler::~AttachedCrashHandler() {
+    if (g_prepared.load() == prepared_.get()) {
+        detail::restore_previous_actions();
+        g_prepared.store(nullptr);
+    }
+    detail::close_fd(prepared_->request_write);
+    if (prepared_->thread.joinable()) prepared_->thread.join();
+    detail::close_fd(prepared_->request_read);
+    detail::close_fd(prepared_->reply_read);
+    detail::close_fd(prepared_->reply_write);
+    detail::g_attached.store(false);
+}
+
+}  // namespace vudo_crash_collection

@@ -1,0 +1,135 @@
+// Finding the reporter executable and starting it: exact name and execute bit, argument order,
+// exit statuses, signals and the wait deadline.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "crash_test_support.hpp"
+#include "vudo_crash_collection/external_process_launcher.hpp"
+
+namespace {
+
+using namespace vudo_crash_collection;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+void make_file(const fs::path& path, const std::string& content, bool executable) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+    fs::permissions(path, executable ? fs::perms(0755) : fs::perms(0644));
+}
+
+TEST(ReporterSearch, RunningExecutableWhenTheCodeIsPartOfItOrBesideIt) {
+    const auto own = ExternalProcessLauncher::from_paths("/opt/app/bin/engine-host", std::nullopt);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(*own, (ExternalProcessLauncher{"/opt/app/bin", "engine-host"}));
+    const auto beside = ExternalProcessLauncher::from_paths("/opt/app/bin/ui",
+                                                            std::string("/opt/app/bin/libx.so "));
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(*beside, (ExternalProcessLauncher{"/opt/app/bin", "ui"}));
+}
+
+TEST(ReporterSearch, FindsOnlyAnExecutableFileNamedExactlyEngineHost) {
+    crash_test::TempDir dir;
+    const fs::path root = dir.path / "app";
+    make_file(root / "a" / "engine-host", "", false);       // not executable
+    make_file(root / "b" / "engine-host.sh", "", true);     // longer name
+    make_file(root / "c" / "my-engine-host", "", true);     // name contains it
+    make_file(root / "d" / "librtc-adapter.so", "", true);  // the old "rtc" match
+    make_file(root / "e" / "ENGINE-HOST", "", true);        // other capitalisation
+    fs::create_directories(root / "f" / "engine-host");     // a directory
+    make_file(root / "g" / "engine-host", "", true);        // the one
+    make_file(root / "h" / "engine-host", "", true);        // later in path order
+    const auto found = ExternalProcessLauncher::from_paths(
+        "/usr/bin/electron", (root / "addons" / "libaddon.so").string());
+    ASSERT_TRUE(found) << found.error().detailed();
+    EXPECT_EQ(*found, (ExternalProcessLauncher{(root / "g").string(), "engine-host"}));
+
+    fs::remove(root / "g" / "engine-host");
+    fs::remove(root / "h" / "engine-host");
+    const auto none = ExternalProcessLauncher::from_paths(
+        "/usr/bin/electron", (root / "addons" / "libaddon.so").string());
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().size(), 3u);
+    EXPECT_THAT(none.error().compact(),
+                HasSubstr(", exec file path not found: ExternalProcessLauncher"));
+}
+
+TEST(ReporterSearch, DebugForm) {
+    EXPECT_EQ((ExternalProcessLauncher{"/a \"b\"", "engine-host"}).debug_text(),
+              "ExternalProcessLauncher {\n    m_launcher_directory: \"/a \\\"b\\\"\",\n"
+              "    m_launcher_file_name: \"engine-host\",\n}");
+}
+
+class ReporterLaunch : public ::testing::Test {
+  protected:
+    crash_test::TempDir dir;
+    ReporterLaunchSettings settings{
+        {"--console-log=0", "--log-level=debug"}, {"/opt/crashed", "--x=1", "a b"}, 20s};
+    ContextSharedElementCrashPasserStruct handoff =
+        ContextSharedElementCrashPasserStruct::default_setting(
+            "/var/log/app", {}, NativeBuildTargetInfo::from_compiled_build_info());
+
+    ExternalProcessLauncher reporter(const std::string& body) {
+        make_file(dir.path / "bin" / "engine-host",
+                  "#!/bin/sh\npwd > '" + (dir.path / "out.txt").string() +
+                      "'\nfor a in \"$0\" \"$@\"; do echo \"$a\" >> '" +
+                      (dir.path / "out.txt").string() + "'; done\n" + body,
+                  true);
+        return {(dir.path / "bin").string(), "engine-host"};
+    }
+};
+
+TEST_F(ReporterLaunch, StartsInItsDirectoryWithSettingsHandoffAndArguments) {
+    const auto launcher = reporter("exit 0\n");
+    ASSERT_TRUE(launcher.launch_external_process(handoff, settings));
+    std::istringstream out(crash_test::read_text(dir.path / "out.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    const std::vector<std::string> expected = {
+        (dir.path / "bin").string(),
+        "./engine-host",
+        "--console-log=0",
+        "--log-level=debug",
+        "--crash-passer=" + *handoff.to_custom_argument_value_string(),
+        "/opt/crashed",
+        "--x=1",
+        "a b"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ReporterLaunch, FailuresOfTheChild) {
+    struct Case {
+        const char* body;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"exit 1\n",
+               "exit error: ExitStatus(unix_wait_status(256)), detail: ExternalProcessLauncher {"},
+          Case{"kill -9 $$\n", "exit error: ExitStatus(unix_wait_status(9)), detail: "}}) {
+        SCOPED_TRACE(c.body);
+        const auto result = reporter(c.body).launch_external_process(handoff, settings);
+        ASSERT_FALSE(result);
+        EXPECT_THAT(result.error().compact(), HasSubstr(c.error));
+    }
+    const ExternalProcessLauncher missing{dir.path.string(), "engine-host"};
+    const auto result = missing.launch_external_process(handoff, settings);
+    ASSERT_FALSE(result);
+    EXPECT_THAT(
+        result.error().compact(),
+        HasSubstr("extern process error: Os { code: 2, message: \"No such file or directory\" }"));
+}
+
+TEST_F(ReporterLaunch, ChildStillRunningAtTheDeadlineIsKilled) {
+    settings.wait_deadline = 200ms;
+    const auto launcher = reporter("exec sleep 30\n");
+    const long started = crash_test::now_ms();
+    const auto result = launcher.launch_external_process(handoff, settings);
+    EXPECT_LT(crash_test::now_ms() - started, 10000);
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.error().compact(),
+                HasSubstr("wait deadline error: still running after 200 ms, killed"));
+}
+
+}  // namespace
