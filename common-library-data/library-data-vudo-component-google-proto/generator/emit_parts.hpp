@@ -25,5 +25,7 @@ void emit_member_definitions(Printer& p, const MessageInfo& m);
 // Each codec's part.
 void emit_wire_declarations(Printer& p, const MessageInfo& m);
 void emit_wire_definitions(Printer& p, const MessageInfo& m);
+void emit_json_declarations(Printer& p, const MessageInfo& m);
+void emit_json_definitions(Printer& p, const MessageInfo& m);
 
 }  // namespace vudo_google_proto_generator

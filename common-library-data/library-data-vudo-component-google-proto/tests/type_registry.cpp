@@ -21,6 +21,13 @@ std::vector<std::uint8_t> round_trip(std::span<const std::uint8_t> bytes) {
     EXPECT_EQ(again.size(), value.encoded_len()) << M::kStructName;
     const auto redecoded = M::decode(again);
     EXPECT_TRUE(redecoded.has_value() && *redecoded == value) << M::kStructName;
+    for (bool pretty : {false, true}) {
+        const std::string text = pretty ? value.to_json_pretty() : value.to_json_text();
+        const auto from_json = M::from_json_text(text);
+        EXPECT_TRUE(from_json.has_value() && *from_json == value)
+            << M::kStructName << " " << text << " "
+            << (from_json ? "" : from_json.error().compact());
+    }
     return again;
 }
 

@@ -8,6 +8,7 @@
 
 #include "vizuzaror_base/crate_error.hpp"
 #include "vudo_google_proto/field_wire.hpp"
+#include "vudo_google_proto/json_form.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 
 namespace vudo_google_proto {
@@ -55,24 +56,57 @@ CrateResult<M> decode_message(std::span<const std::uint8_t> bytes) {
     return m;
 }
 
+template <class M>
+Json message_to_json(const M& m) {
+    Json j;
+    m.json_write(j);
+    return j;
+}
+
+template <class M>
+CrateResult<M> message_from_json(const Json& j) {
+    M m{};
+    if (auto st = M::json_read(j, m); !st)
+        return std::unexpected(CrateError::from_str(st.error().text()));
+    return m;
+}
+
+template <class M>
+CrateResult<M> message_from_json_text(std::string_view text) {
+    auto j = parse_json_text(text);
+    if (!j) return std::unexpected(CrateError::from_str(j.error().text()));
+    return message_from_json<M>(*j);
+}
+
 }  // namespace vudo_google_proto
 
 // The public operations of a generated message type T, declared inside its struct.
-#define VUDO_PROTO_MESSAGE_API(T)                                                            \
-    std::vector<std::uint8_t> encode_to_vec() const {                                        \
-        return ::vudo_google_proto::encode_message(*this);                                   \
-    }                                                                                        \
-    void encode(std::vector<std::uint8_t>& out) const {                                      \
-        ::vudo_google_proto::encode_message(*this, out);                                     \
-    }                                                                                        \
-    static ::vudo_google_proto::CrateResult<T> decode(std::span<const std::uint8_t> bytes) { \
-        return ::vudo_google_proto::decode_message<T>(bytes);                                \
-    }                                                                                        \
-    ::vudo_google_proto::CrateResult<void> merge(std::span<const std::uint8_t> bytes) {      \
-        T next = *this;                                                                      \
-        if (auto st = ::vudo_google_proto::merge_message(next, bytes); !st) {                \
-            return std::unexpected(::vudo_google_proto::decode_crate_error(st.error()));     \
-        }                                                                                    \
-        *this = std::move(next);                                                             \
-        return {};                                                                           \
+#define VUDO_PROTO_MESSAGE_API(T)                                                                  \
+    std::vector<std::uint8_t> encode_to_vec() const {                                              \
+        return ::vudo_google_proto::encode_message(*this);                                         \
+    }                                                                                              \
+    void encode(std::vector<std::uint8_t>& out) const {                                            \
+        ::vudo_google_proto::encode_message(*this, out);                                           \
+    }                                                                                              \
+    static ::vudo_google_proto::CrateResult<T> decode(std::span<const std::uint8_t> bytes) {       \
+        return ::vudo_google_proto::decode_message<T>(bytes);                                      \
+    }                                                                                              \
+    ::vudo_google_proto::CrateResult<void> merge(std::span<const std::uint8_t> bytes) {            \
+        T next = *this;                                                                            \
+        if (auto st = ::vudo_google_proto::merge_message(next, bytes); !st) {                      \
+            return std::unexpected(::vudo_google_proto::decode_crate_error(st.error()));           \
+        }                                                                                          \
+        *this = std::move(next);                                                                   \
+        return {};                                                                                 \
+    }                                                                                              \
+    ::vudo_google_proto::Json to_json() const {                                                    \
+        return ::vudo_google_proto::message_to_json(*this);                                        \
+    }                                                                                              \
+    static ::vudo_google_proto::CrateResult<T> from_json(const ::vudo_google_proto::Json& j) {     \
+        return ::vudo_google_proto::message_from_json<T>(j);                                       \
+    }                                                                                              \
+    std::string to_json_text() const { return ::vudo_google_proto::json_text(to_json(), false); }  \
+    std::string to_json_pretty() const { return ::vudo_google_proto::json_text(to_json(), true); } \
+    static ::vudo_google_proto::CrateResult<T> from_json_text(std::string_view text) {             \
+        return ::vudo_google_proto::message_from_json_text<T>(text);                               \
     }
