@@ -28,6 +28,11 @@ std::vector<std::uint8_t> round_trip(std::span<const std::uint8_t> bytes) {
             << M::kStructName << " " << text << " "
             << (from_json ? "" : from_json.error().compact());
     }
+    const auto compact = value.compact_to_vec();
+    EXPECT_EQ(compact.size(), value.compact_len()) << M::kStructName;
+    const auto from_compact = M::compact_decode(compact);
+    EXPECT_TRUE(from_compact.has_value() && *from_compact == value)
+        << M::kStructName << " " << (from_compact ? "" : from_compact.error().compact());
     return again;
 }
 

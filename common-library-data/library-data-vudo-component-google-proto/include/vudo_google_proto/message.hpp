@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vizuzaror_base/crate_error.hpp"
+#include "vudo_google_proto/compact_form.hpp"
 #include "vudo_google_proto/field_wire.hpp"
 #include "vudo_google_proto/json_form.hpp"
 #include "vudo_google_proto/type_facts.hpp"
@@ -78,6 +79,25 @@ CrateResult<M> message_from_json_text(std::string_view text) {
     return message_from_json<M>(*j);
 }
 
+template <class M>
+std::vector<std::uint8_t> message_to_compact(const M& m) {
+    std::vector<std::uint8_t> out;
+    out.reserve(m.compact_len());
+    CompactWriter w(out);
+    m.compact_write(w);
+    return out;
+}
+
+// Bytes after the message are ignored.
+template <class M>
+CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
+    M m{};
+    CompactReader r(bytes);
+    if (auto st = M::compact_read(r, m, kRecursionLimit); !st)
+        return std::unexpected(CrateError::from_str(st.error()));
+    return m;
+}
+
 }  // namespace vudo_google_proto
 
 // The public operations of a generated message type T, declared inside its struct.
@@ -109,4 +129,10 @@ CrateResult<M> message_from_json_text(std::string_view text) {
     std::string to_json_pretty() const { return ::vudo_google_proto::json_text(to_json(), true); } \
     static ::vudo_google_proto::CrateResult<T> from_json_text(std::string_view text) {             \
         return ::vudo_google_proto::message_from_json_text<T>(text);                               \
+    }                                                                                              \
+    std::vector<std::uint8_t> compact_to_vec() const {                                             \
+        return ::vudo_google_proto::message_to_compact(*this);                                     \
+    }                                                                                              \
+    static ::vudo_google_proto::CrateResult<T> compact_decode(std::span<const std::uint8_t> b) {   \
+        return ::vudo_google_proto::message_from_compact<T>(b);                                    \
     }
