@@ -14,6 +14,10 @@
 namespace vudo_system_info {
 
 struct ProcessEntry {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_system_info::common::orrin_shared_vudo_component_system_info::"
+        "system_info_native::system_snapshot::ProcessEntry";
+
     std::uint32_t pid = 0;
     // The path of the executable; none when it cannot be read (another user's process, a zombie,
     // a kernel thread). A path that the system marks " (deleted)", because the file was replaced
