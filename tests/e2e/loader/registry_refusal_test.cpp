@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_records.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
@@ -52,13 +53,18 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
     EXPECT_NE(out.find("the registry comes from another build"), std::string::npos) << out;
     EXPECT_NE(out.find("carries no registry mark"), std::string::npos) << out;
     EXPECT_NE(out.find("already uses a handed registry"), std::string::npos) << out;
-    EXPECT_EQ(test_support::count_of(out, "env is passing: "), 5u) << out;
-    EXPECT_EQ(test_support::count_of(out, "[Info] "), 1u) << out;
+    const auto passing = test_support::records_starting(out, "env is passing: ");
+    ASSERT_EQ(passing.size(), 5u) << out;
     const std::string own = fmt_address(GlobalRefUnion::load_pointer());
-    EXPECT_NE(out.find("env is passing: " + own + ", final: " + own +
-                       ", current plugin compiled time stamp: "),
-              std::string::npos)
-        << out;
+    for (std::size_t i = 0; i < passing.size(); ++i) {
+        // Only the fourth hand-over, of the test's own registry, was adopted.
+        EXPECT_EQ(passing[i].rank, i == 3 ? "INFO" : "ERROR") << passing[i].message;
+        // The plug-in uses the test's registry from the fourth on.
+        const bool final_is_own =
+            passing[i].message.find(", final: " + own + ",") != std::string::npos;
+        EXPECT_EQ(final_is_own, i >= 3) << passing[i].message;
+    }
+    EXPECT_EQ(passing[3].message.rfind("env is passing: " + own + ", final: " + own, 0), 0u);
 }
 
 TEST(RegistryHandOver, AddOnKeepsItsOwnRegistry) {
