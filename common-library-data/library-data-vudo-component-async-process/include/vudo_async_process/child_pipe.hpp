@@ -20,6 +20,10 @@ struct PipeEnd;
 // The standard output or standard error of a child.
 class ChildOutputPipe {
   public:
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_async_process::common::crossed_shared_vudo_component_async_process::"
+        "piped_process_system::child_pipe::ChildOutputPipe";
+
     enum class Stream { Stdout, Stderr };
 
     ChildOutputPipe(Stream stream, std::shared_ptr<detail::PipeEnd> end)
@@ -42,6 +46,10 @@ class ChildOutputPipe {
 // The standard input of a child.
 class ChildInputPipe {
   public:
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_async_process::common::crossed_shared_vudo_component_async_process::"
+        "piped_process_system::child_pipe::ChildInputPipe";
+
     explicit ChildInputPipe(std::shared_ptr<detail::PipeEnd> end) : end_(std::move(end)) {}
 
     // Writes every byte; a child that closed its end gives the broken-pipe error.
