@@ -126,12 +126,12 @@ TEST(CrossedAsyncSleep, RetryStopsAtTheFirstSuccessOrAtTheMaximum) {
             co_return std::unexpected(CrateError("attempt " + std::to_string(n) + " failed"));
         }(made++);
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto none = block_on(CrossedAsyncSleep::future_retry_with_time_limited(
         failing, RetryMaxCount{0}, RetryTimeLimitSec{6}));
     auto six = block_on(CrossedAsyncSleep::future_retry_with_time_limited(failing, RetryMaxCount{6},
                                                                           RetryTimeLimitSec{6}));
-    const std::string records = testing::internal::GetCapturedStderr();
+    const std::string records = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(none.has_value());
     EXPECT_TRUE(entry(none.error(), 0).ends_with(", reach max count: 0")) << entry(none.error(), 0);
     ASSERT_FALSE(six.has_value());
@@ -153,20 +153,20 @@ TEST(CrossedAsyncSleep, RetryStopsAtTheFirstSuccessOrAtTheMaximum) {
             co_return n;
         }(third++);
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(block_on(CrossedAsyncSleep::future_retry_with_time_limited(
                   succeeds_third, RetryMaxCount{}, RetryTimeLimitSec{})),
               CrateResult<int>(2));
-    (void)testing::internal::GetCapturedStderr();
+    (void)testing::internal::GetCapturedStdout();
     EXPECT_EQ(third, 3);
 }
 
 TEST(CrossedAsyncSleep, EachAttemptRunsUnderTheTimeLimit) {
     auto endless = [] { return PendingJob<int>{}; };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto result = block_on(CrossedAsyncSleep::future_retry_with_time_limited(
         endless, RetryMaxCount{2}, RetryTimeLimitSec{0}));
-    const std::string records = testing::internal::GetCapturedStderr();
+    const std::string records = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(entry(result.error(), 0).ends_with(", reach max count: 2"));
     EXPECT_NE(records.find("CrossedAsyncSleep time out for 0"), std::string::npos) << records;
