@@ -53,7 +53,8 @@ Task<void> look(std::atomic<std::size_t>* seen) {
 }
 
 TEST(CrossedAsyncSleep, SleepsAtLeastItsDurationAsARegisteredBusinessTask) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     std::atomic<std::size_t> seen_registered{0};
     auto sleep_and_look = [](std::atomic<std::size_t>* seen) -> Task<CrateResult<int>> {
         auto sleeping = CrossedAsyncSleep::from_duration(CrossedDuration::from_millis(40));
@@ -110,7 +111,8 @@ TEST(CrossedAsyncSleep, ATimeOutOfNoLimitNeverFires) {
 }
 
 TEST(CrossedAsyncSleep, ADroppedSleepEndsItsTaskLongBeforeItsTime) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     const auto start = Clock::now();
     EXPECT_EQ(block_on(CrossedAsyncSleep::time_out(value_after(CrossedDuration::from_millis(5), 1),
                                                    CrossedDuration::from_secs(3600))),

@@ -33,10 +33,9 @@ std::vector<std::pair<std::string, test_support::LogFileRecord>> all_records(
 
 TEST(FinalWaitHost, TheWaitCoversTheTasksOfEveryLibraryAndLogsTheFailure) {
     const test_support::ScratchDirectory root;
-    const auto run = test_support::run_capture({TASK_PROBE_HOST, TASK_PROBE_PLUGIN_A,
-                                                TASK_PROBE_PLUGIN_B,
-                                                "--rooting-directory=" + root.path(),
-                                                "--console-log=0", "--log-level=info"});
+    const auto run = test_support::run_capture(
+        {TASK_PROBE_HOST, TASK_PROBE_PLUGIN_A, TASK_PROBE_PLUGIN_B,
+         "--rooting-directory=" + root.path(), "--console-log=0", "--log-level=info"});
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << run.out;
 
     std::map<std::string, long long> done;
@@ -63,8 +62,8 @@ TEST(FinalWaitHost, TheWaitCoversTheTasksOfEveryLibraryAndLogsTheFailure) {
     // One counter for the host and both plug-ins, from the process's first identity on.
     EXPECT_EQ(ids, (std::vector<std::string>{"+send-0", "+send-1", "+send-2", "+send-3"}));
     ASSERT_EQ(done.size(), 5u) << run.out;
-    for (const char* name : {"a-short", "b-long", "b-spawner-child-0", "b-spawner-child-1",
-                             "b-spawner-child-2"})
+    for (const char* name :
+         {"a-short", "b-long", "b-spawner-child-0", "b-spawner-child-1", "b-spawner-child-2"})
         EXPECT_TRUE(done.count(name)) << name << "\n" << run.out;
     const long long last = std::max_element(done.begin(), done.end(), [](auto& x, auto& y) {
                                return x.second < y.second;

@@ -129,7 +129,8 @@ Task<CrateResult<std::vector<std::string>>> first_line(UnboundedReceiver<std::st
 }
 
 TEST(PipedLineReader, AReceiverThatGoesAwayEndsTheReaderAtItsNextLine) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     Child child("yes");
     auto lines = PipedLineReader::read_piped_lines(std::move(child.output));
     ASSERT_TRUE(lines.has_value());
