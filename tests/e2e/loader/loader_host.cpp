@@ -50,6 +50,7 @@ void where() {
             "plugin-loader-probe", "plugin_c_loader_probe_01_0_where", &path, &keep_text)));
     say("loaded from: " + path);
     say("PATH: " + vizuzaror_base::CrossedEnv::get_env("PATH").value_or(""));
+    say("QT_PLUGIN_PATH: " + vizuzaror_base::CrossedEnv::get_env("QT_PLUGIN_PATH").value_or(""));
 }
 
 void race() {
@@ -104,6 +105,16 @@ void missing_symbol() {
     say("present: " + std::to_string(plugin_r_screen_probe_10_00_launch_capture_task()));
 }
 
+// Calls of a missing library's stub beyond the attempt limit, then the loader's own answer.
+void limit() {
+    int failed = 0;
+    for (int i = 0; i < 260; ++i) failed += plugin_r_motion_rig_11_0_example_movement_task() == -1;
+    say("limit: " + std::to_string(failed) + " failed");
+    const auto library = vudo_base::PluginLibrary::once_cell_library_with_arch(
+        "plugin-motion-rig", vizuzaror_base::kTargetTriple);
+    say("loader: " + (library ? std::string("opened") : library.error().compact()));
+}
+
 void flaky() {
     for (int i = 0; i < 2; ++i) {
         std::int32_t result = 0;
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
     if (scene == "setting") setting();
     if (scene == "missing-library") missing_library();
     if (scene == "missing-symbol") missing_symbol();
+    if (scene == "limit") limit();
     if (scene == "flaky") flaky();
     // Started prints are not lost at exit.
     say(std::string("prints ended: ") + (prints_ended() ? "yes" : "no"));
