@@ -3,16 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <utility>
 
-#include "time_limit.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/number_display.hpp"
 #include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_system_info/display_shell_info.hpp"
 
 namespace vudo_system_info {
@@ -23,7 +22,7 @@ using vizuzaror_base::BaseString0Method;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 
-constexpr std::chrono::seconds kReportTimeLimit{6};
+constexpr std::uint64_t kReportTimeLimitSec = 6;
 
 std::string size_text(std::uint64_t bytes) {
     return vizuzaror_base::to_giga_meta_byte_trim_string(static_cast<double>(bytes));
@@ -138,8 +137,9 @@ SystemGeneratorWrapper::once_cell_system_generator_wrapper() {
 
 Task<CrateResult<SystemProtoInfo>> SystemGeneratorWrapper::generate_proto_system_info_entry() {
     auto wrapper = once_cell_system_generator_wrapper();
-    co_return co_await detail::within_time_limit<SystemProtoInfo>(
-        kReportTimeLimit, generate_under_lock(std::move(wrapper)));
+    co_return co_await vizuzaror_future_running::CrossedAsyncSleep::time_out(
+        generate_under_lock(std::move(wrapper)),
+        vizuzaror_future_running::CrossedDuration::from_secs(kReportTimeLimitSec));
 }
 
 CrateResult<std::string> MemoryDebugUsedInfo::to_single_debug_line_content() const {

@@ -5,8 +5,9 @@
 #include "system_info_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_future_running/asio_operation.hpp"
-#include "vudo_async_process/library_runtime.hpp"
+#include "crab_base/context_target_process_watching.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 
 namespace vudo_system_info {
 
@@ -44,12 +45,12 @@ Task<CrateResult<void>> watch_once_of(TargetProcess target) {
 }
 
 Task<CrateResult<void>> interval_watch_of(TargetProcess target) {
-    auto runtime = vudo_async_process::library_runtime();
-    if (!runtime) co_return std::unexpected(std::move(runtime).error());
+    using vizuzaror_future_running::CrossedAsyncSleep;
+    using vizuzaror_future_running::CrossedDuration;
     for (;;) {
-        const auto slept =
-            co_await vizuzaror_future_running::wait_timer(**runtime, TargetProcess::kWatchInterval);
-        if (slept) co_return std::unexpected(VIZ_ERR("watch sleep error: " + slept.message()));
+        auto slept = co_await CrossedAsyncSleep::from_duration(
+            CrossedDuration::from_secs(TargetProcess::kWatchInterval.count()));
+        if (!slept) co_return slept;
         auto watched = co_await watch_once_of(target);
         if (!watched) exit_self_process(watched.error());
     }
@@ -77,6 +78,15 @@ Task<CrateResult<void>> TargetProcess::watch_once() const { return watch_once_of
 
 Task<CrateResult<void>> TargetProcess::interval_watch_killing_self() const {
     return interval_watch_of(*this);
+}
+
+void SystemProcessWatcher::kill_self_from_target_watching_process_id() {
+    const std::uint32_t watched =
+        crab_base::ContextSharedElementTargetProcessWatchingIdConfig::once_cell_element_arc_default()
+            ->m_target_process_id;
+    // A failure to start is logged by the spawn bridge; the caller carries on.
+    (void)vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+        kill_self_from_watching_process_id(watched));
 }
 
 Task<CrateResult<void>> SystemProcessWatcher::kill_self_from_watching_process_id(
