@@ -1,0 +1,50 @@
+# virav_proto_library(<target> PROTO_ROOT <dir> PROTOS <file>... [DEPS <proto library>...])
+#
+# A static library of the message structs generated from .proto files. PROTOS are paths below
+# PROTO_ROOT (the directory that import paths start from, e.g.
+# "proto_google_orrin/web_socket/proto_client_info.proto"); DEPS are proto libraries whose
+# files these import. The header of "a/b.proto" is included as "a/b.msg.hpp".
+find_program(VIRAV_PROTOC protoc REQUIRED)
+
+function(virav_proto_library target)
+  cmake_parse_arguments(ARG "" "PROTO_ROOT" "PROTOS;DEPS" ${ARGN})
+  get_filename_component(root "${ARG_PROTO_ROOT}" ABSOLUTE)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_generated")
+  set(roots "${root}")
+  set(inputs "")
+  foreach(dep IN LISTS ARG_DEPS)
+    get_target_property(dep_roots ${dep} VIRAV_PROTO_ROOTS)
+    get_target_property(dep_files ${dep} VIRAV_PROTO_FILES)
+    list(APPEND roots ${dep_roots})
+    list(APPEND inputs ${dep_files})
+  endforeach()
+  list(REMOVE_DUPLICATES roots)
+  set(sources "")
+  set(headers "")
+  set(abs_protos "")
+  foreach(proto IN LISTS ARG_PROTOS)
+    string(REGEX REPLACE "\\.proto$" "" base "${proto}")
+    list(APPEND sources "${out}/${base}.msg.cpp")
+    list(APPEND headers "${out}/${base}.msg.hpp")
+    list(APPEND abs_protos "${root}/${proto}")
+  endforeach()
+  list(APPEND inputs ${abs_protos})
+  set(include_flags "")
+  foreach(r IN LISTS roots)
+    list(APPEND include_flags "-I${r}")
+  endforeach()
+  file(MAKE_DIRECTORY "${out}")
+  add_custom_command(
+    OUTPUT ${sources} ${headers}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+      "${VIRAV_PROTOC}" "--plugin=protoc-gen-viravmsg=$<TARGET_FILE:vudo_google_proto_generator>"
+      "--viravmsg_out=${out}" ${include_flags} ${ARG_PROTOS}
+    WORKING_DIRECTORY "${root}"
+    DEPENDS ${inputs} vudo_google_proto_generator
+    COMMENT "Generating message structs of ${target}"
+    VERBATIM)
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC "${out}")
+  target_link_libraries(${target} PUBLIC vudo_google_proto ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES VIRAV_PROTO_ROOTS "${roots}" VIRAV_PROTO_FILES "${inputs}")
+endfunction()

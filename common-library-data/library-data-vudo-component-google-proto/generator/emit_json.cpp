@@ -1,0 +1,110 @@
+// The JSON form of a generated message.
+
+#include <string>
+
+#include "emit_parts.hpp"
+
+namespace vudo_google_proto_generator {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string write_expr(const FieldInfo& f, const std::string& value) {
+    switch (f.label) {
+        case Label::Optional:
+            return f.is_message ? "jf::write_opt_msg(" + value + ")"
+                                : "jf::write_opt<" + f.kind + ">(" + value + ")";
+        case Label::Repeated:
+            return f.is_message ? "jf::write_rep_msg(" + value + ")"
+                                : "jf::write_rep<" + f.kind + ">(" + value + ")";
+        default:
+            return f.is_message ? "jf::write_msg(" + value + ")"
+                                : "jf::write_value<" + f.kind + ">(" + value + ")";
+    }
+}
+
+std::string read_fn(const FieldInfo& f) {
+    std::string fn = f.label == Label::Optional   ? "read_opt"
+                     : f.label == Label::Repeated ? "read_rep"
+                                                  : "read_req";
+    return f.is_message ? "jf::" + fn + "_msg" : "jf::" + fn + "<" + f.kind + ">";
+}
+
+}  // namespace
+
+void emit_json_declarations(Printer& p, const MessageInfo& m) {
+    p << "    // JSON form.\n";
+    p << "    void json_write(::vudo_google_proto::Json& out) const;\n";
+    p << "    static ::vudo_google_proto::JsonStatus json_read(const ::vudo_google_proto::Json& "
+         "in, "
+      << m.cpp_name << "& out);\n";
+}
+
+void emit_json_definitions(Printer& p, const MessageInfo& m) {
+    const std::string& T = m.cpp_name;
+    p << "void " << T << "::json_write(::vudo_google_proto::Json& out) const {\n";
+    p << "    namespace jf = ::vudo_google_proto::json_field;\n";
+    p << "    out = ::vudo_google_proto::Json::object();\n";
+    for (const auto& f : m.fields) {
+        p << "    out[" << quoted(f.name) << "] = " << write_expr(f, f.cpp_name) << ";\n";
+    }
+    for (const auto& o : m.oneofs) {
+        p << "    if (!" << o.cpp_name << ") {\n        out[" << quoted(o.name)
+          << "] = nullptr;\n    } else {\n";
+        p << "        switch (" << o.cpp_name << "->index()) {\n";
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            const auto& f = o.members[i];
+            const std::string value =
+                "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
+            p << "            case " << i << ": out[" << quoted(o.name) << "] = jf::write_alt("
+              << quoted(f.alt_name) << ", " << write_expr(f, value) << "); break;\n";
+        }
+        p << "            default: break;\n        }\n    }\n";
+    }
+    p << "}\n\n";
+
+    p << "::vudo_google_proto::JsonStatus " << T
+      << "::json_read(const ::vudo_google_proto::Json& in, " << T << "& out) {\n";
+    p << "    namespace jf = ::vudo_google_proto::json_field;\n";
+    p << "    auto fields = jf::Fields::open(in, kStructName, "
+      << (m.fields.size() + m.oneofs.size()) << ");\n";
+    p << "    if (!fields) return std::unexpected(fields.error());\n";
+    if (m.fields.empty() && m.oneofs.empty()) p << "    (void)out;\n";
+    std::size_t index = 0;
+    for (const auto& f : m.fields) {
+        p << "    if (auto st = " << read_fn(f) << "(*fields, " << index++ << ", " << quoted(f.name)
+          << ", out." << f.cpp_name << "); !st) return st;\n";
+    }
+    for (const auto& o : m.oneofs) {
+        p << "    {\n        static constexpr std::array<std::string_view, " << o.members.size()
+          << "> kAlternatives = {";
+        for (std::size_t i = 0; i < o.members.size(); ++i)
+            p << (i ? ", " : "") << quoted(o.members[i].alt_name);
+        p << "};\n";
+        p << "        std::optional<std::size_t> alt;\n        const ::vudo_google_proto::Json* "
+             "value = nullptr;\n";
+        p << "        if (auto st = jf::read_oneof(*fields, " << index++ << ", " << quoted(o.name)
+          << ", " << quoted(o.type_name) << ", kAlternatives, alt, value); !st) return st;\n";
+        p << "        if (!alt) {\n            out." << o.cpp_name
+          << ".reset();\n        } else {\n";
+        p << "            switch (*alt) {\n";
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            const auto& f = o.members[i];
+            p << "                case " << i << ": {\n";
+            p << "                    ::" << o.alt_namespace << "::" << f.alt_name << " a{};\n";
+            p << "                    auto st = "
+              << (f.is_message ? "jf::read_msg(" : "jf::read_value<" + f.kind + ">(")
+              << "*value, a.value);\n";
+            p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
+              << quoted(f.alt_name) << "), " << quoted(o.name) << ");\n";
+            p << "                    out." << o.cpp_name
+              << " = std::move(a);\n                    break;\n";
+            p << "                }\n";
+        }
+        p << "                default: break;\n            }\n        }\n    }\n";
+    }
+    p << "    return {};\n}\n\n";
+}
+
+}  // namespace vudo_google_proto_generator

@@ -1,0 +1,33 @@
+#pragma once
+// The per-message members that each codec adds to a generated struct.
+
+#include <vector>
+
+#include "model.hpp"
+#include "names.hpp"
+#include "printer.hpp"
+
+namespace vudo_google_proto_generator {
+
+// A plain field or a oneof, at the place where the protocol-buffers form writes it: a oneof
+// at its smallest member number.
+struct NumberedItem {
+    int number;
+    const FieldInfo* field;
+    const OneofInfo* oneof;
+};
+std::vector<NumberedItem> numbered_items(const MessageInfo& m);
+
+// Declarations inside the struct and definitions in the source, of every codec.
+void emit_member_declarations(Printer& p, const MessageInfo& m);
+void emit_member_definitions(Printer& p, const MessageInfo& m);
+
+// Each codec's part.
+void emit_wire_declarations(Printer& p, const MessageInfo& m);
+void emit_wire_definitions(Printer& p, const MessageInfo& m);
+void emit_json_declarations(Printer& p, const MessageInfo& m);
+void emit_json_definitions(Printer& p, const MessageInfo& m);
+void emit_compact_declarations(Printer& p, const MessageInfo& m);
+void emit_compact_definitions(Printer& p, const MessageInfo& m);
+
+}  // namespace vudo_google_proto_generator

@@ -1,0 +1,129 @@
+#pragma once
+// Protocol-buffers wire format: keys, varints, fixed-width values and length-delimited bodies.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vudo_google_proto {
+
+enum class WireType : std::uint8_t {
+    Varint = 0,
+    SixtyFourBit = 1,
+    LengthDelimited = 2,
+    StartGroup = 3,
+    EndGroup = 4,
+    ThirtyTwoBit = 5,
+};
+
+std::string_view wire_type_name(WireType type);
+
+// Nesting allowed below the outermost message of one decode.
+inline constexpr std::uint32_t kRecursionLimit = 100;
+
+constexpr std::size_t varint_len(std::uint64_t v) {
+    return 1 + static_cast<std::size_t>(63 - std::countl_zero(v | 1)) / 7;
+}
+constexpr std::size_t key_len(std::uint32_t tag) {
+    return varint_len(static_cast<std::uint64_t>(tag) << 3);
+}
+constexpr std::size_t delimited_len(std::size_t body) { return varint_len(body) + body; }
+
+// A decode failure: the fault and the (message, field) pairs through which decoding reached it,
+// innermost first.
+class DecodeError {
+  public:
+    explicit DecodeError(std::string description) : description_(std::move(description)) {}
+    DecodeError& push(std::string_view message, std::string_view field) {
+        stack_.emplace_back(message, field);
+        return *this;
+    }
+    const std::string& description() const { return description_; }
+    const std::vector<std::pair<std::string_view, std::string_view>>& stack() const {
+        return stack_;
+    }
+    // "failed to decode Protobuf message: " + "Message.field: " per pair + the description.
+    std::string text() const;
+
+  private:
+    std::string description_;
+    std::vector<std::pair<std::string_view, std::string_view>> stack_;
+};
+
+using DecodeStatus = std::expected<void, DecodeError>;
+
+inline std::unexpected<DecodeError> decode_fail(std::string description) {
+    return std::unexpected(DecodeError(std::move(description)));
+}
+
+// Appends wire data to a byte vector that the caller sized with the exact encoded length.
+class WireWriter {
+  public:
+    explicit WireWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            out_.push_back(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        out_.push_back(static_cast<std::uint8_t>(v));
+    }
+    void key(std::uint32_t tag, WireType type) {
+        varint((static_cast<std::uint64_t>(tag) << 3) | static_cast<std::uint8_t>(type));
+    }
+    void fixed32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void fixed64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        out_.insert(out_.end(), p, p + size);
+    }
+
+  private:
+    std::vector<std::uint8_t>& out_;
+};
+
+// Reads wire data. Nested bodies are bounded by a limit in remaining bytes, as the
+// protocol-buffers reference decoders do: a field that overruns its body is detected when the
+// body ends ("delimited length exceeded").
+class WireReader {
+  public:
+    explicit WireReader(std::span<const std::uint8_t> data)
+        : pos_(data.data()), end_(data.data() + data.size()) {}
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
+
+    DecodeStatus read_varint(std::uint64_t& out);
+    // Field number and wire type of the next key.
+    DecodeStatus read_key(std::uint32_t& tag, WireType& type);
+    DecodeStatus read_fixed32(std::uint32_t& out);
+    DecodeStatus read_fixed64(std::uint64_t& out);
+    // A length prefix checked against the remaining input, then that many bytes.
+    DecodeStatus read_delimited(std::span<const std::uint8_t>& out);
+    // A length prefix checked against the remaining input; leaves the body unread.
+    DecodeStatus read_length(std::size_t& out);
+    // Skips one field of an undeclared number; `depth` is the nesting budget left.
+    DecodeStatus skip_field(WireType type, std::uint32_t tag, std::uint32_t depth);
+
+  private:
+    const std::uint8_t* pos_;
+    const std::uint8_t* end_;
+};
+
+// Checks the wire type of a declared field.
+DecodeStatus check_wire_type(WireType expected, WireType actual);
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+inline constexpr std::string_view kInvalidUtf8 = "invalid string value: data is not UTF-8 encoded";
+
+}  // namespace vudo_google_proto

@@ -1,0 +1,272 @@
+#pragma once
+// Every generated type of the shared schema and the test schema, for checks that run over all.
+
+#include "proto_google_orrin/business/information/live_index_message.msg.hpp"
+#include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
+#include "proto_google_orrin/business/information/system_proto_info.msg.hpp"
+#include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
+#include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
+#include "proto_google_orrin/command/command_data_to_target.msg.hpp"
+#include "proto_google_orrin/command/module_custom_private/command_to_module_live_custom_private.msg.hpp"
+#include "proto_google_orrin/command/module_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
+#include "proto_google_orrin/command/module_electron/command_to_module_electron.msg.hpp"
+#include "proto_google_orrin/command/module_electron/to_electron_browser/command_to_electron_browser.msg.hpp"
+#include "proto_google_orrin/command/module_face_b/command_to_module_b_face.msg.hpp"
+#include "proto_google_orrin/command/module_face_b/to_b_face_native/command_to_b_face_native.msg.hpp"
+#include "proto_google_orrin/command/module_face_t/command_to_module_t_face.msg.hpp"
+#include "proto_google_orrin/command/module_face_t/to_t_face_native/command_to_t_face_native.msg.hpp"
+#include "proto_google_orrin/command/module_face_u/command_to_module_u_face.msg.hpp"
+#include "proto_google_orrin/command/module_face_u/to_u_face_native/command_to_u_face_native.msg.hpp"
+#include "proto_google_orrin/command/module_live_generic/command_to_module_live_generic.msg.hpp"
+#include "proto_google_orrin/command/module_live_generic/to_generic_live_client/command_to_generic_live_client.msg.hpp"
+#include "proto_google_orrin/command/module_live_generic/to_generic_live_render/command_to_generic_live_render.msg.hpp"
+#include "proto_google_orrin/command/module_live_tencent/command_to_module_tencent_live.msg.hpp"
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/command_to_tencent_live_render.msg.hpp"
+#include "proto_google_orrin/command/module_live_vidoz/command_to_module_vidoz_live.msg.hpp"
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_render/command_to_vidoz_live_render.msg.hpp"
+#include "proto_google_orrin/command/module_native/command_to_module_native.msg.hpp"
+#include "proto_google_orrin/command/module_native/to_electron_main/command_to_electron_main.msg.hpp"
+#include "proto_google_orrin/command/module_native/to_service_manager/command_to_service_manager.msg.hpp"
+#include "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.msg.hpp"
+#include "proto_google_orrin/command/module_private_storage/command_to_module_private_storage.msg.hpp"
+#include "proto_google_orrin/command/module_private_storage/to_storage_server/command_to_storage_server.msg.hpp"
+#include "proto_google_orrin/command/module_server/command_to_module_server.msg.hpp"
+#include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
+#include "proto_google_orrin/command/module_verez_socket/command_to_module_verez_socket.msg.hpp"
+#include "proto_google_orrin/command/module_verez_socket/to_verez_client/command_to_verez_client.msg.hpp"
+#include "proto_google_orrin/command/module_verez_socket/to_verez_service/command_to_verez_service.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/image_proto_request_data.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/proto_reader_necessary_info.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/proto_shared_memory_ident.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "proto_google_orrin/generic_shared/module_data_address/composite_shared_address.msg.hpp"
+#include "proto_google_orrin/generic_shared/module_data_address/composite_video_input_address.msg.hpp"
+#include "proto_google_orrin/generic_shared/module_message_shared/empty_message.msg.hpp"
+#include "proto_google_orrin/generic_shared/module_message_shared/tuple_vector_message.msg.hpp"
+#include "proto_google_orrin/web_socket/proto_client_info.msg.hpp"
+#include "proto_google_orrin/web_socket/proto_packet_data.msg.hpp"
+#include "proto_google_orrin/web_socket/proto_remote_info.msg.hpp"
+#include "proto_google_orrin/web_socket/proto_server_info.msg.hpp"
+#include "proto_test/codec_cases.msg.hpp"
+
+// X(type) once per message type.
+#define VIRAV_ALL_MESSAGE_TYPES(X)                                                                 \
+    X(::vudo_google_proto::business::information::ship_element_vector::ShipElementVector)          \
+    X(::vudo_google_proto::business::information::system_proto_info::system_proto_info::           \
+          proto_info_system_sized_cpu::ProtoInfoSystemCpu)                                         \
+    X(::vudo_google_proto::business::information::system_proto_info::system_proto_info::           \
+          ProtoInfoSystemSizedCpu)                                                                 \
+    X(::vudo_google_proto::business::information::system_proto_info::system_proto_info::           \
+          ProtoInfoSystemGpu)                                                                      \
+    X(::vudo_google_proto::business::information::system_proto_info::system_proto_info::           \
+          ProtoInfoSystemDisk)                                                                     \
+    X(::vudo_google_proto::business::information::system_proto_info::SystemProtoInfo)              \
+    X(::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::      \
+          image_png_buffer_array_with_ident::image_png_buffer_with_ident_element::                 \
+              ImageBufferWithRotation)                                                             \
+    X(::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::      \
+          image_png_buffer_array_with_ident::ImagePngBufferWithIdentElement)                       \
+    X(::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::      \
+          ImagePngBufferArrayWithIdent)                                                            \
+    X(::vudo_google_proto::business::shared_memory_proto::shared_memory_alloc_result::             \
+          SharedMemoryAllocResult)                                                                 \
+    X(::vudo_google_proto::command::command_data_to_target::CommandDataToTarget)                   \
+    X(::vudo_google_proto::command::module_custom_private::command_to_module_live_custom_private:: \
+          CommandToModuleLiveCustomPrivate)                                                        \
+    X(::vudo_google_proto::command::module_custom_private::to_shared_memory_client::               \
+          command_to_shared_memory_client::CommandToSharedMemoryClientRequest)                     \
+    X(::vudo_google_proto::command::module_custom_private::to_shared_memory_client::               \
+          command_to_shared_memory_client::CommandToSharedMemoryClientResponse)                    \
+    X(::vudo_google_proto::command::module_electron::command_to_module_electron::                  \
+          CommandToModuleElectron)                                                                 \
+    X(::vudo_google_proto::command::module_electron::to_electron_browser::                         \
+          command_to_electron_browser::CommandToElectronBrowserRequest)                            \
+    X(::vudo_google_proto::command::module_electron::to_electron_browser::                         \
+          command_to_electron_browser::CommandToElectronBrowserResponse)                           \
+    X(::vudo_google_proto::command::module_face_b::command_to_module_b_face::CommandToModuleBFace) \
+    X(::vudo_google_proto::command::module_face_b::to_b_face_native::command_to_b_face_native::    \
+          CommandToBFaceNativeRequest)                                                             \
+    X(::vudo_google_proto::command::module_face_b::to_b_face_native::command_to_b_face_native::    \
+          CommandToBFaceNativeResponse)                                                            \
+    X(::vudo_google_proto::command::module_face_t::command_to_module_t_face::CommandToModuleTFace) \
+    X(::vudo_google_proto::command::module_face_t::to_t_face_native::command_to_t_face_native::    \
+          CommandToTFaceNativeRequest)                                                             \
+    X(::vudo_google_proto::command::module_face_t::to_t_face_native::command_to_t_face_native::    \
+          CommandToTFaceNativeResponse)                                                            \
+    X(::vudo_google_proto::command::module_face_u::command_to_module_u_face::CommandToModuleUFace) \
+    X(::vudo_google_proto::command::module_face_u::to_u_face_native::command_to_u_face_native::    \
+          CommandToUFaceNativeRequest)                                                             \
+    X(::vudo_google_proto::command::module_face_u::to_u_face_native::command_to_u_face_native::    \
+          CommandToUFaceNativeResponse)                                                            \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToZgoLiveClientRequest)                                                           \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToZgoLiveClientResponse)                                                          \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToZgoLiveRenderRequest)                                                           \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToZgoLiveRenderResponse)                                                          \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToVolcanoLiveClientRequest)                                                       \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToVolcanoLiveClientResponse)                                                      \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToVolcanoLiveRenderRequest)                                                       \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToVolcanoLiveRenderResponse)                                                      \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToGenericTencentLiveClientRequest)                                                \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToGenericTencentLiveClientResponse)                                               \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToGenericTencentLiveRenderRequest)                                                \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToGenericTencentLiveRenderResponse)                                               \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToModuleLiveGenericZgo)                                                           \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToModuleLiveGenericVolcano)                                                       \
+    X(::vudo_google_proto::command::module_live_generic::command_to_module_live_generic::          \
+          CommandToModuleLiveGenericTencent)                                                       \
+    X(::vudo_google_proto::command::module_live_generic::to_generic_live_client::                  \
+          command_to_generic_live_client::CommandToGenericLiveClientRequest)                       \
+    X(::vudo_google_proto::command::module_live_generic::to_generic_live_client::                  \
+          command_to_generic_live_client::CommandToGenericLiveClientResponse)                      \
+    X(::vudo_google_proto::command::module_live_generic::to_generic_live_render::                  \
+          command_to_generic_live_render::CommandToGenericLiveRenderRequest)                       \
+    X(::vudo_google_proto::command::module_live_generic::to_generic_live_render::                  \
+          command_to_generic_live_render::CommandToGenericLiveRenderResponse)                      \
+    X(::vudo_google_proto::command::module_live_tencent::command_to_module_tencent_live::          \
+          CommandToModuleTencentLive)                                                              \
+    X(::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::                  \
+          command_to_tencent_live_client::CommandToTencentLiveClientRequest)                       \
+    X(::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::                  \
+          command_to_tencent_live_client::CommandToTencentLiveClientResponse)                      \
+    X(::vudo_google_proto::command::module_live_tencent::to_tencent_live_render::                  \
+          command_to_tencent_live_render::CommandToTencentLiveRenderRequest)                       \
+    X(::vudo_google_proto::command::module_live_tencent::to_tencent_live_render::                  \
+          command_to_tencent_live_render::CommandToTencentLiveRenderResponse)                      \
+    X(::vudo_google_proto::command::module_live_vidoz::command_to_module_vidoz_live::              \
+          CommandToModuleVidozLive)                                                                \
+    X(::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::                      \
+          command_to_vidoz_live_client::CommandToVidozLiveClientRequest)                           \
+    X(::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::                      \
+          command_to_vidoz_live_client::CommandToVidozLiveClientResponse)                          \
+    X(::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_render::                      \
+          command_to_vidoz_live_render::CommandToVidozLiveRenderRequest)                           \
+    X(::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_render::                      \
+          command_to_vidoz_live_render::CommandToVidozLiveRenderResponse)                          \
+    X(::vudo_google_proto::command::module_native::command_to_module_native::                      \
+          CommandToModuleNative)                                                                   \
+    X(::vudo_google_proto::command::module_native::to_electron_main::command_to_electron_main::    \
+          CommandToElectronMainRequest)                                                            \
+    X(::vudo_google_proto::command::module_native::to_electron_main::command_to_electron_main::    \
+          CommandToElectronMainResponse)                                                           \
+    X(::vudo_google_proto::command::module_native::to_service_manager::                            \
+          command_to_service_manager::CommandToServiceManagerRequest)                              \
+    X(::vudo_google_proto::command::module_native::to_service_manager::                            \
+          command_to_service_manager::CommandToServiceManagerResponse)                             \
+    X(::vudo_google_proto::command::module_native::to_udp_client::command_to_udp_client::          \
+          CommandToUdpClientRequest)                                                               \
+    X(::vudo_google_proto::command::module_native::to_udp_client::command_to_udp_client::          \
+          CommandToUdpClientResponse)                                                              \
+    X(::vudo_google_proto::command::module_private_storage::command_to_module_private_storage::    \
+          CommandToModulePrivateStorage)                                                           \
+    X(::vudo_google_proto::command::module_private_storage::to_storage_server::                    \
+          command_to_storage_server::CommandToStorageServerRequest)                                \
+    X(::vudo_google_proto::command::module_private_storage::to_storage_server::                    \
+          command_to_storage_server::CommandToStorageServerResponse)                               \
+    X(::vudo_google_proto::command::module_server::command_to_module_server::                      \
+          CommandToModuleServer)                                                                   \
+    X(::vudo_google_proto::command::module_server::to_server::command_to_server::                  \
+          ToServer10OnlineRequest)                                                                 \
+    X(::vudo_google_proto::command::module_server::to_server::command_to_server::                  \
+          ToServer10OnlineResponse)                                                                \
+    X(::vudo_google_proto::command::module_server::to_server::command_to_server::                  \
+          CommandToServerRequest)                                                                  \
+    X(::vudo_google_proto::command::module_server::to_server::command_to_server::                  \
+          CommandToServerResponse)                                                                 \
+    X(::vudo_google_proto::command::module_verez_socket::command_to_module_verez_socket::          \
+          CommandToModuleVerezSocket)                                                              \
+    X(::vudo_google_proto::command::module_verez_socket::to_verez_client::                         \
+          command_to_verez_client::CommandToVerezClientRequest)                                    \
+    X(::vudo_google_proto::command::module_verez_socket::to_verez_client::                         \
+          command_to_verez_client::CommandToVerezClientResponse)                                   \
+    X(::vudo_google_proto::command::module_verez_socket::to_verez_service::                        \
+          command_to_verez_service::CommandToVerezServiceRequest)                                  \
+    X(::vudo_google_proto::command::module_verez_socket::to_verez_service::                        \
+          command_to_verez_service::CommandToVerezServiceResponse)                                 \
+    X(::vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::               \
+          image_proto_request_data::ImageRawData)                                                  \
+    X(::vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::               \
+          image_proto_request_data::ImageRemoteData)                                               \
+    X(::vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::               \
+          image_proto_request_data::ImageSizeOption)                                               \
+    X(::vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::               \
+          ImageProtoRequestData)                                                                   \
+    X(::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::                   \
+          ProcessEnabledInfo)                                                                      \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_reader_necessary_info::            \
+          ProtoReaderNecessaryInfo)                                                                \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::VidozMemoryInfo)                                              \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::tencent_memory_info::RemoteTencentUserIdent)                  \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::TencentMemoryInfo)                                            \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::GenericVideoSourceInfo)                                       \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          ProtoSharedMemoryIdent)                                                                  \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::ZgoMemoryInfo)                                                \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::byte_volcano_memory_info::ByteStreamIndex)                    \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::byte_volcano_memory_info::ByteRemoteStreamInfo)               \
+    X(::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::              \
+          proto_shared_memory_ident::ByteVolcanoMemoryInfo)                                        \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_deprecated_config::OpenGlFaceDeprecatedUVersion)                            \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_deprecated_config::OpenGlFaceDeprecatedBVersion)                            \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          FaceVersionDeprecatedConfig)                                                             \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          FaceVersionCategoryConfig)                                                               \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_category_config::OpenGlFaceMacUVersion)                                     \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_category_config::OpenGlFaceWinUVersion)                                     \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_category_config::OpenGlFaceUniversalBVersion)                               \
+    X(::vudo_google_proto::generic_shared::defined_window_option::face_version_config::            \
+          face_version_category_config::OpenGlFaceGenericVersion)                                  \
+    X(::vudo_google_proto::generic_shared::module_data_address::CompositeSharedAddress)            \
+    X(::vudo_google_proto::generic_shared::module_data_address::composite_shared_address::         \
+          CompositeRemoteInfo)                                                                     \
+    X(::vudo_google_proto::generic_shared::module_data_address::composite_video_input_address::    \
+          CompositeCameraDeviceInfo)                                                               \
+    X(::vudo_google_proto::generic_shared::module_data_address::composite_video_input_address::    \
+          CompositeScreenInfo)                                                                     \
+    X(::vudo_google_proto::generic_shared::module_data_address::composite_video_input_address::    \
+          CompositeWindowInfo)                                                                     \
+    X(::vudo_google_proto::generic_shared::module_data_address::CompositeVideoInputAddress)        \
+    X(::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage)     \
+    X(::vudo_google_proto::generic_shared::module_message_shared::tuple_vector_message::           \
+          tuple_vector_message::TupleElement)                                                      \
+    X(::vudo_google_proto::generic_shared::module_message_shared::tuple_vector_message::           \
+          TupleVectorMessage)                                                                      \
+    X(::vudo_google_proto::web_socket::proto_client_info::ProtoClientInfo)                         \
+    X(::vudo_google_proto::web_socket::proto_packet_data::ProtoPacketData)                         \
+    X(::vudo_google_proto::web_socket::proto_remote_info::ProtoRemoteInfo)                         \
+    X(::vudo_google_proto::web_socket::proto_server_info::proto_server_info::listening_port_info:: \
+          PortFilePathMessage)                                                                     \
+    X(::vudo_google_proto::web_socket::proto_server_info::proto_server_info::ListeningPortInfo)    \
+    X(::vudo_google_proto::web_socket::proto_server_info::ProtoServerInfo)                         \
+    X(::vudo_google_proto::proto_test::codec_cases::ScalarKinds)                                   \
+    X(::vudo_google_proto::proto_test::codec_cases::Tree)                                          \
+    X(::vudo_google_proto::proto_test::codec_cases::OneofOrder)
