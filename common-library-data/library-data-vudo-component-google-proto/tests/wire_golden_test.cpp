@@ -4,6 +4,7 @@
 
 #include "schema_types.hpp"
 #include "test_support.hpp"
+#include "vudo_google_proto/empty_message_const.hpp"
 
 namespace proto_test {
 namespace {
@@ -119,6 +120,11 @@ TEST(EnvelopeBytes, ClearedDefaultAndServerQuery) {
     EXPECT_EQ(hex_of(query), "F2 01 02 52 00");
 }
 
+TEST(EnvelopeBytes, EmptyMessageAnswerText) {
+    EXPECT_EQ(vgp::ProtoEmptyMessageConst::empty_error_string(), "empty message not support");
+    EXPECT_EQ(vgp::ProtoEmptyMessageConst::empty_error_string().size(), 25U);
+}
+
 TEST(EnvelopeBytes, AlternativesKeepPositionOrderAndKeyBytes) {
     const std::vector<std::string> keys = {"52",    "5A",    "A2 01", "AA 01", "C2 02", "CA 02",
                                            "F2 01", "FA 01", "E2 03", "EA 03", "B2 04", "BA 04",
@@ -154,6 +160,23 @@ TEST(EnvelopeBytes, MergeReplaceAndSkip) {
     // Field 50 is skipped.
     const auto skipped = decoded<CommandDataToTarget>("92 03 01 00 F2 01 02 52 00");
     EXPECT_TRUE(std::holds_alternative<alt::ToServerRequestData>(*skipped.to_target_either_data));
+}
+
+TEST(SharedMessageBytes, MergeKeepsTheValueWhenTheInputFails) {
+    ProtoClientInfo info;
+    info.client_id = "keep";
+    ASSERT_TRUE(info.merge(hex("08 0B")).has_value());
+    EXPECT_EQ(info.client_type, 11);
+    EXPECT_EQ(info.client_id, "keep");
+    EXPECT_FALSE(info.merge(hex("08 01 12 01 FF")).has_value());
+    EXPECT_EQ(info.client_type, 11);
+    // clear() goes down into required messages and leaves their oneofs unset.
+    ProtoRemoteInfo remote;
+    remote.remote_type = 3;
+    remote.clear();
+    EXPECT_EQ(remote.remote_type, 1);
+    EXPECT_FALSE(remote.port_listening_data_info.port_info_either_data_enum.has_value());
+    EXPECT_EQ(hex_of(remote), "08 01 12 00");
 }
 
 TEST(PacketBytes, DefaultPacket) {
