@@ -1,6 +1,5 @@
 // A host for the loader tests: it reaches its test plug-ins through the proxy body and the table
 // stubs and prints what it sees, one "host: " line each. The first argument picks the scene.
-#include <chrono>
 #include <cstdint>
 #include <latch>
 #include <string>
@@ -12,7 +11,7 @@
 #include "vizuzaror_base/context_log_settings.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_env.hpp"
-#include "vudo_base/error_printer_limit.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_proxy.hpp"
 
@@ -85,10 +84,10 @@ void setting() {
     say("plugin sees: " + seen);
 }
 
-// Waits for the print of an opened window, so that what the next call records waits for the
-// next window.
+// The final wait: the print of an opened window has ended when it returns, so that what the
+// next call records waits for the next window.
 bool prints_ended() {
-    return vudo_base::ErrorPrinterLimit::wait_print_tasks_ended(std::chrono::seconds(30));
+    return vizuzaror_future_running::ConstRunTime10::only_wait_on_10().has_value();
 }
 
 void missing_library() {
