@@ -8,6 +8,7 @@
 #include "vizuzaror_base/file_operator_native.hpp"
 #include "vizuzaror_base/temp_directory.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vizuzaror_future_running/file_directory_test.hpp"
 #include "vizuzaror_future_running/trait_file_async_operator.hpp"
 
 namespace {
@@ -89,6 +90,18 @@ TEST_F(AsyncListing, EdgesOfTheStartPath) {
         block_on(TraitFileAsyncOperator::sorted_path_with_type_async_set(root_, failing, false));
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), CrateError("no c"));
+}
+
+TEST_F(AsyncListing, TheSelfTestCountsTheSameVisibleFilesBothWays) {
+    testing::internal::CaptureStdout();
+    const auto listed = FileDirectoryTest::list_file_in(root_);
+    const auto missing = FileDirectoryTest::list_file_in(root_ + "/none");
+    const std::string records = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(listed.has_value());
+    EXPECT_NE(records.find("\nasync: 5, "), std::string::npos) << records;
+    EXPECT_NE(records.find("\nsync: 5, "), std::string::npos) << records;
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_NE(missing.error().compact().find("path not exist: "), std::string::npos);
 }
 
 }  // namespace
