@@ -4,11 +4,12 @@
 #include <optional>
 #include <sstream>
 
-#include "system_info_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
+#include "vizuzaror_future_running/display_read_job.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_async_process/process_command.hpp"
 #include "vudo_async_process/trait_piped_process_stream.hpp"
@@ -42,21 +43,9 @@ std::string joined(const Lines& lines, std::string_view separator) {
     return text;
 }
 
-Task<CrateResult<Lines>> collect_lines(vizuzaror_base::UnboundedReceiver<std::string> lines,
-                                       DisplayOutputCollector collector) {
-    Lines own;
-    while (auto line = co_await lines.recv()) {
-        if (vizuzaror_base::trim_white_space(*line).empty()) continue;
-        own.push_back(*line);
-        auto all = co_await collector->write();
-        all->push_back(std::move(*line));
-    }
-    co_return own;
-}
-
 // The child's pipe through a line reader into a collecting task.
-CrateResult<vizuzaror_base::BoxFuture<CrateResult<Lines>>> start_collecting(std::optional<ChildOutputPipe> pipe,
-                                                       const DisplayOutputCollector& collector) {
+CrateResult<vizuzaror_base::BoxFuture<CrateResult<Lines>>> start_collecting(
+    std::optional<ChildOutputPipe> pipe, const DisplayOutputCollector& collector) {
     auto present = vizuzaror_base::value_unwrap_position(std::move(pipe));
     if (!present) return std::unexpected(std::move(present).error());
     auto lines = vudo_async_process::TraitPipedProcessStream::read_piped(std::move(*present));
@@ -66,7 +55,7 @@ CrateResult<vizuzaror_base::BoxFuture<CrateResult<Lines>>> start_collecting(std:
 
 void log_standard_error(const Lines& lines) {
     if (lines.empty()) return;
-    VUDO_SYSTEM_INFO_LOG(error, "command error:\n" + joined(lines, "\n"));
+    VIZ_LOG_ERROR("command error:\n{}", joined(lines, "\n"));
 }
 
 ProcessCommand piped_command(std::string program) {
@@ -132,8 +121,7 @@ Task<Adapters> entry_with(Task<CrateResult<Adapters>> query, DisplayOutputCollec
         std::move(query), CrossedDuration::from_secs(kQueryTimeLimitSec));
     if (adapters) co_return std::move(*adapters);
     auto output = co_await collector->read();
-    VUDO_SYSTEM_INFO_LOG(error, adapters.error().detailed() + ", process output:\n" +
-                                    joined(*output, "\n"));
+    VIZ_LOG_ERROR("{}, process output:\n{}", adapters.error().detailed(), joined(*output, "\n"));
     co_return Adapters();
 }
 
@@ -142,7 +130,7 @@ Task<Adapters> entry_with(Task<CrateResult<Adapters>> query, DisplayOutputCollec
 vizuzaror_base::BoxFuture<CrateResult<Lines>> DisplayShellInfo::read_future(
     vizuzaror_base::UnboundedReceiver<std::string> lines, DisplayOutputCollector collector) {
     return vizuzaror_future_running::TaskOptimization::spawn_and_wait(
-        collect_lines(std::move(lines), std::move(collector)));
+        vizuzaror_future_running::display_read_job(std::move(lines), std::move(collector)));
 }
 
 Task<CrateResult<Adapters>> DisplayShellInfo::display_info(DisplayOutputCollector collector) {

@@ -7,7 +7,9 @@
 #include <map>
 #include <utility>
 
+#include "crab_base/compiled_info.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/crossed_time_cost.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/number_display.hpp"
 #include "vizuzaror_base/utf8_text.hpp"
@@ -35,8 +37,12 @@ std::optional<std::string> tidied(std::optional<std::string> text) {
 
 std::string percent_text(double ratio) { return fmt::format("{:>6.2f}", ratio * 100.0); }
 
+// The scope timer logs its line when the report is done, and also when the time limit drops it.
 Task<CrateResult<SystemProtoInfo>> generate_under_lock(
     std::shared_ptr<SystemGeneratorWrapper> wrapper) {
+    const auto scope = vizuzaror_base::CrossedTimeMicroSecScoped::from_scope_name(
+        "generate proto_system_info_entry, compiled info: " +
+        crab_base::CompiledInfo::make_default().m_compiled_time_stamp);
     auto generator = co_await wrapper->m_generator->write();
     co_return co_await generator->generate_proto_system_info_detail();
 }

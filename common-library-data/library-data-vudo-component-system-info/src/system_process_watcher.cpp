@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "system_info_log.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/platform_env.hpp"
 #include "crab_base/context_target_process_watching.hpp"
+#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/platform_env.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 
@@ -22,9 +22,10 @@ using vizuzaror_base::Task;
 // static destructors that other threads may still depend on.
 [[noreturn]] void exit_self_process(const CrateError& error) {
     const std::uint32_t own = vizuzaror_base::CrossedProcess::process_id();
-    VUDO_SYSTEM_INFO_LOG(error, "watch error: " + error.detailed() +
-                                    ", should exit self process: " + std::to_string(own));
-    VUDO_SYSTEM_INFO_LOG(error, "start to kill self process " + std::to_string(own) + " now");
+    VIZ_LOG_ERROR("watch error: {}, should exit self process: {}", error.detailed(), own);
+    VIZ_LOG_ERROR("start to kill self process {} now", own);
+    if (const vizuzaror_base::TraitLog* logger = vizuzaror_base::LogFacade::logger())
+        logger->flush();
     ::_exit(0);
 }
 
@@ -38,9 +39,8 @@ Task<CrateResult<void>> watch_once_of(TargetProcess target) {
                     std::string(vizuzaror_base::trim_white_space(target.m_process_exec_name)) +
                     ", current: " + *current));
     }
-    VUDO_SYSTEM_INFO_LOG(debug, "watch success, should continue, id: " +
-                                    std::to_string(target.m_watching_process_id) +
-                                    ", process: " + target.m_process_exec_name);
+    VIZ_LOG_DEBUG("watch success, should continue, id: {}, process: {}",
+                  target.m_watching_process_id, target.m_process_exec_name);
     co_return CrateResult<void>();
 }
 
@@ -57,8 +57,7 @@ Task<CrateResult<void>> interval_watch_of(TargetProcess target) {
 }
 
 CrateResult<void> not_watched(CrateError error) {
-    VUDO_SYSTEM_INFO_LOG(error,
-                         "target process from_console_input error, not watch, " + error.detailed());
+    VIZ_LOG_ERROR("target process from_console_input error, not watch, {}", error.detailed());
     return std::unexpected(std::move(error));
 }
 
@@ -81,9 +80,9 @@ Task<CrateResult<void>> TargetProcess::interval_watch_killing_self() const {
 }
 
 void SystemProcessWatcher::kill_self_from_target_watching_process_id() {
-    const std::uint32_t watched =
-        crab_base::ContextSharedElementTargetProcessWatchingIdConfig::once_cell_element_arc_default()
-            ->m_target_process_id;
+    const std::uint32_t watched = crab_base::ContextSharedElementTargetProcessWatchingIdConfig::
+                                      once_cell_element_arc_default()
+                                          ->m_target_process_id;
     // A failure to start is logged by the spawn bridge; the caller carries on.
     (void)vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
         kill_self_from_watching_process_id(watched));

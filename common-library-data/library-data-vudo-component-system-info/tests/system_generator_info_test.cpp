@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -110,27 +111,38 @@ double bytes_of(const std::string& text) {
 }
 
 TEST(SystemGeneratorWrapper, TheReportAgreesWithTheSystemsOwnTools) {
+    // Free memory and disk space move while the report is made: it lies between the readings
+    // before and after it.
+    const auto free_before = shell_output("free -b");
+    const auto df_before = shell_output("df -B1 --output=source,size,avail");
     const auto report = run(SystemGeneratorWrapper::generate_proto_system_info_entry());
     ASSERT_TRUE(report.has_value()) << report.error().detailed();
+    const auto free_after = shell_output("free -b");
+    const auto df_after = shell_output("df -B1 --output=source,size,avail");
+    ASSERT_TRUE(free_before && free_after && df_before && df_after);
 
-    const auto free = shell_output("free -b");
-    ASSERT_TRUE(free.has_value());
-    const auto total = std::stoull(column_of(*free, "Mem:", "total", 1));
-    const auto available = std::stod(column_of(*free, "Mem:", "available", 1));
+    const auto total = std::stoull(column_of(*free_after, "Mem:", "total", 1));
     EXPECT_EQ(report->p_total_memory,
               vizuzaror_base::to_giga_meta_byte_trim_string(static_cast<double>(total)));
-    EXPECT_NEAR(bytes_of(report->p_available_memory), available, 0.03 * static_cast<double>(total));
+    EXPECT_TRUE(
+        system_test::between_readings(bytes_of(report->p_available_memory),
+                                      std::stod(column_of(*free_before, "Mem:", "available", 1)),
+                                      std::stod(column_of(*free_after, "Mem:", "available", 1)),
+                                      0.02 * static_cast<double>(total)))
+        << report->p_available_memory;
 
     ASSERT_FALSE(report->p_disk.empty());
     for (const auto& disk : report->p_disk) {
-        const auto df = shell_output("df -B1 --output=source,size,avail");
-        ASSERT_TRUE(df.has_value());
-        const std::string size = column_of(*df, disk.p_disk_name, "1B-blocks", 0);
+        const std::string size = column_of(*df_after, disk.p_disk_name, "1B-blocks", 0);
         ASSERT_FALSE(size.empty()) << disk.p_disk_name;
         EXPECT_EQ(disk.p_total_size,
                   vizuzaror_base::to_giga_meta_byte_trim_string(std::stod(size)));
-        EXPECT_NEAR(bytes_of(disk.p_free_size),
-                    std::stod(column_of(*df, disk.p_disk_name, "Avail", 0)), 256.0 * (1 << 20));
+        // The text rounds to hundredths of a gibibyte.
+        EXPECT_TRUE(system_test::between_readings(
+            bytes_of(disk.p_free_size),
+            std::stod(column_of(*df_before, disk.p_disk_name, "Avail", 0)),
+            std::stod(column_of(*df_after, disk.p_disk_name, "Avail", 0)), 64.0 * (1 << 20)))
+            << disk.p_disk_name << ": " << disk.p_free_size;
     }
 
     EXPECT_EQ(report->p_kernel_version, shell_output("uname -r | tr -d '\\n'"));
@@ -156,6 +168,31 @@ TEST(SystemGeneratorWrapper, TwoRequestsAtOnceBothGetTheirReport) {
     EXPECT_EQ(first->p_total_memory, second->p_total_memory);
     EXPECT_EQ(SystemGeneratorWrapper::once_cell_system_generator_wrapper(),
               SystemGeneratorWrapper::once_cell_system_generator_wrapper());
+}
+
+}  // namespace
+
+namespace {
+
+// The report's limit covers its wait for the generator: a generator that stays busy gives the
+// time-limit error after 6 seconds, and the dropped report still logs its scope line.
+TEST(SystemGeneratorWrapper, ARequestThatCannotHaveTheGeneratorEndsWithTheTimeLimit) {
+    const auto wrapper = SystemGeneratorWrapper::once_cell_system_generator_wrapper();
+    auto busy = wrapper->m_generator->try_write();
+    ASSERT_TRUE(busy.has_value());
+    testing::internal::CaptureStdout();
+    const auto started = std::chrono::steady_clock::now();
+    const auto report = run(SystemGeneratorWrapper::generate_proto_system_info_entry());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(report.has_value());
+    EXPECT_NE(report.error().detailed().find("CrossedAsyncSleep time out for 6"), std::string::npos)
+        << report.error().detailed();
+    EXPECT_GE(waited, std::chrono::seconds(6));
+    EXPECT_NE(console.find("scope: generate proto_system_info_entry, compiled info: "),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find(", cost: "), std::string::npos) << console;
 }
 
 }  // namespace
