@@ -10,6 +10,8 @@
 //                      moves the dynamic port on; the bound port is announced and written.
 //   port-rewrite       writes its hub's port file VUDO_PROBE_REWRITES times, alternating between
 //                      VUDO_PROBE_PORT and the next port, after printing the file's path.
+//   pepper             the Pepper parameter set asked with VUDO_PROBE_PEPPER (when given), then
+//                      with VUDO_PROBE_PEPPER_LATER, then through its default.
 //   live               the live plug-in facts: log level integer, RGBA flag and the Tencent
 //                      adapter's storage directory as handed to a path callback.
 #include <arpa/inet.h>
@@ -24,6 +26,7 @@
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/platform_env.hpp"
+#include "vudo_proto_helpers/pepper_parameter_request.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 #include "vudo_proto_helpers/server_port_listener.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
@@ -169,6 +172,18 @@ int main() {
                 client_type, static_cast<std::uint16_t>(port + (i % 2 == 0 ? 1 : 0)));
         }
         say(saved ? "probe-rewrites-done" : "probe-port-error: " + one_line(saved.error()));
+    } else if (mode == "pepper") {
+        auto text = [](const std::shared_ptr<const PepperParameterRequest>& request) {
+            return request ? request->to_json_text() : std::string("absent");
+        };
+        if (const char* first = std::getenv("VUDO_PROBE_PEPPER"))
+            say("probe-pepper-first: " +
+                text(PepperParameterRequestMethod::once_cell_pepper_input_parameter(first)));
+        say("probe-pepper-later: " +
+            text(PepperParameterRequestMethod::once_cell_pepper_input_parameter(
+                env_or("VUDO_PROBE_PEPPER_LATER", ""))));
+        say("probe-pepper-default: " +
+            text(PepperParameterRequestMethod::once_cell_pepper_input_parameter_default()));
     } else if (mode == "live") {
         using Live = PluginLiveClosureProtoExport;
         std::size_t written = 99;
