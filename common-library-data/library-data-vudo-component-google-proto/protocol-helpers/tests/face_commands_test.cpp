@@ -132,6 +132,23 @@ TEST(FaceBJson, TheDocumentedChangeNodeRequest) {
         R"({"node_beauty_shape_path_data":{"beauty_shape_model_path":"x"},"shape_field_child_data":{"beauty_lite_shape_config_either_data":null},"other":1})");
     ASSERT_TRUE(extra.has_value()) << extra.error().detailed();
     EXPECT_EQ(extra->node_beauty_shape_path_data.beauty_shape_model_path, "x");
+
+    // Refused shapes, each with the words of its reason.
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {R"({"node_value_config_either_data":{"NoSuchConfig":{}}})", "BeautyFaceDataFieldConfig"},
+        {R"({"node_value_config_either_data":"BeautyFaceDataFieldConfig"})",
+         "NodeValueConfigEitherData"},
+        {R"({"node_value_config_either_data":{"BeautyShapeLiteDataFieldConfig":{"node_beauty_shape_path_data":{"beauty_shape_model_path":"x"}}}})",
+         "shape_field_child_data"},
+        {R"({"node_value_config_either_data":{"BeautyFaceDataFieldConfig":7}})",
+         "struct BeautyFaceConfig"},
+    };
+    for (const auto& [json, words] : refused) {
+        const auto child = nv::NodeValueConfigChildMessage::from_json_text(json);
+        ASSERT_FALSE(child.has_value()) << json;
+        EXPECT_NE(child.error().detailed().find(words), std::string::npos)
+            << child.error().detailed();
+    }
 }
 
 // "path|tag|display name" of every value of one configuration, each in its default form.
