@@ -2,6 +2,7 @@
 // what we write and writing what we read: each command's default, and populated samples.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,10 +36,26 @@ std::string proto_files() {
     return files;
 }
 
+// protoc parses the schema files once into a descriptor set, which every later run loads; the
+// set's file goes when the test program ends.
+struct DescriptorSet {
+    std::string path = ::testing::TempDir() + "command-sets-" + std::to_string(::getpid()) + ".pb";
+    DescriptorSet() {
+        const bool written =
+            outside_tool::run(std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" + VIRAV_PROTOC +
+                                  "' --include_imports --descriptor_set_out='" + path + "' -I." +
+                                  proto_files(),
+                              "")
+                .has_value();
+        EXPECT_TRUE(written) << path;
+    }
+    ~DescriptorSet() { std::filesystem::remove(path); }
+};
+
 std::string protoc(const std::string& mode, std::string_view type) {
-    static const std::string files = proto_files();
-    return std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" + VIRAV_PROTOC + "' " + mode + "=" +
-           std::string(type) + " -I." + files;
+    static const DescriptorSet schema;
+    return std::string("'") + VIRAV_PROTOC + "' " + mode + "=" + std::string(type) +
+           " --descriptor_set_in='" + schema.path + "'";
 }
 
 // The bytes protoc writes for a text form, or nothing when it refuses the text.
