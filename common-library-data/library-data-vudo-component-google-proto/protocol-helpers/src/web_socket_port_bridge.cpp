@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
 #include "vizuzaror_base/base_string.hpp"
@@ -130,9 +132,17 @@ CrateResult<std::uint16_t> WebSocketPortBridge::read_port_from_file(std::int32_t
 }
 
 std::uint64_t WebSocketPortBridgeArc::into_dynamic_pointer(const WebSocketPortBridge& bridge) {
+    // The address may be read at any later time, so the boxes live for the rest of the process:
+    // they are kept in a list that is never destroyed, which also keeps them reachable.
+    static std::mutex guard;
+    static auto* kept = new std::vector<vizuzaror_base::PointerBox>();
     ErasedPortBridgeBox inner{
         vizuzaror_base::PointerBox::from_value(WebSocketPortBridgeArc{bridge})};
-    return vizuzaror_base::PointerBox::from_value(std::move(inner)).into_raw_address();
+    auto outer = vizuzaror_base::PointerBox::from_value(std::move(inner));
+    const std::uint64_t address = outer.address();
+    const std::lock_guard lock(guard);
+    kept->push_back(std::move(outer));
+    return address;
 }
 
 CrateResult<WebSocketPortBridge> WebSocketPortBridgeArc::from_dynamic_pointer(
