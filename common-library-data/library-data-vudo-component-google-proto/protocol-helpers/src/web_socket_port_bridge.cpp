@@ -4,14 +4,16 @@
 
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/crate_random.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 #include "vizuzaror_base/pointer_box.hpp"
 
@@ -84,7 +86,7 @@ CrateResult<void> WebSocketPortBridge::save_port_to_file(std::int32_t client_typ
         ContextSharedElementWebSocketServiceProcessIdConfig::meta_from_type_sync(client_type);
     if (!meta) return std::unexpected(std::move(meta.error()));
     const std::string path = file_port_path(*meta);
-    CRAB_LOG(vizuzaror_base::LogLevelFilter::Info, kTarget, "port file save to: " + path);
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, kTarget, "port file save to: {}", path);
     // A name no other writer uses at the same time, in the port file's own directory.
     const std::string temporary =
         fmt::format("{}.{}-{:X}.tmp", path, vizuzaror_base::CrossedProcess::process_id(),
@@ -130,9 +132,17 @@ CrateResult<std::uint16_t> WebSocketPortBridge::read_port_from_file(std::int32_t
 }
 
 std::uint64_t WebSocketPortBridgeArc::into_dynamic_pointer(const WebSocketPortBridge& bridge) {
+    // The address may be read at any later time, so the boxes live for the rest of the process:
+    // they are kept in a list that is never destroyed, which also keeps them reachable.
+    static std::mutex guard;
+    static auto* kept = new std::vector<vizuzaror_base::PointerBox>();
     ErasedPortBridgeBox inner{
         vizuzaror_base::PointerBox::from_value(WebSocketPortBridgeArc{bridge})};
-    return vizuzaror_base::PointerBox::from_value(std::move(inner)).into_raw_address();
+    auto outer = vizuzaror_base::PointerBox::from_value(std::move(inner));
+    const std::uint64_t address = outer.address();
+    const std::lock_guard lock(guard);
+    kept->push_back(std::move(outer));
+    return address;
 }
 
 CrateResult<WebSocketPortBridge> WebSocketPortBridgeArc::from_dynamic_pointer(
