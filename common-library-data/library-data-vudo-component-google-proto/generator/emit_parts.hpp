@@ -29,5 +29,7 @@ void emit_json_declarations(Printer& p, const MessageInfo& m);
 void emit_json_definitions(Printer& p, const MessageInfo& m);
 void emit_compact_declarations(Printer& p, const MessageInfo& m);
 void emit_compact_definitions(Printer& p, const MessageInfo& m);
+void emit_debug_declarations(Printer& p, const MessageInfo& m);
+void emit_debug_definitions(Printer& p, const MessageInfo& m);
 
 }  // namespace vudo_google_proto_generator

@@ -4,6 +4,7 @@
 
 #include "schema_types.hpp"
 #include "test_support.hpp"
+#include "vudo_google_proto/empty_message_const.hpp"
 
 namespace proto_test {
 namespace {
@@ -117,6 +118,11 @@ TEST(EnvelopeBytes, ClearedDefaultAndServerQuery) {
     CommandDataToTarget query;
     query.to_target_either_data = alt::ToServerRequestData{};
     EXPECT_EQ(hex_of(query), "F2 01 02 52 00");
+}
+
+TEST(EnvelopeBytes, EmptyMessageAnswerText) {
+    EXPECT_EQ(vgp::ProtoEmptyMessageConst::empty_error_string(), "empty message not support");
+    EXPECT_EQ(vgp::ProtoEmptyMessageConst::empty_error_string().size(), 25U);
 }
 
 TEST(EnvelopeBytes, AlternativesKeepPositionOrderAndKeyBytes) {

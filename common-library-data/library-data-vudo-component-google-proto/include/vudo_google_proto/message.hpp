@@ -8,6 +8,7 @@
 
 #include "vizuzaror_base/crate_error.hpp"
 #include "vudo_google_proto/compact_form.hpp"
+#include "vudo_google_proto/debug_text.hpp"
 #include "vudo_google_proto/field_wire.hpp"
 #include "vudo_google_proto/json_form.hpp"
 #include "vudo_google_proto/type_facts.hpp"
@@ -135,4 +136,6 @@ CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
     }                                                                                              \
     static ::vudo_google_proto::CrateResult<T> compact_decode(std::span<const std::uint8_t> b) {   \
         return ::vudo_google_proto::message_from_compact<T>(b);                                    \
-    }
+    }                                                                                              \
+    std::string debug_text() const { return debug_render(false); }                                 \
+    std::string debug_text_pretty() const { return debug_render(true); }

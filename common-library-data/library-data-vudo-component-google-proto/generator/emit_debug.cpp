@@ -1,0 +1,65 @@
+// The debug text of a generated message.
+
+#include <string>
+
+#include "emit_parts.hpp"
+
+namespace vudo_google_proto_generator {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string render(const FieldInfo& f, const std::string& value) {
+    std::string fn;
+    switch (f.label) {
+        case Label::Optional:
+            fn = "opt";
+            break;
+        case Label::Repeated:
+            fn = "rep";
+            break;
+        default:
+            fn = "one";
+            break;
+    }
+    if (f.secret) return "df::secret_" + fn + "(" + value + ", pretty)";
+    if (f.is_message)
+        return "df::" + (fn == "one" ? std::string("msg") : fn + "_msg") + "(" + value +
+               ", pretty)";
+    return "df::" + fn + "<" + f.kind + ">(" + value + ", pretty)";
+}
+
+}  // namespace
+
+void emit_debug_declarations(Printer& p, const MessageInfo&) {
+    p << "    // Debug text, one line or multi-line; secrets are redacted.\n";
+    p << "    std::string debug_render(bool pretty) const;\n";
+}
+
+void emit_debug_definitions(Printer& p, const MessageInfo& m) {
+    p << "std::string " << m.cpp_name << "::debug_render(bool pretty) const {\n";
+    p << "    namespace df = ::vudo_google_proto::debug_field;\n";
+    p << "    std::vector<std::pair<std::string_view, std::string>> fields;\n";
+    for (const auto& f : m.fields) {
+        p << "    fields.emplace_back(" << quoted(f.name) << ", " << render(f, f.cpp_name)
+          << ");\n";
+    }
+    for (const auto& o : m.oneofs) {
+        p << "    if (!" << o.cpp_name << ") {\n        fields.emplace_back(" << quoted(o.name)
+          << ", \"None\");\n";
+        p << "    } else {\n        switch (" << o.cpp_name << "->index()) {\n";
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            const auto& f = o.members[i];
+            const std::string value =
+                "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
+            p << "            case " << i << ": fields.emplace_back(" << quoted(o.name)
+              << ", df::alternative(" << quoted(f.alt_name) << ", " << render(f, value)
+              << ", pretty)); break;\n";
+        }
+        p << "            default: break;\n        }\n    }\n";
+    }
+    p << "    return df::render_struct(kStructName, fields, pretty);\n}\n\n";
+}
+
+}  // namespace vudo_google_proto_generator
