@@ -28,4 +28,8 @@ void framework_log(LogLevelFilter level, std::string_view target, std::string_vi
         std::string(message));
 }
 
+void framework_log_both_file_console(std::string_view text) {
+    vizuzaror_base::BaseLogBuilder::log_message_to_console(text);
+}
+
 }  // namespace crab_base

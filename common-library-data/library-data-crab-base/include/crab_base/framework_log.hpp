@@ -17,6 +17,9 @@ bool framework_log_enabled(vizuzaror_base::LogLevelFilter level);
 void framework_log(vizuzaror_base::LogLevelFilter level, std::string_view target,
                    std::string_view file, std::uint32_t line, std::string_view message);
 
+// Writes the text to this library's log file and to standard output, whatever the log settings.
+void framework_log_both_file_console(std::string_view text);
+
 }  // namespace crab_base
 
 // A record at the calling line.

@@ -1,0 +1,137 @@
+#pragma once
+// The throttled printer: errors that repeat at the rate of their cause are printed once at first
+// and then summarised, per key, at most once per 60-second window. A caller hands over a message,
+// a key and a print function; the first message after an idle period opens a window and a task
+// of the library's runtime prints everything recorded for the key so far, one summary per text
+// with its first and last stamp and its count. Messages that come while the window is open are
+// recorded; the first message after the window has ended opens the next one and prints them.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/closure_wrapper.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/type_name.hpp"
+
+// The print function's result, in the design's spelling.
+template <>
+struct vizuzaror_base::TypeNameOf<vizuzaror_base::CrateResult<void>> {
+    static std::string full_name() {
+        return "core::result::Result<(), " + full_type_name<CrateError>() + ">";
+    }
+};
+
+namespace vudo_base {
+
+// A print function: takes one summary, succeeds or says why not.
+using PrintClosure = vizuzaror_base::ClosureWrapper<std::string, vizuzaror_base::CrateResult<void>>;
+// A print function of the C interface: a text's bytes and its length.
+using PrintTextFunction = void (*)(const std::uint8_t*, std::size_t);
+
+// The messages recorded for one key since its last print: text to its stamps.
+struct LogCenterLimited {
+    std::mutex lock;
+    std::map<std::string, std::set<std::string>> m_message_map;
+};
+
+// What the printer takes from its surroundings: the time that measures windows, the stamp of a
+// message, and the runtime that runs a window's print task.
+struct ErrorPrinterRuntime {
+    std::function<std::int64_t()> m_now_micro_sec;
+    std::function<std::string()> m_stamp;
+    std::function<vizuzaror_base::CrateResult<void>(vizuzaror_base::Task<void>)> m_spawn;
+
+    // The steady clock, the framework's time stamps and this library's runtime.
+    static ErrorPrinterRuntime library_runtime();
+};
+
+// Registry object: the window of every key.
+struct AtomicMessagePrint {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_base::common::crossed_shared_vudo_base::crossed_error_print::"
+        "error_printer_limit::AtomicMessagePrint";
+
+    struct Window {
+        static constexpr std::int64_t kIdle = std::numeric_limits<std::int64_t>::min();
+        // When the open window ends; kIdle while no window was opened or after a failed print.
+        std::atomic<std::int64_t> m_window_end_micro_sec{kIdle};
+    };
+    struct WindowMap {
+        std::shared_mutex lock;
+        std::map<std::string, std::shared_ptr<Window>> map;
+    };
+    std::shared_ptr<WindowMap> m_window_map = std::make_shared<WindowMap>();
+    // Print tasks started and not yet ended, in every library of the process.
+    struct PrintTasks {
+        std::mutex lock;
+        std::condition_variable ended;
+        std::uint64_t running = 0;
+    };
+    std::shared_ptr<PrintTasks> m_print_tasks = std::make_shared<PrintTasks>();
+
+    // The key's window, made idle on the key's first message.
+    std::shared_ptr<Window> once_cell_window(const std::string& key) const;
+};
+
+// Registry object: the recorded messages of every key.
+struct ErrorPrinterLimit {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_base::common::crossed_shared_vudo_base::crossed_error_print::"
+        "error_printer_limit::ErrorPrinterLimit";
+    static constexpr std::string_view kTarget =
+        "crate_vudo_base::common::crossed_shared_vudo_base::crossed_error_print::"
+        "error_printer_limit";
+    static constexpr std::int64_t kWindowMicroSec = 60LL * 1000 * 1000;
+
+    struct CenterMap {
+        std::mutex lock;
+        std::map<std::string, std::shared_ptr<LogCenterLimited>> map;
+    };
+    std::shared_ptr<CenterMap> m_center_map = std::make_shared<CenterMap>();
+
+    // The key's log center, made empty on the key's first message.
+    std::shared_ptr<LogCenterLimited> log_center(const std::string& key) const;
+
+    // Records the message under the key; when the key's window has ended (or none was opened),
+    // opens the next one and starts its print task. The caller waits only for the recording.
+    vizuzaror_base::CrateResult<void> log_limited(const AtomicMessagePrint& windows,
+                                                  const ErrorPrinterRuntime& runtime,
+                                                  std::string message, std::string key,
+                                                  PrintClosure print) const;
+
+    // log_limited on the process's registry objects and this library's runtime.
+    static vizuzaror_base::CrateResult<void> log_with_closure_address_limited(std::string message,
+                                                                              std::string key,
+                                                                              PrintClosure print);
+    // Keyed by the function's address; the function gets each summary's bytes and length.
+    static vizuzaror_base::CrateResult<void> log_with_closure_limited(std::string message,
+                                                                      PrintTextFunction function);
+    // Printed as error records of this library's log; one key for every caller in the library.
+    static vizuzaror_base::CrateResult<void> log_error_limited(std::string message);
+    // The process's log center of the key.
+    static std::shared_ptr<LogCenterLimited> once_cell_log_center_limited(const std::string& key);
+
+    // Waits until every print task of the process has ended, at most for the timeout; whether
+    // they all ended. A process calls it before it ends, so that no started print is lost.
+    static bool wait_print_tasks_ended(std::chrono::milliseconds timeout);
+
+    // The key of a print function of the C interface.
+    static std::string closure_address_key(PrintTextFunction function);
+    // The print function that hands each summary to the C function.
+    static PrintClosure print_closure_of(PrintTextFunction function);
+};
+
+}  // namespace vudo_base

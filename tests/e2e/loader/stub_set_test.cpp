@@ -1,0 +1,67 @@
+// The stub set: every stub has the function type of its form, and a library that carries the
+// stubs exports exactly them beside its own entries.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "vudo_base/plugin_entry_points.hpp"
+
+namespace {
+
+#define EXPECTED_STUB(name, form)                                                      \
+    static_assert(std::is_same_v<decltype(name), vudo_base::PluginFunctionForm##form>, \
+                  #name " has another form");
+#include "expected_stubs.def"
+#undef EXPECTED_STUB
+
+const std::set<std::string> kExpectedStubs = {
+#define EXPECTED_STUB(name, form) #name,
+#include "expected_stubs.def"
+#undef EXPECTED_STUB
+};
+
+std::set<std::string> defined_dynamic_symbols(const std::string& path) {
+    const std::string cmd = "nm -D --defined-only --format=posix '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::set<std::string> names;
+    char line[1024];
+    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
+        std::istringstream fields(line);
+        std::string name;
+        fields >> name;
+        // Sanitizer runtimes and the linker add a few markers that are not ours.
+        if (name.rfind("__", 0) == 0 || name == "_init" || name == "_fini" || name == "_end" ||
+            name == "_edata")
+            continue;
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST(StubSet, CarrierExportsExactlyTheStubsAndItsOwnEntries) {
+    ASSERT_EQ(kExpectedStubs.size(), 95u);
+    std::set<std::string> stubs;
+    for (const auto& name : defined_dynamic_symbols(LOADER_PROBE)) {
+        if (name.rfind("plugin_r_", 0) == 0) {
+            stubs.insert(name);
+            continue;
+        }
+        EXPECT_TRUE(name.rfind("plugin_c_loader_probe_", 0) == 0 ||
+                    name == "plugin_g_loader_probe_09_0_set_env_ref")
+            << name;
+    }
+    EXPECT_EQ(stubs, kExpectedStubs);
+}
+
+TEST(StubSet, PluginWithoutTheStubsExportsOnlyItsEntries) {
+    const auto names = defined_dynamic_symbols(LOADER_FLAKY);
+    EXPECT_EQ(names, (std::set<std::string>{"plugin_c_loader_flaky_02_0_registry",
+                                            "plugin_c_loader_flaky_09_0_set_env_ref"}));
+}
+
+}  // namespace
