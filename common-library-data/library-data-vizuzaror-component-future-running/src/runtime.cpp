@@ -36,7 +36,18 @@ std::expected<Runtime*, std::error_code> Runtime::build(std::string tag, std::si
 }
 
 void Runtime::post_task(std::shared_ptr<detail::TaskCellBase> task) {
-    boost::asio::post(io_, [task = std::move(task)] { task->run(); });
+    // A runtime that is shut down drops the task instead of polling it, also one queued before.
+    if (is_shut_down()) return;
+    boost::asio::post(io_, [this, task = std::move(task)] {
+        if (!is_shut_down()) task->run();
+    });
+}
+
+void Runtime::shutdown() {
+    if (stopped_.exchange(true, std::memory_order_acq_rel)) return;
+    work_.reset();
+    // Behind the polls queued so far, which drop their tasks; the task in progress goes on.
+    boost::asio::post(io_, [this] { io_.stop(); });
 }
 
 void Runtime::start_thread() {

@@ -162,6 +162,23 @@ TEST(EnvelopeBytes, MergeReplaceAndSkip) {
     EXPECT_TRUE(std::holds_alternative<alt::ToServerRequestData>(*skipped.to_target_either_data));
 }
 
+TEST(SharedMessageBytes, MergeKeepsTheValueWhenTheInputFails) {
+    ProtoClientInfo info;
+    info.client_id = "keep";
+    ASSERT_TRUE(info.merge(hex("08 0B")).has_value());
+    EXPECT_EQ(info.client_type, 11);
+    EXPECT_EQ(info.client_id, "keep");
+    EXPECT_FALSE(info.merge(hex("08 01 12 01 FF")).has_value());
+    EXPECT_EQ(info.client_type, 11);
+    // clear() goes down into required messages and leaves their oneofs unset.
+    ProtoRemoteInfo remote;
+    remote.remote_type = 3;
+    remote.clear();
+    EXPECT_EQ(remote.remote_type, 1);
+    EXPECT_FALSE(remote.port_listening_data_info.port_info_either_data_enum.has_value());
+    EXPECT_EQ(hex_of(remote), "08 01 12 00");
+}
+
 TEST(PacketBytes, DefaultPacket) {
     ProtoPacketData packet;
     EXPECT_TRUE(std::holds_alternative<dest::TargetClientInfo>(*packet.destination));

@@ -132,4 +132,13 @@ inline auto wait_timer(Runtime& runtime, std::chrono::steady_clock::duration dur
                                                      });
 }
 
+// Waits on a timer of the runtime until the deadline, which is fixed now. Ready with the timer's
+// error code: success when the deadline has passed (at once when it has already passed).
+inline auto wait_timer_until(Runtime& runtime, std::chrono::steady_clock::time_point deadline) {
+    auto timer = std::make_shared<boost::asio::steady_timer>(runtime.io_context(), deadline);
+    boost::asio::steady_timer* raw = timer.get();
+    return asio_operation<boost::system::error_code>(
+        runtime, std::move(timer), [raw](auto handler) { raw->async_wait(std::move(handler)); });
+}
+
 }  // namespace vizuzaror_future_running

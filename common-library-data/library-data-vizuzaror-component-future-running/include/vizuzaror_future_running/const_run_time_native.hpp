@@ -18,6 +18,22 @@
 namespace vizuzaror_future_running {
 
 struct ConstRunTimeNative {
+    // Starts the future as a business task of this library's base runtime, registered in the
+    // process's task center before it runs, and says only whether that worked: the future's own
+    // outcome goes to its finisher. A failure is logged ("ref_base_run_time_native_10 error: ")
+    // and returned; the future is then dropped unrun.
+    static vizuzaror_base::CrateResult<void> spawn_future_result(
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> future);
+    static vizuzaror_base::CrateResult<void> spawn_future_result_in(
+        const ArcNative10RunTime& cell,
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> future);
+
+    // The final wait that also ends the runtime: blocks until the business and basic tasks of
+    // the process have finished, then takes this library's runtime out of its cell (which holds
+    // the "run time already taken: " error from then on) and shuts it down.
+    static vizuzaror_base::CrateResult<void> take_wait_on_future();
+    static vizuzaror_base::CrateResult<void> take_wait_on_future_in(const ArcNative10RunTime& cell);
+
     // On this library's base runtime.
     template <class T>
     static vizuzaror_base::CrateResult<T> block_on_future(

@@ -5,6 +5,7 @@
 // blocks on a future hands its place to a replacement thread, so the pool keeps working.
 // Runtimes are never destroyed: their threads run until the process ends.
 
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <cstddef>
@@ -51,6 +52,11 @@ class Runtime {
     // future), if any.
     static Runtime* current();
 
+    // Stops the workers without waiting for the task in progress: tasks that are queued, woken or
+    // spawned from now on are dropped unpolled. The runtime itself stays allocated.
+    void shutdown();
+    bool is_shut_down() const { return stopped_.load(std::memory_order_acquire); }
+
     boost::asio::io_context& io_context() { return io_; }
     const std::string& tag() const { return names_.tag(); }
     std::size_t worker_count() const { return worker_count_; }
@@ -92,6 +98,7 @@ class Runtime {
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     ThreadNameHook names_;
     std::size_t worker_count_;
+    std::atomic<bool> stopped_{false};
 };
 
 }  // namespace vizuzaror_future_running

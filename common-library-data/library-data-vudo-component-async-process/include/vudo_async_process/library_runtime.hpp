@@ -1,0 +1,14 @@
+#pragma once
+// The calling library's base runtime, on which children's pipes and exit waits are driven and
+// background tasks are spawned.
+
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_future_running/runtime.hpp"
+
+namespace vudo_async_process {
+
+// The runtime, or the error its cell holds. Runtimes are never destroyed, so the pointer stays
+// valid for the life of the process.
+vizuzaror_base::CrateResult<vizuzaror_future_running::Runtime*> library_runtime();
+
+}  // namespace vudo_async_process

@@ -1,0 +1,125 @@
+#include "vudo_async_process/process_command.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "process_test_support.hpp"
+#include "vizuzaror_base/async/join.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+
+namespace {
+
+using namespace process_test;
+
+// The state letter of /proc/<pid>/stat ('Z' for a zombie), or none once the process is gone.
+std::optional<char> process_state(std::uint32_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return std::nullopt;
+    return line[close + 2];
+}
+
+Task<std::expected<void, IoError>> feed(ChildInputPipe in, std::string bytes) {
+    co_return co_await in.write_all(std::move(bytes));
+}
+
+ProcessCommand shell(const std::string& script) {
+    ProcessCommand command("sh");
+    command.arg("-c").arg(script);
+    return command;
+}
+
+TEST(ProcessCommand, PipedOutputAndErrorArriveApartAndTheExitCodeAfterThem) {
+    auto command = shell("printf 'out\\n'; printf 'err' >&2; exit 3");
+    command.std_out(StdioSetting::Piped).std_err(StdioSetting::Piped);
+    auto child = command.spawn();
+    ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
+    auto out = child->take_std_out();
+    auto err = child->take_std_err();
+    ASSERT_TRUE(out && err);
+    EXPECT_FALSE(child->take_std_out().has_value());
+    EXPECT_EQ(run(read_to_end(*out)).value(), "out\n");
+    EXPECT_EQ(run(read_to_end(*err)).value(), "err");
+    const auto status = run(child->wait());
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code(), 3);
+    EXPECT_FALSE(child->id().has_value()) << "the identifier goes with the reaped child";
+    EXPECT_EQ(run(child->wait())->code(), 3) << "a second wait gives the same status";
+}
+
+TEST(ProcessCommand, PipedInputReachesTheChildAndItsEndClosesTheStream) {
+    auto command = shell("cat");
+    command.std_in(StdioSetting::Piped).std_out(StdioSetting::Piped);
+    auto child = command.spawn();
+    ASSERT_TRUE(child.has_value());
+    auto in = child->take_std_in();
+    ASSERT_TRUE(in.has_value());
+    // More than a pipe holds: the input is written while the output is read, and the end of the
+    // input, when the feeding task lets go of its pipe, ends cat.
+    auto [written, read] = run(
+        join(feed(std::move(*in), std::string(300000, 'x')), read_to_end(*child->take_std_out())));
+    EXPECT_TRUE(written.has_value());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 300000u);
+    EXPECT_EQ(run(child->wait())->code(), 0);
+}
+
+TEST(ProcessCommand, NullStreamsAndTheEnvironmentOfThisProcess) {
+    CrossedEnv::set_env("VUDO_PROCESS_TEST_VALUE", "seen");
+    auto command = shell("read line; printf '%s:%s' \"$line\" \"$VUDO_PROCESS_TEST_VALUE\"");
+    command.std_in(StdioSetting::Null).std_out(StdioSetting::Piped).std_err(StdioSetting::Null);
+    auto child = command.spawn();
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(run(read_to_end(*child->take_std_out())).value(), ":seen");
+}
+
+TEST(ProcessCommand, AMissingProgramFailsWithTheSystemError) {
+    auto child = ProcessCommand("vudo-no-such-program-anywhere").spawn();
+    ASSERT_FALSE(child.has_value());
+    EXPECT_EQ(child.error().kind(), "NotFound");
+    EXPECT_EQ(child.error().raw_os_error(), ENOENT);
+}
+
+TEST(ProcessCommand, ASignalEndsTheChildWithoutAnExitCode) {
+    auto child = shell("kill -TERM $$").spawn();
+    ASSERT_TRUE(child.has_value());
+    const auto status = run(child->wait());
+    ASSERT_TRUE(status.has_value());
+    EXPECT_FALSE(status->code().has_value());
+    EXPECT_EQ(status->signal(), SIGTERM);
+    EXPECT_EQ(status->debug_text(false), "signal: 15 (SIGTERM)");
+}
+
+TEST(ProcessCommand, DroppingTheHandleKillsTheChildOnlyWithKillOnDrop) {
+    auto killed = ProcessCommand("sleep").arg("30").kill_on_drop(true).spawn();
+    auto kept = ProcessCommand("sleep").arg("30").spawn();
+    ASSERT_TRUE(killed && kept);
+    const std::uint32_t killed_id = *killed->id();
+    const std::uint32_t kept_id = *kept->id();
+    { auto gone = std::move(*killed); }
+    { auto gone = std::move(*kept); }
+    // Both are reaped in the background: neither is left as a zombie.
+    EXPECT_TRUE(wait_until([&] { return !process_state(killed_id).has_value(); }));
+    const auto kept_state = process_state(kept_id);
+    ASSERT_TRUE(kept_state.has_value());
+    EXPECT_NE(*kept_state, 'Z');
+    ::kill(static_cast<pid_t>(kept_id), SIGKILL);
+    EXPECT_TRUE(wait_until([&] { return !process_state(kept_id).has_value(); }));
+}
+
+TEST(ProcessCommand, DebugFormNamesTheCommandAndItsStreams) {
+    ProcessCommand command("system_profiler");
+    command.arg("SPDisplaysDataType").arg("-json").std_out(StdioSetting::Piped).kill_on_drop(true);
+    EXPECT_EQ(
+        command.debug_text(false),
+        "ProcessCommand { program: \"system_profiler\", args: [\"SPDisplaysDataType\", "
+        "\"-json\"], std_in: Inherit, std_out: Piped, std_err: Inherit, kill_on_drop: true }");
+}
+
+}  // namespace

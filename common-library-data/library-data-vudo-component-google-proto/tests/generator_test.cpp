@@ -1,0 +1,83 @@
+// The plug-in run by protoc on small schema files: names it writes and schemas it refuses.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "test_support.hpp"
+
+namespace proto_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    bool ok = false;
+    std::string header;
+    std::string err;
+};
+
+Run generate(const std::string& proto) {
+    char pattern[] = "/tmp/proto-gen-XXXXXX";
+    const fs::path dir(mkdtemp(pattern));
+    std::ofstream(dir / "case.proto") << proto;
+    const std::string cmd = "cd " + dir.string() + " && " + VIRAV_PROTOC +
+                            " --plugin=protoc-gen-viravmsg=" VIRAV_PROTO_GENERATOR
+                            " --viravmsg_out=. -I. case.proto 2> err";
+    Run r;
+    r.ok = std::system(cmd.c_str()) == 0;
+    r.header = read_file((dir / "case.msg.hpp").string());
+    r.err = read_file((dir / "err").string());
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(Generator, CodeNamesFollowTheSchemaWordRule) {
+    const auto r = generate(R"(syntax = "proto2";
+package names.case_file;
+message OpenGLFaceV {
+  message CurrentDeviceID { optional string default = 1; }
+  optional int32 frameRate = 1;
+  optional int32 point2PointDelay = 2;
+  oneof test_either_data { int32 test_cmd1 = 3; CurrentDeviceID a_get_version_10_request = 4; }
+}
+)");
+    ASSERT_TRUE(r.ok) << r.err;
+    for (const char* part :
+         {"namespace vudo_google_proto::names::case_file {", "struct OpenGlFaceV {",
+          "namespace vudo_google_proto::names::case_file::open_gl_face_v {",
+          "struct CurrentDeviceId {", "std::optional<std::string> default_{};",
+          "std::optional<std::int32_t> frame_rate{};",
+          "std::optional<std::int32_t> point2_point_delay{};", "open_gl_face_v::test_either_data {",
+          "struct TestCmd1 {", "struct AGetVersion10Request {",
+          "using TestEitherData = std::variant<"}) {
+        EXPECT_NE(r.header.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(Generator, RefusesWhatItDoesNotServe) {
+    const struct {
+        const char* proto;
+        const char* error;
+    } cases[] = {
+        {"syntax = \"proto3\"; message A { int32 x = 1; }", "only proto2 files are served"},
+        {"syntax = \"proto2\"; message A { map<string, int32> m = 1; }",
+         "A.m: map fields are not served"},
+        {"syntax = \"proto2\"; message A { optional group G = 1 { optional int32 x = 2; } }",
+         "groups are not served"},
+        {"syntax = \"proto2\"; message A { required A self = 1; }",
+         "A.self: a required field cannot make"},
+        {"syntax = \"proto2\"; message A { oneof o { A self = 1; int32 x = 2; } }",
+         "A.o: the default member of a oneof"},
+    };
+    for (const auto& c : cases) {
+        const auto r = generate(c.proto);
+        EXPECT_FALSE(r.ok) << c.proto;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace proto_test

@@ -1,0 +1,241 @@
+#include "vudo_system_info/display_shell_info.hpp"
+
+#include <chrono>
+#include <optional>
+#include <sstream>
+
+#include "system_info_log.hpp"
+#include "time_limit.hpp"
+#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/platform_constants.hpp"
+#include "vudo_async_process/library_runtime.hpp"
+#include "vudo_async_process/process_command.hpp"
+#include "vudo_async_process/trait_piped_process_stream.hpp"
+
+namespace vudo_system_info {
+
+namespace {
+
+using vizuzaror_base::CrateError;
+using vizuzaror_base::CrateResult;
+using vizuzaror_base::Task;
+using vudo_async_process::ChildOutputPipe;
+using vudo_async_process::ProcessChild;
+using vudo_async_process::ProcessCommand;
+using vudo_async_process::StdioSetting;
+using Lines = std::vector<std::string>;
+using Adapters = std::vector<ProtoInfoSystemGpu>;
+
+constexpr std::chrono::seconds kQueryTimeLimit{2};
+
+std::string joined(const Lines& lines, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += separator;
+        text += lines[i];
+    }
+    return text;
+}
+
+Task<CrateResult<Lines>> collect_lines(vizuzaror_base::UnboundedReceiver<std::string> lines,
+                                       DisplayOutputCollector collector) {
+    Lines own;
+    while (auto line = co_await lines.recv()) {
+        if (vizuzaror_base::trim_white_space(*line).empty()) continue;
+        own.push_back(*line);
+        auto all = co_await collector->write();
+        all->push_back(std::move(*line));
+    }
+    co_return own;
+}
+
+Task<CrateResult<Lines>> joined_task(
+    vizuzaror_future_running::JoinHandle<CrateResult<Lines>> task) {
+    co_return co_await task;
+}
+
+Task<CrateResult<Lines>> failed_lines(CrateError error) {
+    co_return std::unexpected(std::move(error));
+}
+
+// The child's pipe through a line reader into a collecting task.
+CrateResult<Task<CrateResult<Lines>>> start_collecting(std::optional<ChildOutputPipe> pipe,
+                                                       const DisplayOutputCollector& collector) {
+    auto present = vizuzaror_base::value_unwrap_position(std::move(pipe));
+    if (!present) return std::unexpected(std::move(present).error());
+    auto lines = vudo_async_process::TraitPipedProcessStream::read_piped(std::move(*present));
+    if (!lines) return std::unexpected(std::move(lines).error());
+    return DisplayShellInfo::read_future(std::move(*lines), collector);
+}
+
+void log_standard_error(const Lines& lines) {
+    if (lines.empty()) return;
+    VUDO_SYSTEM_INFO_LOG(error, "command error:\n" + joined(lines, "\n"));
+}
+
+ProcessCommand piped_command(std::string program) {
+    ProcessCommand command(std::move(program));
+    command.std_in(StdioSetting::Piped)
+        .std_out(StdioSetting::Piped)
+        .std_err(StdioSetting::Piped)
+        .kill_on_drop(true);
+    return command;
+}
+
+CrateError spawn_error(const vizuzaror_base::IoError& error, const ProcessCommand& command) {
+    return VIZ_ERR("command spawned error: " + error.debug_text(true) +
+                   ", command: " + command.debug_text(true));
+}
+
+Task<CrateResult<Adapters>> mac_tool_query(DisplayOutputCollector collector) {
+    ProcessCommand command = piped_command("system_profiler");
+    command.arg("SPDisplaysDataType").arg("-json");
+    auto child = command.spawn();
+    if (!child) co_return std::unexpected(spawn_error(child.error(), command));
+    auto out = start_collecting(child->take_std_out(), collector);
+    if (!out) co_return std::unexpected(std::move(out).error());
+    auto err = start_collecting(child->take_std_err(), collector);
+    if (!err) co_return std::unexpected(std::move(err).error());
+    auto err_lines = co_await std::move(*err);
+    if (err_lines) log_standard_error(*err_lines);
+    auto out_lines = co_await std::move(*out);
+    if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
+    // The child is dropped without waiting for its exit status; a tool still running is killed.
+    co_return DisplayShellInfo::from_mac_tool_lines(*out_lines);
+}
+
+Task<CrateResult<Adapters>> windows_query(DisplayOutputCollector collector) {
+    ProcessCommand command = piped_command("powershell");
+    command.arg("-Command")
+        .arg("Get-WmiObject Win32_VideoController | Select-Object DriverVersion,DriverDate,Name");
+    auto child = command.spawn();
+    if (!child) co_return std::unexpected(spawn_error(child.error(), command));
+    auto out = start_collecting(child->take_std_out(), collector);
+    if (!out) co_return std::unexpected(std::move(out).error());
+    auto err = start_collecting(child->take_std_err(), collector);
+    if (!err) co_return std::unexpected(std::move(err).error());
+    auto err_lines = co_await std::move(*err);
+    if (err_lines) log_standard_error(*err_lines);
+    auto out_lines = co_await std::move(*out);
+    if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
+    auto adapters = DisplayShellInfo::from_windows_table_lines(*out_lines);
+    if (!adapters) co_return std::unexpected(std::move(adapters).error());
+    { auto closed = child->take_std_in(); }
+    auto status = co_await child->wait();
+    if (!status) {
+        co_return std::unexpected(VIZ_ERR("child wait error: " + status.error().debug_text(true) +
+                                          ", command: " + command.debug_text(true)));
+    }
+    co_return std::move(*adapters);
+}
+
+}  // namespace
+
+Task<CrateResult<Lines>> DisplayShellInfo::read_future(
+    vizuzaror_base::UnboundedReceiver<std::string> lines, DisplayOutputCollector collector) {
+    auto runtime = vudo_async_process::library_runtime();
+    if (!runtime) return failed_lines(std::move(runtime).error());
+    return joined_task((*runtime)->spawn(collect_lines(std::move(lines), std::move(collector))));
+}
+
+Task<CrateResult<Adapters>> DisplayShellInfo::display_info(DisplayOutputCollector collector) {
+    auto route = route_of_target(vizuzaror_base::kTargetTriple);
+    if (!route) co_return std::unexpected(std::move(route).error());
+    co_return co_await display_info_on_route(*route, std::move(collector));
+}
+
+Task<CrateResult<Adapters>> DisplayShellInfo::display_info_on_route(
+    DisplayRouteChoice route, DisplayOutputCollector collector) {
+    switch (route.route) {
+        case DisplayRoute::MacTool:
+            co_return co_await mac_tool_query(std::move(collector));
+        case DisplayRoute::WindowsQuery:
+            co_return co_await windows_query(std::move(collector));
+        case DisplayRoute::Unsupported:
+            break;
+    }
+    co_return std::unexpected(VIZ_ERR(std::string(route.os_name) + " not support, using empty"));
+}
+
+Task<Adapters> DisplayShellInfo::display_info_entry() {
+    auto route = route_of_target(vizuzaror_base::kTargetTriple);
+    if (!route) {
+        VUDO_SYSTEM_INFO_LOG(error, route.error().detailed() + ", process output:\n");
+        co_return Adapters();
+    }
+    co_return co_await display_info_entry_on_route(*route);
+}
+
+Task<Adapters> DisplayShellInfo::display_info_entry_on_route(DisplayRouteChoice route) {
+    auto collector = std::make_shared<vizuzaror_base::AsyncRwLock<Lines>>();
+    auto adapters = co_await detail::within_time_limit<Adapters>(
+        kQueryTimeLimit, display_info_on_route(route, collector));
+    if (adapters) co_return std::move(*adapters);
+    auto output = co_await collector->read();
+    VUDO_SYSTEM_INFO_LOG(
+        error, adapters.error().detailed() + ", process output:\n" + joined(*output, "\n"));
+    co_return Adapters();
+}
+
+CrateResult<DisplayRouteChoice> DisplayShellInfo::route_of_target(std::string_view target) {
+    if (target == "aarch64-apple-darwin" || target == "x86_64-apple-darwin") {
+        return DisplayRouteChoice{DisplayRoute::MacTool, {}};
+    }
+    if (target == "x86_64-pc-windows-msvc" || target == "x86_64-pc-windows-gnu" ||
+        target == "i686-pc-windows-msvc" || target == "i686-pc-windows-gnu") {
+        return DisplayRouteChoice{DisplayRoute::WindowsQuery, {}};
+    }
+    if (target == "x86_64-unknown-linux-gnu" || target == "aarch64-unknown-linux-gnu" ||
+        target == "i686-unknown-linux-gnu") {
+        return DisplayRouteChoice{DisplayRoute::Unsupported, "OsLinux"};
+    }
+    if (target == "wasm32-unknown-unknown")
+        return DisplayRouteChoice{DisplayRoute::Unsupported, "OsUnknown"};
+    return std::unexpected(VIZ_ERR("unknown build target: " + std::string(target)));
+}
+
+CrateResult<Adapters> DisplayShellInfo::from_mac_tool_lines(const Lines& lines) {
+    auto profile = vizuzaror_base::serde_from_json_string<MacDisplayProfile>(joined(lines, " "));
+    if (!profile) return std::unexpected(std::move(profile).error());
+    Adapters adapters;
+    for (MacDisplayElement& element : profile->m_sp_displays_data_type) {
+        ProtoInfoSystemGpu adapter;
+        adapter.p_gpu_name =
+            element.m_sppci_model ? std::move(*element.m_sppci_model) : std::move(element.m_name);
+        adapter.p_core_size = std::move(element.m_sppci_cores);
+        adapters.push_back(std::move(adapter));
+    }
+    return adapters;
+}
+
+CrateResult<Adapters> DisplayShellInfo::from_windows_table_lines(const Lines& lines) {
+    bool header_seen = false;
+    bool rule_seen = false;
+    Adapters adapters;
+    for (const std::string& line : lines) {
+        if (line.find("DriverVersion") != std::string::npos &&
+            line.find("DriverDate") != std::string::npos &&
+            line.find("Name") != std::string::npos) {
+            header_seen = true;
+        } else if (line.find("----") != std::string::npos) {
+            rule_seen = true;
+        } else if (header_seen && rule_seen) {
+            std::istringstream words(line);
+            Lines parts;
+            for (std::string word; words >> word;) parts.push_back(word);
+            auto date = vizuzaror_base::value_unwrap_position(
+                parts.size() >= 2 ? std::optional<std::string>(parts[1]) : std::nullopt);
+            if (!date) return std::unexpected(std::move(date).error());
+            ProtoInfoSystemGpu adapter;
+            adapter.p_driver_version = parts[0];
+            adapter.p_driver_date = std::move(*date);
+            adapter.p_gpu_name = joined(Lines(parts.begin() + 2, parts.end()), " ");
+            adapters.push_back(std::move(adapter));
+        }
+    }
+    return adapters;
+}
+
+}  // namespace vudo_system_info
