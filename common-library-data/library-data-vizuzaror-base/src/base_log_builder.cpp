@@ -1,33 +1,101 @@
 #include "vizuzaror_base/base_log_builder.hpp"
 
-#include <unistd.h>
+#include <fmt/format.h>
 
-#include <cerrno>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
-#include "text_replace.hpp"
+#include "vizuzaror_base/base_log.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/context_log_settings.hpp"
+#include "vizuzaror_base/context_root_directory.hpp"
+#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 
 namespace vizuzaror_base {
 
-using detail::replace_all;
+namespace {
 
-std::string BaseLogBuilder::replaced_info(std::string text) {
-    replace_all(text, "tavel-", "");
-    replace_all(text, "tavel_", "");
-    replace_all(text, kAsyncRuntimeWord, "async");
-    replace_all(text, "library-data-", "");
-    return text;
+// Set once this library's logger is installed and its set-up record written.
+std::atomic<bool> HAS_INIT{false};
+
+std::mutex& processing_atomic() {
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
-void BaseLogBuilder::log_message_to_console(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    // One write keeps lines from several threads and processes whole; a short write goes on.
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
+// Set on the thread that installs the logger, whose own records during the set-up are kept by
+// the facade until the logger is in place.
+thread_local bool t_installing = false;
+
+std::string outcome_debug(const CrateResult<void>& outcome) {
+    return outcome ? std::string("Ok(())") : "Err(" + outcome.error().compact() + ")";
+}
+
+void install_logger() {
+    BaseLog logger = BaseLogBuilder::console_object(BaseLogBuilder::default_logger());
+    const LogLevelFilter level =
+        ContextSharedElementLogLevelFilter::once_cell_element_arc_default()->m_log_level_filter;
+    const MicroSecU128 micro_sec = CrossedTimeString::elapsed_micro_sec();
+    LogFacade::set_max_level(level);
+
+    CrateResult<void> outcome;
+    if (auto installed = LogFacade::set_boxed_logger(std::make_unique<BaseLog>(std::move(logger)));
+        !installed) {
+        outcome = std::unexpected(
+            VIZ_ERR("log facade set_boxed_logger failed: " + installed.error().debug_text(true)));
     }
+    const std::string work_root =
+        TraitBaseString3::s_p_3_and_create_dir(ContextSharedMixture::get_work_root_directory());
+    VIZ_LOG_AT(LogLevel::Info, BaseLogBuilder::kTarget,
+               "log build result: {}, level: {}, {}, micro sec(s): {} | test2",
+               outcome_debug(outcome), log_level_debug_name(level), work_root, micro_sec);
+}
+
+}  // namespace
+
+void BaseLogBuilder::check_log_init() {
+    if (HAS_INIT.load(std::memory_order_acquire) || t_installing) return;
+    std::lock_guard lock(processing_atomic());
+    if (HAS_INIT.load(std::memory_order_acquire)) return;
+    t_installing = true;
+    install_logger();
+    t_installing = false;
+    HAS_INIT.store(true, std::memory_order_release);
+}
+
+BaseLog BaseLogBuilder::default_logger() {
+    return BaseLog::append_log_closure(
+        BaseLog(), LogClosure::from_closure_sync(
+                       std::make_shared<std::function<CrateResult<void>(std::string)>>(
+                           &BaseLogBuilder::from_file_logging)));
+}
+
+BaseLog BaseLogBuilder::console_object(BaseLog logger) {
+    if (!ContextSharedElementConsoleLogEnabled::once_cell_element_arc_default()
+             ->m_console_log_enabled)
+        return logger;
+    return BaseLog::append_log_closure(
+        std::move(logger), LogClosure::from_closure_sync(
+                               std::make_shared<std::function<CrateResult<void>(std::string)>>(
+                                   [](std::string text) -> CrateResult<void> {
+                                       log_message_to_console(text);
+                                       return {};
+                                   })));
+}
+
+CrateResult<void> BaseLogBuilder::from_file_logging(std::string text) {
+    log_message_to_file(text);
+    return {};
+}
+
+void BaseLogBuilder::log_text_record(LogLevel level, std::string_view target, std::string_view file,
+                                     std::uint32_t line, std::string_view message) {
+    check_log_init();
+    if (!log_level_passes(level, LogFacade::max_level())) return;
+    LogFacade::log(LogRecord(level, target, file, line, "{}", fmt::make_format_args(message)));
 }
 
 }  // namespace vizuzaror_base

@@ -1,0 +1,78 @@
+// The cost of one log record against the bare file work it cannot avoid: opening the log file,
+// appending the same bytes and closing it. Run by hand (not by ctest):
+//   vizuzaror_base_log_bench [--benchmark_filter=...]
+// Records go below a new temporary work root, console output off.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "vizuzaror_base/base_log_info.hpp"
+#include "vizuzaror_base/context_log_settings.hpp"
+#include "vizuzaror_base/file_log_path.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+
+namespace {
+
+using namespace vizuzaror_base;
+
+std::string g_root;
+std::string g_baseline_path;
+std::string g_record_bytes;
+
+// One record as the logger renders it, with the file writer's line feed.
+std::string sample_record_bytes() {
+    const auto message = std::string("benchmark record 123456 of thread 0");
+    const LogRecord record(LogLevel::Info, __FILE__, __FILE__, __LINE__, "{}",
+                           fmt::make_format_args(message));
+    return *BaseLogInfo::pretty_json_from_log_record(record) + "\n" + message + "\n\n\n";
+}
+
+void BM_OpenAppendClose(benchmark::State& state) {
+    for (auto _ : state) {
+        const int fd =
+            ::open(g_baseline_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        benchmark::DoNotOptimize(::write(fd, g_record_bytes.data(), g_record_bytes.size()));
+        ::close(fd);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
+}
+
+void BM_LogRecord(benchmark::State& state) {
+    std::int64_t n = 0;
+    for (auto _ : state)
+        VIZ_LOG_INFO("benchmark record {} of thread {}", ++n, state.thread_index());
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
+}
+
+BENCHMARK(BM_OpenAppendClose)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_LogRecord)->UseRealTime()->Threads(1)->Threads(8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string root = (std::filesystem::temp_directory_path() / "viz-log-bench-XXXXXX").string();
+    if (!::mkdtemp(root.data())) return 1;
+    g_root = root;
+    CrossedEnv::set_env("VIRAV_DATA_ROOT", g_root);
+    ContextSharedElementConsoleLogEnabled::once_cell_element_arc_with_value("0");
+    ContextSharedElementLogLevelFilter::once_cell_element_arc_with_value("info");
+    VIZ_LOG_INFO("log benchmark starts");
+    g_record_bytes = sample_record_bytes();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(g_root))
+        if (entry.path().filename() == FileLogPath::once_file_log_path().m_file_name)
+            g_baseline_path = (entry.path().parent_path() / "baseline.txt").string();
+    if (g_baseline_path.empty()) return 1;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(g_root);
+    return 0;
+}

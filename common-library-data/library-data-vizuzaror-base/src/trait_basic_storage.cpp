@@ -1,0 +1,143 @@
+#include "vizuzaror_base/trait_basic_storage.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/framework_elements.hpp"
+#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+
+namespace vizuzaror_base {
+
+namespace {
+
+using S = BaseString0Method;
+
+CrateError errno_error(std::string_view what, const std::string& path, int code) {
+    return CrateError::from_str(std::string(what) + " error: " + std::strerror(code) +
+                                " (os error " + std::to_string(code) + "): " + path);
+}
+
+// A name beside `path` that no other writer of this or another process uses.
+std::string unique_sibling(const std::string& path, std::string_view word) {
+    return path + std::string(word) +
+           S::s_p_2_valid_file_name(std::to_string(CrossedProcess::process_id()) + "-" +
+                                    CrossedTimeString::random_string());
+}
+
+// Flushes the file (or directory) at the path to the disk.
+CrateResult<void> sync_path(const std::string& path) {
+    auto file = FileSystem::read_result(path);
+    if (!file) return std::unexpected(std::move(file).error());
+    if (::fsync(file->fd()) != 0) return std::unexpected(errno_error("fsync", path, errno));
+    return {};
+}
+
+// The temporary file beside the path, written and flushed.
+CrateResult<std::string> write_temporary(const std::string& path, std::string_view text) {
+    std::string temporary = unique_sibling(path, ".tmp-");
+    if (auto written = FileSystem::new_file_result(temporary, text); !written) {
+        (void)FileSystem::remove_file(temporary);
+        return std::unexpected(std::move(written).error());
+    }
+    if (auto synced = sync_path(temporary); !synced) {
+        (void)FileSystem::remove_file(temporary);
+        return std::unexpected(std::move(synced).error());
+    }
+    return temporary;
+}
+
+// Makes a rename or link in the directory durable; a failure here loses nothing already there.
+void sync_directory_of(const std::string& path) { (void)sync_path(S::s_p_2_drop_name(path)); }
+
+}  // namespace
+
+std::uint64_t trait_storage_now_sec() {
+    const std::int64_t seconds = CrossedTimeString::current_time_local_or_utc().unix_seconds();
+    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+namespace detail {
+
+std::string storage_prefix(std::string_view prefix_extra) {
+    return S::s_p_1_push_path(
+        ConstValueDirectory::get_work_root_cached_directory_path("trait-storage"), prefix_extra);
+}
+
+bool storage_save_due(const std::string& key, std::uint64_t now_sec) {
+    const auto map = GlobalFileSaver::once_ref_cell_global_file_save_time_sec();
+    std::uint64_t last = 0;
+    {
+        std::unique_lock lock(map->lock);
+        last = map->seconds.try_emplace(key, 0).first->second;
+    }
+    return !(now_sec < last + kStorageSaveIntervalSec);
+}
+
+void storage_save_done(const std::string& key, std::uint64_t now_sec) {
+    const auto map = GlobalFileSaver::once_ref_cell_global_file_save_time_sec();
+    std::unique_lock lock(map->lock);
+    std::uint64_t& last = map->seconds[key];
+    last = std::max(last, now_sec);
+}
+
+CrateResult<void> storage_replace_file(const std::string& path, std::string_view text) {
+    auto temporary = write_temporary(path, text);
+    if (!temporary) return std::unexpected(std::move(temporary).error());
+    if (::rename(temporary->c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        (void)FileSystem::remove_file(*temporary);
+        return std::unexpected(errno_error("rename", path, code).str_back(VIZ_POS()));
+    }
+    sync_directory_of(path);
+    return {};
+}
+
+CrateResult<bool> storage_publish_new_file(const std::string& path, std::string_view text) {
+    auto temporary = write_temporary(path, text);
+    if (!temporary) return std::unexpected(std::move(temporary).error());
+    // A hard link never replaces an existing file, so a record that another writer stored
+    // first survives.
+    int code = ::link(temporary->c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (code == EPERM || code == EOPNOTSUPP) {
+        // Without hard links on this file system, renaming keeps the file whole at least.
+        code = ::rename(temporary->c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+    (void)FileSystem::remove_file(*temporary);
+    if (code == EEXIST) return false;
+    if (code != 0) return std::unexpected(errno_error("link", path, code).str_back(VIZ_POS()));
+    sync_directory_of(path);
+    return true;
+}
+
+CrateResult<std::string> storage_keep_aside(const std::string& path) {
+    std::string aside = unique_sibling(path, ".corrupt-");
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+        return std::unexpected(errno_error("rename", path, errno).str_back(VIZ_POS()));
+    sync_directory_of(path);
+    return aside;
+}
+
+StorageOnDisk storage_on_disk(const std::string& path, CrateError& why) {
+    auto bytes = FileSystem::from_file_byte_result(path);
+    if (bytes) return StorageOnDisk::Present;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return StorageOnDisk::Missing;
+    why = std::move(bytes).error();
+    return StorageOnDisk::Unreadable;
+}
+
+std::mutex& storage_replace_lock() {
+    return *GlobalRefSync::get_ref_sync_or_init<GlobalFileReplaceLock>([] {
+                return GlobalFileReplaceLock{};
+            })->m_lock;
+}
+
+}  // namespace detail
+
+}  // namespace vizuzaror_base
