@@ -61,4 +61,21 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
         << out;
 }
 
+TEST(RegistryHandOver, AddOnKeepsItsOwnRegistry) {
+    void* library = dlopen(LOADER_KEEPER, vizuzaror_base::kDlopenMode);
+    ASSERT_TRUE(library) << dlerror();
+    const auto hand_over =
+        reinterpret_cast<Entry>(dlsym(library, "plugin_c_loader_keeper_09_0_set_env_ref"));
+    const auto registry_of =
+        reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_keeper_02_0_registry"));
+    ASSERT_TRUE(hand_over && registry_of);
+    EXPECT_TRUE(dlsym(library, "plugin_g_frame_store_09_0_set_env_ref"));
+    EXPECT_FALSE(dlsym(library, "plugin_c_frame_store_09_0_set_env_ref"));
+    EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
+    void* seen = nullptr;
+    EXPECT_EQ(registry_of(&seen), 0);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_NE(seen, GlobalRefUnion::load_pointer());
+}
+
 }  // namespace

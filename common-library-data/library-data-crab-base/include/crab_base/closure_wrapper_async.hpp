@@ -25,7 +25,7 @@ using ClosureAsyncAnswer =
 
 }  // namespace crab_base
 
-// The slot answer's full type name, in the design's spelling.
+// The slot answer's full type name, spelled as the framework's type names are.
 template <class O>
 struct vizuzaror_base::TypeNameOf<crab_base::ClosureAsyncAnswer<O>> {
     static std::string full_name() {

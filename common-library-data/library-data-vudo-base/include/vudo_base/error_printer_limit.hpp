@@ -26,7 +26,7 @@
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/type_name.hpp"
 
-// The print function's result, in the design's spelling.
+// The print function's result, spelled as the framework's type names are.
 template <>
 struct vizuzaror_base::TypeNameOf<vizuzaror_base::CrateResult<void>> {
     static std::string full_name() {
