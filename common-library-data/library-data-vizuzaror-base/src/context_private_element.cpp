@@ -69,8 +69,8 @@ std::optional<std::string> read_library_path() {
 
 std::terminate_handler previous_fault_hook = nullptr;
 
-// Reports the fault on standard output, then hands it to the hook that was current before. The
-// previous hook ends the process, so it must come last.
+// Reports the fault in this library's log file and on standard output, then hands it to the hook
+// that was current before. The previous hook ends the process, so it must come last.
 void fault_hook() {
     std::string info = "terminate called";
     if (const std::exception_ptr current = std::current_exception()) {
@@ -84,7 +84,7 @@ void fault_hook() {
     }
     const std::string text = "process: " + std::to_string(::getpid()) + ", hook thread: " +
                              std::to_string(static_cast<unsigned long>(::gettid())) + ", info: " + info;
-    BaseLogBuilder::log_message_to_console(text);
+    BaseLogBuilder::log_message_both_file_console(text);
     if (previous_fault_hook) previous_fault_hook();
     std::abort();
 }

@@ -1,6 +1,7 @@
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 
 #include "task_log.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_future_running/base_run_time_native_10.hpp"
 
 namespace vizuzaror_future_running {
@@ -8,11 +9,12 @@ namespace vizuzaror_future_running {
 namespace detail {
 
 void log_wrapped_body_error(const vizuzaror_base::CrateError& error) {
-    task_log(AsyncLogLevel::error, kConstRunTime10Target, VIZ_POS(), error.detailed());
+    task_log(LogLevel::Error, kConstRunTime10Target, error.detailed());
 }
 
 void log_spawn_failure(const vizuzaror_base::CrateError& error) {
-    log_message_both_file_console("spawn_future_result error: " + error.detailed());
+    vizuzaror_base::BaseLogBuilder::log_message_both_file_console("spawn_future_result error: " +
+                                                                  error.detailed());
 }
 
 }  // namespace detail

@@ -35,7 +35,7 @@ CrateResult<void> ConstRunTimeNative::spawn_future_result_in(const ArcNative10Ru
         }
     }
     if (!result)
-        detail::task_log(detail::AsyncLogLevel::error, detail::kConstRunTimeNativeTarget, VIZ_POS(),
+        detail::task_log(detail::LogLevel::Error, detail::kConstRunTimeNativeTarget,
                          "ref_base_run_time_native_10 error: " + result.error().detailed());
     return result;
 }

@@ -1,5 +1,6 @@
 #include "vizuzaror_future_running/const_task_center.hpp"
 
+#include <source_location>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,9 @@ ArcConstTaskCenter::Lock& manager() {
 }
 
 // Awaits each finisher of the priority's center until the center has none, logging the
-// finishers' errors at the position of the phase.
+// finishers' errors at the line of the phase.
 vizuzaror_base::Task<CrateResult<void>> drain_priority(std::uint64_t priority,
-                                                       std::string position) {
+                                                       std::source_location at) {
     for (;;) {
         auto next = ConstTaskCenter::remove_next_join_handle_10(priority);
         if (!next) co_return std::unexpected(std::move(next.error()));
@@ -35,8 +36,8 @@ vizuzaror_base::Task<CrateResult<void>> drain_priority(std::uint64_t priority,
             output = co_await finisher;
         }
         if (!output)
-            detail::task_log(detail::AsyncLogLevel::error, detail::kConstTaskCenterTarget, position,
-                             output.error().detailed());
+            detail::task_log(detail::LogLevel::Error, detail::kConstTaskCenterTarget,
+                             output.error().detailed(), at);
     }
 }
 
@@ -116,9 +117,11 @@ CrateResult<std::optional<TaskFinisher>> ConstTaskCenter::remove_next_join_handl
 }
 
 vizuzaror_base::Task<CrateResult<void>> ConstTaskCenter::get_next_join_future_10() {
-    auto business = co_await drain_priority(ConstTaskInfo::kPriorityBusiness, VIZ_POS());
+    auto business =
+        co_await drain_priority(ConstTaskInfo::kPriorityBusiness, std::source_location::current());
     if (!business) co_return business;
-    co_return co_await drain_priority(ConstTaskInfo::kPriorityBasic, VIZ_POS());
+    co_return co_await drain_priority(ConstTaskInfo::kPriorityBasic,
+                                      std::source_location::current());
 }
 
 CrateResult<bool> ConstTaskCenter::leave_finished_task(const ConstTaskInfo& info,

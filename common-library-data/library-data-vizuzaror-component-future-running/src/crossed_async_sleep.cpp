@@ -57,7 +57,7 @@ CrateError time_out_error(CrossedDuration duration) {
 void log_failed_attempt(CrateError error, std::uint64_t count, std::uint64_t max) {
     const CrateError logged = std::move(error).str_back(
         VIZ_POS_MSG("retry count: " + std::to_string(count) + ", max: " + std::to_string(max)));
-    task_log(AsyncLogLevel::error, kCrossedAsyncSleepTarget, VIZ_POS(), logged.detailed());
+    task_log(LogLevel::Error, kCrossedAsyncSleepTarget, logged.detailed());
 }
 
 CrateError reach_max_error(std::uint64_t count) {

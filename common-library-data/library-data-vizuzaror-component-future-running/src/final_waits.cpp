@@ -29,7 +29,7 @@ void release_unsent(Runtime* runtime) { runtime->shutdown(); }
 template <class V, class Make>
 vizuzaror_base::Task<CrateResult<void>> wait_on_generic_10(OneshotSender<V> sender, Make make,
                                                            std::string_view type_name) {
-    detail::task_log(detail::AsyncLogLevel::info, detail::kBaseRunTimeTarget, VIZ_POS(),
+    detail::task_log(detail::LogLevel::Info, detail::kBaseRunTimeTarget,
                      "wait_on_generic_10 get_next_join_future_10: " + std::string(type_name));
     auto drained = co_await ConstTaskCenter::get_next_join_future_10();
     if (!drained) co_return drained;
@@ -37,8 +37,7 @@ vizuzaror_base::Task<CrateResult<void>> wait_on_generic_10(OneshotSender<V> send
     if (!value) co_return std::unexpected(std::move(value.error()));
     if (auto sent = sender.send(std::move(*value)); !sent) {
         auto error = VIZ_ERR("send run time err");
-        detail::task_log(detail::AsyncLogLevel::error, detail::kBaseRunTimeTarget, VIZ_POS(),
-                         error.detailed());
+        detail::task_log(detail::LogLevel::Error, detail::kBaseRunTimeTarget, error.detailed());
         release_unsent(sent.error());
         co_return std::unexpected(std::move(error));
     }
@@ -66,15 +65,14 @@ CrateResult<V> wait_for_value(const ArcNative10RunTime& cell, Make make,
     auto received = vizuzaror_base::park_on_future(receiver);
     if (!received) {
         auto error = VIZ_ERR("base_run_time receive error: " + received.error().debug_text());
-        detail::task_log(detail::AsyncLogLevel::error, detail::kBaseRunTimeTarget, VIZ_POS(),
-                         error.detailed());
+        detail::task_log(detail::LogLevel::Error, detail::kBaseRunTimeTarget, error.detailed());
         return std::unexpected(std::move(error));
     }
     return std::move(*received);
 }
 
 void log_running_at() {
-    detail::task_log(detail::AsyncLogLevel::info, detail::kBaseRunTimeTarget, VIZ_POS(),
+    detail::task_log(detail::LogLevel::Info, detail::kBaseRunTimeTarget,
                      "take_wait_on_future_10, running at " +
                          vizuzaror_base::to_day_hour_min_sec_trim_string_show(
                              vizuzaror_base::CrossedTimeString::elapsed_micro_sec()));

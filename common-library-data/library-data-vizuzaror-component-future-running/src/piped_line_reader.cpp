@@ -35,7 +35,7 @@ std::string io_error_text(const boost::system::error_code& error) {
 }
 
 CrateError ended(CrateError error) {
-    detail::task_log(detail::AsyncLogLevel::error, detail::kPipedProcessStreamTarget, VIZ_POS(),
+    detail::task_log(detail::LogLevel::Error, detail::kPipedProcessStreamTarget,
                      "send future error: " + error.detailed());
     return error;
 }

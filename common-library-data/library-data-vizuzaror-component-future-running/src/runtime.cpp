@@ -2,7 +2,9 @@
 
 #include <boost/asio/post.hpp>
 #include <exception>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "runtime_log.hpp"
 #include "vizuzaror_base/crate_error.hpp"
@@ -17,6 +19,15 @@ bool& retiring() {
     return flag;
 }
 
+// Every runtime this library built, for the life of the process: a runtime is never destroyed,
+// also not after its shutdown, because its tasks' wakers may still reach it.
+void keep_for_the_process(Runtime* runtime) {
+    static std::mutex* const lock = new std::mutex;
+    static std::vector<Runtime*>* const kept = new std::vector<Runtime*>;
+    std::lock_guard guard(*lock);
+    kept->push_back(runtime);
+}
+
 }  // namespace
 
 Runtime::Runtime(std::string tag, std::size_t worker_count)
@@ -27,6 +38,7 @@ Runtime::Runtime(std::string tag, std::size_t worker_count)
 std::expected<Runtime*, std::error_code> Runtime::build(std::string tag, std::size_t worker_count) {
     // Never deleted: threads that started before a failure keep running on it.
     auto* runtime = new Runtime(std::move(tag), worker_count);
+    keep_for_the_process(runtime);
     try {
         for (std::size_t i = 0; i < worker_count; ++i) runtime->start_thread();
     } catch (const std::system_error& e) {

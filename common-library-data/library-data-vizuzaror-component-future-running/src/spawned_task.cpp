@@ -83,8 +83,8 @@ class GatedBody {
         auto left = ConstTaskCenter::leave_finished_task(info_, state.get());
         if (left && *left) {
             if (!output)
-                detail::task_log(detail::AsyncLogLevel::error, detail::kConstTaskCenterTarget,
-                                 VIZ_POS(), output.error().detailed());
+                detail::task_log(detail::LogLevel::Error, detail::kConstTaskCenterTarget,
+                                 output.error().detailed());
             return;
         }
         // A drain holds the finisher (or the task is not registered): the finisher takes it.

@@ -1,11 +1,11 @@
 #pragma once
 // Log records of the task runtime: the module paths its records name as targets, and the writers.
-// Records go through the asynchronous layer's log seam; the direct writer puts a text on
-// standard output and into the log.
+// Records go to the library's logger, located at the calling line.
 
+#include <source_location>
 #include <string_view>
 
-#include "vizuzaror_base/async/async_log.hpp"
+#include "vizuzaror_base/log_record.hpp"
 
 namespace vizuzaror_future_running::detail {
 
@@ -25,12 +25,10 @@ inline constexpr std::string_view kPipedProcessStreamTarget =
     "crate_vudo_component_async_process::common::crossed_shared_vudo_component_async_process::"
     "piped_process_system::trait_piped_process_stream";
 
-using vizuzaror_base::AsyncLogLevel;
+using vizuzaror_base::LogLevel;
 
-// One record of the level under the target, located at the position text.
-void task_log(AsyncLogLevel level, std::string_view target, std::string_view position,
-              std::string_view message);
-// The text on standard output and in the log, whatever the log level.
-void log_message_both_file_console(std::string_view text);
+// One record of the level under the target, located at the calling line (or the given one).
+void task_log(LogLevel level, std::string_view target, std::string_view message,
+              std::source_location at = std::source_location::current());
 
 }  // namespace vizuzaror_future_running::detail

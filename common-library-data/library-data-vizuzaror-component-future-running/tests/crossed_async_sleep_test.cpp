@@ -53,7 +53,8 @@ Task<void> look(std::atomic<std::size_t>* seen) {
 }
 
 TEST(CrossedAsyncSleep, SleepsAtLeastItsDurationAsARegisteredBusinessTask) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     std::atomic<std::size_t> seen_registered{0};
     auto sleep_and_look = [](std::atomic<std::size_t>* seen) -> Task<CrateResult<int>> {
         auto sleeping = CrossedAsyncSleep::from_duration(CrossedDuration::from_millis(40));
@@ -110,7 +111,8 @@ TEST(CrossedAsyncSleep, ATimeOutOfNoLimitNeverFires) {
 }
 
 TEST(CrossedAsyncSleep, ADroppedSleepEndsItsTaskLongBeforeItsTime) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     const auto start = Clock::now();
     EXPECT_EQ(block_on(CrossedAsyncSleep::time_out(value_after(CrossedDuration::from_millis(5), 1),
                                                    CrossedDuration::from_secs(3600))),
@@ -126,12 +128,12 @@ TEST(CrossedAsyncSleep, RetryStopsAtTheFirstSuccessOrAtTheMaximum) {
             co_return std::unexpected(CrateError("attempt " + std::to_string(n) + " failed"));
         }(made++);
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto none = block_on(CrossedAsyncSleep::future_retry_with_time_limited(
         failing, RetryMaxCount{0}, RetryTimeLimitSec{6}));
     auto six = block_on(CrossedAsyncSleep::future_retry_with_time_limited(failing, RetryMaxCount{6},
                                                                           RetryTimeLimitSec{6}));
-    const std::string records = testing::internal::GetCapturedStderr();
+    const std::string records = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(none.has_value());
     EXPECT_TRUE(entry(none.error(), 0).ends_with(", reach max count: 0")) << entry(none.error(), 0);
     ASSERT_FALSE(six.has_value());
@@ -153,20 +155,20 @@ TEST(CrossedAsyncSleep, RetryStopsAtTheFirstSuccessOrAtTheMaximum) {
             co_return n;
         }(third++);
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(block_on(CrossedAsyncSleep::future_retry_with_time_limited(
                   succeeds_third, RetryMaxCount{}, RetryTimeLimitSec{})),
               CrateResult<int>(2));
-    (void)testing::internal::GetCapturedStderr();
+    (void)testing::internal::GetCapturedStdout();
     EXPECT_EQ(third, 3);
 }
 
 TEST(CrossedAsyncSleep, EachAttemptRunsUnderTheTimeLimit) {
     auto endless = [] { return PendingJob<int>{}; };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto result = block_on(CrossedAsyncSleep::future_retry_with_time_limited(
         endless, RetryMaxCount{2}, RetryTimeLimitSec{0}));
-    const std::string records = testing::internal::GetCapturedStderr();
+    const std::string records = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(entry(result.error(), 0).ends_with(", reach max count: 2"));
     EXPECT_NE(records.find("CrossedAsyncSleep time out for 0"), std::string::npos) << records;

@@ -43,12 +43,13 @@ OneshotSender<CrateResult<void>> spawn_waiting(std::uint64_t priority = kBusines
 }
 
 TEST(FinalWait, ReturnsAtOnceWhenNoTaskIsRegistered) {
-    ASSERT_EQ(size_of(kBusiness), (ConstTaskCenter::CenterSize{0, 0}));
+    ASSERT_TRUE(centers_settled());
     EXPECT_TRUE(BaseRunTimeNative10::only_wait_on_future_10().has_value());
     EXPECT_TRUE(ConstRunTime10::only_wait_on_10().has_value());
 }
 
 TEST(FinalWait, WaitsForABusinessTaskThatEndsWithAnError) {
+    ASSERT_TRUE(centers_settled());
     auto go = spawn_waiting();
     FinalWait wait;
     ASSERT_TRUE(wait_until([] { return size_of(kBusiness).m_joining == 1; }));
@@ -69,6 +70,7 @@ Task<CrateResult<void>> spawn_then_wait(OneshotReceiver<CrateResult<void>> first
 }
 
 TEST(FinalWait, ABusinessTaskRegisteredWhileTheDrainRunsIsWaitedFor) {
+    ASSERT_TRUE(centers_settled());
     auto [first_go, first] = oneshot_channel<CrateResult<void>>();
     auto [second_go, second] = oneshot_channel<CrateResult<void>>();
     ASSERT_TRUE(
@@ -86,6 +88,7 @@ TEST(FinalWait, ABusinessTaskRegisteredWhileTheDrainRunsIsWaitedFor) {
 }
 
 TEST(FinalWait, ABusinessTaskRegisteredDuringTheBasicPhaseIsNotWaitedFor) {
+    ASSERT_TRUE(centers_settled());
     auto basic_go = spawn_waiting(kBasic);
     FinalWait wait;
     ASSERT_TRUE(wait_until([] { return size_of(kBasic).m_joining == 1; }));
@@ -100,20 +103,20 @@ TEST(FinalWait, ABusinessTaskRegisteredDuringTheBasicPhaseIsNotWaitedFor) {
 
 TEST(FinalWait, TwoWaitsHaveTheirOwnWaiterIdentitiesAndBothReturn) {
     // Each drain takes one of the two tasks, so both waiters stay registered meanwhile.
+    ASSERT_TRUE(centers_settled());
     auto first_go = spawn_waiting();
     auto second_go = spawn_waiting();
-    const std::size_t waiters_before = size_of(kWaiter).m_registered;
     FinalWait first;
     FinalWait second;
     ASSERT_TRUE(wait_until([] { return size_of(kBusiness) == ConstTaskCenter::CenterSize{0, 2}; }));
-    EXPECT_EQ(size_of(kWaiter).m_registered, waiters_before + 2);
+    EXPECT_EQ(size_of(kWaiter).m_registered, 2u);
     ASSERT_TRUE(first_go.send({}).has_value());
     ASSERT_TRUE(second_go.send({}).has_value());
     EXPECT_TRUE(first.join());
     EXPECT_TRUE(second.join());
     EXPECT_TRUE(first.result.has_value());
     EXPECT_TRUE(second.result.has_value());
-    EXPECT_TRUE(wait_until([&] { return size_of(kWaiter).m_registered == waiters_before; }));
+    EXPECT_TRUE(wait_until([&] { return size_of(kWaiter).m_registered == 0; }));
 }
 
 TEST(FinalWait, TakingTheRuntimeShutsItDownAndLeavesTheTakenError) {
@@ -147,7 +150,7 @@ TEST(FinalWait, TakingTheRuntimeShutsItDownAndLeavesTheTakenError) {
 TEST(FinalWait, ACellThatHoldsTheBuildErrorGivesItAtOnce) {
     const CrateError build_error = VIZ_ERR("Runtime build error: Os { .. }");
     const ArcNative10RunTime cell{ArcNative10RunTime::Value(std::unexpected(build_error))};
-    const std::size_t waiters = size_of(kWaiter).m_registered;
+    ASSERT_TRUE(centers_settled());
     auto polls = std::make_shared<std::atomic<int>>(0);
     const auto wait = BaseRunTimeNative10::only_wait_on_future_10_in(cell);
     const auto take = ConstRunTimeNative::take_wait_on_future_in(cell);
@@ -158,7 +161,7 @@ TEST(FinalWait, ACellThatHoldsTheBuildErrorGivesItAtOnce) {
         EXPECT_EQ(result->error(), build_error);
     }
     EXPECT_EQ(polls->load(), 0);
-    EXPECT_EQ(size_of(kWaiter).m_registered, waiters);
+    EXPECT_EQ(size_of(kWaiter).m_registered, 0u);
 }
 
 }  // namespace

@@ -129,16 +129,17 @@ Task<CrateResult<std::vector<std::string>>> first_line(UnboundedReceiver<std::st
 }
 
 TEST(PipedLineReader, AReceiverThatGoesAwayEndsTheReaderAtItsNextLine) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     Child child("yes");
     auto lines = PipedLineReader::read_piped_lines(std::move(child.output));
     ASSERT_TRUE(lines.has_value());
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     auto first = ConstRunTimeNative::block_on_future<std::vector<std::string>>(
         box_future(first_line(&*lines)));
     { auto gone = std::move(*lines); }
     ASSERT_TRUE(wait_until([&] { return size_of(ConstTaskInfo::kPriorityBusiness) == before; }));
-    const std::string records = testing::internal::GetCapturedStderr();
+    const std::string records = testing::internal::GetCapturedStdout();
     EXPECT_EQ(first, CrateResult<std::vector<std::string>>(std::vector<std::string>{"y\n"}));
     EXPECT_NE(records.find("send future error: CrateError, 1:"), std::string::npos) << records;
     EXPECT_NE(records.find(", SendError { .. },"), std::string::npos) << records;

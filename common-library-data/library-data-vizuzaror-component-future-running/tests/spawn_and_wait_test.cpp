@@ -55,7 +55,8 @@ TEST(SpawnAndWait, TheJobsResultComesBackUnchanged) {
 }
 
 TEST(SpawnAndWait, DroppingTheResultFutureCallsTheJobOffWithinOnePoll) {
-    const auto before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     auto seen = std::make_shared<EndlessJob::Seen>();
     {
         auto result = TaskOptimization::spawn_and_wait(EndlessJob(seen));

@@ -19,7 +19,8 @@ constexpr int kBatch = 10'000;
 // A process that spawns a task per packet for hours keeps a flat center: each task leaves it
 // when it ends, whether or not a final wait runs.
 TEST(TaskCenterScale, AMillionShortTasksLeaveTheCenterAsTheyEnd) {
-    const ConstTaskCenter::CenterSize before = size_of(ConstTaskInfo::kPriorityBusiness);
+    ASSERT_TRUE(centers_settled());
+    const ConstTaskCenter::CenterSize before{};
     auto polls = std::make_shared<std::atomic<int>>(0);
     std::size_t largest = 0;
     for (int spawned = 0; spawned < kTaskCount;) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -122,23 +123,48 @@ TEST(ConstTaskCenter, ARuntimeThatDropsNewTasksGivesTheGateErrorAndTheDrainGetsT
     EXPECT_EQ(size_of(kGatePriority), (ConstTaskCenter::CenterSize{0, 0}));
 }
 
+// A body that never ends and hands out the waker of its last poll.
+class ParkedBody final : public FutureCrossed<CrateResult<void>> {
+  public:
+    struct Slot {
+        std::mutex mutex;
+        Waker waker;
+    };
+    explicit ParkedBody(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
+    Poll<CrateResult<void>> poll(Context& cx) override {
+        std::lock_guard lock(slot_->mutex);
+        slot_->waker = cx.waker();
+        return kPending;
+    }
+
+  private:
+    std::shared_ptr<Slot> slot_;
+};
+
 TEST(ConstTaskCenter, ATaskDroppedUnfinishedGivesItsFinisherTheCancelledJoinError) {
     auto built = Runtime::build("cancel", 1);
     ASSERT_TRUE(built.has_value());
     const ConstTaskInfo info{kGatePriority, "+send-cancelled"};
-    std::optional<OneshotSender<CrateResult<void>>> go;
-    {
-        auto [sender, receiver] = oneshot_channel<CrateResult<void>>();
-        go.emplace(std::move(sender));
-        ASSERT_TRUE(BaseRunTimeNative10::spawn_10_priority(
-                        **built, info, box_future(wait_for_go(std::move(receiver))))
-                        .has_value());
-    }
+    auto slot = std::make_shared<ParkedBody::Slot>();
+    ASSERT_TRUE(BaseRunTimeNative10::spawn_10_priority(
+                    **built, info, BoxFuture<CrateResult<void>>(std::make_unique<ParkedBody>(slot)))
+                    .has_value());
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard lock(slot->mutex);
+        return static_cast<bool>(slot->waker);
+    }));
     auto next = ConstTaskCenter::remove_next_join_handle_10(kGatePriority);
     ASSERT_TRUE(next && *next);
-    // The runtime stops; the wake that the dropped sender makes finds nobody to poll the task.
+    // The runtime stops: the next wake finds nobody to poll the task, and it is dropped.
     (*built)->shutdown();
-    go.reset();
+    {
+        Waker waker;
+        {
+            std::lock_guard lock(slot->mutex);
+            waker = std::move(slot->waker);
+        }
+        waker.wake();
+    }
     auto output = park_on_future(**next);
     ASSERT_FALSE(output.has_value());
     EXPECT_TRUE(

@@ -53,6 +53,17 @@ inline ConstTaskCenter::CenterSize size_of(std::uint64_t priority) {
     return size ? *size : ConstTaskCenter::CenterSize{~std::size_t{0}, ~std::size_t{0}};
 }
 
+// Waits until the tasks of earlier tests have left the business, basic and waiter centers.
+inline bool centers_settled() {
+    return wait_until([] {
+        for (std::uint64_t priority :
+             {ConstTaskInfo::kPriorityBusiness, ConstTaskInfo::kPriorityBasic,
+              ConstTaskInfo::kPriorityWaiter})
+            if (!(size_of(priority) == ConstTaskCenter::CenterSize{})) return false;
+        return true;
+    });
+}
+
 // The text of the i-th entry of the error.
 inline std::string entry(const CrateError& error, std::size_t i) {
     return i < error.size() ? error.elements()[i]->debug_text(false) : "<missing>";
