@@ -31,7 +31,7 @@ missing=$(grep -o 'plugin_c_[a-z0-9_]* loading error' "$output" | sort -u | wc -
 echo
 echo "== engine-host ended with exit status $status"
 echo "   warm-up scope:      $closed closed"
-echo "   not loadable:       $missing plug-in entries"
+echo "   not loadable:       $missing plug-in entries reported"
 echo "   its output:         $output"
 echo "   its log directory:  $log_directory"
 for file in "$log_directory"/*; do
