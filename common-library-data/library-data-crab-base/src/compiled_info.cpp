@@ -2,18 +2,17 @@
 
 #include <fmt/format.h>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/date_time.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 
 namespace crab_base {
 
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::DebugStruct;
-using vizuzaror_base::LogLevelFilter;
 
 namespace {
 
@@ -106,7 +105,8 @@ std::int32_t CompiledInfo::pass_global_env_wrapped(void* registry) {
         "env is passing: " + passed + ", final: " + final_address +
         ", current plugin compiled time stamp: " + make_default().m_compiled_time_stamp;
     const bool adopted = passed == final_address;
-    CRAB_LOG(adopted ? LogLevelFilter::Info : LogLevelFilter::Error, kTarget, text);
+    VIZ_LOG_AT(adopted ? vizuzaror_base::LogLevel::Info : vizuzaror_base::LogLevel::Error, kTarget,
+               "{}", text);
     return adopted ? 0 : -1;
 }
 

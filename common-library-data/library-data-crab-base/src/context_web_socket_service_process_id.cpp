@@ -1,10 +1,10 @@
 #include "crab_base/context_web_socket_service_process_id.hpp"
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/async/trait_read_lock_async.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/console_split_map.hpp"
 #include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
 
 namespace crab_base {
@@ -26,15 +26,15 @@ std::optional<Config> Config::from_argument_value_string(std::string text) {
         if (item.empty()) continue;
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos) {
-            CRAB_LOG(vizuzaror_base::LogLevelFilter::Error, kTarget,
-                     VIZ_ERR("service item without a process id: " + item).detailed());
+            VIZ_LOG_AT(vizuzaror_base::LogLevel::Error, kTarget, "{}",
+                       VIZ_ERR("service item without a process id: " + item).detailed());
             return std::nullopt;
         }
         const std::string_view rest = std::string_view(item).substr(colon + 1);
         auto meta = WebSocketClientServiceMeta::from_argument_value(
             std::string_view(item).substr(0, colon), rest.substr(0, rest.find(':')));
         if (!meta) {
-            CRAB_LOG(vizuzaror_base::LogLevelFilter::Error, kTarget, meta.error().detailed());
+            VIZ_LOG_AT(vizuzaror_base::LogLevel::Error, kTarget, "{}", meta.error().detailed());
             return std::nullopt;
         }
         set.insert(*meta);

@@ -85,7 +85,7 @@ TEST(ServiceProcessIdConfig, BadItemLogsOneErrorAndGivesNothing) {
     EXPECT_FALSE(Config::from_argument_value_string("0:512;11:abc"));
     EXPECT_FALSE(Config::from_argument_value_string("11"));
     const std::string out = capture.finish();
-    EXPECT_EQ(test_support::count_of(out, "[Error]"), 2u) << out;
+    EXPECT_EQ(test_support::count_of(out, "\"rank\": \"ERROR\""), 2u) << out;
     EXPECT_NE(out.find("invalid digit found in string, abc"), std::string::npos) << out;
 }
 

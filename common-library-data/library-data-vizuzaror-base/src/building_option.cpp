@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "tmp_env.hpp"
 #include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/platform_env.hpp"
 
 namespace vizuzaror_base {
 

@@ -1,7 +1,9 @@
 #include "vizuzaror_base/logger_ident.hpp"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "vizuzaror_base/framework_elements.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
@@ -31,8 +33,10 @@ const GlobalIdentCells& lookup_cells(const GlobalRefUnion* registry) {
     if (cells && cells->registry == registry) return *cells;
     auto ident = GlobalLoggerIdent::once_cell_global_logger_ident();
     auto visible = GlobalVisibleLoggerIdent::once_cell_global_visible_logger_ident();
-    // Kept for the life of the library, like the registry elements it points to.
-    cells = new GlobalIdentCells{registry, ident.get(), visible.get()};
+    // Kept for the life of the library, like the registry elements it points to: a reader may
+    // still hold the cells of the registry used before a hand-over, so none is ever freed.
+    static auto* const kept = new std::vector<std::unique_ptr<const GlobalIdentCells>>;
+    cells = kept->emplace_back(new GlobalIdentCells{registry, ident.get(), visible.get()}).get();
     g_cells.store(cells, std::memory_order_release);
     return *cells;
 }

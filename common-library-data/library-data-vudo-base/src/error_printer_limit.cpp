@@ -5,46 +5,24 @@
 #include <chrono>
 #include <utility>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/logger_export.hpp"
 
 namespace vudo_base {
 
 using vizuzaror_base::CrateResult;
-using vizuzaror_base::LogLevelFilter;
+using PrintTask = ErrorPrinterRuntime::PrintTask;
 using Window = AtomicMessagePrint::Window;
 
 namespace {
 
 // One summary per text, in byte order of the texts: the text trimmed, its first and its last
 // stamp and the number of stamps.
-// Counts a print task from its start to its end.
-class PrintTaskMark {
-  public:
-    explicit PrintTaskMark(std::shared_ptr<AtomicMessagePrint::PrintTasks> tasks)
-        : tasks_(std::move(tasks)) {
-        std::lock_guard lock(tasks_->lock);
-        ++tasks_->running;
-    }
-    PrintTaskMark(const PrintTaskMark&) = delete;
-    PrintTaskMark& operator=(const PrintTaskMark&) = delete;
-    ~PrintTaskMark() {
-        std::lock_guard lock(tasks_->lock);
-        if (--tasks_->running == 0) tasks_->ended.notify_all();
-    }
-
-  private:
-    std::shared_ptr<AtomicMessagePrint::PrintTasks> tasks_;
-};
-
-vizuzaror_base::Task<void> print_window(std::shared_ptr<LogCenterLimited> center,
-                                        PrintClosure print, std::shared_ptr<Window> window,
-                                        std::shared_ptr<PrintTaskMark> mark) {
-    (void)mark;  // counted while the task lives: its frame holds the mark
+ErrorPrinterRuntime::PrintTask print_window(std::shared_ptr<LogCenterLimited> center,
+                                            PrintClosure print, std::shared_ptr<Window> window) {
     std::map<std::string, std::set<std::string>> taken;
     {
         std::lock_guard lock(center->lock);
@@ -58,20 +36,10 @@ vizuzaror_base::Task<void> print_window(std::shared_ptr<LogCenterLimited> center
         if (!printed) {
             // The rest of this window's messages is lost; the next message prints at once.
             window->m_window_end_micro_sec.store(Window::kIdle);
-            CRAB_LOG(LogLevelFilter::Error, ErrorPrinterLimit::kTarget, printed.error().detailed());
-            co_return;
+            co_return printed;
         }
     }
-}
-
-CrateResult<void> spawn_on_library_runtime(vizuzaror_base::Task<void> task) {
-    const auto cell = vizuzaror_future_running::ref_base_run_time_native_10();
-    auto guard = cell.read();
-    if (!guard) return std::unexpected(std::move(guard).error());
-    const auto& runtime = **guard;
-    if (!runtime) return std::unexpected(runtime.error());
-    (void)(*runtime)->spawn(std::move(task));
-    return {};
+    co_return vizuzaror_base::CrateResult<void>();
 }
 
 }  // namespace
@@ -84,7 +52,9 @@ ErrorPrinterRuntime ErrorPrinterRuntime::library_runtime() {
                 .count();
         },
         [] { return vizuzaror_base::CrossedTimeString::time_stamp_with_random_string(); },
-        &spawn_on_library_runtime};
+        [](PrintTask task) {
+            return vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(std::move(task));
+        }};
 }
 
 std::shared_ptr<Window> AtomicMessagePrint::once_cell_window(const std::string& key) const {
@@ -119,13 +89,9 @@ CrateResult<void> ErrorPrinterLimit::log_limited(const AtomicMessagePrint& windo
         if (end != Window::kIdle && now < end) return {};
     } while (!window->m_window_end_micro_sec.compare_exchange_weak(end, now + kWindowMicroSec));
 
-    auto spawned = runtime.m_spawn(print_window(
-        center, std::move(print), window, std::make_shared<PrintTaskMark>(windows.m_print_tasks)));
-    if (spawned) return {};
+    auto spawned = runtime.m_spawn(print_window(center, std::move(print), window));
     // Without its print task the window would stay open for good: the key is made idle again.
-    window->m_window_end_micro_sec.store(Window::kIdle);
-    crab_base::framework_log_both_file_console("spawn_future_result error: " +
-                                               spawned.error().detailed());
+    if (!spawned) window->m_window_end_micro_sec.store(Window::kIdle);
     return spawned;
 }
 
@@ -139,14 +105,6 @@ CrateResult<void> ErrorPrinterLimit::log_with_closure_address_limited(std::strin
         [] { return AtomicMessagePrint{}; });
     return printer->log_limited(*windows, ErrorPrinterRuntime::library_runtime(),
                                 std::move(message), std::move(key), std::move(print));
-}
-
-bool ErrorPrinterLimit::wait_print_tasks_ended(std::chrono::milliseconds timeout) {
-    const auto tasks = vizuzaror_base::GlobalRefSync::get_ref_sync_or_init<AtomicMessagePrint>([] {
-                           return AtomicMessagePrint{};
-                       })->m_print_tasks;
-    std::unique_lock lock(tasks->lock);
-    return tasks->ended.wait_for(lock, timeout, [&] { return tasks->running == 0; });
 }
 
 std::string ErrorPrinterLimit::closure_address_key(PrintTextFunction function) {

@@ -3,13 +3,12 @@
 #include <array>
 #include <string>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/ascii_case.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/pointer_str.hpp"
 
 namespace vudo_base {
 
-using vizuzaror_base::LogLevelFilter;
 using Forward = LoggerExportStruct::message_print_with_content_closure;
 
 namespace {
@@ -28,8 +27,8 @@ void forward_checked(const std::uint8_t* text, std::size_t length, std::uint64_t
                      std::string_view body) {
     auto checked = vizuzaror_base::PointerStr::str_from_buffer_ptr(text, length);
     if (!checked) {
-        CRAB_LOG(LogLevelFilter::Error, LoggerExportStruct::kTarget,
-                 std::string(body) + " error: " + checked.error().detailed());
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Error, LoggerExportStruct::kTarget, "{}",
+                   std::string(body) + " error: " + checked.error().detailed());
         return;
     }
     const PrintTextFunction forward =
@@ -40,19 +39,24 @@ void forward_checked(const std::uint8_t* text, std::size_t length, std::uint64_t
 }  // namespace
 
 void Forward::log_error(const std::uint8_t* text, std::size_t length) {
-    CRAB_LOG(LogLevelFilter::Error, LoggerExportStruct::kTarget, text_of(text, length));
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Error, LoggerExportStruct::kTarget, "{}",
+               text_of(text, length));
 }
 void Forward::log_warn(const std::uint8_t* text, std::size_t length) {
-    CRAB_LOG(LogLevelFilter::Warn, LoggerExportStruct::kTarget, text_of(text, length));
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Warn, LoggerExportStruct::kTarget, "{}",
+               text_of(text, length));
 }
 void Forward::log_info(const std::uint8_t* text, std::size_t length) {
-    CRAB_LOG(LogLevelFilter::Info, LoggerExportStruct::kTarget, text_of(text, length));
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, LoggerExportStruct::kTarget, "{}",
+               text_of(text, length));
 }
 void Forward::log_debug(const std::uint8_t* text, std::size_t length) {
-    CRAB_LOG(LogLevelFilter::Debug, LoggerExportStruct::kTarget, text_of(text, length));
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Debug, LoggerExportStruct::kTarget, "{}",
+               text_of(text, length));
 }
 void Forward::log_trace(const std::uint8_t* text, std::size_t length) {
-    CRAB_LOG(LogLevelFilter::Trace, LoggerExportStruct::kTarget, text_of(text, length));
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Trace, LoggerExportStruct::kTarget, "{}",
+               text_of(text, length));
 }
 
 void logger_export_10_0_print_log_with_level_integer(const std::uint8_t* text, std::size_t length,
@@ -80,9 +84,9 @@ void logger_export_12_0_print_log_limited_with_closure(const std::uint8_t* text,
                       ErrorPrinterLimit::print_closure_of(print))
                 : vizuzaror_base::CrateResult<void>(std::unexpected(std::move(checked).error()));
     if (!logged)
-        CRAB_LOG(LogLevelFilter::Error, LoggerExportStruct::kTarget,
-                 "logger_export_12_0 print_limited_log_error_with_closure error: " +
-                     logged.error().detailed());
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Error, LoggerExportStruct::kTarget, "{}",
+                   "logger_export_12_0 print_limited_log_error_with_closure error: " +
+                       logged.error().detailed());
 }
 
 }  // namespace vudo_base

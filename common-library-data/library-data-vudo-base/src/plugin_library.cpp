@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/context_env_path.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/source_path.hpp"
@@ -26,7 +26,6 @@ namespace vudo_base {
 using vizuzaror_base::BaseString0Method;
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
-using vizuzaror_base::LogLevelFilter;
 
 namespace {
 
@@ -47,16 +46,18 @@ std::optional<std::string> find_library_path(const std::vector<std::string>& dir
                                              const std::string& file_name) {
     for (const auto& directory : directories) {
         const std::string path = BaseString0Method::s_p_1_push_path(directory, file_name);
-        CRAB_LOG(LogLevelFilter::Debug, PluginLibrary::kTarget, "check loading: " + path);
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Debug, PluginLibrary::kTarget, "{}",
+                   "check loading: " + path);
         const bool readable = vizuzaror_base::FileSystem::read_path(path).has_value();
         if (readable && vizuzaror_base::ContextSharedElementEnvPath::once_cell_element_arc_default()
                             ->append_to_env_path(directory)
                             .has_value()) {
-            CRAB_LOG(LogLevelFilter::Info, PluginLibrary::kTarget, "lib file exist: " + path);
+            VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, PluginLibrary::kTarget, "{}",
+                       "lib file exist: " + path);
             return path;
         }
-        CRAB_LOG(LogLevelFilter::Debug, PluginLibrary::kTarget,
-                 "lib file not exist: " + path + ", ignored");
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Debug, PluginLibrary::kTarget, "{}",
+                   "lib file not exist: " + path + ", ignored");
     }
     return std::nullopt;
 }
@@ -80,8 +81,8 @@ CrateResult<PluginLibrary> look_up_or_load(PluginManager::LibraryMap& table,
     const std::string attempt =
         "once_cell_library loading library:\n" + key.debug_text(true) + "\nmax_count: " + max_text;
     if (earlier <= 1)
-        CRAB_LOG(LogLevelFilter::Info, PluginLibrary::kTarget,
-                 attempt + ", current count: " + std::to_string(earlier));
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, PluginLibrary::kTarget, "{}",
+                   attempt + ", current count: " + std::to_string(earlier));
     if (earlier > PluginLibrary::kMaxLoadCount)
         return std::unexpected(
             VIZ_ERR("when loading " + key.debug_text(true) + ", reached max count: " + max_text));
@@ -112,11 +113,13 @@ CrateResult<PluginLibrary> look_up_or_load(PluginManager::LibraryMap& table,
                                std::make_shared<PluginLibraryHandle>(handle)};
     }
 
-    if (crab_base::framework_log_enabled(LogLevelFilter::Info)) {
+    vizuzaror_base::BaseLogBuilder::check_log_init();
+    if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Info,
+                                         vizuzaror_base::LogFacade::max_level())) {
         auto records = HitLibraryLoadingStruct::debug_struct();
         if (!records) return std::unexpected(std::move(records).error());
-        CRAB_LOG(LogLevelFilter::Info, PluginLibrary::kTarget,
-                 "new_plugin_library_loaded:\n" + vizuzaror_base::debug_text(*records, true));
+        VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, PluginLibrary::kTarget, "{}",
+                   "new_plugin_library_loaded:\n" + vizuzaror_base::debug_text(*records, true));
     }
     table.map.emplace(key, *opened);
     return *opened;

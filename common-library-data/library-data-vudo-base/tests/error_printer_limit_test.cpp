@@ -12,14 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "stdout_capture.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
 
 namespace {
 
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
-using vizuzaror_base::Task;
 using vudo_base::AtomicMessagePrint;
 using vudo_base::ErrorPrinterLimit;
 using vudo_base::ErrorPrinterRuntime;
@@ -35,7 +34,7 @@ class FakeRuntime {
         return ErrorPrinterRuntime{
             [this] { return now_.load(); },
             [this] { return fmt::format("T{:03}s-{:02}", now_.load() / kSecond, serial_++); },
-            [this](Task<void> task) -> CrateResult<void> {
+            [this](ErrorPrinterRuntime::PrintTask task) -> CrateResult<void> {
                 if (refuse_spawn_) return std::unexpected(CrateError::from_str("runtime gone"));
                 std::lock_guard lock(mutex_);
                 tasks_.push_back(std::move(task));
@@ -47,14 +46,16 @@ class FakeRuntime {
         std::lock_guard lock(mutex_);
         return tasks_.size();
     }
-    // Runs the queued print tasks in order.
-    void run_tasks() {
-        std::deque<Task<void>> tasks;
+    // Runs the queued print tasks in order; what they ended with.
+    std::vector<CrateResult<void>> run_tasks() {
+        std::deque<ErrorPrinterRuntime::PrintTask> tasks;
         {
             std::lock_guard lock(mutex_);
             tasks.swap(tasks_);
         }
-        for (auto& task : tasks) vizuzaror_base::park_on_future(std::move(task));
+        std::vector<CrateResult<void>> results;
+        for (auto& task : tasks) results.push_back(vizuzaror_base::park_on_future(std::move(task)));
+        return results;
     }
     bool refuse_spawn_ = false;
 
@@ -62,7 +63,7 @@ class FakeRuntime {
     std::atomic<std::int64_t> now_{0};
     std::atomic<int> serial_{0};
     std::mutex mutex_;
-    std::deque<Task<void>> tasks_;
+    std::deque<ErrorPrinterRuntime::PrintTask> tasks_;
 };
 
 // A print function that keeps every summary; it fails while `fail` is set.
@@ -157,9 +158,10 @@ TEST_F(PrinterFixture, AFailedPrintMakesTheKeyIdle) {
     log_at(0, "one");
     log_at(0, "two");
     printed.fail = true;
-    test_support::StdoutCapture capture;
-    fake.run_tasks();
-    EXPECT_NE(capture.finish().find("print refused"), std::string::npos);
+    const auto results = fake.run_tasks();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0]);
+    EXPECT_EQ(results[0].error().compact(), "CrateError, 1: [print refused]");
     printed.fail = false;
     log_at(1, "three");
     ASSERT_EQ(fake.queued(), 1u);
@@ -168,15 +170,13 @@ TEST_F(PrinterFixture, AFailedPrintMakesTheKeyIdle) {
               (std::vector<std::string>{"three\nT001s-02 as start\nT001s-02 as end\ncount: 1"}));
 }
 
-TEST_F(PrinterFixture, ARefusedStartIsReportedAndLeavesTheKeyIdle) {
+TEST_F(PrinterFixture, ARefusedStartIsReturnedAndLeavesTheKeyIdle) {
     fake.refuse_spawn_ = true;
-    test_support::StdoutCapture capture;
     fake.at_second(0);
     const auto refused =
         printer.log_limited(windows, fake.runtime(), "x", "key", printed.closure());
-    EXPECT_FALSE(refused);
-    EXPECT_NE(capture.finish().find("spawn_future_result error: CrateError, 1:"),
-              std::string::npos);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().compact(), "CrateError, 1: [runtime gone]");
     fake.refuse_spawn_ = false;
     log_at(1, "y");
     EXPECT_EQ(fake.queued(), 1u);
@@ -201,7 +201,8 @@ TEST(ErrorPrinterLimit, PrintsOnTheLibraryRuntime) {
     ASSERT_TRUE(
         g_printed.wait_for(lock, std::chrono::seconds(20), [] { return !g_summaries.empty(); }));
     lock.unlock();
-    EXPECT_TRUE(ErrorPrinterLimit::wait_print_tasks_ended(std::chrono::seconds(20)));
+    // The print is a registered task: the final wait waits for it.
+    EXPECT_TRUE(vizuzaror_future_running::ConstRunTime10::only_wait_on_10());
     lock.lock();
     ASSERT_EQ(g_summaries.size(), 1u);
     EXPECT_EQ(g_summaries[0].substr(0, 14), "runtime print\n");

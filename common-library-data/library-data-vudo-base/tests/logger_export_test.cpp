@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "console_records.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vudo_base/context_pass.hpp"
@@ -17,91 +19,98 @@ const std::uint8_t* bytes(std::string_view text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// The records that one call writes on standard output, from the first one on (the settings it
-// resolves first may print their report before it); empty when it writes none.
+// The records of this library's log entries that one call writes on standard output.
 template <class Call>
-std::string output_of(Call call) {
+std::vector<test_support::ConsoleRecord> records_of(Call call) {
     test_support::StdoutCapture capture;
     call();
-    const std::string out = capture.finish();
-    const std::size_t target =
-        out.find(std::string("] ") + std::string(LoggerExportStruct::kTarget));
-    if (target == std::string::npos) return "";
-    return out.substr(out.rfind('[', target));
+    std::vector<test_support::ConsoleRecord> own;
+    for (auto& record : test_support::console_records(capture.finish()))
+        if (record.file.find("logger_export.cpp:") != std::string::npos)
+            own.push_back(std::move(record));
+    return own;
 }
 
 TEST(LoggerExport, LevelNumbers) {
     // The process runs at the default maximum level, debug.
     struct Case {
         std::uint64_t level;
-        const char* tag;  // null: nothing is written
+        const char* rank;  // null: nothing is written
     };
-    const Case cases[] = {{1, "[Error]"}, {2, "[Warn]"},  {3, "[Info]"},  {4, "[Debug]"},
-                          {5, nullptr},   {0, "[Debug]"}, {6, "[Debug]"}, {~0ULL, "[Debug]"}};
+    const Case cases[] = {{1, "ERROR"}, {2, "WARN"},  {3, "INFO"},  {4, "DEBUG"},
+                          {5, nullptr}, {0, "DEBUG"}, {6, "DEBUG"}, {~0ULL, "DEBUG"}};
     for (const auto& c : cases) {
         const std::string text = "number line " + std::to_string(c.level);
-        const std::string out = output_of([&] {
+        const auto records = records_of([&] {
             logger_export_10_0_print_log_with_level_integer(bytes(text), text.size(), c.level);
         });
-        if (!c.tag) {
-            EXPECT_EQ(out, "") << c.level;
+        if (!c.rank) {
+            EXPECT_TRUE(records.empty()) << c.level;
             continue;
         }
-        EXPECT_EQ(out.rfind(c.tag, 0), 0u) << out;
-        EXPECT_NE(out.find("logger_export.cpp:"), std::string::npos) << out;
-        EXPECT_EQ(out.substr(out.size() - text.size() - 3), ", " + text + "\n") << out;
+        ASSERT_EQ(records.size(), 1u) << c.level;
+        EXPECT_EQ(records[0].rank, c.rank);
+        EXPECT_EQ(records[0].message, text);
     }
 }
 
 TEST(LoggerExport, LevelNames) {
     struct Case {
         const char* name;
-        const char* tag;
+        const char* rank;
     };
-    const Case cases[] = {{"INFO", "[Info]"},     {"Info", "[Info]"}, {"info", "[Info]"},
-                          {"eRRor", "[Error]"},   {"Warn", "[Warn]"}, {" info", "[Debug]"},
-                          {"warning", "[Debug]"}, {"", "[Debug]"},    {"DEBUG", "[Debug]"}};
+    const Case cases[] = {{"INFO", "INFO"},     {"Info", "INFO"}, {"info", "INFO"},
+                          {"eRRor", "ERROR"},   {"Warn", "WARN"}, {" info", "DEBUG"},
+                          {"warning", "DEBUG"}, {"", "DEBUG"},    {"DEBUG", "DEBUG"}};
     for (const auto& c : cases) {
         const std::string_view name = c.name;
-        const std::string out = output_of([&] {
+        const auto records = records_of([&] {
             logger_export_10_1_print_log_with_level_string(bytes("named"), 5, bytes(name),
                                                            name.size());
         });
-        EXPECT_EQ(out.rfind(c.tag, 0), 0u) << c.name << ": " << out;
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_EQ(records[0].rank, c.rank) << c.name;
+        EXPECT_EQ(records[0].message, "named");
     }
-    const std::string trace = output_of(
-        [] { logger_export_10_1_print_log_with_level_string(bytes("t"), 1, bytes("TRACE"), 5); });
-    EXPECT_EQ(trace, "");
+    EXPECT_TRUE(records_of([] {
+                    logger_export_10_1_print_log_with_level_string(bytes("t"), 1, bytes("TRACE"),
+                                                                   5);
+                }).empty());
 }
 
 TEST(LoggerExport, EmptyAndInvalidTexts) {
-    const std::string empty =
-        output_of([] { logger_export_10_0_print_log_with_level_integer(nullptr, 0, 3); });
-    EXPECT_EQ(empty.rfind("[Info]", 0), 0u) << empty;
-    EXPECT_EQ(empty.substr(empty.size() - 3), ", \n") << empty;
+    const auto empty =
+        records_of([] { logger_export_10_0_print_log_with_level_integer(nullptr, 0, 3); });
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].rank, "INFO");
+    EXPECT_EQ(empty[0].message, "");
 
     const std::string bad = "ok \xC3\x28 bad";
-    const std::string out = output_of(
+    const auto number = records_of(
         [&] { logger_export_10_0_print_log_with_level_integer(bytes(bad), bad.size(), 3); });
-    EXPECT_EQ(out.rfind("[Error]", 0), 0u) << out;
-    EXPECT_NE(out.find("logger_export_10_0_print_log_with_level_integer error: CrateError, 1:\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("ok \xC3\x28 bad"), std::string::npos) << out;
-    const std::string named = output_of([&] {
+    ASSERT_EQ(number.size(), 1u);
+    EXPECT_EQ(number[0].rank, "ERROR");
+    EXPECT_EQ(number[0].message.rfind(
+                  "logger_export_10_0_print_log_with_level_integer error: CrateError, 1:\n", 0),
+              0u)
+        << number[0].message;
+    EXPECT_EQ(number[0].message.find(bad), std::string::npos);
+    const auto named = records_of([&] {
         logger_export_10_1_print_log_with_level_string(bytes(bad), bad.size(), bytes("info"), 4);
     });
-    EXPECT_NE(named.find("logger_export_10_1_print_log_with_level_string error: "),
-              std::string::npos)
-        << named;
-    const std::string limited = output_of([&] {
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].message.rfind("logger_export_10_1_print_log_with_level_string error: ", 0),
+              0u);
+    const auto limited = records_of([&] {
         logger_export_12_0_print_log_limited_with_closure(
             bytes(bad), bad.size(),
             &LoggerExportStruct::message_print_with_content_closure::log_warn);
     });
-    EXPECT_NE(limited.find("logger_export_12_0 print_limited_log_error_with_closure error: "),
-              std::string::npos)
-        << limited;
+    ASSERT_EQ(limited.size(), 1u);
+    EXPECT_EQ(limited[0].rank, "ERROR");
+    EXPECT_EQ(limited[0].message.rfind(
+                  "logger_export_12_0 print_limited_log_error_with_closure error: ", 0),
+              0u);
 }
 
 std::int32_t keep_path(void* context, const std::uint8_t* path, std::size_t length) {

@@ -1,5 +1,7 @@
 #include "vudo_async_process/child_pipe.hpp"
 
+#include <fcntl.h>
+
 #include <boost/asio/error.hpp>
 #include <boost/asio/write.hpp>
 #include <utility>
@@ -64,6 +66,12 @@ std::string pipe_debug_text(std::string_view name, int fd, bool pretty) {
 
 Task<std::expected<std::string, IoError>> ChildOutputPipe::read_some(std::size_t max_bytes) const {
     return read_some_on(end_, max_bytes);
+}
+
+std::expected<vizuzaror_base::OpenFile, IoError> ChildOutputPipe::duplicate_descriptor() const {
+    const int fd = ::fcntl(end_->fd_number, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return std::unexpected(IoError::last_os_error());
+    return vizuzaror_base::OpenFile(fd);
 }
 
 std::string ChildOutputPipe::debug_text(bool pretty) const {

@@ -1,8 +1,8 @@
-#include "vudo_async_process/library_runtime.hpp"
+#include "library_runtime.hpp"
 
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 
-namespace vudo_async_process {
+namespace vudo_async_process::detail {
 
 vizuzaror_base::CrateResult<vizuzaror_future_running::Runtime*> library_runtime() {
     auto cell = vizuzaror_future_running::ref_base_run_time_native_10();
@@ -13,4 +13,4 @@ vizuzaror_base::CrateResult<vizuzaror_future_running::Runtime*> library_runtime(
     return *value;
 }
 
-}  // namespace vudo_async_process
+}  // namespace vudo_async_process::detail

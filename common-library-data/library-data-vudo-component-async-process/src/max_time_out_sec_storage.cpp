@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "async_process_log.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/number_display.hpp"
 #include "vizuzaror_base/program_input.hpp"
 
@@ -20,11 +20,10 @@ MaxTimeOutSecStorage MaxTimeOutSecStorage::make_default() {
     } else {
         const auto error = std::move(seconds).error().str_back(
             VIZ_POS_MSG("time out future from console error, using default"));
-        VUDO_ASYNC_PROCESS_LOG(error, error.detailed());
+        VIZ_LOG_ERROR("{}", error.detailed());
     }
-    VUDO_ASYNC_PROCESS_LOG(
-        info, "time-sec set to " + vizuzaror_base::to_day_hour_min_sec_trim_string_show(
-                                       storage.m_time_out_micro_sec));
+    VIZ_LOG_INFO("time-sec set to {}", vizuzaror_base::to_day_hour_min_sec_trim_string_show(
+                                           storage.m_time_out_micro_sec));
     return storage;
 }
 

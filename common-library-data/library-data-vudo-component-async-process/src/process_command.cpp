@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "child_process_state.hpp"
+#include "library_runtime.hpp"
 #include "pidfd.hpp"
 #include "pipe_end.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/platform_env.hpp"
-#include "vudo_async_process/library_runtime.hpp"
 
 namespace vudo_async_process {
 
@@ -191,7 +191,7 @@ ProcessCommand& ProcessCommand::kill_on_drop(bool kill) {
 }
 
 std::expected<ProcessChild, IoError> ProcessCommand::spawn() const {
-    auto runtime = library_runtime();
+    auto runtime = detail::library_runtime();
     if (!runtime) return std::unexpected(IoError::simple("Other", runtime.error().compact()));
 
     SpawnSetup setup;

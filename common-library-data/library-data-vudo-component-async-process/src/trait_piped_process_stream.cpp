@@ -3,75 +3,46 @@
 #include <string>
 #include <utility>
 
-#include "async_process_log.hpp"
-#include "vizuzaror_base/utf8_text.hpp"
-#include "vudo_async_process/library_runtime.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/piped_line_reader.hpp"
 
 namespace vudo_async_process {
 
 namespace {
 
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
-using vizuzaror_base::UnboundedSender;
-
-constexpr std::size_t kReadBufferBytes = 8192;
+using vizuzaror_future_running::PipedLineReader;
 
 // Reads until the end of the stream without keeping anything.
-Task<void> drain(const ChildOutputPipe& pipe) {
+Task<void> drain(ChildOutputPipe pipe) {
     for (;;) {
-        auto chunk = co_await pipe.read_some(kReadBufferBytes);
+        auto chunk = co_await pipe.read_some(PipedLineReader::kBufferSize);
         if (!chunk || chunk->empty()) co_return;
     }
 }
 
-Task<CrateResult<void>> read_lines(ChildOutputPipe pipe, UnboundedSender<std::string> sender) {
-    std::string line;
-    std::optional<CrateError> failure;
-    bool receiver_gone = false;
-    auto send = [&](std::string bytes) {
-        if (sender.send(vizuzaror_base::utf8_lossy(bytes))) return;
-        receiver_gone = true;
-        failure = VIZ_ERR("SendError { .. }");
-    };
-    while (!failure) {
-        auto chunk = co_await pipe.read_some(kReadBufferBytes);
-        if (!chunk) {
-            failure = VIZ_ERR(chunk.error().debug_text(true));
-        } else if (chunk->empty()) {
-            if (!line.empty()) send(std::move(line));
-            break;
-        } else {
-            std::string_view rest = *chunk;
-            for (auto end = rest.find('\n'); end != std::string_view::npos && !failure;
-                 end = rest.find('\n')) {
-                line.append(rest.substr(0, end + 1));
-                rest.remove_prefix(end + 1);
-                send(std::exchange(line, std::string()));
-            }
-            line.append(rest);
-        }
-    }
-    // Dropping the sender closes the channel: the receiver gets every line sent, then its end.
-    { auto closed = std::move(sender); }
-    if (!failure) co_return CrateResult<void>();
-    VUDO_ASYNC_PROCESS_LOG(error, "send future error: " + failure->detailed());
-    if (receiver_gone) co_await drain(pipe);
-    co_return std::unexpected(std::move(*failure));
+// The line reader works on a second descriptor of the pipe and closes it when it ends. When it
+// ended because nobody takes the lines any more, the rest of the stream is read and dropped
+// through the first one: the child neither stalls on a full pipe nor dies of a closed one.
+Task<CrateResult<void>> read_lines_then_drain(ChildOutputPipe pipe,
+                                              vizuzaror_base::OpenFile reader_end,
+                                              vizuzaror_base::UnboundedSender<std::string> lines) {
+    auto read = co_await PipedLineReader::read_lines(std::move(reader_end), std::move(lines));
+    if (!read) co_await drain(std::move(pipe));
+    co_return read;
 }
 
 }  // namespace
 
 CrateResult<vizuzaror_base::UnboundedReceiver<std::string>> TraitPipedProcessStream::read_piped(
     ChildOutputPipe pipe) {
-    auto runtime = library_runtime();
-    if (!runtime) {
-        VUDO_ASYNC_PROCESS_LOG(error, "spawn_future_result error: " + runtime.error().detailed());
-        return std::unexpected(std::move(runtime).error());
-    }
+    auto reader_end = pipe.duplicate_descriptor();
+    if (!reader_end) return std::unexpected(VIZ_ERR(reader_end.error().debug_text(true)));
     auto [sender, receiver] = vizuzaror_base::unbounded_channel<std::string>();
-    (void)(*runtime)->spawn(read_lines(std::move(pipe), std::move(sender)));
+    auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+        read_lines_then_drain(std::move(pipe), std::move(*reader_end), std::move(sender)));
+    if (!spawned) return std::unexpected(std::move(spawned).error());
     return std::move(receiver);
 }
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <sstream>
 
-#include "system_info_log.hpp"
-#include "time_limit.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/platform_constants.hpp"
-#include "vudo_async_process/library_runtime.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
+#include "vizuzaror_future_running/display_read_job.hpp"
+#include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_async_process/process_command.hpp"
 #include "vudo_async_process/trait_piped_process_stream.hpp"
 
@@ -28,7 +28,11 @@ using vudo_async_process::StdioSetting;
 using Lines = std::vector<std::string>;
 using Adapters = std::vector<ProtoInfoSystemGpu>;
 
-constexpr std::chrono::seconds kQueryTimeLimit{2};
+using crab_base::ConstValueEnumArchOsEnv;
+using vizuzaror_future_running::CrossedAsyncSleep;
+using vizuzaror_future_running::CrossedDuration;
+
+constexpr std::uint64_t kQueryTimeLimitSec = 2;
 
 std::string joined(const Lines& lines, std::string_view separator) {
     std::string text;
@@ -39,30 +43,9 @@ std::string joined(const Lines& lines, std::string_view separator) {
     return text;
 }
 
-Task<CrateResult<Lines>> collect_lines(vizuzaror_base::UnboundedReceiver<std::string> lines,
-                                       DisplayOutputCollector collector) {
-    Lines own;
-    while (auto line = co_await lines.recv()) {
-        if (vizuzaror_base::trim_white_space(*line).empty()) continue;
-        own.push_back(*line);
-        auto all = co_await collector->write();
-        all->push_back(std::move(*line));
-    }
-    co_return own;
-}
-
-Task<CrateResult<Lines>> joined_task(
-    vizuzaror_future_running::JoinHandle<CrateResult<Lines>> task) {
-    co_return co_await task;
-}
-
-Task<CrateResult<Lines>> failed_lines(CrateError error) {
-    co_return std::unexpected(std::move(error));
-}
-
 // The child's pipe through a line reader into a collecting task.
-CrateResult<Task<CrateResult<Lines>>> start_collecting(std::optional<ChildOutputPipe> pipe,
-                                                       const DisplayOutputCollector& collector) {
+CrateResult<vizuzaror_base::BoxFuture<CrateResult<Lines>>> start_collecting(
+    std::optional<ChildOutputPipe> pipe, const DisplayOutputCollector& collector) {
     auto present = vizuzaror_base::value_unwrap_position(std::move(pipe));
     if (!present) return std::unexpected(std::move(present).error());
     auto lines = vudo_async_process::TraitPipedProcessStream::read_piped(std::move(*present));
@@ -72,7 +55,7 @@ CrateResult<Task<CrateResult<Lines>>> start_collecting(std::optional<ChildOutput
 
 void log_standard_error(const Lines& lines) {
     if (lines.empty()) return;
-    VUDO_SYSTEM_INFO_LOG(error, "command error:\n" + joined(lines, "\n"));
+    VIZ_LOG_ERROR("command error:\n{}", joined(lines, "\n"));
 }
 
 ProcessCommand piped_command(std::string program) {
@@ -98,9 +81,9 @@ Task<CrateResult<Adapters>> mac_tool_query(DisplayOutputCollector collector) {
     if (!out) co_return std::unexpected(std::move(out).error());
     auto err = start_collecting(child->take_std_err(), collector);
     if (!err) co_return std::unexpected(std::move(err).error());
-    auto err_lines = co_await std::move(*err);
+    auto err_lines = co_await *err;
     if (err_lines) log_standard_error(*err_lines);
-    auto out_lines = co_await std::move(*out);
+    auto out_lines = co_await *out;
     if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
     // The child is dropped without waiting for its exit status; a tool still running is killed.
     co_return DisplayShellInfo::from_mac_tool_lines(*out_lines);
@@ -116,9 +99,9 @@ Task<CrateResult<Adapters>> windows_query(DisplayOutputCollector collector) {
     if (!out) co_return std::unexpected(std::move(out).error());
     auto err = start_collecting(child->take_std_err(), collector);
     if (!err) co_return std::unexpected(std::move(err).error());
-    auto err_lines = co_await std::move(*err);
+    auto err_lines = co_await *err;
     if (err_lines) log_standard_error(*err_lines);
-    auto out_lines = co_await std::move(*out);
+    auto out_lines = co_await *out;
     if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
     auto adapters = DisplayShellInfo::from_windows_table_lines(*out_lines);
     if (!adapters) co_return std::unexpected(std::move(adapters).error());
@@ -131,19 +114,29 @@ Task<CrateResult<Adapters>> windows_query(DisplayOutputCollector collector) {
     co_return std::move(*adapters);
 }
 
+// The query within its time limit; a failure is logged with the tool's output and gives no
+// adapters.
+Task<Adapters> entry_with(Task<CrateResult<Adapters>> query, DisplayOutputCollector collector) {
+    auto adapters = co_await CrossedAsyncSleep::time_out(
+        std::move(query), CrossedDuration::from_secs(kQueryTimeLimitSec));
+    if (adapters) co_return std::move(*adapters);
+    auto output = co_await collector->read();
+    VIZ_LOG_ERROR("{}, process output:\n{}", adapters.error().detailed(), joined(*output, "\n"));
+    co_return Adapters();
+}
+
 }  // namespace
 
-Task<CrateResult<Lines>> DisplayShellInfo::read_future(
+vizuzaror_base::BoxFuture<CrateResult<Lines>> DisplayShellInfo::read_future(
     vizuzaror_base::UnboundedReceiver<std::string> lines, DisplayOutputCollector collector) {
-    auto runtime = vudo_async_process::library_runtime();
-    if (!runtime) return failed_lines(std::move(runtime).error());
-    return joined_task((*runtime)->spawn(collect_lines(std::move(lines), std::move(collector))));
+    return vizuzaror_future_running::TaskOptimization::spawn_and_wait(
+        vizuzaror_future_running::display_read_job(std::move(lines), std::move(collector)));
 }
 
 Task<CrateResult<Adapters>> DisplayShellInfo::display_info(DisplayOutputCollector collector) {
-    auto route = route_of_target(vizuzaror_base::kTargetTriple);
-    if (!route) co_return std::unexpected(std::move(route).error());
-    co_return co_await display_info_on_route(*route, std::move(collector));
+    auto target = ConstValueEnumArchOsEnv::get_compiled_target_enum();
+    if (!target) co_return std::unexpected(std::move(target).error());
+    co_return co_await display_info_on_route(route_of_target(*target), std::move(collector));
 }
 
 Task<CrateResult<Adapters>> DisplayShellInfo::display_info_on_route(
@@ -160,40 +153,33 @@ Task<CrateResult<Adapters>> DisplayShellInfo::display_info_on_route(
 }
 
 Task<Adapters> DisplayShellInfo::display_info_entry() {
-    auto route = route_of_target(vizuzaror_base::kTargetTriple);
-    if (!route) {
-        VUDO_SYSTEM_INFO_LOG(error, route.error().detailed() + ", process output:\n");
-        co_return Adapters();
-    }
-    co_return co_await display_info_entry_on_route(*route);
+    auto collector = std::make_shared<vizuzaror_base::AsyncRwLock<Lines>>();
+    co_return co_await entry_with(display_info(collector), collector);
 }
 
 Task<Adapters> DisplayShellInfo::display_info_entry_on_route(DisplayRouteChoice route) {
     auto collector = std::make_shared<vizuzaror_base::AsyncRwLock<Lines>>();
-    auto adapters = co_await detail::within_time_limit<Adapters>(
-        kQueryTimeLimit, display_info_on_route(route, collector));
-    if (adapters) co_return std::move(*adapters);
-    auto output = co_await collector->read();
-    VUDO_SYSTEM_INFO_LOG(
-        error, adapters.error().detailed() + ", process output:\n" + joined(*output, "\n"));
-    co_return Adapters();
+    co_return co_await entry_with(display_info_on_route(route, collector), collector);
 }
 
-CrateResult<DisplayRouteChoice> DisplayShellInfo::route_of_target(std::string_view target) {
-    if (target == "aarch64-apple-darwin" || target == "x86_64-apple-darwin") {
-        return DisplayRouteChoice{DisplayRoute::MacTool, {}};
+DisplayRouteChoice DisplayShellInfo::route_of_target(ConstValueEnumArchOsEnv target) {
+    switch (target.index()) {
+        case ConstValueEnumArchOsEnv::Aarch64AppleDarwin:
+        case ConstValueEnumArchOsEnv::X86_64AppleDarwin:
+            return {DisplayRoute::MacTool, {}};
+        case ConstValueEnumArchOsEnv::X86_64PcWindowsMsvc:
+        case ConstValueEnumArchOsEnv::X86_64PcWindowsGnu:
+        case ConstValueEnumArchOsEnv::I686PcWindowsMsvc:
+        case ConstValueEnumArchOsEnv::I686PcWindowsGnu:
+            return {DisplayRoute::WindowsQuery, {}};
+        case ConstValueEnumArchOsEnv::X86_64UnknownLinuxGnu:
+        case ConstValueEnumArchOsEnv::Aarch64UnknownLinuxGnu:
+        case ConstValueEnumArchOsEnv::I686UnknownLinuxGnu:
+            return {DisplayRoute::Unsupported, "OsLinux"};
+        case ConstValueEnumArchOsEnv::Wasm32UnknownUnknown:
+            break;
     }
-    if (target == "x86_64-pc-windows-msvc" || target == "x86_64-pc-windows-gnu" ||
-        target == "i686-pc-windows-msvc" || target == "i686-pc-windows-gnu") {
-        return DisplayRouteChoice{DisplayRoute::WindowsQuery, {}};
-    }
-    if (target == "x86_64-unknown-linux-gnu" || target == "aarch64-unknown-linux-gnu" ||
-        target == "i686-unknown-linux-gnu") {
-        return DisplayRouteChoice{DisplayRoute::Unsupported, "OsLinux"};
-    }
-    if (target == "wasm32-unknown-unknown")
-        return DisplayRouteChoice{DisplayRoute::Unsupported, "OsUnknown"};
-    return std::unexpected(VIZ_ERR("unknown build target: " + std::string(target)));
+    return {DisplayRoute::Unsupported, "OsUnknown"};
 }
 
 CrateResult<Adapters> DisplayShellInfo::from_mac_tool_lines(const Lines& lines) {

@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
-#include "system_info_log.hpp"
+#include "crab_base/context_target_process_watching.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_future_running/asio_operation.hpp"
-#include "vudo_async_process/library_runtime.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 
 namespace vudo_system_info {
 
@@ -21,9 +22,10 @@ using vizuzaror_base::Task;
 // static destructors that other threads may still depend on.
 [[noreturn]] void exit_self_process(const CrateError& error) {
     const std::uint32_t own = vizuzaror_base::CrossedProcess::process_id();
-    VUDO_SYSTEM_INFO_LOG(error, "watch error: " + error.detailed() +
-                                    ", should exit self process: " + std::to_string(own));
-    VUDO_SYSTEM_INFO_LOG(error, "start to kill self process " + std::to_string(own) + " now");
+    VIZ_LOG_ERROR("watch error: {}, should exit self process: {}", error.detailed(), own);
+    VIZ_LOG_ERROR("start to kill self process {} now", own);
+    if (const vizuzaror_base::TraitLog* logger = vizuzaror_base::LogFacade::logger())
+        logger->flush();
     ::_exit(0);
 }
 
@@ -37,27 +39,25 @@ Task<CrateResult<void>> watch_once_of(TargetProcess target) {
                     std::string(vizuzaror_base::trim_white_space(target.m_process_exec_name)) +
                     ", current: " + *current));
     }
-    VUDO_SYSTEM_INFO_LOG(debug, "watch success, should continue, id: " +
-                                    std::to_string(target.m_watching_process_id) +
-                                    ", process: " + target.m_process_exec_name);
+    VIZ_LOG_DEBUG("watch success, should continue, id: {}, process: {}",
+                  target.m_watching_process_id, target.m_process_exec_name);
     co_return CrateResult<void>();
 }
 
 Task<CrateResult<void>> interval_watch_of(TargetProcess target) {
-    auto runtime = vudo_async_process::library_runtime();
-    if (!runtime) co_return std::unexpected(std::move(runtime).error());
+    using vizuzaror_future_running::CrossedAsyncSleep;
+    using vizuzaror_future_running::CrossedDuration;
     for (;;) {
-        const auto slept =
-            co_await vizuzaror_future_running::wait_timer(**runtime, TargetProcess::kWatchInterval);
-        if (slept) co_return std::unexpected(VIZ_ERR("watch sleep error: " + slept.message()));
+        auto slept = co_await CrossedAsyncSleep::from_duration(
+            CrossedDuration::from_secs(TargetProcess::kWatchInterval.count()));
+        if (!slept) co_return slept;
         auto watched = co_await watch_once_of(target);
         if (!watched) exit_self_process(watched.error());
     }
 }
 
 CrateResult<void> not_watched(CrateError error) {
-    VUDO_SYSTEM_INFO_LOG(error,
-                         "target process from_console_input error, not watch, " + error.detailed());
+    VIZ_LOG_ERROR("target process from_console_input error, not watch, {}", error.detailed());
     return std::unexpected(std::move(error));
 }
 
@@ -77,6 +77,15 @@ Task<CrateResult<void>> TargetProcess::watch_once() const { return watch_once_of
 
 Task<CrateResult<void>> TargetProcess::interval_watch_killing_self() const {
     return interval_watch_of(*this);
+}
+
+void SystemProcessWatcher::kill_self_from_target_watching_process_id() {
+    const std::uint32_t watched = crab_base::ContextSharedElementTargetProcessWatchingIdConfig::
+                                      once_cell_element_arc_default()
+                                          ->m_target_process_id;
+    // A failure to start is logged by the spawn bridge; the caller carries on.
+    (void)vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+        kill_self_from_watching_process_id(watched));
 }
 
 Task<CrateResult<void>> SystemProcessWatcher::kill_self_from_watching_process_id(

@@ -127,27 +127,30 @@ TEST(WindowsVideoControllerTable, RowsBelowTheHeaderAndRuleBecomeAdapters) {
 }
 
 TEST(DisplayRoute, TheBuildTargetChoosesTheRoute) {
+    using Target = crab_base::ConstValueEnumArchOsEnv;
     struct Case {
-        std::string target;
+        Target target;
         DisplayRoute route;
         std::string_view os_name;
     };
     const std::vector<Case> cases = {
-        {"x86_64-apple-darwin", DisplayRoute::MacTool, ""},
-        {"aarch64-apple-darwin", DisplayRoute::MacTool, ""},
-        {"x86_64-pc-windows-msvc", DisplayRoute::WindowsQuery, ""},
-        {"i686-pc-windows-gnu", DisplayRoute::WindowsQuery, ""},
-        {"x86_64-unknown-linux-gnu", DisplayRoute::Unsupported, "OsLinux"},
-        {"aarch64-unknown-linux-gnu", DisplayRoute::Unsupported, "OsLinux"},
-        {"wasm32-unknown-unknown", DisplayRoute::Unsupported, "OsUnknown"},
+        {Target::X86_64AppleDarwin, DisplayRoute::MacTool, ""},
+        {Target::Aarch64AppleDarwin, DisplayRoute::MacTool, ""},
+        {Target::X86_64PcWindowsMsvc, DisplayRoute::WindowsQuery, ""},
+        {Target::X86_64PcWindowsGnu, DisplayRoute::WindowsQuery, ""},
+        {Target::I686PcWindowsMsvc, DisplayRoute::WindowsQuery, ""},
+        {Target::I686PcWindowsGnu, DisplayRoute::WindowsQuery, ""},
+        {Target::X86_64UnknownLinuxGnu, DisplayRoute::Unsupported, "OsLinux"},
+        {Target::Aarch64UnknownLinuxGnu, DisplayRoute::Unsupported, "OsLinux"},
+        {Target::I686UnknownLinuxGnu, DisplayRoute::Unsupported, "OsLinux"},
+        {Target::Wasm32UnknownUnknown, DisplayRoute::Unsupported, "OsUnknown"},
     };
+    ASSERT_EQ(cases.size(), Target::default_enum_vector().size()) << "every target has its route";
     for (const Case& c : cases) {
-        const auto choice = DisplayShellInfo::route_of_target(c.target);
-        ASSERT_TRUE(choice.has_value()) << c.target;
-        EXPECT_EQ(choice->route, c.route) << c.target;
-        EXPECT_EQ(choice->os_name, c.os_name) << c.target;
+        const DisplayRouteChoice choice = DisplayShellInfo::route_of_target(c.target);
+        EXPECT_EQ(choice.route, c.route) << c.target.to_target_string();
+        EXPECT_EQ(choice.os_name, c.os_name) << c.target.to_target_string();
     }
-    EXPECT_FALSE(DisplayShellInfo::route_of_target("riscv64gc-unknown-linux-gnu").has_value());
 }
 
 // Stand-ins for the platforms' tools, first in PATH while the fixture lives.

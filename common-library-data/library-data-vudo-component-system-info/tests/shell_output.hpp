@@ -1,6 +1,7 @@
 #pragma once
 // The standard output of a shell command, for comparing our figures with the system's tools.
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -32,6 +33,12 @@ inline std::vector<std::vector<std::string>> words_by_line(const std::string& te
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// Whether a figure that moves while it is read lies between a reading before and a reading after
+// ours, give or take the slack.
+inline bool between_readings(double ours, double before, double after, double slack) {
+    return ours >= std::min(before, after) - slack && ours <= std::max(before, after) + slack;
 }
 
 }  // namespace system_test

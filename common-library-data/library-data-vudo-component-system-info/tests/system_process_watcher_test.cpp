@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "system_info_test_support.hpp"
 #include "vizuzaror_base/platform_env.hpp"
@@ -96,34 +97,92 @@ TEST(SystemProcessWatcher, RefusesItsOwnProcessAndAProcessThatDoesNotExist) {
         << missing;
 }
 
-// The one slow test: the first comparison comes 15 seconds after the first reading.
-TEST(SystemProcessWatcher, AWatchingProcessExitsWithZeroSoonAfterTheWatchedOneIsKilled) {
-    ProcessChild watched = start("sleep", "600");
+// The output of the probe's "entry" mode with the arguments, standard output and error together.
+std::string entry_output(const std::vector<std::string>& arguments) {
+    const auto root = vizuzaror_base::ContextAutoDropDirectory::create(
+        std::filesystem::temp_directory_path().string());
     ProcessCommand command(WATCHDOG_PROBE);
-    command.arg(std::to_string(*watched.id()))
+    command.arg("entry").arg("--rooting-directory=" + root->path());
+    for (const auto& argument : arguments) command.arg(argument);
+    command.std_out(StdioSetting::Piped).std_err(StdioSetting::Piped).kill_on_drop(true);
+    auto probe = command.spawn();
+    EXPECT_TRUE(probe.has_value());
+    std::string output = run(system_test::read_until(*probe->take_std_out(), "tasks finished"));
+    output += run(system_test::read_until(*probe->take_std_err(), "\x01"));
+    EXPECT_EQ(run(probe->wait())->code(), 0) << output;
+    return output;
+}
+
+TEST(SystemProcessWatcher, TheRolesEntryWatchesTheProcessOfTheSettingOrNone) {
+    const std::string unset = entry_output({});
+    EXPECT_NE(unset.find("target process from_console_input error, not watch, "), std::string::npos)
+        << unset;
+    EXPECT_NE(unset.find("should not watching self process: "), std::string::npos) << unset;
+    EXPECT_NE(unset.find("tasks finished"), std::string::npos) << "the process goes on";
+
+    ProcessChild child = start("true", "x");
+    const std::uint32_t finished = *child.id();
+    ASSERT_TRUE(run(child.wait()).has_value());
+    const std::string gone =
+        entry_output({"--target-watching-process-id=" + std::to_string(finished)});
+    EXPECT_NE(gone.find("process not found, id: " + std::to_string(finished)), std::string::npos)
+        << gone;
+    EXPECT_NE(gone.find("tasks finished"), std::string::npos);
+}
+
+// A watchdog probe on the process, with its two output streams.
+struct Watcher {
+    ProcessChild child;
+    std::uint32_t id = 0;
+    ChildOutputPipe out;
+    ChildOutputPipe err;
+};
+
+Watcher start_watcher(std::uint32_t watched, const std::string& log_level) {
+    ProcessCommand command(WATCHDOG_PROBE);
+    command.arg(std::to_string(watched))
+        .arg("--log-level=" + log_level)
         .std_out(StdioSetting::Piped)
         .std_err(StdioSetting::Piped)
         .kill_on_drop(true);
-    auto watcher = command.spawn();
-    ASSERT_TRUE(watcher.has_value());
-    const std::uint32_t watcher_id = *watcher->id();
-    auto out = watcher->take_std_out();
-    auto err = watcher->take_std_err();
-    EXPECT_NE(run(system_test::read_until(*out, "watching sleep\n")).find("watching sleep\n"),
-              std::string::npos);
+    auto child = command.spawn();
+    EXPECT_TRUE(child.has_value());
+    const std::uint32_t id = *child->id();
+    auto out = child->take_std_out();
+    auto err = child->take_std_err();
+    return Watcher{std::move(*child), id, std::move(*out), std::move(*err)};
+}
+
+// The one slow test: the first comparison comes 15 seconds after the first reading. One watcher
+// logs, the other runs with logging off; both end with status 0.
+TEST(SystemProcessWatcher, AWatchingProcessExitsWithZeroSoonAfterTheWatchedOneIsKilled) {
+    ProcessChild watched = start("sleep", "600");
+    Watcher logging = start_watcher(*watched.id(), "debug");
+    Watcher silent = start_watcher(*watched.id(), "off");
+    std::string log = run(system_test::read_until(logging.out, "watching sleep\n"));
+    EXPECT_NE(log.find("watching sleep\n"), std::string::npos) << log;
+    std::string quiet = run(system_test::read_until(silent.out, "watching sleep\n"));
+    EXPECT_NE(quiet.find("watching sleep\n"), std::string::npos) << quiet;
 
     ASSERT_TRUE(watched.start_kill().has_value());
     const auto killed_at = std::chrono::steady_clock::now();
-    const auto status = run(watcher->wait());
-    const auto waited = std::chrono::steady_clock::now() - killed_at;
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code(), 0);
-    EXPECT_LT(waited, std::chrono::seconds(20));
-    const std::string log = run(system_test::read_until(*err, "now"));
+    for (Watcher* watcher : {&logging, &silent}) {
+        const auto status = run(watcher->child.wait());
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->code(), 0) << status->debug_text(false);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - killed_at, std::chrono::seconds(20));
+
+    // The console log goes to standard output; both streams end with the process.
+    log += run(system_test::read_until(logging.out, "\x01"));
+    log += run(system_test::read_until(logging.err, "\x01"));
+    const std::string own = std::to_string(logging.id);
     EXPECT_NE(log.find("watch error: "), std::string::npos) << log;
-    EXPECT_NE(log.find(", should exit self process: " + std::to_string(watcher_id)),
-              std::string::npos)
-        << log;
+    EXPECT_NE(log.find(", should exit self process: " + own), std::string::npos) << log;
+    EXPECT_NE(log.find("start to kill self process " + own + " now"), std::string::npos) << log;
+    quiet += run(system_test::read_until(silent.out, "\x01"));
+    quiet += run(system_test::read_until(silent.err, "\x01"));
+    EXPECT_EQ(quiet.find("watch error: "), std::string::npos) << quiet;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "shell_output.hpp"
 
@@ -76,42 +79,55 @@ TEST(SystemText, AReplacedExecutableKeepsItsPath) {
     EXPECT_EQ(exe_path_of_link(" (deleted)"), " (deleted)");
 }
 
+// A column of the "Mem:" row of `free -b`, by its header name.
+std::uint64_t free_column(const std::string& name) {
+    const auto free = shell_output("free -b");
+    if (!free) return 0;
+    const auto rows = words_by_line(*free);
+    if (rows.size() < 2 || rows[1].empty() || rows[1][0] != "Mem:") return 0;
+    for (std::size_t i = 0; i < rows[0].size() && i + 1 < rows[1].size(); ++i)
+        if (rows[0][i] == name) return std::stoull(rows[1][i + 1]);
+    return 0;
+}
+
+// The size and available bytes that `df -B1` gives for the mount point.
+std::pair<double, double> df_figures(const std::string& mount_point) {
+    const auto df = shell_output("df -B1 --output=size,avail '" + mount_point + "'");
+    if (!df) return {-1, -1};
+    const auto rows = words_by_line(*df);
+    if (rows.size() < 2 || rows[1].size() < 2) return {-1, -1};
+    return {std::stod(rows[1][0]), std::stod(rows[1][1])};
+}
+
 TEST(SystemSnapshot, MemoryAgreesWithFree) {
     SystemSnapshot snapshot;
+    const auto before = static_cast<double>(free_column("available"));
     snapshot.refresh_memory();
-    const auto free = shell_output("free -b");
-    ASSERT_TRUE(free.has_value());
-    const auto rows = words_by_line(*free);
-    ASSERT_GE(rows.size(), 2u);
-    const auto& header = rows[0];
-    const auto& mem = rows[1];
-    ASSERT_EQ(mem[0], "Mem:");
-    const auto column = [&](const std::string& name) {
-        for (std::size_t i = 0; i < header.size(); ++i)
-            if (header[i] == name) return std::stoull(mem[i + 1]);
-        return 0ull;
-    };
-    EXPECT_EQ(snapshot.memory().total, column("total"));
-    // The available memory moves between the two readings; a few percent cover that.
-    const double available = static_cast<double>(column("available"));
-    EXPECT_NEAR(static_cast<double>(snapshot.memory().available), available,
-                0.03 * static_cast<double>(snapshot.memory().total));
+    const auto after = static_cast<double>(free_column("available"));
+    EXPECT_EQ(snapshot.memory().total, free_column("total"));
+    // Other processes move the available memory between the readings.
+    EXPECT_TRUE(system_test::between_readings(static_cast<double>(snapshot.memory().available),
+                                              before, after,
+                                              0.02 * static_cast<double>(snapshot.memory().total)))
+        << snapshot.memory().available << " against " << before << " and " << after;
     EXPECT_EQ(snapshot.memory().used, snapshot.memory().total - snapshot.memory().available);
 }
 
 TEST(SystemSnapshot, EveryDiskAgreesWithDf) {
     SystemSnapshot snapshot;
     snapshot.refresh_disks_list();
+    std::vector<std::pair<double, double>> before;
+    for (const DiskEntry& disk : snapshot.disks()) before.push_back(df_figures(disk.mount_point));
     snapshot.refresh_disks();
     ASSERT_FALSE(snapshot.disks().empty()) << "the root file system at least is a disk";
-    for (const DiskEntry& disk : snapshot.disks()) {
-        const auto df = shell_output("df -B1 --output=size,avail '" + disk.mount_point + "'");
-        ASSERT_TRUE(df.has_value()) << disk.mount_point;
-        const auto rows = words_by_line(*df);
-        ASSERT_GE(rows.size(), 2u);
-        EXPECT_EQ(disk.total, std::stoull(rows[1][0])) << disk.mount_point;
-        EXPECT_NEAR(static_cast<double>(disk.available), std::stod(rows[1][1]), 256.0 * (1 << 20))
-            << disk.mount_point;
+    for (std::size_t i = 0; i < snapshot.disks().size(); ++i) {
+        const DiskEntry& disk = snapshot.disks()[i];
+        const auto after = df_figures(disk.mount_point);
+        EXPECT_EQ(static_cast<double>(disk.total), after.first) << disk.mount_point;
+        EXPECT_TRUE(system_test::between_readings(static_cast<double>(disk.available),
+                                                  before[i].second, after.second, 64.0 * (1 << 20)))
+            << disk.mount_point << ": " << disk.available << " against " << before[i].second
+            << " and " << after.second;
     }
 }
 

@@ -1,6 +1,5 @@
 // A host for the loader tests: it reaches its test plug-ins through the proxy body and the table
 // stubs and prints what it sees, one "host: " line each. The first argument picks the scene.
-#include <chrono>
 #include <cstdint>
 #include <latch>
 #include <string>
@@ -12,7 +11,7 @@
 #include "vizuzaror_base/context_log_settings.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_env.hpp"
-#include "vudo_base/error_printer_limit.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_proxy.hpp"
 
@@ -51,6 +50,7 @@ void where() {
             "plugin-loader-probe", "plugin_c_loader_probe_01_0_where", &path, &keep_text)));
     say("loaded from: " + path);
     say("PATH: " + vizuzaror_base::CrossedEnv::get_env("PATH").value_or(""));
+    say("QT_PLUGIN_PATH: " + vizuzaror_base::CrossedEnv::get_env("QT_PLUGIN_PATH").value_or(""));
 }
 
 void race() {
@@ -85,10 +85,10 @@ void setting() {
     say("plugin sees: " + seen);
 }
 
-// Waits for the print of an opened window, so that what the next call records waits for the
-// next window.
+// The final wait: the print of an opened window has ended when it returns, so that what the
+// next call records waits for the next window.
 bool prints_ended() {
-    return vudo_base::ErrorPrinterLimit::wait_print_tasks_ended(std::chrono::seconds(30));
+    return vizuzaror_future_running::ConstRunTime10::only_wait_on_10().has_value();
 }
 
 void missing_library() {
@@ -103,6 +103,16 @@ void missing_symbol() {
     prints_ended();
     say("result: " + std::to_string(plugin_r_screen_probe_20_00_capture_screen_image()));
     say("present: " + std::to_string(plugin_r_screen_probe_10_00_launch_capture_task()));
+}
+
+// Calls of a missing library's stub beyond the attempt limit, then the loader's own answer.
+void limit() {
+    int failed = 0;
+    for (int i = 0; i < 260; ++i) failed += plugin_r_motion_rig_11_0_example_movement_task() == -1;
+    say("limit: " + std::to_string(failed) + " failed");
+    const auto library = vudo_base::PluginLibrary::once_cell_library_with_arch(
+        "plugin-motion-rig", vizuzaror_base::kTargetTriple);
+    say("loader: " + (library ? std::string("opened") : library.error().compact()));
 }
 
 void flaky() {
@@ -124,6 +134,7 @@ int main(int argc, char** argv) {
     if (scene == "setting") setting();
     if (scene == "missing-library") missing_library();
     if (scene == "missing-symbol") missing_symbol();
+    if (scene == "limit") limit();
     if (scene == "flaky") flaky();
     // Started prints are not lost at exit.
     say(std::string("prints ended: ") + (prints_ended() ? "yes" : "no"));

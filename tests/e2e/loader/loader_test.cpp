@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_process.hpp"
+#include "vizuzaror_base/platform_constants.hpp"
 
 namespace {
 
@@ -77,6 +78,10 @@ TEST_F(LayoutTest, FirstCandidateWithTheFileIsOpened) {
         // The chosen directory leads PATH from now on.
         EXPECT_EQ(line_after(out, "host: PATH: ").rfind(candidate(c.chosen).string() + ":", 0), 0u)
             << out;
+        const std::string plugin_path = line_after(out, "host: QT_PLUGIN_PATH: ");
+        EXPECT_TRUE(plugin_path == candidate(c.chosen).string() ||
+                    plugin_path.rfind(candidate(c.chosen).string() + ":", 0) == 0)
+            << out;
         EXPECT_NE(out.find("lib file exist: " + (candidate(c.chosen) / kProbeFile).string()),
                   std::string::npos)
             << out;
@@ -131,6 +136,23 @@ TEST(Loader, MissingLibraryFailsEveryCallAndPrintsOnce) {
         << out;
     EXPECT_EQ(count_of(out, " as end\ncount: 1"), 1u) << out;
     EXPECT_NE(out.find("library path not found: "), std::string::npos) << out;
+}
+
+TEST(Loader, MissingLibraryIsNoLongerSearchedAfterTheAttemptLimit) {
+    const std::string out = run_host(kHost, "limit");
+    EXPECT_EQ(line_after(out, "host: limit: "), "260 failed") << out;
+    // 257 attempts search the four directories; the later calls fail before any search.
+    EXPECT_EQ(count_of(out, "check loading: "), 257u * 4) << out.substr(0, 4000);
+    EXPECT_EQ(count_of(out, ", current count: "), 2u) << out.substr(0, 4000);
+    const std::size_t loader = out.find("host: loader: ");
+    ASSERT_NE(loader, std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(
+        out.find(", when loading PluginLibraryNameWithArch {\n    m_library_name: "
+                 "\"plugin-motion-rig\",\n    m_library_arch: \"" +
+                     std::string(vizuzaror_base::kTargetTriple) + "\",\n}, reached max count: 256",
+                 loader),
+        std::string::npos)
+        << out.substr(loader);
 }
 
 TEST(Loader, MissingEntryFailsAndPresentEntryAnswersZero) {

@@ -36,5 +36,3 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_loader_probe_03_0_log_direct
         vizuzaror_base::ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
             ->to_log_directory_suffix());
 }
-
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_loader_probe_04_0_negative() { return -7; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_records.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
@@ -38,12 +39,14 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
     unmarked.magic = 0;
     GlobalRefUnion second = GlobalRefUnion::make_default();
 
+    // The plug-in logs nothing before its first hand-over, as a plug-in opened by the loader.
     test_support::StdoutCapture capture;
+    EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     EXPECT_EQ(hand_over(nullptr), -1);
     EXPECT_EQ(hand_over(&other_build), -1);
     EXPECT_EQ(hand_over(&unmarked), -1);
-    EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     EXPECT_EQ(hand_over(&second), -1);
+    EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     const std::string out = capture.finish();
 
     void* seen = nullptr;
@@ -52,13 +55,17 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
     EXPECT_NE(out.find("the registry comes from another build"), std::string::npos) << out;
     EXPECT_NE(out.find("carries no registry mark"), std::string::npos) << out;
     EXPECT_NE(out.find("already uses a handed registry"), std::string::npos) << out;
-    EXPECT_EQ(test_support::count_of(out, "env is passing: "), 5u) << out;
-    EXPECT_EQ(test_support::count_of(out, "[Info] "), 1u) << out;
+    const auto passing = test_support::records_starting(out, "env is passing: ");
+    ASSERT_EQ(passing.size(), 6u) << out;
     const std::string own = fmt_address(GlobalRefUnion::load_pointer());
-    EXPECT_NE(out.find("env is passing: " + own + ", final: " + own +
-                       ", current plugin compiled time stamp: "),
-              std::string::npos)
-        << out;
+    for (std::size_t i = 0; i < passing.size(); ++i) {
+        // Only the test's own registry is adopted; the refused ones leave the plug-in on it.
+        EXPECT_EQ(passing[i].rank, i == 0 || i == 5 ? "INFO" : "ERROR") << passing[i].message;
+        EXPECT_NE(passing[i].message.find(", final: " + own + ","), std::string::npos)
+            << passing[i].message;
+    }
+    EXPECT_EQ(passing[0].message.rfind("env is passing: " + own + ", final: " + own, 0), 0u);
+    EXPECT_EQ(passing[2].message.rfind("env is passing: " + fmt_address(&other_build), 0), 0u);
 }
 
 TEST(RegistryHandOver, AddOnKeepsItsOwnRegistry) {

@@ -7,8 +7,6 @@
 // recorded; the first message after the window has ended opens the next one and prints them.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,13 +46,17 @@ struct LogCenterLimited {
 };
 
 // What the printer takes from its surroundings: the time that measures windows, the stamp of a
-// message, and the runtime that runs a window's print task.
+// message, and the runtime that runs a window's print task. The print task ends with the print
+// function's error, if any.
 struct ErrorPrinterRuntime {
+    using PrintTask = vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>;
     std::function<std::int64_t()> m_now_micro_sec;
     std::function<std::string()> m_stamp;
-    std::function<vizuzaror_base::CrateResult<void>(vizuzaror_base::Task<void>)> m_spawn;
+    std::function<vizuzaror_base::CrateResult<void>(PrintTask)> m_spawn;
 
-    // The steady clock, the framework's time stamps and this library's runtime.
+    // The steady clock, the framework's time stamps, and this library's runtime, where a print
+    // task is a registered business task: the process's final wait waits for it, and an error it
+    // ends with is logged.
     static ErrorPrinterRuntime library_runtime();
 };
 
@@ -74,13 +76,6 @@ struct AtomicMessagePrint {
         std::map<std::string, std::shared_ptr<Window>> map;
     };
     std::shared_ptr<WindowMap> m_window_map = std::make_shared<WindowMap>();
-    // Print tasks started and not yet ended, in every library of the process.
-    struct PrintTasks {
-        std::mutex lock;
-        std::condition_variable ended;
-        std::uint64_t running = 0;
-    };
-    std::shared_ptr<PrintTasks> m_print_tasks = std::make_shared<PrintTasks>();
 
     // The key's window, made idle on the key's first message.
     std::shared_ptr<Window> once_cell_window(const std::string& key) const;
@@ -123,10 +118,6 @@ struct ErrorPrinterLimit {
     static vizuzaror_base::CrateResult<void> log_error_limited(std::string message);
     // The process's log center of the key.
     static std::shared_ptr<LogCenterLimited> once_cell_log_center_limited(const std::string& key);
-
-    // Waits until every print task of the process has ended, at most for the timeout; whether
-    // they all ended. A process calls it before it ends, so that no started print is lost.
-    static bool wait_print_tasks_ended(std::chrono::milliseconds timeout);
 
     // The key of a print function of the C interface.
     static std::string closure_address_key(PrintTextFunction function);

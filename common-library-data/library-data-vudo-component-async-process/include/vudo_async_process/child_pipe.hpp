@@ -10,6 +10,7 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/open_file.hpp"
 
 namespace vudo_async_process {
 
@@ -33,6 +34,9 @@ class ChildOutputPipe {
     // once the child's end is closed and everything was read.
     vizuzaror_base::Task<std::expected<std::string, vizuzaror_base::IoError>> read_some(
         std::size_t max_bytes) const;
+
+    // A second descriptor of the same pipe, for a reader of its own; closed by its holder.
+    std::expected<vizuzaror_base::OpenFile, vizuzaror_base::IoError> duplicate_descriptor() const;
 
     Stream stream() const { return stream_; }
     // "ChildStdout { fd: 7 }" or "ChildStderr { fd: 8 }", or the multi-line form.

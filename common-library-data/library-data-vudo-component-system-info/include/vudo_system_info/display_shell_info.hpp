@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "crab_base/const_value_enum_arch_os_env.hpp"
 #include "proto_google_orrin/business/information/system_proto_info.msg.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
 #include "vizuzaror_base/crate_error.hpp"
@@ -42,9 +44,9 @@ struct DisplayShellInfo {
     display_info_on_route(DisplayRouteChoice route, DisplayOutputCollector collector);
 
     // Collects the non-blank lines of one stream, each as received, into its own list and the
-    // collector, as a task of this library's runtime that starts at once; the future gives the
-    // list once the stream has ended.
-    static vizuzaror_base::Task<vizuzaror_base::CrateResult<std::vector<std::string>>> read_future(
+    // collector, as a task of this library's runtime (spawn-and-wait) that starts at once; the
+    // future gives the list once the stream has ended, and dropping it calls the task off.
+    static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<std::vector<std::string>>> read_future(
         vizuzaror_base::UnboundedReceiver<std::string> lines, DisplayOutputCollector collector);
 
     // The query as the system information report asks it: within 2 seconds, and an empty list
@@ -53,8 +55,8 @@ struct DisplayShellInfo {
     static vizuzaror_base::Task<std::vector<ProtoInfoSystemGpu>> display_info_entry_on_route(
         DisplayRouteChoice route);
 
-    // The route of a build target text ("x86_64-apple-darwin", ...); an unknown text fails.
-    static vizuzaror_base::CrateResult<DisplayRouteChoice> route_of_target(std::string_view target);
+    // The route of a build target.
+    static DisplayRouteChoice route_of_target(crab_base::ConstValueEnumArchOsEnv target);
 
     // The adapters of the macOS tool's standard output lines, joined with blanks and read as
     // JSON: "sppci_model" or else "_name" as the name, "sppci_cores" as the core size.

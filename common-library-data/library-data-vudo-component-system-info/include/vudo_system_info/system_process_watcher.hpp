@@ -35,6 +35,11 @@ struct TargetProcess {
 };
 
 struct SystemProcessWatcher {
+    // Starts the watchdog of the process named by the "target-watching-process-id" setting (this
+    // process itself when the setting is absent, which is refused) as a task of this library's
+    // runtime and returns at once; a failure to start it is logged.
+    static void kill_self_from_target_watching_process_id();
+
     // The watchdog task for the identifier: refuses this process's own identifier and a process
     // whose first reading fails (both logged, and the process goes on); otherwise it watches
     // until it ends the process.

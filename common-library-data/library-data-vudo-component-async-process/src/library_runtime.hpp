@@ -1,14 +1,13 @@
 #pragma once
-// The calling library's base runtime, on which children's pipes and exit waits are driven and
-// background tasks are spawned.
+// This library's base runtime, on which its children's pipes and exit waits are driven.
 
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 
-namespace vudo_async_process {
+namespace vudo_async_process::detail {
 
 // The runtime, or the error its cell holds. Runtimes are never destroyed, so the pointer stays
 // valid for the life of the process.
 vizuzaror_base::CrateResult<vizuzaror_future_running::Runtime*> library_runtime();
 
-}  // namespace vudo_async_process
+}  // namespace vudo_async_process::detail
