@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 
 namespace vudo_proto_helpers {
 
@@ -32,7 +32,7 @@ std::optional<FeatureEnum> FeatureFlag::feature_from_piece(std::string_view piec
 }
 
 std::optional<FeatureFlag> FeatureFlag::from_argument_value_string(std::string text) {
-    CRAB_LOG(vizuzaror_base::LogLevelFilter::Info, kTarget, "feature-flag string: " + text);
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, kTarget, "feature-flag string: {}", text);
     std::vector<FeatureEnum> features;
     for (const std::string& piece : vizuzaror_base::BaseString0Method::s_p_1_split_comma_se(text)) {
         if (auto feature = feature_from_piece(piece)) features.push_back(*feature);

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/message_text.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/platform_env.hpp"
@@ -19,13 +19,9 @@ namespace vudo_proto_helpers {
 using Method = ServiceParameterResponseMethod;
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
-using vizuzaror_base::LogLevelFilter;
+using vizuzaror_base::LogLevel;
 
 namespace {
-
-void log_at(LogLevelFilter level, const std::string& message) {
-    CRAB_LOG(level, Method::kTarget, message);
-}
 
 std::optional<std::size_t> first_position(std::string_view text, std::string_view tag) {
     const std::size_t at = text.find(tag);
@@ -50,8 +46,8 @@ CrateResult<std::string_view> tagged_content(std::string_view text, std::string_
 }
 
 void log_parsed(const ServiceParameterResponse& response) {
-    log_at(LogLevelFilter::Info,
-           "parse from_console_output service response: " + response.to_json_pretty());
+    VIZ_LOG_AT(LogLevel::Info, Method::kTarget, "parse from_console_output service response: {}",
+               response.debug_text_pretty());
 }
 
 }  // namespace
@@ -89,22 +85,21 @@ std::string Method::to_json_console_line(const ServiceParameterResponse& respons
 
 void Method::print_proto_launched(const ServiceParameterResponse& response) {
     const std::string line = to_proto_console_line(response);
-    log_at(LogLevelFilter::Info, "service launched: " + line);
+    VIZ_LOG_AT(LogLevel::Info, kTarget, "service launched: {}", line);
     vizuzaror_base::BaseLogBuilder::log_message_to_console(line);
 }
 
 void Method::print_json_launched(const ServiceParameterResponse& response) {
     const std::string line = to_json_console_line(response);
-    log_at(LogLevelFilter::Info, "service json launched: " + line);
+    VIZ_LOG_AT(LogLevel::Info, kTarget, "service json launched: {}", line);
     vizuzaror_base::BaseLogBuilder::log_message_to_console(line);
 }
 
 CrateResult<ServiceParameterResponse> Method::parse_from_console_output(std::string_view text) {
-    if (crab_base::framework_log_enabled(LogLevelFilter::Trace))
-        log_at(LogLevelFilter::Trace, "parse from proto bin string: " + std::string(text));
+    VIZ_LOG_AT(LogLevel::Trace, kTarget, "parse from proto bin string: {}", text);
     auto content = tagged_content(text, kProtoOpenTag, kProtoCloseTag);
     if (!content) return std::unexpected(std::move(content.error()));
-    log_at(LogLevelFilter::Trace, "bin string changed: " + std::string(*content));
+    VIZ_LOG_AT(LogLevel::Trace, kTarget, "bin string changed: {}", *content);
     // An empty or odd-length content is no answer: it would otherwise read as an answer of
     // defaults, port 0 included.
     auto response =

@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
-#include "crab_base/framework_log.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/crate_random.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 #include "vizuzaror_base/pointer_box.hpp"
 
@@ -84,7 +84,7 @@ CrateResult<void> WebSocketPortBridge::save_port_to_file(std::int32_t client_typ
         ContextSharedElementWebSocketServiceProcessIdConfig::meta_from_type_sync(client_type);
     if (!meta) return std::unexpected(std::move(meta.error()));
     const std::string path = file_port_path(*meta);
-    CRAB_LOG(vizuzaror_base::LogLevelFilter::Info, kTarget, "port file save to: " + path);
+    VIZ_LOG_AT(vizuzaror_base::LogLevel::Info, kTarget, "port file save to: {}", path);
     // A name no other writer uses at the same time, in the port file's own directory.
     const std::string temporary =
         fmt::format("{}.{}-{:X}.tmp", path, vizuzaror_base::CrossedProcess::process_id(),

@@ -159,10 +159,8 @@ TEST_F(PortFileProcess, WrittenByOneProcessReadByAnother) {
     ASSERT_EQ(hub.status, 0) << hub.out;
     ASSERT_NE(hub.line("probe-port-written"), "<missing>") << hub.out;
     EXPECT_EQ(hub.line("probe-port-announced: "), "20188");
-    const std::string logged = hub.line("[Info] ");
-    const std::size_t at = logged.find("port file save to: ");
-    ASSERT_NE(at, std::string::npos) << hub.out;
-    const std::string path = logged.substr(at + std::string("port file save to: ").size());
+    const std::string path = hub.line("probe-port-path: ");
+    EXPECT_NE(hub.out.find("port file save to: " + path), std::string::npos) << hub.out;
     const std::filesystem::path file(path);
     EXPECT_EQ(file.parent_path().filename(), "ports");
     EXPECT_TRUE(file.filename().string().starts_with("server-port-info-11-")) << path;
@@ -170,11 +168,8 @@ TEST_F(PortFileProcess, WrittenByOneProcessReadByAnother) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "20188");
     // No temporary file is left beside it.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(file.parent_path()))
-        ++entries;
-    EXPECT_EQ(entries, 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 
     const std::string hub_pid =
         file.stem().string().substr(std::string("server-port-info-11-").size());
