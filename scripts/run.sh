@@ -18,8 +18,8 @@ output="$root/engine-host-$suffix.out.txt"
 mkdir -p "$root"
 
 echo "== starting $program in the warm-up role (client type 100)"
-echo "   each plug-in library that is not built beside it is reported once as a loading error;"
-echo "   the final wait also waits for the throttled error report, which can take a minute"
+echo "   a plug-in library that is not built beside it gives a loading error: the throttled"
+echo "   error printer prints the first in full and counts the ones that follow"
 set +e
 "$program" --process-category=WebClientWarmEngineLive --rooting-directory="$root" \
   --log-directory-suffix="$suffix" --log-level=info 2>&1 | tee "$output"
@@ -31,7 +31,7 @@ missing=$(grep -o 'plugin_c_[a-z0-9_]* loading error' "$output" | sort -u | wc -
 echo
 echo "== engine-host ended with exit status $status"
 echo "   warm-up scope:      $closed closed"
-echo "   not loadable:       $missing plug-in entries reported"
+echo "   not loadable:       $missing plug-in entries printed"
 echo "   its output:         $output"
 echo "   its log directory:  $log_directory"
 for file in "$log_directory"/*; do
