@@ -63,7 +63,10 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
     for (const auto& pid : reporters) {
         const auto logs = files_matching(
             log_directory, std::regex("exec\\.engine-host\\." + pid + "\\.log\\..*\\.txt"));
-        EXPECT_EQ(logs.size(), 1u) << pid;
+        ASSERT_EQ(logs.size(), 1u) << pid;
+        EXPECT_NE(read_file(logs[0]).find("DisableSentryCrashReport crash_report_disabled: false"),
+                  std::string::npos)
+            << pid;
     }
     EXPECT_EQ(
         engine_host_e2e::count_of(run.out, "DisableSentryCrashReport crash_report_disabled: false"),

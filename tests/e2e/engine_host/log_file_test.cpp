@@ -80,6 +80,21 @@ TEST(LogFile, NamedAfterProgramProcessAndDayWithDesignRecords) {
         << messages[parameter];
     EXPECT_NE(messages[parameter].find("\ninput parameter:\n"), std::string::npos);
     EXPECT_NE(messages[parameter].find("--log-level=info"), std::string::npos);
+    // The dispatcher's records land in the same file, after the intake's.
+    const auto find = [&](const std::string& start) {
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            if (messages[i].rfind(start, 0) == 0) return i;
+        return messages.size();
+    };
+    const std::size_t program_start = find("program start with:\n");
+    const std::size_t verez =
+        find("ProtoClientInfo_ProtoClientType_WebClientVerezClient switch, return");
+    ASSERT_LT(program_start, messages.size()) << text;
+    ASSERT_LT(verez, messages.size()) << text;
+    EXPECT_LT(parameter, program_start);
+    EXPECT_LT(program_start, verez);
+    EXPECT_EQ(ranks[program_start], "INFO");
+    EXPECT_EQ(ranks[verez], "WARN");
     // Records above the level are left out.
     for (const auto& rank : ranks) EXPECT_TRUE(rank != "DEBUG" && rank != "TRACE") << rank;
 }
