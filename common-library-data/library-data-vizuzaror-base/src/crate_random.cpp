@@ -20,9 +20,9 @@ thread_local std::optional<Xoshiro256PlusPlus> thread_generator;
 
 RandomRngSeed CrateRandomNative::init_random_rng() {
     const auto seed = GlobalRefSync::get_ref_sync_or_init<RngSeed>([] { return RngSeed{}; });
-    // Two steps per seeding, the second one's earlier value taken: 1, 3, 5, ...
-    seed->m_counter->fetch_add(1);
-    const std::uint64_t n = seed->m_counter->fetch_add(1);
+    // Two steps per seeding, the second one's earlier value taken: 1, 3, 5, ... Both steps are
+    // one atomic add, so racing seedings never interleave into even values.
+    const std::uint64_t n = seed->m_counter->fetch_add(2) + 1;
     RandomRngSeed out;
     out.m_seed_text =
         std::to_string(CrossedTimeString::current_time_local_or_utc().unix_seconds()) +

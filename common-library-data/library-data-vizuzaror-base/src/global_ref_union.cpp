@@ -27,6 +27,7 @@ GlobalRefUnion GlobalRefUnion::make_default() {
     GlobalRefUnion made;
     made.build_stamp = kBuildStamp;
     made.sync = GlobalRefSync::make_default();
+    made.async = GlobalRefAsync::make_default();
     return made;
 }
 

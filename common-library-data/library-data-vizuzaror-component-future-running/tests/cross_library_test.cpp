@@ -2,16 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <latch>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fixtures/async_registry_elements.hpp"
 #include "runtime_test_support.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/async/park_on_future.hpp"
+#include "vizuzaror_base/global_ref_async.hpp"
 #include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 
@@ -28,7 +35,8 @@ struct Probe {
     explicit Probe(const char* path, std::string short_name)
         : name(std::move(short_name)), handle(dlopen(path, vizuzaror_base::kDlopenMode)) {
         if (handle)
-            entry<int (*)(void*)>("00_0_take_registry")(vizuzaror_base::GlobalRefUnion::load_pointer());
+            entry<int (*)(void*)>("00_0_take_registry")(
+                vizuzaror_base::GlobalRefUnion::load_pointer());
     }
 
     template <class F>
@@ -122,6 +130,52 @@ TEST(CrossLibrary, BlockingOnAWorkerOfAnotherLibrarysRuntime) {
     EXPECT_EQ(
         probe_b().entry<int (*)(Blocking, std::int64_t)>("04_1_block_from_worker")(a_blocks, 1000),
         0);
+}
+
+TEST(CrossLibrary, PluginsSeeTheHostsAsynchronousRegistryElementsAfterTheHandOver) {
+    using async_registry_elements::HostMade;
+    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    std::atomic<int> made{0};
+    const auto host = park_on_future(
+        GlobalRefAsync::get_ref_async_wrapped<HostMade>([&made] { return HostMade{++made}; }));
+    for (const Probe* probe : {&probe_a(), &probe_b()}) {
+        EXPECT_EQ(probe->entry<const void* (*)(std::atomic<int>*)>("05_0_host_made_element")(&made),
+                  host.get())
+            << probe->name;
+    }
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(host->serial, 1);
+}
+
+TEST(CrossLibrary, TasksOfTwoPluginsThatMissAtOnceShareOneAsynchronousElementMadeOnce) {
+    using async_registry_elements::Crowded;
+    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    constexpr int kTasks = 48;
+    std::atomic<int> made{0};
+    std::vector<const void*> got_a(kTasks), got_b(kTasks);
+    int result_a = -1;
+    int result_b = -1;
+    {
+        using Crowd = int (*)(std::atomic<int>*, int, const void**);
+        std::latch start(2);
+        std::jthread in_b([&] {
+            start.arrive_and_wait();
+            result_b = probe_b().entry<Crowd>("05_1_crowded_element")(&made, kTasks, got_b.data());
+        });
+        start.arrive_and_wait();
+        result_a = probe_a().entry<Crowd>("05_1_crowded_element")(&made, kTasks, got_a.data());
+    }
+    ASSERT_EQ(result_a, 0);
+    ASSERT_EQ(result_b, 0);
+    std::set<const void*> seen(got_a.begin(), got_a.end());
+    seen.insert(got_b.begin(), got_b.end());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(made.load(), 1);
+    // The host, which handed its registry over, finds the same element.
+    const auto host = park_on_future(
+        GlobalRefAsync::get_ref_async_wrapped<Crowded>([&made] { return Crowded{++made}; }));
+    EXPECT_EQ(seen.count(host.get()), 1u);
+    EXPECT_EQ(made.load(), 1);
 }
 
 // Runs the probe host; gives its exit status and its output (standard output and error).

@@ -163,6 +163,17 @@ TEST(CrossedAsyncSleep, RetryStopsAtTheFirstSuccessOrAtTheMaximum) {
     EXPECT_EQ(third, 3);
 }
 
+// Callers name the maximum and the time limit by type, so one order serves every caller and a
+// swapped or bare pair of numbers does not compile.
+using AttemptMaker = decltype([] { return value_now(1); });
+template <class Max, class Limit>
+concept RetryTakes = requires(AttemptMaker maker, Max max, Limit limit) {
+    CrossedAsyncSleep::future_retry_with_time_limited(maker, max, limit);
+};
+static_assert(RetryTakes<RetryMaxCount, RetryTimeLimitSec>);
+static_assert(!RetryTakes<RetryTimeLimitSec, RetryMaxCount>);
+static_assert(!RetryTakes<std::uint64_t, std::uint64_t>);
+
 TEST(CrossedAsyncSleep, EachAttemptRunsUnderTheTimeLimit) {
     auto endless = [] { return PendingJob<int>{}; };
     testing::internal::CaptureStdout();
@@ -210,9 +221,9 @@ TEST(CrossedAsyncTick, TicksAtOnceThenEveryPeriodAndCatchesUpAfterAStall) {
         EXPECT_EQ(due, first + (200 + 100 * k) * 1ms) << k;
         EXPECT_GE(returned, due) << k;
     }
-    // The missed ticks were due before the stall ended; the fourth one after it.
+    // Three ticks fell due during the stall (a late first tick only adds to it): they keep their
+    // instants on the period's grid instead of starting a new one from the end of the stall.
     EXPECT_LT(s[7], after_stall);
-    EXPECT_GT(s[9], after_stall);
 }
 
 }  // namespace

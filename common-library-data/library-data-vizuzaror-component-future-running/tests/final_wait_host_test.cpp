@@ -75,8 +75,9 @@ TEST(FinalWaitHost, TheWaitCoversTheTasksOfEveryLibraryAndLogsTheFailure) {
     // where the task was seen to end; the final wait's two info records in the host's file.
     std::vector<test_support::LogFile> files;
     std::vector<std::string> failure_files;
-    std::size_t wait_start = 0, wait_end = 0;
+    std::size_t wait_start = 0, wait_end = 0, errors = 0;
     for (const auto& [file_name, record] : all_records(root.path(), files)) {
+        if (record.rank == "ERROR") ++errors;
         if (record.message.find(", probe task failed on purpose,") != std::string_view::npos) {
             EXPECT_EQ(record.rank, "ERROR");
             EXPECT_TRUE(record.message.starts_with("CrateError, 1:\n[\n")) << record.message;
@@ -90,6 +91,8 @@ TEST(FinalWaitHost, TheWaitCoversTheTasksOfEveryLibraryAndLogsTheFailure) {
     }
     std::sort(failure_files.begin(), failure_files.end());
     ASSERT_EQ(failure_files.size(), 2u);
+    // The sleeps and the spawner ended well: their tasks wrote no record.
+    EXPECT_EQ(errors, 2u);
     EXPECT_EQ(failure_files[0], "async/src/const_run_time_10.cpp");
     EXPECT_TRUE(failure_files[1] == "async/src/spawned_task.cpp" ||
                 failure_files[1] == "async/src/const_task_center.cpp")

@@ -154,8 +154,17 @@ TEST(FinalWait, ACellThatHoldsTheBuildErrorGivesItAtOnce) {
     auto polls = std::make_shared<std::atomic<int>>(0);
     const auto wait = BaseRunTimeNative10::only_wait_on_future_10_in(cell);
     const auto take = ConstRunTimeNative::take_wait_on_future_in(cell);
+    testing::internal::CaptureStdout();
     const auto spawn = ConstRunTime10::base_spawn_result_10_in(
         cell, BoxFuture<CrateResult<void>>(std::make_unique<CountedBody>(polls)));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // The spawn bridge's line, whatever the log level, and the record of the spawn below it.
+    EXPECT_NE(printed.find("\nspawn_future_result error: " + build_error.detailed() + "\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("\nref_base_run_time_native_10 error: " + build_error.detailed()),
+              std::string::npos)
+        << printed;
     for (const auto* result : {&wait, &take, &spawn}) {
         ASSERT_FALSE(result->has_value());
         EXPECT_EQ(result->error(), build_error);

@@ -40,6 +40,14 @@ struct PendingJob {
 
 Task<CrateResult<std::string>> job_value(CrateResult<std::string> value) { co_return value; }
 
+// Polls a future once with a waker that wakes nothing.
+template <class F>
+auto poll_once(F& future) {
+    const Waker waker;
+    Context cx(waker);
+    return future.poll(cx);
+}
+
 TEST(SpawnAndWait, TheJobsResultComesBackUnchanged) {
     EXPECT_EQ(TaskOptimization::spawn_and_wait_blocking(job_value(std::string("text"))),
               CrateResult<std::string>("text"));
@@ -95,18 +103,11 @@ TEST(SpawnAndWait, ASpawnFailureShowsAtTheFirstPollAndTheJobNeverRuns) {
     auto seen = std::make_shared<EndlessJob::Seen>();
     auto result = TaskOptimization::spawn_and_wait_in(cell, EndlessJob(seen));
     EXPECT_TRUE(seen->destroyed.load());
-    auto output = park_on_future(result);
-    ASSERT_FALSE(output.has_value());
-    EXPECT_EQ(output.error(), build_error);
+    auto output = poll_once(result);
+    ASSERT_TRUE(output.is_ready());
+    ASSERT_FALSE(output.value().has_value());
+    EXPECT_EQ(output.value().error(), build_error);
     EXPECT_EQ(seen->polls.load(), 0);
-}
-
-// Polls a future once with a waker that wakes nothing.
-template <class F>
-auto poll_once(F& future) {
-    const Waker waker;
-    Context cx(waker);
-    return future.poll(cx);
 }
 
 TEST(TicketedWork, TheRunnerWinsATieAndADropMessageAbandonsTheJob) {

@@ -106,7 +106,7 @@ TEST(ConstTaskCenter, ABodyThatEndsAtOnceIsRegisteredBeforeItRunsAndLeavesWhenDo
     EXPECT_EQ(seen->load(), 1);
 }
 
-TEST(ConstTaskCenter, ARuntimeThatDropsNewTasksGivesTheGateErrorAndTheDrainGetsTheJoinError) {
+TEST(ConstTaskCenter, ARuntimeThatDropsNewTasksGivesTheGateErrorBeforeTheRegistrationsError) {
     auto built = Runtime::build("gate", 1);
     ASSERT_TRUE(built.has_value());
     (*built)->shutdown();
@@ -120,6 +120,19 @@ TEST(ConstTaskCenter, ARuntimeThatDropsNewTasksGivesTheGateErrorAndTheDrainGetsT
         << entry(spawned.error(), 0);
     EXPECT_EQ(polls->load(), 0);
     // The finisher was registered first: the dropped task left the center with its join error.
+    EXPECT_EQ(size_of(kGatePriority), (ConstTaskCenter::CenterSize{0, 0}));
+
+    // Under an id that is registered already, the registration fails too: the gate error wins.
+    const ConstTaskInfo taken{kGatePriority, "+send-taken"};
+    ASSERT_TRUE(ConstTaskCenter::insert_task(taken, ready_finisher()).has_value());
+    auto both = BaseRunTimeNative10::spawn_10_priority(
+        **built, taken, BoxFuture<CrateResult<void>>(std::make_unique<CountedBody>(polls)));
+    ASSERT_FALSE(both.has_value());
+    EXPECT_EQ(both.error().size(), 1u);
+    EXPECT_TRUE(entry(both.error(), 0).ends_with(", spawned_sender handle send error: ()"))
+        << entry(both.error(), 0);
+    EXPECT_EQ(polls->load(), 0);
+    // The dropped task's finisher had replaced the earlier one; it left the center with the task.
     EXPECT_EQ(size_of(kGatePriority), (ConstTaskCenter::CenterSize{0, 0}));
 }
 

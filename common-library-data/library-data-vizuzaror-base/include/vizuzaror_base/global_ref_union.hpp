@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,11 +56,32 @@ struct GlobalRefSync {
     static void set_ref_sync(Maker&& maker);
 };
 
-// The asynchronous half: a shared handle on its lock and map, whose type comes with the
-// asynchronous lock of the task runtime. A registry made before that has no asynchronous map.
+template <class T>
+class Task;
+
+// The asynchronous half: a shared handle on its asynchronous lock and map, and its typed
+// operations, which global_ref_async.hpp defines. A maker is a shared callback that gives a new
+// element in a new shared pointer.
 struct GlobalRefAsyncMap;
+template <class T>
+using GlobalRefAsyncMaker = std::shared_ptr<const std::function<std::shared_ptr<T>()>>;
 struct GlobalRefAsync {
     std::shared_ptr<GlobalRefAsyncMap> map;
+
+    // An empty map under a new asynchronous lock.
+    static GlobalRefAsync make_default();
+    // A new reference to the asynchronous half of the registry this library uses now.
+    static GlobalRefAsync name_map_data_async();
+
+    // The process's one T; on a miss the maker builds it, once per registry.
+    template <class T>
+    static Task<std::shared_ptr<T>> get_ref_async(GlobalRefAsyncMaker<T> maker);
+    // Stores the maker's T unless T already has an element; then the maker is not called.
+    template <class T>
+    static Task<void> set_ref_async(GlobalRefAsyncMaker<T> maker);
+    // `get_ref_async` with a maker that puts the callback's T into a new shared pointer.
+    template <class T, class Callback>
+    static Task<std::shared_ptr<T>> get_ref_async_wrapped(Callback callback);
 };
 
 struct GlobalRefCell;

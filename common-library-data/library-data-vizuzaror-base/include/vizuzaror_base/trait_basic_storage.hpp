@@ -157,6 +157,8 @@ struct TraitBasicStorage {
                 return std::unexpected(std::move(why).str_back(
                     VIZ_POS_MSG("the record file cannot be read and is left in place: " + path)));
             case detail::StorageOnDisk::Present:
+                // Another process may have published its record since our last read.
+                if (auto again = load_from_file_result()) return again;
                 if (auto aside = detail::storage_keep_aside(path); !aside) {
                     return std::unexpected(std::move(aside).error());
                 } else {
