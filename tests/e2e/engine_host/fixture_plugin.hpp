@@ -1,0 +1,69 @@
+#pragma once
+// The entries of a fixture plug-in. Each entry appends one line to the call log, the file named
+// by VIRAV_FIXTURE_CALL_LOG: the process id, the entry's name without its prefix and its
+// arguments (pointers as "null" or "set", numbers in decimal). Then it does what
+// VIRAV_FIXTURE_PLAN says for it, a ";"-separated list of "<entry>=<action>":
+//   return:<n>  return n (the default is return:0);
+//   take:<n>    set the flag that the entry's only argument points to, then return n;
+//   task:<ms>   register a task that ends after ms milliseconds and then logs
+//               "<entry> task-ended"; return 0;
+//   block:<ms>  keep the calling thread for ms milliseconds; return 0;
+//   trap        execute a trap instruction;
+//   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
+//               entry, then return 0; print-invalid:<n> the same with bytes that are not UTF-8.
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "vudo_base/plugin_declaration.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+
+namespace engine_host_fixture {
+
+struct FixtureAction {
+    enum class Kind { kReturn, kTake, kTask, kBlock, kTrap, kPrint, kPrintInvalid };
+    Kind kind = Kind::kReturn;
+    std::int64_t value = 0;
+};
+
+FixtureAction action_of(std::string_view entry);
+void record_call(std::string_view text);
+// Every action but take.
+std::int32_t perform(std::string_view entry, const FixtureAction& action);
+
+template <class T>
+requires std::is_pointer_v<T> std::string describe(T pointer) { return pointer ? "set" : "null"; }
+inline std::string describe(bool value) { return value ? "true" : "false"; }
+template <std::integral T>
+std::string describe(T value) {
+    return std::to_string(value);
+}
+
+// The body of every entry: `EntryCall{"name"}(arguments...)`.
+struct EntryCall {
+    std::string_view entry;
+
+    template <class... A>
+    std::int32_t operator()(A... args) const {
+        std::string text(entry);
+        text += "(";
+        std::string_view separator;
+        ((text += std::string(separator) + describe(args), separator = ","), ...);
+        record_call(text + ")");
+        const FixtureAction action = action_of(entry);
+        if (action.kind != FixtureAction::Kind::kTake) return perform(entry, action);
+        if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, bool*> && ...))
+            ((args ? (void)(*args = true) : void()), ...);
+        return static_cast<std::int32_t>(action.value);
+    }
+};
+
+}  // namespace engine_host_fixture
+
+#define FIXTURE_PLUGIN_ENTRY(entry, form)                                                        \
+    extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_FORM_PARAMS_##form { \
+        return ::engine_host_fixture::EntryCall{#entry} VUDO_PLUGIN_FORM_ARGS_##form;            \
+    }

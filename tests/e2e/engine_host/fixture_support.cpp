@@ -1,0 +1,110 @@
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "fixture_plugin.hpp"
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
+
+namespace engine_host_fixture {
+
+namespace {
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+FixtureAction parse_action(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    FixtureAction action;
+    if (colon != std::string_view::npos)
+        action.value = std::strtoll(std::string(text.substr(colon + 1)).c_str(), nullptr, 10);
+    if (name == "take") action.kind = FixtureAction::Kind::kTake;
+    if (name == "task") action.kind = FixtureAction::Kind::kTask;
+    if (name == "block") action.kind = FixtureAction::Kind::kBlock;
+    if (name == "trap") action.kind = FixtureAction::Kind::kTrap;
+    if (name == "print") action.kind = FixtureAction::Kind::kPrint;
+    if (name == "print-invalid") action.kind = FixtureAction::Kind::kPrintInvalid;
+    return action;
+}
+
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> timed_task(std::string entry,
+                                                                   std::int64_t milliseconds) {
+    auto slept = co_await vizuzaror_future_running::CrossedAsyncSleep::from_micro_sec(
+        static_cast<std::uint64_t>(milliseconds) * 1000);
+    if (!slept) co_return slept;
+    record_call(entry + " task-ended");
+    co_return vizuzaror_base::CrateResult<void>();
+}
+
+// Logs the text through the log entry that the program exports to its plug-ins.
+std::int32_t print_through_host(std::string_view text, std::int64_t level) {
+    using PrintLog = void (*)(const std::uint8_t*, std::size_t, std::size_t);
+    const auto print = reinterpret_cast<PrintLog>(
+        dlsym(RTLD_DEFAULT, "binary_g_engine_host_10_0_print_log_with_level_integer"));
+    if (print == nullptr) return -1;
+    print(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+          static_cast<std::size_t>(level));
+    return 0;
+}
+
+}  // namespace
+
+FixtureAction action_of(std::string_view entry) {
+    std::string_view plan = environment("VIRAV_FIXTURE_PLAN");
+    while (!plan.empty()) {
+        const std::size_t end = plan.find(';');
+        const std::string_view item = plan.substr(0, end);
+        const std::size_t equals = item.find('=');
+        if (equals != std::string_view::npos && item.substr(0, equals) == entry)
+            return parse_action(item.substr(equals + 1));
+        if (end == std::string_view::npos) break;
+        plan.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+void record_call(std::string_view text) {
+    const std::string path(environment("VIRAV_FIXTURE_CALL_LOG"));
+    if (path.empty()) return;
+    const std::string line = std::to_string(getpid()) + " " + std::string(text) + "\n";
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    // One write per line: the lines of several processes never interleave.
+    (void)!write(fd, line.data(), line.size());
+    close(fd);
+}
+
+std::int32_t perform(std::string_view entry, const FixtureAction& action) {
+    switch (action.kind) {
+        case FixtureAction::Kind::kTask: {
+            auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+                timed_task(std::string(entry), action.value));
+            return spawned ? 0 : -1;
+        }
+        case FixtureAction::Kind::kBlock:
+            // Stands for a loop that keeps the calling thread busy that long.
+            std::this_thread::sleep_for(std::chrono::milliseconds(action.value));
+            return 0;
+        case FixtureAction::Kind::kTrap:
+            __builtin_trap();
+        case FixtureAction::Kind::kPrint:
+            return print_through_host(std::string(entry) + " printed through the host",
+                                      action.value);
+        case FixtureAction::Kind::kPrintInvalid:
+            return print_through_host("\xFF\xFE", action.value);
+        case FixtureAction::Kind::kReturn:
+        case FixtureAction::Kind::kTake:
+            break;
+    }
+    return static_cast<std::int32_t>(action.value);
+}
+
+}  // namespace engine_host_fixture
