@@ -124,10 +124,16 @@ CrateResult<std::string> storage_keep_aside(const std::string& path) {
 }
 
 StorageOnDisk storage_on_disk(const std::string& path, CrateError& why) {
+    // Looked for before the read: a file that another process publishes between a failed read
+    // and the look would otherwise count as unreadable.
+    const auto missing = [&path] {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+    };
+    if (missing()) return StorageOnDisk::Missing;
     auto bytes = FileSystem::from_file_byte_result(path);
     if (bytes) return StorageOnDisk::Present;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return StorageOnDisk::Missing;
+    if (missing()) return StorageOnDisk::Missing;
     why = std::move(bytes).error();
     return StorageOnDisk::Unreadable;
 }
