@@ -63,7 +63,7 @@ struct EntryCall {
 
 }  // namespace engine_host_fixture
 
-#define FIXTURE_PLUGIN_ENTRY(entry, form)                                                        \
-    extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_FORM_PARAMS_##form { \
-        return ::engine_host_fixture::EntryCall{#entry} VUDO_PLUGIN_FORM_ARGS_##form;            \
+#define FIXTURE_PLUGIN_ENTRY(entry, form)                                                  \
+    extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_PARAMS(form) { \
+        return ::engine_host_fixture::EntryCall{#entry} VUDO_PLUGIN_ARGS(form);            \
     }

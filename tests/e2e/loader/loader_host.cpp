@@ -39,14 +39,14 @@ std::int32_t keep_text(void* context, const std::uint8_t* data, std::size_t leng
 
 void* registry_of(std::string_view library, std::string_view entry, std::int32_t& result) {
     void* registry = nullptr;
-    result = call<vudo_base::PluginFunctionForm34>(library, entry, &registry);
+    result = call<std::int32_t(void** registry)>(library, entry, &registry);
     return registry;
 }
 
 void where() {
     std::string path;
     say("result: " +
-        std::to_string(call<vudo_base::PluginFunctionForm26>(
+        std::to_string(call<VUDO_PLUGIN_FUNCTION(((void*, ctx), (PluginReplyCallback, reply)))>(
             "plugin-loader-probe", "plugin_c_loader_probe_01_0_where", &path, &keep_text)));
     say("loaded from: " + path);
     say("PATH: " + vizuzaror_base::CrossedEnv::get_env("PATH").value_or(""));
@@ -79,7 +79,7 @@ void setting() {
     vizuzaror_base::ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
         ->set_log_directory_suffix("host-chosen-suffix");
     std::string seen;
-    (void)call<vudo_base::PluginFunctionForm26>("plugin-loader-probe",
+    (void)call<VUDO_PLUGIN_FUNCTION(((void*, ctx), (PluginReplyCallback, reply)))>("plugin-loader-probe",
                                                 "plugin_c_loader_probe_03_0_log_directory_suffix",
                                                 &seen, &keep_text);
     say("plugin sees: " + seen);

@@ -1,4 +1,4 @@
-// The stub set: every stub has the function type of its form, and a library that carries the
+// The stub set: every stub has the function type written out for it, and a library that carries the
 // stubs exports exactly them beside its own entries.
 #include <gtest/gtest.h>
 
@@ -13,14 +13,13 @@
 
 namespace {
 
-#define EXPECTED_STUB(name, form)                                                      \
-    static_assert(std::is_same_v<decltype(name), vudo_base::PluginFunctionForm##form>, \
-                  #name " has another form");
+#define EXPECTED_STUB(name, ...)                                                            \
+    static_assert(std::is_same_v<decltype(name), __VA_ARGS__>, #name " has another function type");
 #include "expected_stubs.def"
 #undef EXPECTED_STUB
 
 const std::set<std::string> kExpectedStubs = {
-#define EXPECTED_STUB(name, form) #name,
+#define EXPECTED_STUB(name, ...) #name,
 #include "expected_stubs.def"
 #undef EXPECTED_STUB
 };

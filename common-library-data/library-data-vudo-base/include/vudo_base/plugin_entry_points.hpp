@@ -1,6 +1,6 @@
 #pragma once
 // Every proxy stub (plugin_r_<entry>) and every plug-in entry that a stub calls (plugin_c_<entry>),
-// declared from the stub table with the form of their function type. Callers call the stubs; a
+// declared from the stub table with the parameters of their row. Callers call the stubs; a
 // plug-in that defines one of the entries gets it checked against its form and exported.
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 #define VUDO_PLUGIN_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
-#define VUDO_PLUGIN_STUB(library, entry, form)                                       \
-    VUDO_PLUGIN_EXPORT std::int32_t plugin_r_##entry VUDO_PLUGIN_FORM_PARAMS_##form; \
-    VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_FORM_PARAMS_##form;
+#define VUDO_PLUGIN_STUB(library, entry, form)                                  \
+    VUDO_PLUGIN_EXPORT std::int32_t plugin_r_##entry VUDO_PLUGIN_PARAMS(form); \
+    VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_PARAMS(form);
 #include "vudo_base/plugin_stub_table.def"
 #undef VUDO_PLUGIN_STUB
 }

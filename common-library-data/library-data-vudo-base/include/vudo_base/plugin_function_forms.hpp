@@ -1,8 +1,11 @@
 #pragma once
-// The function types of the plug-in entry points. Every entry is a C function returning int32_t
-// in one of these forms; VUDO_PLUGIN_FORM_PARAMS_<n> is form n's parameter list with names and
-// VUDO_PLUGIN_FORM_ARGS_<n> the same names as an argument list, so that a stub can be declared
-// with the form and pass its arguments on unchanged.
+// The parameter lists of the plug-in entry points. Every entry is a C function returning int32_t;
+// its parameters are written once, as a form: a parenthesised list of (type, name) pairs.
+//   VUDO_PLUGIN_PARAMS(form)  the parameter list:  (const std::uint8_t* data, std::size_t length)
+//   VUDO_PLUGIN_ARGS(form)    the names as arguments:  (data, length)
+// so that a stub is declared with its form and passes its arguments on unchanged. A form that
+// several entries share is named here; a form of one entry is written in its row of the stub
+// table (plugin_stub_table.def).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,109 +13,84 @@
 extern "C" {
 // The reply callback: the caller's context unchanged, and a buffer that the callee owns and that
 // is valid only while the callback runs.
-typedef std::int32_t (*PluginReplyCallback)(void* context, const std::uint8_t* data,
-                                            std::size_t length);
-// The receiver of audio data that the verez relay calls.
-typedef std::int32_t (*PluginAudioReceiverCallback)(const std::uint8_t*, std::size_t,
-                                                    const std::uint8_t*, std::size_t, std::uint32_t,
-                                                    std::size_t, std::size_t, std::size_t,
-                                                    std::int64_t, std::int64_t, std::size_t,
-                                                    std::uint32_t);
+typedef std::int32_t (*PluginReplyCallback)(void* ctx, const std::uint8_t* data, std::size_t len);
+// The receiver of one audio frame that the verez relay calls.
+typedef std::int32_t (*PluginAudioReceiverCallback)(
+    const std::uint8_t* user_ident, std::size_t user_ident_len, const std::uint8_t* audio,
+    std::size_t audio_len, std::uint32_t sample_rate, std::size_t samples_per_channel,
+    std::size_t bytes_per_sample, std::size_t channel_count, std::int64_t render_time_ms,
+    std::int64_t presentation_time_ms, std::size_t track_count, std::uint32_t rtp_time_stamp);
 }
 
 // clang-format off
-#define VUDO_PLUGIN_FORM_PARAMS_1 ()
-#define VUDO_PLUGIN_FORM_ARGS_1 ()
-#define VUDO_PLUGIN_FORM_PARAMS_2 (const std::uint8_t* a0, std::size_t a1)
-#define VUDO_PLUGIN_FORM_ARGS_2 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_3 (const std::uint8_t* a0, std::size_t a1, void* a2, PluginReplyCallback a3)
-#define VUDO_PLUGIN_FORM_ARGS_3 (a0, a1, a2, a3)
-#define VUDO_PLUGIN_FORM_PARAMS_4 (void* a0)
-#define VUDO_PLUGIN_FORM_ARGS_4 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_5 (void* a0, void* a1)
-#define VUDO_PLUGIN_FORM_ARGS_5 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_6 (void* a0, std::int32_t a1, const void* a2)
-#define VUDO_PLUGIN_FORM_ARGS_6 (a0, a1, a2)
-#define VUDO_PLUGIN_FORM_PARAMS_7 (void* a0, std::int32_t a1, void* a2)
-#define VUDO_PLUGIN_FORM_ARGS_7 (a0, a1, a2)
-#define VUDO_PLUGIN_FORM_PARAMS_8 (void* a0, std::int32_t a1, std::int32_t a2, void* a3)
-#define VUDO_PLUGIN_FORM_ARGS_8 (a0, a1, a2, a3)
-#define VUDO_PLUGIN_FORM_PARAMS_9 (void* a0, std::size_t a1, void** a2)
-#define VUDO_PLUGIN_FORM_ARGS_9 (a0, a1, a2)
-#define VUDO_PLUGIN_FORM_PARAMS_10 (bool* a0)
-#define VUDO_PLUGIN_FORM_ARGS_10 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_11 (std::size_t a0, std::size_t a1, std::size_t* a2, std::size_t* a3, std::size_t a4, void* a5, PluginReplyCallback a6)
-#define VUDO_PLUGIN_FORM_ARGS_11 (a0, a1, a2, a3, a4, a5, a6)
-#define VUDO_PLUGIN_FORM_PARAMS_12 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::uint8_t* a3, std::size_t a4, std::size_t a5)
-#define VUDO_PLUGIN_FORM_ARGS_12 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_13 (const std::uint8_t* a0, std::size_t a1, void** a2)
-#define VUDO_PLUGIN_FORM_ARGS_13 (a0, a1, a2)
-#define VUDO_PLUGIN_FORM_PARAMS_14 (std::uint32_t* a0)
-#define VUDO_PLUGIN_FORM_ARGS_14 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_15 (const std::uint8_t* a0, std::size_t a1, std::size_t a2, std::uint32_t a3)
-#define VUDO_PLUGIN_FORM_ARGS_15 (a0, a1, a2, a3)
-#define VUDO_PLUGIN_FORM_PARAMS_16 (std::uint32_t a0, std::uint8_t* a1, std::size_t a2, std::size_t a3)
-#define VUDO_PLUGIN_FORM_ARGS_16 (a0, a1, a2, a3)
-#define VUDO_PLUGIN_FORM_PARAMS_17 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::uint8_t* a3, std::size_t a4, std::size_t a5, std::size_t a6)
-#define VUDO_PLUGIN_FORM_ARGS_17 (a0, a1, a2, a3, a4, a5, a6)
-#define VUDO_PLUGIN_FORM_PARAMS_18 (std::int32_t a0)
-#define VUDO_PLUGIN_FORM_ARGS_18 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_19 (std::int32_t a0, bool* a1)
-#define VUDO_PLUGIN_FORM_ARGS_19 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_20 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::size_t a3, void** a4)
-#define VUDO_PLUGIN_FORM_ARGS_20 (a0, a1, a2, a3, a4)
-#define VUDO_PLUGIN_FORM_PARAMS_21 (void* a0, const std::uint8_t* a1, std::size_t a2, std::int32_t a3, void* a4, PluginReplyCallback a5)
-#define VUDO_PLUGIN_FORM_ARGS_21 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_22 (void* a0, const std::uint8_t* a1, std::size_t a2, std::int32_t a3)
-#define VUDO_PLUGIN_FORM_ARGS_22 (a0, a1, a2, a3)
-#define VUDO_PLUGIN_FORM_PARAMS_23 (void* a0, const std::uint8_t* a1, std::size_t a2, const std::uint8_t* a3, std::size_t a4)
-#define VUDO_PLUGIN_FORM_ARGS_23 (a0, a1, a2, a3, a4)
-#define VUDO_PLUGIN_FORM_PARAMS_24 (void* a0, const std::uint8_t* a1, std::size_t a2, const std::uint8_t* a3, std::size_t a4, std::int32_t a5)
-#define VUDO_PLUGIN_FORM_ARGS_24 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_25 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5, std::uint32_t a6, bool a7)
-#define VUDO_PLUGIN_FORM_ARGS_25 (a0, a1, a2, a3, a4, a5, a6, a7)
-#define VUDO_PLUGIN_FORM_PARAMS_26 (void* a0, PluginReplyCallback a1)
-#define VUDO_PLUGIN_FORM_ARGS_26 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_27 (std::size_t a0, const std::uint8_t* a1, std::size_t a2, const std::uint8_t* a3, std::size_t a4)
-#define VUDO_PLUGIN_FORM_ARGS_27 (a0, a1, a2, a3, a4)
-#define VUDO_PLUGIN_FORM_PARAMS_28 (bool a0, std::uint64_t a1)
-#define VUDO_PLUGIN_FORM_ARGS_28 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_29 (void** a0, const std::uint8_t* a1, std::size_t a2, const std::uint8_t* a3, std::size_t a4)
-#define VUDO_PLUGIN_FORM_ARGS_29 (a0, a1, a2, a3, a4)
-#define VUDO_PLUGIN_FORM_PARAMS_30 (void** a0, void* a1, const std::uint8_t* a2, std::size_t a3, const std::uint8_t* a4, std::size_t a5)
-#define VUDO_PLUGIN_FORM_ARGS_30 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_31 (const std::uint8_t* a0, std::size_t a1, std::int32_t a2, std::int32_t a3, void* a4, PluginReplyCallback a5)
-#define VUDO_PLUGIN_FORM_ARGS_31 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_32 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::size_t a3, void* a4, PluginReplyCallback a5)
-#define VUDO_PLUGIN_FORM_ARGS_32 (a0, a1, a2, a3, a4, a5)
-#define VUDO_PLUGIN_FORM_PARAMS_33 (std::uint16_t* a0)
-#define VUDO_PLUGIN_FORM_ARGS_33 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_34 (void** a0)
-#define VUDO_PLUGIN_FORM_ARGS_34 (a0)
-#define VUDO_PLUGIN_FORM_PARAMS_35 (void* a0, const std::uint8_t* a1, std::size_t a2, const std::uint8_t* a3, std::size_t a4, const std::uint8_t* a5, std::size_t a6, const std::uint8_t* a7, std::size_t a8, void* a9, void** a10)
-#define VUDO_PLUGIN_FORM_ARGS_35 (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10)
-#define VUDO_PLUGIN_FORM_PARAMS_36 (void* a0, bool a1)
-#define VUDO_PLUGIN_FORM_ARGS_36 (a0, a1)
-#define VUDO_PLUGIN_FORM_PARAMS_37 (const std::uint8_t* a0, std::size_t a1, const std::uint8_t* a2, std::size_t a3, std::uint32_t a4, std::int64_t a5, std::size_t a6, std::size_t a7, std::size_t a8, std::uint32_t a9)
-#define VUDO_PLUGIN_FORM_ARGS_37 (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9)
-#define VUDO_PLUGIN_FORM_PARAMS_38 (PluginAudioReceiverCallback a0)
-#define VUDO_PLUGIN_FORM_ARGS_38 (a0)
+// Forms that several entries share.
+// No arguments.
+#define VUDO_PLUGIN_FORM_NO_ARGUMENTS ()
+// One buffer of encoded bytes.
+#define VUDO_PLUGIN_FORM_BYTES ((const std::uint8_t*, data), (std::size_t, length))
+// An encoded request, answered through the reply callback with the caller's context.
+#define VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY \
+    ((const std::uint8_t*, request), (std::size_t, request_len), (void*, ctx), (PluginReplyCallback, reply))
+// One object handle (a registry, an engine, a transaction, a caller's slot).
+#define VUDO_PLUGIN_FORM_HANDLE ((void*, handle))
+// A caller's optional request, taken out and left empty, and the slot that receives its future.
+#define VUDO_PLUGIN_FORM_WRAPPED_REQUEST_FUTURE ((void*, request_slot), (void*, future_slot))
+// A caller's optional request for a client type, and the slot that receives the answer.
+#define VUDO_PLUGIN_FORM_WRAPPED_REQUEST_FOR_TYPE \
+    ((void*, request_slot), (std::int32_t, target_client_type), (void*, response_slot))
+// The same with the packet encoding code of the answer.
+#define VUDO_PLUGIN_FORM_WRAPPED_REQUEST_FOR_TYPE_WITH_CODE \
+    ((void*, request_slot), (std::int32_t, target_client_type), (std::int32_t, packet_code), (void*, response_slot))
+// A child object of a parent, made for an index and written through the out pointer.
+#define VUDO_PLUGIN_FORM_ALLOC_CHILD ((void*, parent), (std::size_t, index), (void**, out_child))
+// A flag written through the pointer.
+#define VUDO_PLUGIN_FORM_OUT_FLAG ((bool*, out_flag))
+// A random test image within a maximum size, answered through the reply callback.
+#define VUDO_PLUGIN_FORM_RANDOM_IMAGE \
+    ((std::size_t, max_width), (std::size_t, max_height), (std::size_t*, out_width), (std::size_t*, out_height), \
+     (std::size_t, generator_ident), (void*, ctx), (PluginReplyCallback, reply))
+// One frame of a face effect: the channel's encoded identifier, the pixels to read and the
+// pixels to write, of one size.
+#define VUDO_PLUGIN_FORM_FACE_VIDEO_DATA \
+    ((const std::uint8_t*, ident), (std::size_t, ident_len), (const std::uint8_t*, source_pixels), \
+     (std::uint8_t*, target_pixels), (std::size_t, width), (std::size_t, height))
 
-#define VUDO_PLUGIN_FORM_NUMBERS(X) \
-    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) \
-    X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) \
-    X(33) X(34) X(35) X(36) X(37) X(38)
+// The expansion: a for-each over the pairs of a form, up to twelve.
+#define VUDO_PLUGIN_PP_UNPAREN(...) __VA_ARGS__
+#define VUDO_PLUGIN_PP_PARAM(type, name) type name
+#define VUDO_PLUGIN_PP_ARG(type, name) name
+#define VUDO_PLUGIN_PP_TO_PARAM(pair) VUDO_PLUGIN_PP_PARAM pair
+#define VUDO_PLUGIN_PP_TO_ARG(pair) VUDO_PLUGIN_PP_ARG pair
+#define VUDO_PLUGIN_PP_COUNT(...) \
+    VUDO_PLUGIN_PP_COUNT_(__VA_ARGS__ __VA_OPT__(,) 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define VUDO_PLUGIN_PP_COUNT_(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, n, ...) n
+#define VUDO_PLUGIN_PP_CAT(a, b) VUDO_PLUGIN_PP_CAT_(a, b)
+#define VUDO_PLUGIN_PP_CAT_(a, b) a##b
+#define VUDO_PLUGIN_PP_EACH_0(m)
+#define VUDO_PLUGIN_PP_EACH_1(m, x) m(x)
+#define VUDO_PLUGIN_PP_EACH_2(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_1(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_3(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_2(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_4(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_3(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_5(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_4(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_6(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_5(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_7(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_6(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_8(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_7(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_9(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_8(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_10(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_9(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_11(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_10(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH_12(m, x, ...) m(x), VUDO_PLUGIN_PP_EACH_11(m, __VA_ARGS__)
+#define VUDO_PLUGIN_PP_EACH(m, ...) \
+    VUDO_PLUGIN_PP_CAT(VUDO_PLUGIN_PP_EACH_, VUDO_PLUGIN_PP_COUNT(__VA_ARGS__))(m __VA_OPT__(,) __VA_ARGS__)
+#define VUDO_PLUGIN_PARAMS(form) (VUDO_PLUGIN_PP_EACH(VUDO_PLUGIN_PP_TO_PARAM, VUDO_PLUGIN_PP_UNPAREN form))
+#define VUDO_PLUGIN_ARGS(form) (VUDO_PLUGIN_PP_EACH(VUDO_PLUGIN_PP_TO_ARG, VUDO_PLUGIN_PP_UNPAREN form))
 // clang-format on
+
+// The function type of a form: VUDO_PLUGIN_FUNCTION(VUDO_PLUGIN_FORM_BYTES).
+#define VUDO_PLUGIN_FUNCTION(form) std::int32_t VUDO_PLUGIN_PARAMS(form)
 
 namespace vudo_base {
 
-// PluginFunctionForm<n>: the function type of form n.
-#define VUDO_PLUGIN_FORM_ALIAS(n) \
-    using PluginFunctionForm##n = std::int32_t VUDO_PLUGIN_FORM_PARAMS_##n;
-VUDO_PLUGIN_FORM_NUMBERS(VUDO_PLUGIN_FORM_ALIAS)
-#undef VUDO_PLUGIN_FORM_ALIAS
-
 // The type of every plug-in's registry hand-over entry.
-using PluginFunctionSetEnvRef = PluginFunctionForm4;
+using PluginFunctionSetEnvRef = std::int32_t(void* registry);
 
 }  // namespace vudo_base
