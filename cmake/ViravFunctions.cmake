@@ -31,11 +31,15 @@ function(virav_library_tests target)
     PROPERTIES ENVIRONMENT "VIRAV_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# virav_plugin(<library name> SOURCES ... [LIBS ...]): a plug-in shared library named
-# "lib" + name + "-" + target triple + suffix that exports only its plugin_ entries.
+# virav_plugin(<library name> SOURCES ... [LIBS ...] [CALLS_PLUGINS]): a plug-in shared library
+# named "lib" + name + "-" + target triple + suffix that exports only its plugin_ entries.
+# CALLS_PLUGINS links the proxy stubs (plugin_r_ entries) of a plug-in that calls other plug-ins.
 function(virav_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CALLS_PLUGINS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  if(ARG_CALLS_PLUGINS)
+    target_link_libraries(${name} PRIVATE vudo_base_proxy_stubs)
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX "lib" OUTPUT_NAME "${name}-${VIRAV_TARGET_TRIPLE}" SUFFIX "${VIRAV_SHARED_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"

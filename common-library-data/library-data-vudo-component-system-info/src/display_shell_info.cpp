@@ -72,18 +72,24 @@ CrateError spawn_error(const vizuzaror_base::IoError& error, const ProcessComman
                    ", command: " + command.debug_text(true));
 }
 
+// The lines of a started child's standard output, once both of its output streams have ended;
+// what it wrote to standard error is logged.
+Task<CrateResult<Lines>> collect_output(ProcessChild& child, DisplayOutputCollector collector) {
+    auto out = start_collecting(child.take_std_out(), collector);
+    if (!out) co_return std::unexpected(std::move(out).error());
+    auto err = start_collecting(child.take_std_err(), collector);
+    if (!err) co_return std::unexpected(std::move(err).error());
+    auto err_lines = co_await *err;
+    if (err_lines) log_standard_error(*err_lines);
+    co_return co_await *out;
+}
+
 Task<CrateResult<Adapters>> mac_tool_query(DisplayOutputCollector collector) {
     ProcessCommand command = piped_command("system_profiler");
     command.arg("SPDisplaysDataType").arg("-json");
     auto child = command.spawn();
     if (!child) co_return std::unexpected(spawn_error(child.error(), command));
-    auto out = start_collecting(child->take_std_out(), collector);
-    if (!out) co_return std::unexpected(std::move(out).error());
-    auto err = start_collecting(child->take_std_err(), collector);
-    if (!err) co_return std::unexpected(std::move(err).error());
-    auto err_lines = co_await *err;
-    if (err_lines) log_standard_error(*err_lines);
-    auto out_lines = co_await *out;
+    auto out_lines = co_await collect_output(*child, std::move(collector));
     if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
     // The child is dropped without waiting for its exit status; a tool still running is killed.
     co_return DisplayShellInfo::from_mac_tool_lines(*out_lines);
@@ -95,13 +101,7 @@ Task<CrateResult<Adapters>> windows_query(DisplayOutputCollector collector) {
         .arg("Get-WmiObject Win32_VideoController | Select-Object DriverVersion,DriverDate,Name");
     auto child = command.spawn();
     if (!child) co_return std::unexpected(spawn_error(child.error(), command));
-    auto out = start_collecting(child->take_std_out(), collector);
-    if (!out) co_return std::unexpected(std::move(out).error());
-    auto err = start_collecting(child->take_std_err(), collector);
-    if (!err) co_return std::unexpected(std::move(err).error());
-    auto err_lines = co_await *err;
-    if (err_lines) log_standard_error(*err_lines);
-    auto out_lines = co_await *out;
+    auto out_lines = co_await collect_output(*child, std::move(collector));
     if (!out_lines) co_return std::unexpected(std::move(out_lines).error());
     auto adapters = DisplayShellInfo::from_windows_table_lines(*out_lines);
     if (!adapters) co_return std::unexpected(std::move(adapters).error());
