@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,15 +41,6 @@ std::string input_value_empty_entry();
 std::string input_value_not_valid_entry(std::string_view value);
 std::string method_failed_entry(const CrateError& error);
 void write_report(std::string_view full_type_name, const CrateError& errors, std::string_view value_debug);
-
-// Serialises element resolutions in a process so that each element is resolved, and its report
-// printed, exactly once; recursive because a default may ask for another element.
-struct ContextResolveGate {
-    static constexpr std::string_view kFullTypeName =
-        "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_const::"
-        "context_shared_system::trait_context_element_shared::ContextResolveGate";
-    std::shared_ptr<std::recursive_mutex> mutex = std::make_shared<std::recursive_mutex>();
-};
 
 }  // namespace context_detail
 
@@ -117,10 +107,9 @@ struct TraitContextElementShared {
     }
 
 private:
+    // No lock is held while the element's parser, its report or any log write runs: the
+    // registry runs makers of one key at once and keeps the first.
     static std::shared_ptr<T> once_cell(std::optional<std::string> input) {
-        const auto gate = GlobalRefSync::get_ref_sync_or_init<context_detail::ContextResolveGate>(
-            [] { return context_detail::ContextResolveGate{}; });
-        std::lock_guard lock(*gate->mutex);
         return GlobalRefSync::get_ref_sync_or_init<T>(
             [&] { return from_console_argument_or_value_input(input); });
     }
