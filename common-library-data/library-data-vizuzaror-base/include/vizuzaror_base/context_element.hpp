@@ -11,6 +11,7 @@
 //   static std::vector<std::string> help_information();   // optional; empty by default
 // and is default constructible (its default value).
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,16 @@ std::string input_value_empty_entry();
 std::string input_value_not_valid_entry(std::string_view value);
 std::string method_failed_entry(const CrateError& error);
 void write_report(std::string_view full_type_name, const CrateError& errors, std::string_view value_debug);
+
+// One library's resolved cell of an element type: the registry it was resolved in and the
+// element. Published once and never freed, so readers that loaded it may keep using it.
+template <class T>
+struct ResolvedCell {
+    const GlobalRefUnion* registry;
+    // Owns nothing: the registry keeps its elements for the life of the process, and a reader's
+    // copy then touches no shared reference count.
+    std::shared_ptr<T> element;
+};
 
 }  // namespace context_detail
 
@@ -107,11 +118,24 @@ struct TraitContextElementShared {
     }
 
 private:
-    // No lock is held while the element's parser, its report or any log write runs: the
-    // registry runs makers of one key at once and keeps the first.
+    // Once resolved, a read is two atomic loads and no lock. Only the first resolution of the cell
+    // in this library goes to the registry, and it holds no lock while the element's parser, its
+    // report or any log write runs: the registry runs makers of one key at once and keeps the
+    // first. A registry handed over later is resolved in anew.
     static std::shared_ptr<T> once_cell(std::optional<std::string> input) {
-        return GlobalRefSync::get_ref_sync_or_init<T>(
+        static std::atomic<const context_detail::ResolvedCell<T>*> resolved{nullptr};
+        const GlobalRefUnion* const registry = GlobalRefUnion::load_pointer();
+        const context_detail::ResolvedCell<T>* cell = resolved.load(std::memory_order_acquire);
+        if (cell && cell->registry == registry) return cell->element;
+        const std::shared_ptr<T> element = GlobalRefSync::get_ref_sync_or_init<T>(
             [&] { return from_console_argument_or_value_input(input); });
+        auto* made = new context_detail::ResolvedCell<T>{
+            registry, std::shared_ptr<T>(std::shared_ptr<T>(), element.get())};
+        // A cell of an earlier registry stays allocated: readers may hold it.
+        if (!resolved.compare_exchange_strong(cell, made, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+            delete made;
+        return element;
     }
 };
 
