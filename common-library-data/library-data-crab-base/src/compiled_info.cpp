@@ -16,9 +16,9 @@ using vizuzaror_base::DebugStruct;
 
 namespace {
 
-// The build stamp counts YYYYMMDDHHMMSS in UTC.
+// The build time counts YYYYMMDDHHMMSS in UTC.
 std::int64_t build_unix_seconds() {
-    constexpr unsigned long long s = vizuzaror_base::kBuildStamp;
+    constexpr unsigned long long s = vizuzaror_base::kBuildTime;
     vizuzaror_base::DateTimeValue utc;
     utc.year = static_cast<std::int32_t>(s / 10000000000ULL);
     utc.month = static_cast<std::uint8_t>(s / 100000000ULL % 100);

@@ -21,6 +21,12 @@ namespace {
 // Set once this library's logger is installed and its set-up record written.
 std::atomic<bool> HAS_INIT{false};
 
+// Makes one thread of the library the one that installs the logger. Lock order: this lock is
+// taken after no other lock and no other lock waits for it. No setting is resolved and no parser
+// runs while it is held: the settings that the logger and its sinks read are resolved before it
+// is taken. A thread that resolves a setting whose parser logs may so wait here, and the
+// installing thread never waits for that thread. The set-up record is written under it, so that
+// it comes first in the log file; its sinks read only settings resolved already.
 std::mutex& processing_atomic() {
     static auto* const mutex = new std::mutex;
     return *mutex;
@@ -32,6 +38,16 @@ thread_local bool t_installing = false;
 
 std::string outcome_debug(const CrateResult<void>& outcome) {
     return outcome ? std::string("Ok(())") : "Err(" + outcome.error().compact() + ")";
+}
+
+// The settings that the logger and its sinks read, resolved on the calling thread in the order
+// in which the set-up uses them.
+void resolve_logger_settings() {
+    (void)ContextSharedElementConsoleLogEnabled::once_cell_element_arc_default();
+    (void)ContextSharedElementLogLevelFilter::once_cell_element_arc_default();
+    (void)CrossedTimeString::elapsed_micro_sec();
+    (void)ContextSharedMixture::get_work_root_directory();
+    (void)ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default();
 }
 
 void install_logger() {
@@ -58,12 +74,16 @@ void install_logger() {
 
 void BaseLogBuilder::check_log_init() {
     if (HAS_INIT.load(std::memory_order_acquire) || t_installing) return;
-    std::lock_guard lock(processing_atomic());
-    if (HAS_INIT.load(std::memory_order_acquire)) return;
     t_installing = true;
-    install_logger();
+    resolve_logger_settings();
+    {
+        std::lock_guard lock(processing_atomic());
+        if (!HAS_INIT.load(std::memory_order_acquire)) {
+            install_logger();
+            HAS_INIT.store(true, std::memory_order_release);
+        }
+    }
     t_installing = false;
-    HAS_INIT.store(true, std::memory_order_release);
 }
 
 BaseLog BaseLogBuilder::default_logger() {

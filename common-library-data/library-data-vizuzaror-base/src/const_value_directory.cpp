@@ -88,11 +88,15 @@ std::string ConstValueDirectory::get_work_root_temporary_directory_path(std::str
 }
 
 std::string ConstValueDirectory::get_temporary_random_directory_path() {
-    return below_temporary("r", "r-" + random_stamp());
+    return TraitBaseString3::s_p_3_create_new_dir(get_work_root_temporary_directory_path("r"),
+                                                  [] { return "r-" + random_stamp(); });
 }
 
 std::string ConstValueDirectory::get_temporary_random_suffix_directory_path(std::string_view suffix) {
-    return below_temporary("r", S::s_p_2_valid_file_name("s-" + std::string(suffix) + "-" + random_stamp()));
+    const std::string text(suffix);
+    return TraitBaseString3::s_p_3_create_new_dir(get_work_root_temporary_directory_path("r"), [&text] {
+        return S::s_p_2_valid_file_name("s-" + text + "-" + random_stamp());
+    });
 }
 
 std::string ConstValueDirectory::get_temporary_neural_working_directory() {

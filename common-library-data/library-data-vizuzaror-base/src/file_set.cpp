@@ -51,10 +51,17 @@ std::string FileTypeWithPath::debug_text() const {
            ", m_file_disk_path: " + debug_quoted(m_file_disk_path) + " }";
 }
 
-CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
+CrateResult<std::optional<ExtendedMetaNative::NodeFacts>> ExtendedMetaNative::inspect_node() {
     const std::string& p = m_current_path;
+    // A name read from a directory that is gone when it is looked at was removed meanwhile:
+    // there is nothing to walk. The walk's own start path must exist.
+    const bool child = !m_ancestors.empty();
+    const auto missing = [&](int code) -> CrateResult<std::optional<NodeFacts>> {
+        if (child && (code == ENOENT || code == ENOTDIR)) return std::nullopt;
+        return std::unexpected(VIZ_ERR("path not exist: " + utf8_lossy(p)));
+    };
     struct stat own {};
-    if (::lstat(p.c_str(), &own) != 0) return std::unexpected(VIZ_ERR("path not exist: " + p));
+    if (::lstat(p.c_str(), &own) != 0) return missing(errno);
     const bool is_link = S_ISLNK(own.st_mode);
     std::string target;
     if (is_link) {
@@ -63,8 +70,9 @@ CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
             const ssize_t n = ::readlink(p.c_str(), buffer.data(), buffer.size());
             if (n < 0) {
                 const int code = errno;
+                if (child && code == ENOENT) return std::nullopt;
                 return std::unexpected(
-                    VIZ_ERR("read link error: " + IoError::from_raw_os_error(code).debug_text(true) + ", path: " + p));
+                    VIZ_ERR("read link error: " + IoError::from_raw_os_error(code).debug_text(true) + ", path: " + utf8_lossy(p)));
             }
             if (static_cast<std::size_t>(n) < buffer.size()) {
                 buffer.resize(static_cast<std::size_t>(n));
@@ -72,13 +80,13 @@ CrateResult<ExtendedMetaNative::NodeFacts> ExtendedMetaNative::inspect_node() {
             }
             buffer.resize(buffer.size() * 2);
         }
-        target = utf8_lossy(buffer);
+        target = std::move(buffer);
     }
     struct stat followed {};
     if (::stat(p.c_str(), &followed) != 0) {
         // A link that leads nowhere (missing target, loop of links) is an entry of its own and
         // ends here; it does not end the walk.
-        if (!is_link) return std::unexpected(VIZ_ERR("path not exist: " + p));
+        if (!is_link) return missing(errno);
         return NodeFacts{{FileEnumTypeCrossed::LinkFile{std::move(target)}, p}, false, {}};
     }
     const bool is_dir = S_ISDIR(followed.st_mode);
@@ -126,6 +134,8 @@ CrateResult<DirectoryListing> DirectoryListing::open(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
         const int code = errno;
+        // Removed since it was looked at: a directory that is gone holds no names.
+        if (code == ENOENT) return DirectoryListing();
         return std::unexpected(VIZ_ERR("read_dir error: " + IoError::from_raw_os_error(code).debug_text(true)));
     }
     DirectoryListing listing;
@@ -135,6 +145,7 @@ CrateResult<DirectoryListing> DirectoryListing::open(const std::string& path) {
 }
 
 CrateResult<std::optional<std::string>> DirectoryListing::next_name() {
+    if (!dir_) return std::optional<std::string>();
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(static_cast<DIR*>(dir_.get()));
@@ -142,11 +153,11 @@ CrateResult<std::optional<std::string>> DirectoryListing::next_name() {
             const int code = errno;
             if (code == 0) return std::optional<std::string>();
             return std::unexpected(VIZ_ERR("r_entry error: " + IoError::from_raw_os_error(code).debug_text(true) +
-                                           ", current path: " + path_));
+                                           ", current path: " + utf8_lossy(path_)));
         }
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
-        return std::optional<std::string>(utf8_lossy(name));
+        return std::optional<std::string>(name);
     }
 }
 

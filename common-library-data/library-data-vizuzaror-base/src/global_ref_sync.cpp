@@ -20,17 +20,6 @@ namespace {
 
 using S = BaseString0Method;
 
-// Whether the builder `owner` waits, directly or through other builders, for a key of `self`.
-bool waits_for(const GlobalRefSyncMap& map, std::thread::id owner, std::thread::id self) {
-    for (auto wait = map.waiting.find(owner); wait != map.waiting.end();) {
-        const auto built = map.building.find(wait->second);
-        if (built == map.building.end()) return false;
-        if (built->second == self) return true;
-        wait = map.waiting.find(built->second);
-    }
-    return false;
-}
-
 }  // namespace
 
 CrateResult<std::uint64_t> sync_find_entry(const GlobalRefSync& sync, const std::string& key) {
@@ -65,41 +54,22 @@ void sync_give_up(CrateError error) {
 SyncBuildClaim::SyncBuildClaim(std::string key)
     : sync_(GlobalRefSync::name_map_data_sync()), key_(std::move(key)) {
     GlobalRefSyncMap& map = *sync_.map;
-    const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock lock(map.build_lock);
-    const auto built = map.building.find(key_);
-    if (built == map.building.end()) {
-        map.building.emplace(key_, self);
-        owned_ = true;
-        return;
+    bool entered = false;
+    {
+        std::lock_guard lock(map.build_lock);
+        entered = map.building.emplace(key_, std::this_thread::get_id()).second;
     }
-    if (built->second == self) {
-        lock.unlock();
+    if (!entered) {
         sync_give_up(VIZ_ERR(
             "get_ref_sync_or_init re-entered: the maker of an element looks up that element, "
             "type key: " +
             key_));
     }
-    if (waits_for(map, built->second, self)) {
-        lock.unlock();
-        sync_give_up(VIZ_ERR(
-            "get_ref_sync_or_init would wait for ever: the makers of elements wait for each other, "
-            "type key: " +
-            key_));
-    }
-    map.waiting.emplace(self, key_);
-    map.build_done.wait(lock, [&] { return !map.building.contains(key_); });
-    map.waiting.erase(self);
 }
 
 SyncBuildClaim::~SyncBuildClaim() {
-    if (!owned_) return;
-    GlobalRefSyncMap& map = *sync_.map;
-    {
-        std::lock_guard lock(map.build_lock);
-        map.building.erase(key_);
-    }
-    map.build_done.notify_all();
+    std::lock_guard lock(sync_.map->build_lock);
+    sync_.map->building.erase({key_, std::this_thread::get_id()});
 }
 
 }  // namespace detail

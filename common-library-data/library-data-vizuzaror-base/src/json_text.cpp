@@ -323,13 +323,21 @@ std::expected<std::string, std::string> write_json_text(JsonMake make, const voi
 }
 
 std::expected<void, JsonReadError> read_json_text(std::string_view text, JsonFill fill, void* out) {
-    const char* furthest = text.data();
+    // The reader skips a leading byte-order mark on its own, but only white space may stand
+    // before the value: behind one blank it is read as the stray bytes it is, and the position
+    // is counted without that blank.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string guarded =
+        text.starts_with(kByteOrderMark) ? " " + std::string(text) : std::string();
+    const std::string_view read = guarded.empty() ? text : std::string_view(guarded);
+    const char* furthest = read.data();
     StrictDomBuilder builder;
-    const CountingIterator first{text.data(), &furthest};
-    const CountingIterator last{text.data() + text.size(), &furthest};
+    const CountingIterator first{read.data(), &furthest};
+    const CountingIterator last{read.data() + read.size(), &furthest};
     if (!Json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true)) {
+        const std::size_t consumed = static_cast<std::size_t>(furthest - read.data());
         return std::unexpected(read_error_at(builder.failure().value_or("invalid JSON"), text,
-                                             static_cast<std::size_t>(furthest - text.data())));
+                                             guarded.empty() ? consumed : consumed - 1));
     }
     if (auto mapped = fill(builder.root(), out); !mapped) {
         return std::unexpected(read_error_at(mapped.error().compact(), text, text.size()));

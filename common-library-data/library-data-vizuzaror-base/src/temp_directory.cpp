@@ -1,10 +1,5 @@
 #include "vizuzaror_base/temp_directory.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include "vizuzaror_base/io_error.hpp"
 #include "log_seam.hpp"
 #include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
@@ -24,21 +19,8 @@ std::string process_part() { return "-" + std::to_string(CrossedProcess::process
 
 std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::create_exclusive(
     std::string_view parent, const std::function<std::string()>& next_name) {
-    const std::string parent_path = TraitBaseString3::s_p_3_and_create_dir(parent);
-    std::string path;
-    for (;;) {
-        path = S::s_p_1_push_path(parent_path, next_name());
-        if (::mkdir(path.c_str(), 0777) == 0) break;
-        const int code = errno;
-        // A leftover of an earlier process under this name: take the next one.
-        if (code == EEXIST) continue;
-        // The holder's later work in the directory fails on its own.
-        BaseLogBuilder::log_message_to_console(
-            VIZ_ERR("create_dir error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " + path).detailed() + "\n");
-        return std::shared_ptr<ContextAutoDropDirectory>(new ContextAutoDropDirectory(path));
-    }
     return std::shared_ptr<ContextAutoDropDirectory>(
-        new ContextAutoDropDirectory(S::s_p_2_spread(path)));
+        new ContextAutoDropDirectory(TraitBaseString3::s_p_3_create_new_dir(parent, next_name)));
 }
 
 std::shared_ptr<ContextAutoDropDirectory> ContextAutoDropDirectory::short_(

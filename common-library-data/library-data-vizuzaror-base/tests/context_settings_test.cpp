@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "test_process.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -90,11 +91,42 @@ TEST(ContextSettings, ResolvedOncePerProcess) {
     EXPECT_EQ(count_of(out, "method_or_default_type: "), 1u) << out;
     EXPECT_EQ(count_of(out, "resolved: --log-level=debug\n"), 2u) << out;
 
-    // Racing first asks resolve and report once.
+    // Racing first asks may each resolve and report; every one gets the value kept first.
     for (int round = 0; round < 5; ++round) {
         out = run_probe({"probe:race"});
-        EXPECT_EQ(count_of(out, "method_or_default_type: ContextSharedElementLogLevelFilter"), 1u) << out;
+        const std::size_t reports =
+            count_of(out, "method_or_default_type: ContextSharedElementLogLevelFilter");
+        EXPECT_GE(reports, 1u) << out;
+        EXPECT_LE(reports, 8u) << out;
     }
+}
+
+TEST(ContextSettings, ResolutionsAndTheLoggerSetUpNeverWaitForEachOther) {
+    // Each case would hang for ever if it waited in a ring; the deadline turns a hang into a
+    // failure. The logger case runs a few times: its threads meet in a different order each time.
+    const test_support::ScratchDirectory root;
+    const struct {
+        const char* mode;
+        int rounds;
+        const char* done;
+    } cases[] = {
+        {"probe:logger-race", 5, "logger race done\n"},
+        {"probe:maker-helper", 1, "maker helper done, kept: 2, shared\n"},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            const auto result = run_capture({"/usr/bin/timeout", "-s", "KILL", "20", CONTEXT_PROBE,
+                                             "--rooting-directory=" + root.path(),
+                                             "--console-log=0", c.mode});
+            EXPECT_EQ(result.status, 0) << c.mode << "\n" << result.out;
+            EXPECT_NE(result.out.find(c.done), std::string::npos) << c.mode << "\n" << result.out;
+        }
+    }
+    // The parser's record and the writer's first record both reach the log files.
+    const std::string records = test_support::run_command(
+        "find '" + root.path() + "' -type f -path '*/log/*' -exec cat {} +");
+    EXPECT_EQ(count_of(records, "parsing logging-parsed: offered"), 5u) << records;
+    EXPECT_EQ(count_of(records, "first record of the writer"), 5u) << records;
 }
 
 }  // namespace

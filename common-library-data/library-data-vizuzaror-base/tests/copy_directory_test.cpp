@@ -78,3 +78,19 @@ TEST(CopyDirectoryCommon, StopsAtTheFirstFailedFileAndKeepsThoseBefore) {
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().compact().find("path not exist: "), std::string::npos);
 }
+
+TEST(CopyDirectoryCommon, CopiesNamesThatAreNotUtf8ByteForByte) {
+    const ScratchDirectory dir;
+    const std::string src = dir / "src";
+    std::filesystem::create_directories(src + "/caf\xE9/sub");
+    write_text(src + "/caf\xE9/na\xEFve.txt", "latin-1");
+    write_text(src + "/caf\xE9/sub/\xFF", "ff");
+    write_text(src + "/plain", "p");
+    ASSERT_TRUE(FileSystem::copy_directory_common(src, dir / "dst"));
+    const auto listing = [](const std::string& root) {
+        return test_support::run_command("cd '" + root + "' && find . -print0 | LC_ALL=C sort -z");
+    };
+    EXPECT_EQ(listing(dir / "dst"), listing(src));
+    EXPECT_EQ(test_support::run_command("diff -r '" + src + "' '" + dir / "dst" + "' && echo same"),
+              "same\n");
+}

@@ -124,13 +124,52 @@ TEST(FileSetWalk, FailuresEndTheWholeWalk) {
         });
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), CrateError::from_str("no")) << "passed up unchanged";
+}
 
-    // A name that is not UTF-8 is replaced, so the child path names nothing.
-    write_text(dir / "t/bad\xFF", "");
-    const auto bad = FileOperatorNative::sorted_file_sync_set(dir / "t");
-    ASSERT_FALSE(bad);
-    EXPECT_TRUE(bad.error().compact().ends_with(", path not exist: " + dir / "t/bad\xEF\xBF\xBD]"))
-        << bad.error().compact();
+TEST(FileSetWalk, NamesThatAreNotUtf8AndEntriesRemovedDuringTheWalkAreNoFailures) {
+    const ScratchDirectory dir;
+    const std::string root = dir / "tree";
+    // Latin-1 names of a directory, of a file in it and of a link to it, beside plain ones.
+    std::filesystem::create_directories(root + "/caf\xE9/sub");
+    write_text(root + "/caf\xE9/na\xEFve.txt", "latin-1");
+    write_text(root + "/caf\xE9/sub/\xFF", "ff");
+    ASSERT_EQ(::symlink("caf\xE9", (root + "/link-\xE0").c_str()), 0);
+    write_text(root + "/plain", "p");
+    // Siblings that the filter removes when it sees the first entry of their directory, after
+    // the directory was read: a file and a directory with content.
+    std::filesystem::create_directories(root + "/gone/dir/deeper");
+    for (const char* f : {"gone/a", "gone/b", "gone/c", "gone/dir/deeper/x"})
+        write_text(root + "/" + f, f);
+    bool removed = false;
+    const auto entries = FileOperatorNative::mut_file_set_sync_extended(
+        root, [&](const FileTypeWithPath& e) -> CrateResult<bool> {
+            const std::string parent = e.m_file_disk_path.substr(0, e.m_file_disk_path.rfind('/'));
+            if (!removed && parent == root + "/gone") {
+                removed = true;
+                for (const char* name : {"a", "b", "c", "dir"})
+                    if (e.m_file_disk_path != parent + "/" + name)
+                        std::filesystem::remove_all(parent + "/" + name);
+            }
+            return true;
+        });
+    ASSERT_TRUE(entries) << entries.error().detailed();
+    ASSERT_TRUE(removed);
+    // What the walk gave is what is there after it, byte for byte.
+    EXPECT_EQ(paths_of(*entries, [](const Kind&) { return true; }), find_sorted(root, ""));
+    EXPECT_EQ(kinds_of(*entries).at(root + "/link-\xE0"), Kind(Kind::LinkDirectory{"caf\xE9"}));
+    EXPECT_EQ(kinds_of(*entries).at(root + "/caf\xE9/sub/\xFF"), Kind(Kind::File{}));
+
+    const auto visible = FileOperatorNative::sorted_file_sync_set(root);
+    ASSERT_TRUE(visible) << visible.error().detailed();
+    EXPECT_EQ(std::vector<std::string>(visible->begin(), visible->end()),
+              find_sorted(root, "! -type d ! -name '.*'"));
+    EXPECT_TRUE(visible->count(root + "/link-\xE0/na\xEFve.txt"));
+
+    // A failure that names such a path shows it in a lossy form.
+    const auto missing = FileOperatorNative::sorted_file_sync_set(dir / "no\xE9");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().compact().ends_with(", path not exist: " + dir / "no\xEF\xBF\xBD]"))
+        << missing.error().compact();
 }
 
 TEST(FileSetWalk, AnUnreadableDirectoryFailsWithReadDirError) {

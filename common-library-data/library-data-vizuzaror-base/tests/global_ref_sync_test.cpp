@@ -204,28 +204,29 @@ struct RingB {
     static constexpr std::string_view kFullTypeName = "registry_test::cycle::RingB";
 };
 
-TEST(GlobalRefSyncDeathTest, MakersOfTwoThreadsThatNeedEachOthersElementEndTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            ::dup2(STDERR_FILENO, STDOUT_FILENO);
-            // Each maker starts only when both builders hold their claims.
-            std::latch both_building(2);
-            std::thread other([&] {
-                GlobalRefSync::get_ref_sync_or_init<RingB>([&] {
-                    both_building.arrive_and_wait();
-                    GlobalRefSync::get_ref_sync_or_init<RingA>([] { return RingA{}; });
-                    return RingB{};
-                });
-            });
-            GlobalRefSync::get_ref_sync_or_init<RingA>([&] {
-                both_building.arrive_and_wait();
-                GlobalRefSync::get_ref_sync_or_init<RingB>([] { return RingB{}; });
-                return RingA{};
-            });
-            other.join();
-        },
-        "get_ref_sync_or_init would wait for ever: the makers of elements wait for each other");
+TEST(GlobalRefSync, MakersOfTwoThreadsThatNeedEachOthersElementBothFinish) {
+    StdoutCapture quiet;
+    // Each maker starts only when both threads run their makers; each then asks for the other's
+    // element, whose maker it runs itself while the other thread's maker still runs.
+    std::latch both_building(2);
+    const RingA* a_seen_by_other = nullptr;
+    const RingB* b_seen_by_main = nullptr;
+    std::thread other([&] {
+        GlobalRefSync::get_ref_sync_or_init<RingB>([&] {
+            both_building.arrive_and_wait();
+            a_seen_by_other =
+                GlobalRefSync::get_ref_sync_or_init<RingA>([] { return RingA{}; }).get();
+            return RingB{};
+        });
+    });
+    GlobalRefSync::get_ref_sync_or_init<RingA>([&] {
+        both_building.arrive_and_wait();
+        b_seen_by_main = GlobalRefSync::get_ref_sync_or_init<RingB>([] { return RingB{}; }).get();
+        return RingA{};
+    });
+    other.join();
+    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<RingA>().value().get(), a_seen_by_other);
+    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<RingB>().value().get(), b_seen_by_main);
 }
 
 struct Raced {
@@ -233,7 +234,7 @@ struct Raced {
     int serial = 0;
 };
 
-TEST(GlobalRefSync, SixteenThreadsRacingTheFirstLookupMakeOneObject) {
+TEST(GlobalRefSync, SixteenThreadsRacingTheFirstLookupAllGetTheFirstInsertedObject) {
     constexpr int kThreads = 16;
     std::atomic<int> made{0};
     std::vector<const Raced*> seen(kThreads);
@@ -249,12 +250,13 @@ TEST(GlobalRefSync, SixteenThreadsRacingTheFirstLookupMakeOneObject) {
             });
     }
     const std::string text = output.finish();
-    EXPECT_EQ(made.load(), 1);
+    EXPECT_GE(made.load(), 1);
+    EXPECT_LE(made.load(), kThreads);
     EXPECT_EQ(std::set<const Raced*>(seen.begin(), seen.end()).size(), 1u);
-    EXPECT_EQ(seen[0]->serial, 1);
+    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<Raced>().value().get(), seen[0]);
     // Every thread that missed printed its miss, whole.
     const std::size_t misses = count_of(text, "CrateError, 2:\n");
-    EXPECT_GE(misses, 1u);
+    EXPECT_GE(misses, static_cast<std::size_t>(made.load()));
     EXPECT_LE(misses, static_cast<std::size_t>(kThreads));
     EXPECT_EQ(count_of(text, ", Option<u64> value_unwrap_position is empty,\n]\n\n"), misses)
         << text;

@@ -1,10 +1,13 @@
-// MurmurHash64A and xoshiro256++ against reference implementations written independently in
-// Python and run as separate processes.
+// MurmurHash64A against its published verification value and the C++ library's string hash;
+// xoshiro256++ against a reference implementation written independently in Python and run as a
+// separate process.
 
 #include "vizuzaror_base/murmur_hash.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,36 +19,6 @@ using vizuzaror_base::mur_hash_64;
 using vizuzaror_base::Xoshiro256PlusPlus;
 
 namespace {
-
-// Reads lines "hex-bytes seed" and prints MurmurHash64A of each in decimal.
-constexpr const char* kMurmurReference = R"PY(
-import sys
-M = 0xc6a4a7935bd1e995
-MASK = (1 << 64) - 1
-def murmur64a(data, seed):
-    h = (seed ^ (len(data) * M)) & MASK
-    n = len(data) // 8 * 8
-    for i in range(0, n, 8):
-        k = int.from_bytes(data[i:i + 8], 'little')
-        k = (k * M) & MASK
-        k ^= k >> 47
-        k = (k * M) & MASK
-        h ^= k
-        h = (h * M) & MASK
-    tail = data[n:]
-    if tail:
-        for i, b in enumerate(tail):
-            h ^= b << (8 * i)
-        h = (h * M) & MASK
-    h ^= h >> 47
-    h = (h * M) & MASK
-    h ^= h >> 47
-    return h
-for line in open(sys.argv[1]):
-    hexbytes, seed = line.split()
-    data = bytes.fromhex('' if hexbytes == '-' else hexbytes)
-    print(murmur64a(data, int(seed)))
-)PY";
 
 // Prints ten outputs of xoshiro256++ from the state words 1, 2, 3, 4, then ten after seeding
 // from each given 64-bit number with the PCG32 byte procedure.
@@ -81,41 +54,31 @@ std::string python(const test_support::ScratchDirectory& dir, const char* script
     return test_support::run_command("python3 " + dir / "reference.py" + " " + args);
 }
 
-std::string hex_of(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
-
 }  // namespace
 
-TEST(MurmurHash64A, MatchesTheReferenceForEveryTailLengthAndSeed) {
-    // Lengths 0 to 24 cover every remainder of an 8-byte block, with and without full blocks.
-    std::vector<std::pair<std::string, std::uint64_t>> cases;
-    std::string bytes;
-    for (int len = 0; len <= 24; ++len) {
-        cases.emplace_back(bytes, 0);
-        cases.emplace_back(bytes, 0x9747b28cULL);
-        cases.emplace_back(bytes, ~0ULL);
-        bytes += static_cast<char>(0xA5 ^ (len * 37));
+TEST(MurmurHash64A, GivesThePublishedVerificationValue) {
+    // The published check of the hash: keys {}, {0}, {0, 1} ... {0 .. 254}, key i hashed with
+    // seed 256 - i, the 256 hashes laid end to end as little-endian words and hashed with seed 0;
+    // the low 32 bits of that are 0x1F0D3804.
+    std::array<std::uint8_t, 256> key{};
+    std::array<std::uint8_t, 256 * 8> hashes{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        key[i] = static_cast<std::uint8_t>(i);
+        const std::uint64_t h = mur_hash_64(key.data(), i, 256 - i);
+        for (std::size_t b = 0; b < 8; ++b)
+            hashes[i * 8 + b] = static_cast<std::uint8_t>(h >> (8 * b));
     }
-    cases.emplace_back("The quick brown fox jumps over the lazy dog", 0);
-    cases.emplace_back(std::string(1000, '\xff'), 12345);
+    EXPECT_EQ(mur_hash_64(hashes.data(), hashes.size(), 0) & 0xFFFFFFFFu, 0x1F0D3804u);
+}
 
-    const test_support::ScratchDirectory dir;
-    std::string input;
-    for (const auto& [data, seed] : cases)
-        input += hex_of(data) + " " + std::to_string(seed) + "\n";
-    test_support::write_text(dir / "cases.txt", input);
-    std::istringstream expected(python(dir, kMurmurReference, dir / "cases.txt"));
-    for (const auto& [data, seed] : cases) {
-        std::uint64_t want = 0;
-        ASSERT_TRUE(expected >> want) << "reference ended early";
-        EXPECT_EQ(mur_hash_64(data, seed), want) << "length " << data.size() << ", seed " << seed;
+TEST(MurmurHash64A, AgreesWithTheStandardLibrarysStringHash) {
+    // The C++ library of this toolchain hashes strings on 64-bit targets with MurmurHash64A and
+    // the seed 0xc70f6907: an implementation that is not ours, for every tail length.
+    std::string bytes;
+    for (int len = 0; len <= 40; ++len) {
+        EXPECT_EQ(mur_hash_64(bytes, 0xc70f6907ULL), std::hash<std::string_view>{}(bytes))
+            << "length " << len;
+        bytes += static_cast<char>(0xA5 ^ (len * 37));
     }
 }
 

@@ -97,12 +97,20 @@ TEST(CrossedProcess, SizeBusFixedRoundsUpExactlyForEveryMagnitude) {
         {(1ULL << 53) + 1, (1ULL << 53) + 8},
         {(1ULL << 60) + 9, (1ULL << 60) + 16},
         {kMax - 7, kMax - 7},
-        {kMax - 6, kMax},
-        {kMax, kMax},
     };
     for (const auto& [n, want] : cases) {
-        EXPECT_EQ(CrossedProcess::size_bus_fixed(n), want) << n;
-        EXPECT_GE(CrossedProcess::size_bus_fixed(n), n) << n;
+        ASSERT_TRUE(CrossedProcess::size_bus_fixed(n)) << n;
+        EXPECT_EQ(*CrossedProcess::size_bus_fixed(n), want) << n;
+        EXPECT_GE(*CrossedProcess::size_bus_fixed(n), n) << n;
+    }
+    // No multiple of 8 above 2^64 - 8 fits: an error, never a size smaller than asked or one that
+    // is not a multiple of 8.
+    for (const std::uint64_t n : {kMax - 6, kMax - 1, kMax}) {
+        const auto size = CrossedProcess::size_bus_fixed(n);
+        ASSERT_FALSE(size) << n;
+        EXPECT_NE(size.error().compact().find("size overflow: " + std::to_string(n)),
+                  std::string::npos)
+            << size.error().compact();
     }
 }
 

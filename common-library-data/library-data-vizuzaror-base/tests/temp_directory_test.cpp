@@ -155,3 +155,34 @@ TEST(ContextAutoDropDirectory, AnUncreatableDirectoryStillYieldsItsPath) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("context drop failed: "),
               std::string::npos);
 }
+
+TEST(TraitBaseString3, NewDirectoriesAreNeverOnesThatAlreadyExist) {
+    // Names that another holder or an earlier process already took, as a directory or a file,
+    // are passed over for the next name; the directory is new and empty.
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> leave;
+    } taken[] = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a directory with content",
+         [](const std::string& p) {
+             std::filesystem::create_directory(p);
+             test_support::write_text(p + "/held", "x");
+         }},
+        {"a file", [](const std::string& p) { test_support::write_text(p, "x"); }},
+    };
+    for (const auto& c : taken) {
+        const ScratchDirectory dir;
+        const std::string parent = dir / "r";
+        std::filesystem::create_directory(parent);
+        c.leave(parent + "/n0");
+        c.leave(parent + "/n1");
+        int next = 0;
+        const std::string made = vizuzaror_base::TraitBaseString3::s_p_3_create_new_dir(
+            parent, [&next] { return "n" + std::to_string(next++); });
+        EXPECT_EQ(made, parent + "/n2") << c.what;
+        EXPECT_EQ(next, 3) << c.what;
+        EXPECT_TRUE(std::filesystem::is_directory(made)) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(made)) << c.what;
+    }
+}

@@ -11,9 +11,9 @@
 //   static std::vector<std::string> help_information();   // optional; empty by default
 // and is default constructible (its default value).
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,13 +43,14 @@ std::string input_value_not_valid_entry(std::string_view value);
 std::string method_failed_entry(const CrateError& error);
 void write_report(std::string_view full_type_name, const CrateError& errors, std::string_view value_debug);
 
-// Serialises element resolutions in a process so that each element is resolved, and its report
-// printed, exactly once; recursive because a default may ask for another element.
-struct ContextResolveGate {
-    static constexpr std::string_view kFullTypeName =
-        "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_const::"
-        "context_shared_system::trait_context_element_shared::ContextResolveGate";
-    std::shared_ptr<std::recursive_mutex> mutex = std::make_shared<std::recursive_mutex>();
+// One library's resolved cell of an element type: the registry it was resolved in and the
+// element. Published once and never freed, so readers that loaded it may keep using it.
+template <class T>
+struct ResolvedCell {
+    const GlobalRefUnion* registry;
+    // Owns nothing: the registry keeps its elements for the life of the process, and a reader's
+    // copy then touches no shared reference count.
+    std::shared_ptr<T> element;
 };
 
 }  // namespace context_detail
@@ -117,12 +118,24 @@ struct TraitContextElementShared {
     }
 
 private:
+    // Once resolved, a read is two atomic loads and no lock. Only the first resolution of the cell
+    // in this library goes to the registry, and it holds no lock while the element's parser, its
+    // report or any log write runs: the registry runs makers of one key at once and keeps the
+    // first. A registry handed over later is resolved in anew.
     static std::shared_ptr<T> once_cell(std::optional<std::string> input) {
-        const auto gate = GlobalRefSync::get_ref_sync_or_init<context_detail::ContextResolveGate>(
-            [] { return context_detail::ContextResolveGate{}; });
-        std::lock_guard lock(*gate->mutex);
-        return GlobalRefSync::get_ref_sync_or_init<T>(
+        static std::atomic<const context_detail::ResolvedCell<T>*> resolved{nullptr};
+        const GlobalRefUnion* const registry = GlobalRefUnion::load_pointer();
+        const context_detail::ResolvedCell<T>* cell = resolved.load(std::memory_order_acquire);
+        if (cell && cell->registry == registry) return cell->element;
+        const std::shared_ptr<T> element = GlobalRefSync::get_ref_sync_or_init<T>(
             [&] { return from_console_argument_or_value_input(input); });
+        auto* made = new context_detail::ResolvedCell<T>{
+            registry, std::shared_ptr<T>(std::shared_ptr<T>(), element.get())};
+        // A cell of an earlier registry stays allocated: readers may hold it.
+        if (!resolved.compare_exchange_strong(cell, made, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+            delete made;
+        return element;
     }
 };
 

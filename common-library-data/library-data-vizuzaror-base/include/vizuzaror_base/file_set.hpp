@@ -29,7 +29,7 @@ struct FileEnumTypeCrossed {
     struct File {
         friend auto operator<=>(const File&, const File&) = default;
     };
-    // A symbolic link whose final target is a directory; the target text as stored in the link.
+    // A symbolic link whose final target is a directory; the target bytes as stored in the link.
     struct LinkDirectory {
         std::string m_target;
         friend auto operator<=>(const LinkDirectory&, const LinkDirectory&) = default;
@@ -60,7 +60,8 @@ struct FileEnumTypeCrossed {
 };
 
 // One entry of a walk: its kind and its path as walked (the start path exactly as given, each
-// child its parent's path, "/" and its own name). Ordered by kind, then path, byte by byte.
+// child its parent's path, "/" and its own name, byte for byte, also when a name is not UTF-8).
+// Ordered by kind, then path, byte by byte.
 struct FileTypeWithPath {
     FileEnumTypeCrossed m_file_enum_type;
     std::string m_file_disk_path;
@@ -116,8 +117,9 @@ struct ExtendedMetaNative {
         FileNodeIdentity m_identity;
     };
     // Classifies the request's path and decides whether it is descended (sets the walk's
-    // canonical root at the first node).
-    CrateResult<NodeFacts> inspect_node();
+    // canonical root at the first node); none for an entry below the start that was removed
+    // after its directory was read.
+    CrateResult<std::optional<NodeFacts>> inspect_node();
     // The request for a child of this node, which has the given identity.
     ExtendedMetaNative child_request(std::string_view name, FileNodeIdentity parent) const;
 };
@@ -126,7 +128,8 @@ struct ExtendedMetaNative {
 class DirectoryListing {
   public:
     static CrateResult<DirectoryListing> open(const std::string& path);
-    // The next name ("." and ".." skipped, bytes that are not UTF-8 replaced), none at the end.
+    // The next name as its bytes ("." and ".." skipped), none at the end. A directory removed
+    // before it was opened lists no names.
     CrateResult<std::optional<std::string>> next_name();
 
   private:
@@ -152,9 +155,11 @@ CrateResult<std::vector<Yield>> ExtendedMetaNative::mut_file_set_extended_generi
     if (!recursion || !*recursion)
         return std::unexpected(detail::walk_slot_empty_error("recursion"));
 
-    auto facts = request.inspect_node();
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    auto inspected = request.inspect_node();
+    if (!inspected) return std::unexpected(std::move(inspected.error()));
     std::vector<Yield> list;
+    if (!*inspected) return list;
+    const auto facts = &**inspected;
     auto keep = (*request.m_filter_closure)(facts->m_entry);
     if (!keep) return std::unexpected(std::move(keep.error()));
     if (*keep) {

@@ -2,6 +2,7 @@
 // The file layer's facade: each operation forwards to FileOperatorNative unchanged, beside the
 // tree copy and the level-3 path operation that makes sure a directory exists.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,12 @@ struct TraitBaseString3 {
     // Creates the directory with its ancestors and returns its canonical path; on failure it
     // prints the error chain on standard output and returns the normalised input.
     static std::string s_p_3_and_create_dir(std::string_view path);
+    // Creates a new directory in `parent` (created when missing) under the first name from
+    // `next_name` that no entry holds yet, so that no two callers, in this or another process,
+    // ever share one, and returns its canonical path. Any other failure is printed on standard
+    // output and the path is returned; later work in it fails on its own.
+    static std::string s_p_3_create_new_dir(std::string_view parent,
+                                            const std::function<std::string()>& next_name);
 };
 
 }  // namespace vizuzaror_base

@@ -28,22 +28,19 @@ void sync_report_miss(const CrateError& error);
 // Prints why a lookup cannot succeed and ends the process.
 [[noreturn]] void sync_give_up(CrateError error);
 
-// The right to build the element of a key. A thread that finds another thread building the key
-// waits until that one is done and gets no right; a thread that asks again for a key it builds
-// itself, or whose wait would close a ring of builders waiting for each other, ends the process
-// with the reason.
+// Marks the calling thread as running a maker of the key while it lives. Makers of one key on
+// other threads run at the same time; a thread that asks again for a key whose maker it runs
+// itself could never be given an element and ends the process with the reason.
 class SyncBuildClaim {
   public:
     explicit SyncBuildClaim(std::string key);
     ~SyncBuildClaim();
     SyncBuildClaim(const SyncBuildClaim&) = delete;
     SyncBuildClaim& operator=(const SyncBuildClaim&) = delete;
-    bool owned() const { return owned_; }
 
   private:
     GlobalRefSync sync_;
     std::string key_;
-    bool owned_ = false;
 };
 
 }  // namespace detail
@@ -74,10 +71,10 @@ std::shared_ptr<T> GlobalRefSync::get_ref_sync_or_init(Maker&& maker) {
         auto found = lookup_ref_sync<T>();
         if (found) return *std::move(found);
         detail::sync_report_miss(found.error());
-        // The maker runs outside every registry lock, so it may look up other elements.
-        detail::SyncBuildClaim claim(GlobalRefUnion::type_key<T>());
-        if (claim.owned()) {
-            if (auto again = lookup_ref_sync<T>()) return *std::move(again);
+        // The maker runs outside every registry lock, so it may look up other elements, and
+        // makers of other threads may run at once: the first insert wins.
+        {
+            const detail::SyncBuildClaim claim(GlobalRefUnion::type_key<T>());
             set_ref_sync<T>(maker);
         }
         last = std::move(found).error();

@@ -4,15 +4,16 @@
 // share a registry by address, so everything here has one layout in every library of a build.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/type_name.hpp"
@@ -22,17 +23,17 @@ namespace vizuzaror_base {
 // The mark at the start of every registry; a library adopts no registry without it.
 inline constexpr std::uint64_t kGlobalRefMagic = 0x5649524156524547ULL;
 
-// The synchronous half's lock and map, and the bookkeeping that lets one thread build a missing
-// element while the other threads that miss it wait for that element.
+// The synchronous half's lock and map, and the makers that run now. Threads that miss one key
+// run their makers at once; the first insert wins and the other objects are dropped, so no maker
+// ever waits for another. Both locks are leaves: no maker, parser or log write runs while either
+// is held, and neither is taken while the other is held.
 struct GlobalRefSyncMap {
     // Type key to the address of the element's holder (a given-up PointerBox).
     std::shared_mutex lock;
     std::map<std::string, std::uint64_t> entries;
-    // Keys whose element a thread builds now, and the key that each waiting thread waits for.
+    // The keys whose makers run now, each with the thread that runs it.
     std::mutex build_lock;
-    std::condition_variable build_done;
-    std::map<std::string, std::thread::id> building;
-    std::map<std::thread::id, std::string> waiting;
+    std::set<std::pair<std::string, std::thread::id>> building;
 };
 
 // The synchronous half: a shared handle on its lock and map, and its typed operations, which
@@ -48,7 +49,8 @@ struct GlobalRefSync {
     // The lookup step: a new reference to T's element, or why there is none.
     template <class T>
     static CrateResult<std::shared_ptr<T>> lookup_ref_sync();
-    // The process's one T; on a miss `maker()` (returning a T) builds it, once per process.
+    // The process's one T; on a miss `maker()` (returning a T) builds it. Threads that miss at
+    // once each run their maker; the first insert wins and the others' objects are dropped.
     template <class T, class Maker>
     static std::shared_ptr<T> get_ref_sync_or_init(Maker&& maker);
     // Stores a T from `maker()` unless T already has an element; the maker runs in any case.

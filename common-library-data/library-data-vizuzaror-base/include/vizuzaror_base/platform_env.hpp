@@ -24,8 +24,9 @@ struct CrossedEnv {
 
 struct CrossedProcess {
     static std::uint32_t process_id();
-    // The byte count rounded up to a multiple of 8, saturating at the largest 64-bit count.
-    static std::uint64_t size_bus_fixed(std::uint64_t n);
+    // The byte count rounded up to a multiple of 8; a count with no such multiple in 64 bits is
+    // an error.
+    static CrateResult<std::uint64_t> size_bus_fixed(std::uint64_t n);
 };
 
 }  // namespace vizuzaror_base

@@ -13,6 +13,7 @@
 #include "vizuzaror_base/crate_random.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/live_handle_table.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 #include "vizuzaror_base/pointer_box.hpp"
@@ -131,22 +132,43 @@ CrateResult<std::uint16_t> WebSocketPortBridge::read_port_from_file(std::int32_t
     return port_from_file_content(*content);
 }
 
+namespace {
+
+// The boxes handed out as addresses: they live for the rest of the process, since an address
+// may be read at any later time, and only their addresses are looked up behind.
+struct HandedBoxes {
+    std::mutex guard;
+    std::vector<vizuzaror_base::PointerBox> kept;
+    vizuzaror_base::LiveHandleTable live;
+};
+
+HandedBoxes& handed_boxes() {
+    static auto* const boxes = new HandedBoxes;
+    return *boxes;
+}
+
+}  // namespace
+
 std::uint64_t WebSocketPortBridgeArc::into_dynamic_pointer(const WebSocketPortBridge& bridge) {
-    // The address may be read at any later time, so the boxes live for the rest of the process:
-    // they are kept in a list that is never destroyed, which also keeps them reachable.
-    static std::mutex guard;
-    static auto* kept = new std::vector<vizuzaror_base::PointerBox>();
     ErasedPortBridgeBox inner{
         vizuzaror_base::PointerBox::from_value(WebSocketPortBridgeArc{bridge})};
     auto outer = vizuzaror_base::PointerBox::from_value(std::move(inner));
     const std::uint64_t address = outer.address();
-    const std::lock_guard lock(guard);
-    kept->push_back(std::move(outer));
+    HandedBoxes& boxes = handed_boxes();
+    const std::lock_guard lock(boxes.guard);
+    boxes.kept.push_back(std::move(outer));
+    boxes.live.insert(address);
     return address;
 }
 
 CrateResult<WebSocketPortBridge> WebSocketPortBridgeArc::from_dynamic_pointer(
     std::uint64_t address) {
+    // Any other number is no box of ours: it is refused as a wrong handle, not read.
+    if (!handed_boxes().live.contains(address)) {
+        return std::unexpected(
+            VIZ_ERR("PointerBox::cast_box_raw_pointer_ref error, " +
+                    vizuzaror_base::full_type_name<ErasedPortBridgeBox>()));
+    }
     auto outer = vizuzaror_base::PointerBox::cast_box_raw_pointer_ref<ErasedPortBridgeBox>(address);
     if (!outer) return std::unexpected(std::move(outer.error()));
     auto arc = vizuzaror_base::PointerBox::cast_box_raw_pointer_ref<WebSocketPortBridgeArc>(

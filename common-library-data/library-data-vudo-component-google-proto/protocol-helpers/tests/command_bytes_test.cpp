@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "proto_google_orrin/command/module_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_generic/to_generic_live_client/command_to_generic_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_native/to_service_manager/command_to_service_manager.msg.hpp"
 #include "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.msg.hpp"
@@ -13,7 +13,7 @@ namespace {
 
 namespace vgp = ::vudo_google_proto;
 namespace shm =
-    vgp::command::module_custom_private::to_shared_memory_client::command_to_shared_memory_client;
+    vgp::command::module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client;
 namespace shm_cmd = vgp::command::module_live_custom_private::to_shared_memory_client;
 namespace sm = vgp::command::module_native::to_service_manager;
 namespace udp = vgp::command::module_native::to_udp_client;

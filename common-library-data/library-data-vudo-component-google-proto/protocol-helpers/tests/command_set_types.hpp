@@ -15,7 +15,7 @@ namespace udp = vgp::command::module_native::to_udp_client::command_to_udp_clien
 namespace em = vgp::command::module_native::to_electron_main::command_to_electron_main;
 namespace eb = vgp::command::module_electron::to_electron_browser::command_to_electron_browser;
 namespace shm =
-    vgp::command::module_custom_private::to_shared_memory_client::command_to_shared_memory_client;
+    vgp::command::module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client;
 namespace fb = vgp::command::module_face_b::to_b_face_native::command_to_b_face_native;
 namespace fu = vgp::command::module_face_u::to_u_face_native::command_to_u_face_native;
 namespace ft = vgp::command::module_face_t::to_t_face_native::command_to_t_face_native;

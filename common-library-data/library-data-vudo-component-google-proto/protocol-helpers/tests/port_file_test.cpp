@@ -95,11 +95,25 @@ TEST(PortBridge, DynamicPointerCarriesTheBridge) {
     park_on_future(park_on_future(back->record().read())->m_dynamic_port.port_level_up());
     EXPECT_EQ(park_on_future(bridge.server_listening_port()), 30001);
     EXPECT_EQ(&back->record(), &bridge.record());
-    const auto wrong = vizuzaror_base::PointerBox::from_value(std::string("not a bridge"));
-    const auto failed = WebSocketPortBridgeArc::from_dynamic_pointer(wrong.address());
-    ASSERT_FALSE(failed.has_value());
-    EXPECT_NE(failed.error().detailed().find("PointerBox::cast_box_raw_pointer_ref error, "),
-              std::string::npos);
+}
+
+TEST(PortBridge, NumbersThatAreNoHandedBridgeAreRefusedWithoutBeingRead) {
+    // Numbers that a peer or a corrupted message could carry: none is read as an object.
+    const auto other_box = vizuzaror_base::PointerBox::from_value(std::string("not a bridge"));
+    const auto bridge = WebSocketPortBridge::from_port(30100);
+    const std::uint64_t handed = WebSocketPortBridgeArc::into_dynamic_pointer(bridge);
+    const std::uint64_t refused[] = {0,          8,      0x1000,          0xdeadbeef,
+                                     ~0ULL,      handed + 8, handed - 8, other_box.address()};
+    for (const std::uint64_t address : refused) {
+        const auto failed = WebSocketPortBridgeArc::from_dynamic_pointer(address);
+        ASSERT_FALSE(failed.has_value()) << address;
+        EXPECT_NE(failed.error().detailed().find(
+                      "PointerBox::cast_box_raw_pointer_ref error, alloc::boxed::Box<dyn "
+                      "core::any::Any + core::marker::Send + core::marker::Sync>"),
+                  std::string::npos)
+            << failed.error().detailed();
+    }
+    EXPECT_TRUE(WebSocketPortBridgeArc::from_dynamic_pointer(handed).has_value());
 }
 
 ProtoServerInfo description(ServerType type, alt::StaticListeningPort port) {
@@ -124,6 +138,13 @@ TEST(ListeningPort, StaticDynamicAndAbsent) {
         alt::DynamicListeningPort{WebSocketPortBridgeArc::into_dynamic_pointer(bridge)};
     EXPECT_EQ(park_on_future(TraitServerPortListener::get_listening_port(dynamic)),
               (SocketAddressV4{"0.0.0.0", 20105}));
+    // A description that carries a number that is no handed bridge gives an error.
+    dynamic.port_server_listening_info.port_info_either_data_enum =
+        alt::DynamicListeningPort{0xdeadbeef};
+    const auto unknown = park_on_future(TraitServerPortListener::get_listening_port(dynamic));
+    ASSERT_FALSE(unknown.has_value());
+    EXPECT_NE(unknown.error().detailed().find("PointerBox::cast_box_raw_pointer_ref error, "),
+              std::string::npos);
 
     ProtoServerInfo absent;
     absent.port_server_listening_info.port_info_either_data_enum.reset();

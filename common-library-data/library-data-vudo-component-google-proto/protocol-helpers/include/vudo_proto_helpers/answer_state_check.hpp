@@ -9,12 +9,12 @@
 #include <optional>
 #include <span>
 
-#include "proto_google_orrin/command/module_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 
 namespace vudo_proto_helpers {
 
-using CommandToSharedMemoryClientResponse = ::vudo_google_proto::command::module_custom_private::
+using CommandToSharedMemoryClientResponse = ::vudo_google_proto::command::module_live_custom_private::
     to_shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse;
 
 struct AnsweredState {

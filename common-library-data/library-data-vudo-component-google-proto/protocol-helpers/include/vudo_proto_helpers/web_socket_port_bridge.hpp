@@ -95,7 +95,8 @@ struct WebSocketPortBridgeArc {
     // The address to put in DynamicListeningPort; the boxes live as long as the process.
     static std::uint64_t into_dynamic_pointer(const WebSocketPortBridge& bridge);
     // The bridge behind such an address, or the "PointerBox::cast_box_raw_pointer_ref error, "
-    // error when the address holds another type.
+    // error for any number that into_dynamic_pointer of this library did not give: it is looked
+    // up among the handed boxes, never read on trust.
     static vizuzaror_base::CrateResult<WebSocketPortBridge> from_dynamic_pointer(
         std::uint64_t address);
 };
