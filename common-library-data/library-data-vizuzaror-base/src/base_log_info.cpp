@@ -16,6 +16,7 @@
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/kept_thread_name.hpp"
 #include "vizuzaror_base/logger_ident.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 
@@ -83,10 +84,12 @@ const ThreadIds& thread_ids() {
     return ids;
 }
 
-// The calling thread's name: "main" for the process's first thread, the name given to any
-// other thread, nothing for a thread that was not named.
+// The calling thread's name: "main" for the process's first thread, the full name kept for it
+// when it was started, else the name the system gives it, nothing for a thread never named.
 std::optional<std::string> current_thread_name(const ThreadIds& ids) {
     if (ids.main_thread) return std::string("main");
+    if (const std::string_view kept = kept_current_thread_name(); !kept.empty())
+        return std::string(kept);
     char name[17] = {};
     if (::prctl(PR_GET_NAME, name) != 0 || name[0] == '\0') return std::nullopt;
     if (name == image_names().unnamed_thread) return std::nullopt;

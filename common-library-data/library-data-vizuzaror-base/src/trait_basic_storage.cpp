@@ -1,5 +1,7 @@
 #include "vizuzaror_base/trait_basic_storage.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +144,44 @@ std::mutex& storage_replace_lock() {
     return *GlobalRefSync::get_ref_sync_or_init<GlobalFileReplaceLock>([] {
                 return GlobalFileReplaceLock{};
             })->m_lock;
+}
+
+namespace {
+
+std::map<std::string, std::string>& kept_texts() {
+    return *GlobalRefSync::get_ref_sync_or_init<GlobalFileReplaceLock>([] {
+                return GlobalFileReplaceLock{};
+            })->m_kept_texts;
+}
+
+}  // namespace
+
+std::optional<std::string> storage_kept_text(const std::string& key) {
+    const auto& texts = kept_texts();
+    const auto found = texts.find(key);
+    if (found == texts.end()) return std::nullopt;
+    return found->second;
+}
+
+void storage_keep_text(const std::string& key, std::string text) {
+    kept_texts().try_emplace(key, std::move(text));
+}
+
+CrateResult<StorageRepairLock> StorageRepairLock::lock_directory_of(const std::string& path) {
+    const std::string directory = S::s_p_2_drop_name(path);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(errno_error("open", directory, errno).str_back(VIZ_POS()));
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int code = errno;
+        ::close(fd);
+        return std::unexpected(errno_error("flock", directory, code).str_back(VIZ_POS()));
+    }
+    return StorageRepairLock(fd);
+}
+
+StorageRepairLock::~StorageRepairLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace detail

@@ -45,17 +45,24 @@ std::string Utf8Error::debug_text(bool pretty) const {
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    // Valid text is copied a run at a time, ASCII without decoding.
+    std::size_t run = 0;
     for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         char32_t cp = 0;
-        const std::size_t len = detail::utf8_decode(bytes, at, cp);
-        if (len) {
-            out.append(bytes, at, len);
+        if (const std::size_t len = detail::utf8_decode(bytes, at, cp)) {
             at += len;
             continue;
         }
+        out.append(bytes, run, at - run);
         out += "\xEF\xBF\xBD";
         at += invalid_length(bytes, at).value_or(bytes.size() - at);
+        run = at;
     }
+    out.append(bytes, run, bytes.size() - run);
     return out;
 }
 

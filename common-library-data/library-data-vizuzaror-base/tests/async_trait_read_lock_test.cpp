@@ -5,6 +5,7 @@
 
 #include "async_test_support.hpp"
 #include "vizuzaror_base/async/trait_read_lock_async.hpp"
+#include "vizuzaror_base/log_facade.hpp"
 
 namespace {
 
@@ -23,8 +24,10 @@ TEST(TraitReadLockAsync, AFreeLockIsTakenAtOnceWithoutALogRecord) {
     EXPECT_EQ(capture.read_all(), "");
 }
 
-// A busy lock is logged once and then waited for, not tried again and again.
+// A busy lock is logged once and then waited for, not tried again and again. This process has no
+// logger, so the record shows on standard error (the log file's side is the log probe's).
 TEST(TraitReadLockAsync, ABusyLockIsLoggedOnceAndWaitedFor) {
+    ASSERT_EQ(LogFacade::logger(), nullptr);
     struct Case {
         bool hold_write;
         bool take_write;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -19,6 +20,10 @@ namespace {
 using test_support::LogFileRecord;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+constexpr std::string_view kBusyTarget =
+    "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_trait::"
+    "trait_read_lock_async";
 
 struct ProbeRun {
     test_support::ProcessOutput output;
@@ -237,6 +242,45 @@ TEST(BaseLog, RecordsBeforeTheLoggerAreWrittenOnceItIsInstalled) {
     EXPECT_THAT(records[1].message, HasSubstr("log build result: Ok(())"));
     EXPECT_EQ(records[2].message, "after the set-up");
     for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].plugin_ident, i);
+}
+
+// The busy-lock error of the blocking lock access is a record of the library's logger: before the
+// logger exists it shows on standard error and is written to the file once the logger is there;
+// after that it goes to the file only.
+TEST(BaseLog, BusyLockErrorsAreRecordsOfTheLogFile) {
+    test_support::ScratchDirectory root;
+    const ProbeRun run = run_probe(root, "async", {"--console-log=0"});
+    ASSERT_EQ(run.output.status, 0) << run.output.out;
+    EXPECT_EQ(test_support::count_of(run.output.out, "TryLockError"), 1u) << run.output.out;
+    EXPECT_THAT(run.output.out, HasSubstr("[ERROR] " + std::string(kBusyTarget) +
+                                          " vizuzaror_base/async/trait_read_lock_async.hpp:"));
+    ASSERT_EQ(run.files.size(), 1u);
+    const test_support::LogFile file = read_file(run.files[0]);
+    std::vector<const LogFileRecord*> busy;
+    for (const auto& record : file.records)
+        if (record.message == "TryLockError(\n    (),\n)") busy.push_back(&record);
+    ASSERT_EQ(busy.size(), 2u);
+    for (const LogFileRecord* record : busy) {
+        EXPECT_EQ(record->rank, "ERROR");
+        EXPECT_THAT(record->file,
+                    ::testing::StartsWith("vizuzaror_base/async/trait_read_lock_async.hpp:"));
+    }
+    // The one from before the logger comes first, ahead of the set-up record.
+    EXPECT_EQ(busy[0]->plugin_ident, 0u);
+    EXPECT_GT(busy[1]->plugin_ident, busy[0]->plugin_ident);
+}
+
+TEST(BaseLog, AContendedCostMeterLogsItsBusyLockToTheFile) {
+    test_support::ScratchDirectory root;
+    const ProbeRun run = run_probe(root, "contended", {"--console-log=0"});
+    ASSERT_EQ(run.output.status, 0) << run.output.out;
+    ASSERT_EQ(run.files.size(), 1u);
+    const test_support::LogFile file = read_file(run.files[0]);
+    const auto busy = std::find_if(file.records.begin(), file.records.end(), [](const auto& r) {
+        return r.message == "TryLockError(\n    (),\n)";
+    });
+    ASSERT_NE(busy, file.records.end());
+    EXPECT_EQ(busy->rank, "ERROR");
 }
 
 }  // namespace

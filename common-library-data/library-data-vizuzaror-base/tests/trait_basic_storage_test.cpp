@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_process.hpp"
@@ -149,6 +150,68 @@ TEST(TraitBasicStorage, RacingFirstLoadsShareOneRecord) {
     ASSERT_EQ(ids.size(), 8u);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u) << run.out;
     EXPECT_EQ("id: " + stored_id(record_path(root)), ids[0]);
+}
+
+// The files beside the record whose names begin with the record's and ".corrupt-".
+std::vector<std::string> kept_aside(const test_support::ScratchDirectory& root) {
+    std::vector<std::string> aside;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(storage_directory(root) + "/probe-record"))
+        if (entry.path().filename().string().starts_with("ProbeRecord-1.0.json.txt.corrupt-"))
+            aside.push_back(entry.path().string());
+    return aside;
+}
+
+// Ten processes of eight threads each load at once, twenty rounds on a fresh root: every caller
+// of a round gets the one identity that is on disk, and a corrupt file is kept aside once.
+TEST(TraitBasicStorage, RacingProcessesShareOneRecordOnAMissingOrCorruptFile) {
+    constexpr int kRounds = 20;
+    constexpr int kProcesses = 10;
+    for (const bool corrupt : {false, true}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE((corrupt ? "corrupt, round " : "missing, round ") + std::to_string(round));
+            test_support::ScratchDirectory root;
+            if (corrupt) {
+                std::filesystem::create_directories(storage_directory(root) + "/probe-record");
+                test_support::write_text(record_path(root), "{\"m_device_id\": 1}");
+            }
+            std::vector<test_support::ProcessOutput> runs(kProcesses);
+            {
+                std::vector<std::jthread> starters;
+                for (auto& run : runs)
+                    starters.emplace_back([&root, &run] { run = run_probe(root, "race"); });
+            }
+            std::set<std::string> ids;
+            for (const auto& run : runs) {
+                ASSERT_EQ(run.status, 0) << run.out;
+                const auto lines = lines_of(run.out, "id: ");
+                ASSERT_EQ(lines.size(), 8u) << run.out;
+                ids.insert(lines.begin(), lines.end());
+            }
+            ASSERT_EQ(ids.size(), 1u) << testing::PrintToString(ids);
+            EXPECT_EQ("id: " + stored_id(record_path(root)), *ids.begin());
+            EXPECT_EQ(kept_aside(root).size(), corrupt ? 1u : 0u);
+        }
+    }
+}
+
+// Where the record's directory should be stands a plain file: nothing can be stored, and every
+// thread of the process gets the first identity made, the failure logged once.
+TEST(TraitBasicStorage, UnstorableRecordGivesOneIdentityPerProcessLoggedOnce) {
+    test_support::ScratchDirectory root;
+    std::filesystem::create_directories(storage_directory(root));
+    test_support::write_text(storage_directory(root) + "/probe-record", "not a directory");
+    std::set<std::string> all;
+    for (int process = 0; process < 2; ++process) {
+        const auto run = run_probe(root, "race");
+        ASSERT_EQ(run.status, 0) << run.out;
+        const auto lines = lines_of(run.out, "id: ");
+        ASSERT_EQ(lines.size(), 8u) << run.out;
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 1u) << run.out;
+        all.insert(lines.begin(), lines.end());
+    }
+    EXPECT_EQ(all.size(), 2u) << "each process makes its own";
+    EXPECT_EQ(test_support::count_of(all_logs(root), "ProbeRecord load_from_file error: "), 2u);
 }
 
 // A writer killed in the middle of its saves leaves one of its records whole, never a torn one.

@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "runtime_log.hpp"
-#include "vizuzaror_base/async/async_log.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 
 namespace vizuzaror_future_running {
@@ -24,8 +24,9 @@ ArcNative10RunTime init_base_run_time_10() {
         built ? ArcNative10RunTime::Value(*built)
               : ArcNative10RunTime::Value(
                     std::unexpected(VIZ_ERR("Runtime build error: " + describe(built.error()))));
-    vizuzaror_base::async_log(
-        vizuzaror_base::AsyncLogLevel::info, detail::kBaseRunTimeTarget, VIZ_POS(),
+    // A record of this library's logger, which it installs when it is not yet there.
+    vizuzaror_base::BaseLogBuilder::log_text_record(
+        vizuzaror_base::LogLevel::Info, detail::kBaseRunTimeTarget, __FILE__, __LINE__,
         fmt::format("run time build on process: {}, creating thread id: {}, success: {}, count: {}",
                     ::getpid(), ::gettid(), built.has_value(), Runtime::kWorkerCount));
     return ArcNative10RunTime(std::move(value));

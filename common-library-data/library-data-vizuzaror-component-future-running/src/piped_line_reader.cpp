@@ -1,5 +1,6 @@
 #include "vizuzaror_future_running/piped_line_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "task_log.hpp"
 #include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/program_input.hpp"
 #include "vizuzaror_base/utf8_text.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
@@ -34,6 +36,18 @@ std::string io_error_text(const boost::system::error_code& error) {
     return vizuzaror_base::IoError::simple("Other", error.message()).debug_text(true);
 }
 
+// The length of the text without an unfinished UTF-8 sequence at its end, which a cut would
+// otherwise split.
+std::size_t whole_characters_length(std::string_view text) {
+    for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
 CrateError ended(CrateError error) {
     detail::task_log(detail::LogLevel::Error, detail::kPipedProcessStreamTarget,
                      "send future error: " + error.detailed());
@@ -42,8 +56,20 @@ CrateError ended(CrateError error) {
 
 }  // namespace
 
+std::size_t PipedLineReader::max_line_bytes() {
+    static const std::size_t bound = [] {
+        auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix_usize(
+            "piped-line-max-bytes");
+        if (!set) return kDefaultMaxLineBytes;
+        return std::max<std::size_t>(static_cast<std::size_t>(*set), kMinMaxLineBytes);
+    }();
+    return bound;
+}
+
 vizuzaror_base::Task<CrateResult<void>> PipedLineReader::read_lines(
-    vizuzaror_base::OpenFile pipe, vizuzaror_base::UnboundedSender<std::string> lines) {
+    vizuzaror_base::OpenFile pipe, vizuzaror_base::UnboundedSender<std::string> lines,
+    std::size_t line_bound) {
+    line_bound = std::max(line_bound, kMinMaxLineBytes);
     Runtime* runtime = Runtime::current();
     if (!runtime)
         co_return std::unexpected(ended(VIZ_ERR("piped line reader outside its runtime")));
@@ -55,7 +81,8 @@ vizuzaror_base::Task<CrateResult<void>> PipedLineReader::read_lines(
     std::string line;
     for (;;) {
         bool complete = false;
-        while (!complete) {
+        bool cut = false;
+        while (!complete && !cut) {
             if (stream->begin == stream->end) {
                 PipeStream* raw = stream.get();
                 const auto [error, count] =
@@ -71,24 +98,35 @@ vizuzaror_base::Task<CrateResult<void>> PipedLineReader::read_lines(
             }
             const char* from = stream->buffer.data() + stream->begin;
             const std::size_t available = stream->end - stream->begin;
-            const void* feed = std::memchr(from, '\n', available);
-            const std::size_t taken = feed ? static_cast<const char*>(feed) - from + 1 : available;
+            // The line feed may still come right at the bound.
+            const std::size_t room = line_bound - line.size();
+            const void* feed = std::memchr(from, '\n', std::min(available, room + 1));
+            const std::size_t taken =
+                feed ? static_cast<const char*>(feed) - from + 1 : std::min(available, room);
             line.append(from, taken);
             stream->begin += taken;
             complete = feed != nullptr;
+            cut = !complete && line.size() == line_bound;
         }
         if (line.empty()) co_return CrateResult<void>();
-        if (!lines.send(vizuzaror_base::utf8_lossy(line)))
+        std::string rest;
+        if (cut) {
+            rest = line.substr(whole_characters_length(line));
+            line.resize(line.size() - rest.size());
+        }
+        std::string text = vizuzaror_base::utf8_lossy(line);
+        if (cut) text += kCutMark;
+        if (!lines.send(std::move(text)))
             co_return std::unexpected(ended(VIZ_ERR("SendError { .. }")));
-        line.clear();
+        line = std::move(rest);
     }
 }
 
 CrateResult<vizuzaror_base::UnboundedReceiver<std::string>> PipedLineReader::read_piped_lines(
-    vizuzaror_base::OpenFile pipe) {
+    vizuzaror_base::OpenFile pipe, std::size_t line_bound) {
     auto [sender, receiver] = vizuzaror_base::unbounded_channel<std::string>();
-    auto spawned =
-        ConstRunTime10::base_spawn_result_10(read_lines(std::move(pipe), std::move(sender)));
+    auto spawned = ConstRunTime10::base_spawn_result_10(
+        read_lines(std::move(pipe), std::move(sender), line_bound));
     if (!spawned) return std::unexpected(std::move(spawned.error()));
     return std::move(receiver);
 }

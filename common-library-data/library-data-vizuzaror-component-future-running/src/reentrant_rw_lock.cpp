@@ -56,7 +56,7 @@ void ReentrantRwLockCore::unlock_shared() {
 
 bool ReentrantRwLockCore::lock() {
     if (held_by_this_thread()) {
-        log_runtime_error(VIZ_POS(),
+        log_runtime_error(__FILE__, __LINE__,
                           "write access to a lock this thread reads: it would wait for itself");
         std::abort();
     }

@@ -77,9 +77,10 @@ void Runtime::run_thread(std::string name) {
         try {
             if (io_.run_one() == 0) return;
         } catch (const std::exception& e) {
-            detail::log_runtime_error(VIZ_POS(), std::string("worker handler failed: ") + e.what());
+            detail::log_runtime_error(__FILE__, __LINE__,
+                                      std::string("worker handler failed: ") + e.what());
         } catch (...) {
-            detail::log_runtime_error(VIZ_POS(), "worker handler failed");
+            detail::log_runtime_error(__FILE__, __LINE__, "worker handler failed");
         }
     }
 }
@@ -89,7 +90,7 @@ bool Runtime::worker_blocks() {
         start_thread();
         return true;
     } catch (const std::system_error& e) {
-        detail::log_runtime_error(VIZ_POS(),
+        detail::log_runtime_error(__FILE__, __LINE__,
                                   std::string("replacement thread not started: ") + e.what());
         return false;
     }

@@ -65,7 +65,7 @@ void log_detached_failure(std::exception_ptr error) {
         what = e.what();
     } catch (...) {
     }
-    log_runtime_error(VIZ_POS(), "detached task failed: " + what);
+    log_runtime_error(__FILE__, __LINE__, "detached task failed: " + what);
 }
 
 }  // namespace vizuzaror_future_running::detail

@@ -2,16 +2,13 @@
 
 #include <pthread.h>
 
+#include "vizuzaror_base/kept_thread_name.hpp"
+
 namespace vizuzaror_future_running {
 
 namespace {
 
 constexpr std::size_t kSystemNameLength = 15;
-
-std::string& full_name() {
-    thread_local std::string name;
-    return name;
-}
 
 }  // namespace
 
@@ -20,7 +17,7 @@ std::string ThreadNameHook::next_name() {
     return "run-" + tag_ + "-time-" + std::to_string(n);
 }
 
-std::string_view current_thread_name() { return full_name(); }
+std::string_view current_thread_name() { return vizuzaror_base::kept_current_thread_name(); }
 
 namespace detail {
 
@@ -28,7 +25,9 @@ void name_system_thread(std::thread& thread, const std::string& name) {
     pthread_setname_np(thread.native_handle(), name.substr(0, kSystemNameLength).c_str());
 }
 
-void keep_current_thread_name(std::string name) { full_name() = std::move(name); }
+void keep_current_thread_name(std::string name) {
+    vizuzaror_base::keep_current_thread_name(std::move(name));
+}
 
 }  // namespace detail
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <latch>
 #include <memory>
 #include <set>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "fixtures/async_registry_elements.hpp"
+#include "log_file_reader.hpp"
+#include "test_support.hpp"
 #include "runtime_test_support.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
@@ -179,8 +182,10 @@ TEST(CrossLibrary, TasksOfTwoPluginsThatMissAtOnceShareOneAsynchronousElementMad
 }
 
 // Runs the probe host; gives its exit status and its output (standard output and error).
-std::pair<int, std::string> run_host(const std::string& mode, const char* plugin) {
-    const std::string command = std::string(PROBE_HOST) + " " + mode + " '" + plugin + "' 2>&1";
+std::pair<int, std::string> run_host(const std::string& mode, const char* plugin,
+                                     const std::string& settings = "") {
+    const std::string command =
+        std::string(PROBE_HOST) + " " + mode + " '" + plugin + "' " + settings + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;
     char buf[4096];
@@ -198,6 +203,34 @@ TEST(CrossLibrary, ConcurrentFirstUsesBuildOneRuntime) {
         ++builds;
     EXPECT_EQ(builds, 1) << output;
     EXPECT_NE(output.find(", success: true, count: 12"), std::string::npos) << output;
+}
+
+// The build record is a record of the plug-in's own logger: in the plug-in's log file, with the
+// plug-in's counters, and not on standard error.
+TEST(CrossLibrary, ARuntimeBuiltInAPlugInIsRecordedInThePlugInsLogFile) {
+    test_support::ScratchDirectory root;
+    const auto [status, output] = run_host("first-build", PROBE_PLUGIN_A,
+                                           "--rooting-directory=" + root.path() + " --console-log=0");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("run time build on process: "), std::string::npos) << output;
+    std::vector<std::string> builds;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+        if (!entry.is_regular_file() || !entry.path().filename().string().starts_with("exec."))
+            continue;
+        auto file = test_support::read_log_records(test_support::read_text(entry.path().string()));
+        ASSERT_TRUE(file.has_value()) << file.error();
+        for (const auto& record : file->records) {
+            if (!record.message.starts_with("run time build on process: ")) continue;
+            builds.push_back(entry.path().filename().string());
+            EXPECT_EQ(record.rank, "INFO");
+            EXPECT_NE(record.proc.find("plugin-async-probe-a"), std::string::npos) << record.proc;
+            EXPECT_NE(record.message.find(", success: true, count: 12"), std::string::npos);
+            // The log set-up record comes first in the plug-in's counting.
+            EXPECT_EQ(record.plugin_ident, 1u);
+        }
+    }
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_NE(builds[0].find("plugin-async-probe-a"), std::string::npos) << builds[0];
 }
 
 TEST(CrossLibrary, AProcessEndsCleanlyWhileWorkersAreBusy) {

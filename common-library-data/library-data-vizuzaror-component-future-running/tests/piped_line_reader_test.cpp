@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,10 +56,11 @@ Task<CrateResult<std::vector<std::string>>> collect(UnboundedReceiver<std::strin
     co_return all;
 }
 
-std::vector<std::string> read_all(const std::string& command) {
+std::vector<std::string> read_all(const std::string& command,
+                                  std::size_t max_line_bytes = PipedLineReader::max_line_bytes()) {
     Child child(command);
     EXPECT_GT(child.pid, 0) << command;
-    auto lines = PipedLineReader::read_piped_lines(std::move(child.output));
+    auto lines = PipedLineReader::read_piped_lines(std::move(child.output), max_line_bytes);
     EXPECT_TRUE(lines.has_value()) << command;
     if (!lines) return {};
     auto all = ConstRunTimeNative::block_on_future<std::vector<std::string>>(
@@ -97,6 +99,117 @@ TEST(PipedLineReader, ManyLinesAndLongLinesCrossTheBuffer) {
     ASSERT_EQ(longest.size(), 2u);
     EXPECT_EQ(longest[0], std::string(20000, '0') + "\n");
     EXPECT_EQ(longest[1], "end");
+}
+
+TEST(PipedLineReader, ALineLongerThanTheBoundArrivesInPiecesMarkedCut) {
+    EXPECT_EQ(PipedLineReader::max_line_bytes(), PipedLineReader::kDefaultMaxLineBytes);
+    const std::string cut(PipedLineReader::kCutMark);
+    struct Case {
+        const char* command;
+        std::size_t bound;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"printf 'abcdefgh\\n'", 4, {"abcd" + cut, "efgh\n"}},
+        // The line feed right at the bound ends the line whole.
+        {"printf 'abcd\\nef'", 4, {"abcd\n", "ef"}},
+        {"printf 'abcdefghij'", 4, {"abcd" + cut, "efgh" + cut, "ij"}},
+        // A cut never splits a character: its first bytes go on with the rest of the line.
+        {"printf 'ab\\342\\202\\254x\\n'", 4, {"ab" + cut, "\u20acx\n"}},
+        {"printf '\\342\\202\\254\\342\\202\\254'", 4, {"\u20ac" + cut, "\u20ac"}},
+        // A bound below one character's size is raised to it.
+        {"printf 'abcdef'", 1, {"abcd" + cut, "ef"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_all(c.command, c.bound), c.lines) << c.command;
+}
+
+// The counts line that the line reader probe printed and the most memory it held (kibibytes).
+struct ProbeRun {
+    std::string out;
+    long max_rss_kib = 0;
+};
+
+// Starts the program with the given standard input and output; its pid, or -1.
+pid_t spawn_with(const std::vector<std::string>& argv, int in, int out,
+                 const std::vector<std::string>& environment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    std::vector<char*> args, env;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Pipes `total` zero bytes, without a line feed, into the line reader probe reading under
+// `bound`; its output and peak memory. A sanitizer's quarantine of freed memory is kept small,
+// so that the peak shows what the reader holds.
+ProbeRun run_line_reader_probe(std::size_t total, std::size_t bound) {
+    ProbeRun run;
+    int input[2], output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return run;
+    if (::pipe2(output, O_CLOEXEC) != 0) return run;
+    std::vector<std::string> environment;
+    std::string asan = "ASAN_OPTIONS=";
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.starts_with(asan)) asan = entry + ":";
+        else environment.push_back(entry);
+    }
+    environment.push_back(asan + "quarantine_size_mb=4");
+    const int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Written a mebibyte at a time into a pipe that holds as much, so that the test takes the
+    // time of the reader, not of many small writes.
+    (void)::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+    const pid_t writer = spawn_with({"/bin/dd", "if=/dev/zero", "bs=1M", "iflag=count_bytes",
+                                     "count=" + std::to_string(total), "status=none"},
+                                    null_in, input[1], environment);
+    const auto root = ContextAutoDropDirectory::short_(testing::TempDir());
+    const pid_t probe = spawn_with({LINE_READER_PROBE, std::to_string(bound), "--console-log=0",
+                                    "--rooting-directory=" + root->path()},
+                                   input[0], output[1], environment);
+    for (int fd : {null_in, input[0], input[1], output[1]}) ::close(fd);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(output[0]);
+    const auto counts = run.out.rfind("lines: ");
+    run.out = counts == std::string::npos ? "" : run.out.substr(counts);
+    int status = 0;
+    rusage usage{};
+    if (probe > 0 && ::wait4(probe, &status, 0, &usage) == probe && WIFEXITED(status) &&
+        WEXITSTATUS(status) == 0)
+        run.max_rss_kib = usage.ru_maxrss;
+    if (writer > 0) ::waitpid(writer, &status, 0);
+    return run;
+}
+
+// A writer that never ends its line: the reader hands on the bound's worth at a time, each piece
+// marked cut, and its memory stays near what it holds for a short input. A sanitizer's build
+// reads less, with the same ratio of bound to size.
+TEST(PipedLineReader, AnEndlessLineKeepsTheReadersMemoryBounded) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr std::size_t kTotal = std::size_t(64) << 20;
+#else
+    constexpr std::size_t kTotal = std::size_t(1) << 30;
+#endif
+    constexpr std::size_t kBound = kTotal / 1024;
+    const ProbeRun small = run_line_reader_probe(kBound / 2, kBound);
+    ASSERT_EQ(small.out, "lines: 1, cut: 0, bytes: " + std::to_string(kBound / 2) +
+                             ", whole cuts: 0\n");
+    const ProbeRun endless = run_line_reader_probe(kTotal, kBound);
+    EXPECT_EQ(endless.out,
+              "lines: 1024, cut: 1024, bytes: " + std::to_string(kTotal) + ", whole cuts: 1024\n");
+    ASSERT_GT(endless.max_rss_kib, 0);
+    const long grown_kib = endless.max_rss_kib - small.max_rss_kib;
+    EXPECT_LT(grown_kib, static_cast<long>(kTotal / 8 / 1024))
+        << "peak " << endless.max_rss_kib << " KiB against " << small.max_rss_kib << " KiB";
 }
 
 TEST(PipedLineReader, InvalidUtf8ArrivesAsReplacementCharacters) {

@@ -14,6 +14,7 @@
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_base/base_log_info.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
@@ -188,6 +189,21 @@ TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
         }())));
     ASSERT_TRUE(worker.has_value());
     EXPECT_EQ(worker->rfind("run-nm-time-", 0), 0u) << *worker;
+}
+
+// The system keeps 15 bytes of a thread's name; a log record's process text shows a worker's
+// whole name.
+TEST(Runtime, LogRecordsShowAWorkersFullName) {
+    auto built = Runtime::build("a-nineteen-char-tag", 1);
+    ASSERT_TRUE(built.has_value());
+    const std::string name = "run-a-nineteen-char-tag-time-0";
+    ASSERT_EQ(name.size(), 30u);
+    const auto proc = ConstRunTimeNative::block_on_future(
+        box_future((*built)->spawn([]() -> Task<CrateResult<std::string>> {
+            co_return vizuzaror_base::BaseLogInfo::proc_string();
+        }())));
+    ASSERT_TRUE(proc.has_value());
+    EXPECT_NE(proc->find("-" + name + "-"), std::string::npos) << *proc;
 }
 
 TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {

@@ -14,10 +14,13 @@
 // framework_elements.hpp).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/crate_error.hpp"
@@ -29,12 +32,16 @@
 namespace vizuzaror_base {
 
 // The lock under which a library of the process replaces a record that could not be loaded, so
-// that the libraries of one process never end up with two different records of one file.
+// that the libraries of one process never end up with two different records of one file. Under
+// it, the records that could not be stored are kept as their JSON text by file key: every later
+// load of the process gets the first one made.
 struct GlobalFileReplaceLock {
     static constexpr std::string_view kFullTypeName =
         "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_storage::"
         "trait_basic_storage::GlobalFileReplaceLock";
     std::shared_ptr<std::mutex> m_lock = std::make_shared<std::mutex>();
+    std::shared_ptr<std::map<std::string, std::string>> m_kept_texts =
+        std::make_shared<std::map<std::string, std::string>>();
 };
 
 // How a save ended: the file was written, or the 60-second rule skipped it.
@@ -65,6 +72,24 @@ enum class StorageOnDisk { Missing, Unreadable, Present };
 StorageOnDisk storage_on_disk(const std::string& path, CrateError& why);
 
 std::mutex& storage_replace_lock();
+// The text kept in the process for the file key; call under `storage_replace_lock`.
+std::optional<std::string> storage_kept_text(const std::string& key);
+// Keeps the text for the file key unless one is kept already; call under `storage_replace_lock`.
+void storage_keep_text(const std::string& key, std::string text);
+
+// An exclusive lock, shared with every process, on the directory of a record file: one process
+// at a time repairs a record of it. Released when destroyed.
+class StorageRepairLock {
+  public:
+    static CrateResult<StorageRepairLock> lock_directory_of(const std::string& path);
+    StorageRepairLock(StorageRepairLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    StorageRepairLock& operator=(StorageRepairLock&&) = delete;
+    ~StorageRepairLock();
+
+  private:
+    explicit StorageRepairLock(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 }  // namespace detail
 
@@ -118,19 +143,24 @@ struct TraitBasicStorage {
 
     // The stored record. When there is none it stores and returns `empty()`; a file that holds
     // no valid record is first renamed aside (".corrupt-"), and a file that exists but cannot be
-    // read is left alone. Never fails.
+    // read is left alone. One process at a time repairs, so racing callers of every process get
+    // the one record on disk. When nothing can be stored, the first `empty()` made is kept in the
+    // process and given to every later caller, the failure logged once. Never fails.
     static T load_from_file() {
         auto loaded = load_from_file_result();
         if (loaded) return std::move(*loaded);
-        VIZ_LOG_ERROR("{} load_from_file_result error: {}", last_name(), loaded.error().detailed());
 
         std::lock_guard lock(detail::storage_replace_lock());
+        if (auto kept = kept_record()) return std::move(*kept);
+        VIZ_LOG_ERROR("{} load_from_file_result error: {}", last_name(), loaded.error().detailed());
         // Another thread or library of the process may have stored the record meanwhile.
         if (auto again = load_from_file_result()) return std::move(*again);
         auto replaced = replace_with_empty();
         if (replaced) return std::move(*replaced);
         VIZ_LOG_ERROR("{} load_from_file error: {}", last_name(), replaced.error().detailed());
-        return T::empty();
+        T made = T::empty();
+        if (auto text = pretty_string(made)) detail::storage_keep_text(file_key(), std::move(*text));
+        return made;
     }
 
   private:
@@ -147,10 +177,28 @@ struct TraitBasicStorage {
         return {};
     }
 
-    // Stores `empty()` where no valid record is; a writer that comes first wins and its record
-    // is the one returned.
+    static std::optional<T> kept_record() {
+        auto text = detail::storage_kept_text(file_key());
+        if (!text) return std::nullopt;
+        auto record = serde_from_json_string<T>(*text);
+        if (!record) return std::nullopt;
+        return std::move(*record);
+    }
+
+    // Stores `empty()` where no valid record is, under the directory's repair lock. A record that
+    // another writer stored first is the one returned, also when a step of the repair failed
+    // because of it.
     static CrateResult<T> replace_with_empty() {
         const std::string path = file_path();
+        auto repair = detail::StorageRepairLock::lock_directory_of(path);
+        if (!repair) return std::unexpected(std::move(repair).error());
+        auto replaced = replace_locked(path);
+        if (replaced) return replaced;
+        if (auto again = load_from_file_result()) return again;
+        return replaced;
+    }
+
+    static CrateResult<T> replace_locked(const std::string& path) {
         CrateError why;
         switch (detail::storage_on_disk(path, why)) {
             case detail::StorageOnDisk::Unreadable:

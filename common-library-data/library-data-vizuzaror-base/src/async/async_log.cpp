@@ -4,34 +4,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
+
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/log_facade.hpp"
 
 namespace vizuzaror_base {
 
 namespace {
 
-std::string_view level_text(AsyncLogLevel level) {
+LogLevel record_level(AsyncLogLevel level) {
     switch (level) {
         case AsyncLogLevel::error:
-            return "ERROR";
+            return LogLevel::Error;
         case AsyncLogLevel::warn:
-            return "WARN";
+            return LogLevel::Warn;
         case AsyncLogLevel::info:
-            return "INFO";
+            return LogLevel::Info;
         case AsyncLogLevel::debug:
-            return "DEBUG";
+            return LogLevel::Debug;
         case AsyncLogLevel::trace:
-            return "TRACE";
+            return LogLevel::Trace;
     }
-    return "ERROR";
+    return LogLevel::Error;
 }
 
-}  // namespace
-
-void async_log(AsyncLogLevel level, std::string_view target, std::string_view position,
-               std::string_view message) {
+void write_to_standard_error(LogLevel level, std::string_view target, std::string_view position,
+                             std::string_view message) {
     const std::string record =
-        fmt::format("[{}] {} {}: {}\n", level_text(level), target, position, message);
+        fmt::format("[{}] {} {}: {}\n", log_level_name(level), target, position, message);
     std::string_view rest = record;
     while (!rest.empty()) {
         const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
@@ -39,6 +41,17 @@ void async_log(AsyncLogLevel level, std::string_view target, std::string_view po
         if (n <= 0) return;
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+}  // namespace
+
+void async_log(AsyncLogLevel level, std::string_view target, std::string_view file,
+               std::uint32_t line, std::string_view message) {
+    const LogLevel record = record_level(level);
+    if (!log_level_passes(record, LogFacade::max_level())) return;
+    if (!LogFacade::logger())
+        write_to_standard_error(record, target, position_text(file, line), message);
+    LogFacade::log(LogRecord(record, target, file, line, "{}", fmt::make_format_args(message)));
 }
 
 }  // namespace vizuzaror_base

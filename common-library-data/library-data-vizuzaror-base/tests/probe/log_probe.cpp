@@ -1,17 +1,24 @@
 // Runs one logging scenario in a fresh process, so that each scenario sees its library's first
 // logger set-up. The first argument names the scenario; settings follow as --key=value.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "vizuzaror_base/async/trait_read_lock_async.hpp"
 #include "vizuzaror_base/base_log.hpp"
 #include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/crossed_time_cost.hpp"
 #include "vizuzaror_base/file_log_path.hpp"
+#include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 
 using namespace vizuzaror_base;
@@ -131,6 +138,74 @@ int kept_records() {
     return 0;
 }
 
+// Takes the lock on another thread while this one holds it, and lets go once `logged` says the
+// busy lock was logged (or after five seconds).
+void contend(AsyncRwLock<int>& lock, const std::function<bool()>& logged) {
+    auto holder = std::make_unique<AsyncWriteGuard<int>>(*lock.try_write());
+    std::jthread blocked([&lock] { (void)*TraitReadLockAsync::block_trait_read(lock); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!logged() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    holder.reset();
+}
+
+std::size_t busy_records_in(const std::filesystem::path& file) {
+    const std::string text = FileSystem::from_file_result(file.string()).value_or("");
+    std::size_t count = 0;
+    for (auto at = text.find("TryLockError"); at != std::string::npos;
+         at = text.find("TryLockError", at + 1))
+        ++count;
+    return count;
+}
+
+// A busy lock before the logger exists (on standard error, and kept for the file) and after it
+// (in the file only). What reached standard error is printed on standard output.
+int async_records() {
+    AsyncRwLock<int> lock(1);
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK) != 0) return 2;
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(fds[1], STDERR_FILENO);
+    std::string error_text;
+    contend(lock, [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            error_text.append(buffer, static_cast<std::size_t>(n));
+        return error_text.find("TryLockError") != std::string::npos;
+    });
+    VIZ_LOG_INFO("after the set-up");
+    const std::filesystem::path file = log_file();
+    contend(lock, [&file] { return busy_records_in(file) == 2; });
+    ::dup2(saved, STDERR_FILENO);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        error_text.append(buffer, static_cast<std::size_t>(n));
+    BaseLogBuilder::log_message_to_console("standard error: " + error_text);
+    return 0;
+}
+
+// Releases measurements of one cost meter on many threads until a release found the meter's
+// lock busy, which the log file shows; gives up after a bounded number of rounds.
+int contended_cost_meter() {
+    const CrossedTimeMicroSecCost meter;
+    const std::filesystem::path file = log_file();
+    for (int round = 0; round < 200; ++round) {
+        {
+            std::latch start(8);
+            std::vector<std::jthread> workers;
+            for (int t = 0; t < 8; ++t)
+                workers.emplace_back([&] {
+                    start.arrive_and_wait();
+                    for (int i = 0; i < 2000; ++i) (void)meter.create_operator();
+                });
+        }
+        if (busy_records_in(file) > 0) {
+            BaseLogBuilder::log_message_to_console("contended in round " + std::to_string(round));
+            return 0;
+        }
+    }
+    return 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +222,7 @@ int main(int argc, char** argv) {
     if (scenario == "removed") return removed_directory();
     if (scenario == "scope") return scope_timers();
     if (scenario == "kept") return kept_records();
+    if (scenario == "async") return async_records();
+    if (scenario == "contended") return contended_cost_meter();
     return 2;
 }

@@ -4,6 +4,7 @@
 // and then waited for in the lock's queue, the thread parked until its turn comes. The caller
 // must not hold a guard of the same lock on this thread, nor block a thread the holder needs.
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -23,7 +24,7 @@ struct TraitReadLockAsync {
     static AsyncReadGuard<T> block_trait_read(AsyncRwLock<T>& lock) {
         auto attempt = lock.try_read();
         if (attempt) return std::move(*attempt);
-        log_busy(VIZ_POS(), attempt.error());
+        log_busy(__LINE__, attempt.error());
         return park_on_future(lock.read());
     }
 
@@ -31,13 +32,13 @@ struct TraitReadLockAsync {
     static AsyncWriteGuard<T> block_trait_write(AsyncRwLock<T>& lock) {
         auto attempt = lock.try_write();
         if (attempt) return std::move(*attempt);
-        log_busy(VIZ_POS(), attempt.error());
+        log_busy(__LINE__, attempt.error());
         return park_on_future(lock.write());
     }
 
   private:
-    static void log_busy(const std::string& position, const TryLockError& error) {
-        async_log(AsyncLogLevel::error, kTarget, position, error.debug_text(true));
+    static void log_busy(std::uint32_t line, const TryLockError& error) {
+        async_log(AsyncLogLevel::error, kTarget, __FILE__, line, error.debug_text(true));
     }
 };
 
