@@ -6,6 +6,7 @@
 #include <csignal>
 #include <map>
 
+#include "crab_base/compiled_info.hpp"
 #include "crash_test_support.hpp"
 
 namespace {
@@ -124,6 +125,8 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
         EXPECT_EQ(record.fields.at("kind"), std::to_string(c.signal));
         EXPECT_EQ(record.fields.at("other_process"), "1");
         EXPECT_EQ(record.fields.at("path"), dumps[0].string());
+        EXPECT_EQ(record.fields.at("stamp"),
+                  crab_base::CompiledInfo::make_default().m_compiled_time_stamp);
         EXPECT_EQ(record.fields.at("cwd"), std::filesystem::path(kFixture).parent_path().string());
         ASSERT_EQ(record.args.size(), 6 + run.args.size());
         EXPECT_EQ(record.args[0], "./engine-host");
