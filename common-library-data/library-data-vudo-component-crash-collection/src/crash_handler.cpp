@@ -16,6 +16,7 @@
 #include <future>
 
 #include "crash_signals.hpp"
+#include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection::detail {
 
@@ -277,6 +278,7 @@ AttachedCrashHandler::AttachedCrashHandler(std::unique_ptr<detail::CrashPrepared
     : prepared_(std::move(prepared)) {
     if (!prepared_->thread.joinable()) return;
     detail::ensure_alternate_stack();
+    crash_log_set_file(prepared_->settings.log_file_path);
     g_prepared.store(prepared_.get());
     struct sigaction action {};
     action.sa_sigaction = detail::crash_signal_handler;
@@ -290,6 +292,7 @@ AttachedCrashHandler::~AttachedCrashHandler() {
     if (g_prepared.load() == prepared_.get()) {
         detail::restore_previous_actions();
         g_prepared.store(nullptr);
+        crash_log_set_file({});
     }
     detail::close_fd(prepared_->request_write);
     if (prepared_->thread.joinable()) prepared_->thread.join();

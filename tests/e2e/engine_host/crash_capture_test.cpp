@@ -47,6 +47,17 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
         log_directory, std::regex("crash-this-" + std::to_string(run.pid) + "-.*\\.dmp"));
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ(read_file(dumps[0]).substr(0, 4), "MDMP");
+    // The crash records are in the crashed process's own log file.
+    const auto own_logs = files_matching(
+        log_directory,
+        std::regex("exec\\.engine-host\\." + std::to_string(run.pid) + "\\.log\\..*\\.txt"));
+    ASSERT_EQ(own_logs.size(), 1u);
+    const std::string own_log = read_file(own_logs[0]);
+    EXPECT_NE(own_log.find("crash info: handle process id: " + std::to_string(run.pid)),
+              std::string::npos)
+        << own_log;
+    EXPECT_NE(own_log.find(", dump file save to: " + dumps[0] + "\n"), std::string::npos)
+        << own_log;
 
     // Two reporter processes, one after the other, each handing the crash on once.
     const auto by_process = stage.calls_by_process();
