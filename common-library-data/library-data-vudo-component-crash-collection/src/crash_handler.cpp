@@ -16,6 +16,7 @@
 #include <future>
 
 #include "crash_signals.hpp"
+#include "vizuzaror_base/alternate_signal_stack.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection::detail {
@@ -23,7 +24,6 @@ namespace vudo_crash_collection::detail {
 namespace {
 
 constexpr std::size_t kSignalCount = std::size(kCrashSignals);
-constexpr std::size_t kAlternateStackSize = 64 * 1024;
 // Time for writing the dump, on top of the reporters' own deadlines.
 constexpr long kDumpBudgetMs = 30000;
 
@@ -154,20 +154,6 @@ void handler_thread_main(CrashPrepared* p) {
     }
 }
 
-// An alternate signal stack for the arming thread, so that a stack overflow there is caught.
-void ensure_alternate_stack() {
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
-    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (memory == MAP_FAILED) return;
-    stack_t stack{};
-    stack.ss_sp = memory;
-    stack.ss_size = kAlternateStackSize;
-    // The mapping stays for the life of the process: the thread may keep using it.
-    sigaltstack(&stack, nullptr);
-}
-
 std::string os_error_text(std::string_view what) {
     const char* description = strerrordesc_np(errno);
     return std::string(what) + ": " + (description ? description : "Unknown error");
@@ -277,7 +263,9 @@ using detail::g_prepared;
 AttachedCrashHandler::AttachedCrashHandler(std::unique_ptr<detail::CrashPrepared> prepared)
     : prepared_(std::move(prepared)) {
     if (!prepared_->thread.joinable()) return;
-    detail::ensure_alternate_stack();
+    // The arming thread gets its alternate stack here; every thread that the framework starts
+    // takes its own at its start.
+    vizuzaror_base::ensure_alternate_signal_stack();
     crash_log_set_file(prepared_->settings.log_file_path);
     g_prepared.store(prepared_.get());
     struct sigaction action {};

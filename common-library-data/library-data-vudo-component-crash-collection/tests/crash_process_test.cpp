@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"fpe", SIGFPE, "fixture_crash_divide_by_zero", true},
                       CrashCase{"trap", SIGTRAP, "fixture_crash_breakpoint", false},
                       CrashCase{"thread-segv", SIGSEGV, "fixture_crash_null_write", true},
-                      CrashCase{"stack-overflow", SIGSEGV, "fixture_crash_recurse", true}),
+                      CrashCase{"stack-overflow", SIGSEGV, "fixture_crash_recurse", true},
+                      CrashCase{"thread-stack-overflow", SIGSEGV, "fixture_crash_recurse", true},
+                      CrashCase{"worker-stack-overflow", SIGSEGV, "fixture_crash_recurse", true}),
     [](const auto& info) {
         std::string name = info.param.mode;
         for (char& ch : name)
