@@ -26,6 +26,9 @@ namespace {
 constexpr std::size_t kSignalCount = std::size(kCrashSignals);
 // Time for writing the dump, on top of the reporters' own deadlines.
 constexpr long kDumpBudgetMs = 30000;
+// Threads that can be held still, and how long the crash waits for them to stop.
+constexpr std::size_t kParkingCapacity = 4096;
+constexpr long kParkingDeadlineMs = 500;
 
 std::atomic<CrashPrepared*> g_prepared{nullptr};
 std::atomic<bool> g_attached{false};
@@ -126,11 +129,18 @@ void crash_signal_handler(int sig, siginfo_t* info, void* context) {
                 std::memcpy(&g_request.cpu.fpstate, uc->uc_mcontext.fpregs,
                             sizeof g_request.cpu.fpstate);
             g_request.thread = tid;
+            // The other threads stop before anything else happens, so that nothing of theirs
+            // runs while the crash is written and reported.
+            p->parking.park_others(p->self, tid, p->handler_thread, p->park_tids,
+                                   kParkingDeadlineMs);
             const char wake = 1;
             char answer = 0;
             if (write(p->request_write, &wake, 1) == 1)
                 wait_for_answer(p->reply_read, p->answer_deadline_ms, answer);
             handled = answer == 1;
+            // A handled crash ends the process with the threads still held; one passed on may
+            // be survived, so they go on.
+            if (!handled) p->parking.release();
             g_answered.store(1);
             syscall(SYS_futex, reinterpret_cast<int*>(&g_answered), FUTEX_WAKE, INT32_MAX, nullptr,
                     nullptr, 0);
@@ -202,6 +212,9 @@ vizuzaror_base::CrateResult<void> prepare(CrashPrepared& p) {
     if (!p.self.open(getpid()))
         return std::unexpected(
             vizuzaror_base::CrateError::from_str(os_error_text("open /proc of this process")));
+    if (!p.parking.install(kParkingCapacity))
+        return std::unexpected(
+            vizuzaror_base::CrateError::from_str(os_error_text("thread parking")));
     p.facts = SystemFacts::collect();
     p.answer_deadline_ms = 2 * static_cast<long>(r.wait_deadline.count()) + kDumpBudgetMs;
 

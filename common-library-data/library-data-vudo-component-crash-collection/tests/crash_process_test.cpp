@@ -207,6 +207,73 @@ TEST(CrashProcess, CrashOnAnotherThreadListsEveryThreadButTheHandler) {
                                     hex_upper(std::stoul(record.fields.at("handler_thread"))))));
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Twenty busy threads, one of them appending a tick line every millisecond, while the main
+// thread crashes: they are held still through the dump and both reporters, and the dump has
+// each one's registers where it was running.
+TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer handles SIGSEGV itself";
+    constexpr std::uintmax_t kTickLine = 14;
+    CrashRun run;
+    run.run("busy-threads");
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
+    EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
+
+    // At most the tick that was on its way at the crash; none while the crash was handled.
+    const std::uintmax_t at_crash = std::stoul(first_line(run.dir.path / "ticks-at-crash.txt"));
+    const std::uintmax_t at_end = std::filesystem::file_size(run.dir.path / "ticks.txt");
+    EXPECT_GE(at_crash, 5 * kTickLine);
+    EXPECT_LE(at_end - at_crash, kTickLine);
+    for (const char* dsn : {"BuiltInDefaultDsn", "TomlConfiguredDsn"}) {
+        const auto record = read_record(run.dir.path / ("reporter-" + std::string(dsn) + ".txt"));
+        EXPECT_EQ(record.fields.at("ticks"), std::to_string(at_end)) << dsn;
+    }
+
+    // Every thread but the handler's, each with a full context: control, integer, segment
+    // and floating-point registers (flags 0x0010000F at offset 0x30).
+    const auto dumps = dumps_in(run.log());
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string yaml = command_output("obj2yaml '" + dumps[0].string() + "'");
+    EXPECT_EQ(count_of(yaml, "- Thread Id:"), 21u) << yaml.substr(0, 4000);
+    std::istringstream lines(yaml);
+    std::size_t contexts = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("Context:");
+        if (at == std::string::npos || line.find("Thread") != std::string::npos) continue;
+        const std::string hex = line.substr(line.find_first_not_of(' ', at + 8));
+        ASSERT_GE(hex.size(), 104u);
+        EXPECT_EQ(hex.substr(96, 8), "0F001000");
+        ++contexts;
+    }
+    EXPECT_EQ(contexts, 21u);
+
+    // A debugger shows each thread where our code was running.
+    if (std::filesystem::exists("/usr/bin/lldb")) {
+        const std::string bt =
+            command_output("/usr/bin/lldb --batch --no-lldbinit -c '" + dumps[0].string() + "' '" +
+                           kFixture + "' -o 'thread backtrace all' 2>&1");
+        std::istringstream frames(bt);
+        std::size_t spinning = 0;
+        std::size_t crashed = 0;
+        for (std::string line; std::getline(frames, line);) {
+            if (line.find("frame #0:") == std::string::npos) continue;
+            spinning += line.find("engine-host`(anonymous namespace)::fixture_busy_spin") !=
+                        std::string::npos;
+            crashed += line.find("engine-host`(anonymous namespace)::fixture_crash_null_write") !=
+                       std::string::npos;
+        }
+        EXPECT_EQ(spinning, 19u) << bt;
+        EXPECT_EQ(crashed, 1u) << bt;
+        EXPECT_THAT(bt, HasSubstr("engine-host`(anonymous namespace)::fixture_ticker")) << bt;
+    }
+}
+
 TEST(CrashProcess, FailingReporterIsAFailureAndTheSecondIsNotStarted) {
     CrashRun run;
     run.run("abort", {"--fixture-reporter=fail"});
