@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime_log.hpp"
+#include "vizuzaror_base/alternate_signal_stack.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 
 namespace vizuzaror_future_running {
@@ -71,6 +72,7 @@ void Runtime::start_thread() {
 }
 
 void Runtime::run_thread(std::string name) {
+    vizuzaror_base::ensure_alternate_signal_stack();
     detail::keep_current_thread_name(std::move(name));
     detail::become_worker(*this);
     while (!retiring()) {

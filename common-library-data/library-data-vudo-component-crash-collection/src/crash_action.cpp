@@ -176,6 +176,8 @@ bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
     save.record = &record;
     save.own_process = &p.self;
     save.cpu = &request.cpu;
+    save.others = p.parking.slots();
+    save.other_count = p.parking.slot_count();
     save.facts = &p.facts;
     save.log_directory = p.settings.log_directory;
     std::string_view written;

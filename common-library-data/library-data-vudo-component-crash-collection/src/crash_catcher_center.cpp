@@ -2,7 +2,10 @@
 
 #include "crash_handler.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/file_log_path.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
@@ -14,6 +17,12 @@ std::string short_type_name(std::string_view full) {
 }
 
 }  // namespace
+
+std::string CrashArmSettings::process_log_file_path() {
+    return vizuzaror_base::BaseString0Method::s_p_1_push_path(
+        vizuzaror_base::ConstValueDirectory::get_log_directory_path(),
+        vizuzaror_base::FileLogPath::once_file_log_path().m_file_name);
+}
 
 vizuzaror_base::CrateResult<std::shared_ptr<AttachedCrashHandler>>
 CrashCatcherCenterNative::create_with_crash_action(const CrashArmSettings& settings) {
@@ -33,6 +42,7 @@ std::shared_ptr<CrashCatcherCenterNative> CrashCatcherCenterNative::once_cell_ar
 vizuzaror_base::CrateResult<void> CrashCatcherCenterBoth::once_cell_arc_default_both_self_sync_once(
     const CrashArmSettings& settings) {
     const auto entry = CrashCatcherCenterNative::once_cell_arc_default_self_sync(settings);
+    vizuzaror_base::BaseLogBuilder::check_log_init();
     const std::string name = short_type_name(kFullTypeName);
     if (entry->m_handler) {
         crash_log(CrashLogLevel::kInfo,

@@ -16,15 +16,19 @@
 #include <future>
 
 #include "crash_signals.hpp"
+#include "vizuzaror_base/alternate_signal_stack.hpp"
+#include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection::detail {
 
 namespace {
 
 constexpr std::size_t kSignalCount = std::size(kCrashSignals);
-constexpr std::size_t kAlternateStackSize = 64 * 1024;
 // Time for writing the dump, on top of the reporters' own deadlines.
 constexpr long kDumpBudgetMs = 30000;
+// Threads that can be held still, and how long the crash waits for them to stop.
+constexpr std::size_t kParkingCapacity = 4096;
+constexpr long kParkingDeadlineMs = 500;
 
 std::atomic<CrashPrepared*> g_prepared{nullptr};
 std::atomic<bool> g_attached{false};
@@ -125,11 +129,18 @@ void crash_signal_handler(int sig, siginfo_t* info, void* context) {
                 std::memcpy(&g_request.cpu.fpstate, uc->uc_mcontext.fpregs,
                             sizeof g_request.cpu.fpstate);
             g_request.thread = tid;
+            // The other threads stop before anything else happens, so that nothing of theirs
+            // runs while the crash is written and reported.
+            p->parking.park_others(p->self, tid, p->handler_thread, p->park_tids,
+                                   kParkingDeadlineMs);
             const char wake = 1;
             char answer = 0;
             if (write(p->request_write, &wake, 1) == 1)
                 wait_for_answer(p->reply_read, p->answer_deadline_ms, answer);
             handled = answer == 1;
+            // A handled crash ends the process with the threads still held; one passed on may
+            // be survived, so they go on.
+            if (!handled) p->parking.release();
             g_answered.store(1);
             syscall(SYS_futex, reinterpret_cast<int*>(&g_answered), FUTEX_WAKE, INT32_MAX, nullptr,
                     nullptr, 0);
@@ -151,20 +162,6 @@ void handler_thread_main(CrashPrepared* p) {
         while (write(p->reply_write, &answer, 1) < 0 && errno == EINTR) {
         }
     }
-}
-
-// An alternate signal stack for the arming thread, so that a stack overflow there is caught.
-void ensure_alternate_stack() {
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
-    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (memory == MAP_FAILED) return;
-    stack_t stack{};
-    stack.ss_sp = memory;
-    stack.ss_size = kAlternateStackSize;
-    // The mapping stays for the life of the process: the thread may keep using it.
-    sigaltstack(&stack, nullptr);
 }
 
 std::string os_error_text(std::string_view what) {
@@ -215,6 +212,9 @@ vizuzaror_base::CrateResult<void> prepare(CrashPrepared& p) {
     if (!p.self.open(getpid()))
         return std::unexpected(
             vizuzaror_base::CrateError::from_str(os_error_text("open /proc of this process")));
+    if (!p.parking.install(kParkingCapacity))
+        return std::unexpected(
+            vizuzaror_base::CrateError::from_str(os_error_text("thread parking")));
     p.facts = SystemFacts::collect();
     p.answer_deadline_ms = 2 * static_cast<long>(r.wait_deadline.count()) + kDumpBudgetMs;
 
@@ -276,7 +276,10 @@ using detail::g_prepared;
 AttachedCrashHandler::AttachedCrashHandler(std::unique_ptr<detail::CrashPrepared> prepared)
     : prepared_(std::move(prepared)) {
     if (!prepared_->thread.joinable()) return;
-    detail::ensure_alternate_stack();
+    // The arming thread gets its alternate stack here; every thread that the framework starts
+    // takes its own at its start.
+    vizuzaror_base::ensure_alternate_signal_stack();
+    crash_log_set_file(prepared_->settings.log_file_path);
     g_prepared.store(prepared_.get());
     struct sigaction action {};
     action.sa_sigaction = detail::crash_signal_handler;
@@ -290,6 +293,7 @@ AttachedCrashHandler::~AttachedCrashHandler() {
     if (g_prepared.load() == prepared_.get()) {
         detail::restore_previous_actions();
         g_prepared.store(nullptr);
+        crash_log_set_file({});
     }
     detail::close_fd(prepared_->request_write);
     if (prepared_->thread.joinable()) prepared_->thread.join();

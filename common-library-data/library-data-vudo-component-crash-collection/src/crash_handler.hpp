@@ -19,6 +19,7 @@
 #include "mmap_buffer.hpp"
 #include "proc_source.hpp"
 #include "reporter_spawn.hpp"
+#include "thread_parking.hpp"
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
 namespace vudo_crash_collection::detail {
@@ -55,6 +56,8 @@ struct CrashPrepared {
     std::size_t passer_slot = 0;  // index of the "--crash-passer=" argument in argv
 
     ProcSource self;
+    ThreadParking parking;
+    MmapArray<pid_t> park_tids{4096};
     SystemFacts facts;
     DumpSaverBuffers saver;
     MmapBuffer json;

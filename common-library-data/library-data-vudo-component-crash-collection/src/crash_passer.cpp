@@ -1,5 +1,6 @@
 #include "vudo_crash_collection/crash_passer.hpp"
 
+#include "crab_base/compiled_info.hpp"
 #include "crash_passer_json.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base//url_safe_hex.hpp"
@@ -23,7 +24,8 @@ std::vector<CrashReportDsnInfoEnum> default_dsn_enum_vector() {
 }
 
 NativeBuildTargetInfo NativeBuildTargetInfo::from_compiled_build_info() {
-    return {VUDO_CRASH_COMPILED_TIME_STAMP, std::string(vizuzaror_base::kTargetTriple)};
+    return {crab_base::CompiledInfo::make_default().m_compiled_time_stamp,
+            std::string(vizuzaror_base::kTargetTriple)};
 }
 
 VersionMap CrashVersionInfo::combined() const {

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <ctime>
 
+#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/date_time.hpp"
+
 namespace vudo_crash_collection::detail {
 
 namespace {
 
-constexpr std::int64_t kOffsetSeconds = 8 * 3600;
-
-void two_digits(MmapBuffer& out, unsigned v) {
-    out.push(static_cast<char>('0' + v / 10)).push(static_cast<char>('0' + v % 10));
+void digits(MmapBuffer& out, std::uint64_t value, int count) {
+    std::uint64_t scale = 1;
+    for (int i = 1; i < count; ++i) scale *= 10;
+    for (; scale; scale /= 10) out.push(static_cast<char>('0' + value / scale % 10));
 }
 
 }  // namespace
@@ -21,39 +24,32 @@ void two_digits(MmapBuffer& out, unsigned v) {
 void append_file_stamp(MmapBuffer& out) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t local = now.tv_sec + kOffsetSeconds;
-    std::int64_t days = local / 86400;
-    std::int64_t seconds = local % 86400;
-    if (seconds < 0) {
-        seconds += 86400;
-        --days;
-    }
-    // Civil date from days since 1970-01-01.
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-    const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    const std::int64_t year = yoe + era * 400 + (month <= 2);
-
-    out.sdec(year).push('-');
-    two_digits(out, month);
+    // The calendar arithmetic of the framework's time values; their text form allocates, so
+    // the fields are written here in that form.
+    const auto at = vizuzaror_base::DateTimeValue::from_unix_nanos(
+        static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec,
+        vizuzaror_base::CrossedTimeString::kLocalOffsetSeconds);
+    const vizuzaror_base::DateTimeValue t = at ? *at : vizuzaror_base::DateTimeValue{};
+    if (t.year < 0) out.push('-');
+    digits(out, static_cast<std::uint64_t>(t.year < 0 ? -t.year : t.year), 4);
     out.push('-');
-    two_digits(out, day);
-    out.push('_');
-    two_digits(out, static_cast<unsigned>(seconds / 3600));
+    digits(out, t.month, 2);
     out.push('-');
-    two_digits(out, static_cast<unsigned>(seconds / 60 % 60));
+    digits(out, t.day, 2);
+    out.push('T');
+    digits(out, t.hour, 2);
     out.push('-');
-    two_digits(out, static_cast<unsigned>(seconds % 60));
-    out.push('_');
-    const auto micros = static_cast<std::uint64_t>(now.tv_nsec / 1000);
-    for (std::uint64_t scale = 100000; scale; scale /= 10)
-        out.push(static_cast<char>('0' + micros / scale % 10));
-    out.append("_0800-");
+    digits(out, t.minute, 2);
+    out.push('-');
+    digits(out, t.second, 2);
+    out.push('.');
+    digits(out, t.nanosecond / 1000, 6);
+    const std::int32_t offset = t.offset_seconds;
+    out.push(offset < 0 ? '-' : '+');
+    const auto magnitude = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    digits(out, magnitude / 3600, 2);
+    digits(out, magnitude / 60 % 60, 2);
+    out.push('-');
 
     // The tag: random bytes, or a counter mixed with the clock when none can be had.
     static std::atomic<std::uint32_t> counter{0};

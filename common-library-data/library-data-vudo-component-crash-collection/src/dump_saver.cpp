@@ -73,6 +73,8 @@ bool write_record_dump(const DumpSaveRequest& request, DumpSaverBuffers& b,
         input.requesting_thread = static_cast<pid_t>(record.thread);
         input.dump_thread = static_cast<pid_t>(record.handler_thread);
         input.cpu = request.cpu;
+        input.others = request.others;
+        input.other_count = request.other_count;
         if (record.exception) {
             input.has_exception = true;
             input.exception_code = record.exception->kind;

@@ -150,10 +150,33 @@ MemoryRecord append_memory(const MinidumpInput& input, MmapBuffer& out, std::uin
     return record;
 }
 
+const CrashCpuState* saved_context(const MinidumpInput& in, pid_t tid) {
+    for (std::size_t i = 0; i < in.other_count; ++i) {
+        const SavedThreadContext& t = in.others[i];
+        if (t.tid == tid && __atomic_load_n(&t.saved, __ATOMIC_ACQUIRE) == 1) return &t.cpu;
+    }
+    return nullptr;
+}
+
+// The readable mapping that holds `address` or, when the address lies in a guard page or the
+// gap below a stack (a thread that overflowed its stack), the next one above it.
+const MapsLine* stack_mapping(const MmapArray<MapsLine>& lines, std::uint64_t address) {
+    const MapsLine* at = find_mapping(lines, address);
+    if (at && at->readable) return at;
+    const MapsLine* above = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const MapsLine& line = lines[i];
+        if (line.start > address && line.start - address <= kStackLimit && line.readable &&
+            (!above || line.start < above->start))
+            above = &line;
+    }
+    return above;
+}
+
 // The stack above `sp` within its mapping, the red zone included, up to the limit.
 MemoryRecord append_stack(const MinidumpInput& input, const MinidumpScratch& scratch,
                           MmapBuffer& out, std::uint64_t sp) {
-    const MapsLine* mapping = find_mapping(scratch.lines, sp);
+    const MapsLine* mapping = stack_mapping(scratch.lines, sp);
     if (!mapping) return {};
     std::uint64_t start = sp > kRedZone ? (sp - kRedZone) & ~std::uint64_t{0xF} : 0;
     if (start < mapping->start) start = mapping->start;
@@ -344,10 +367,11 @@ bool write_minidump(const MinidumpInput& input, MinidumpScratch& scratch, MmapBu
         if (out.failed()) break;
         std::uint64_t sp = 0;
         std::uint64_t pc = 0;
-        if (tid == in.requesting_thread && in.cpu) {
-            put_full_context(out, thread.context_rva, *in.cpu);
-            sp = static_cast<std::uint64_t>(in.cpu->context.uc_mcontext.gregs[REG_RSP]);
-            pc = static_cast<std::uint64_t>(in.cpu->context.uc_mcontext.gregs[REG_RIP]);
+        const CrashCpuState* cpu = tid == in.requesting_thread ? in.cpu : saved_context(in, tid);
+        if (cpu) {
+            put_full_context(out, thread.context_rva, *cpu);
+            sp = static_cast<std::uint64_t>(cpu->context.uc_mcontext.gregs[REG_RSP]);
+            pc = static_cast<std::uint64_t>(cpu->context.uc_mcontext.gregs[REG_RIP]);
         } else if (blocked_thread_pointers(*in.process, tid, scratch.text, sp, pc)) {
             put_control_context(out, thread.context_rva, sp, pc);
         } else {

@@ -22,6 +22,13 @@ struct CrashCpuState {
     bool has_fpstate = false;
 };
 
+// The registers of another thread, saved where it was held still; `saved` is 1 once they are.
+struct SavedThreadContext {
+    pid_t tid;
+    int saved;
+    CrashCpuState cpu;
+};
+
 // Facts about the machine that do not change while a process runs.
 struct SystemFacts {
     struct utsname names = {};
@@ -46,6 +53,9 @@ struct MinidumpInput {
     std::uint32_t exception_flags = 0;
     std::uint64_t exception_address = 0;
     const CrashCpuState* cpu = nullptr;  // registers of requesting_thread, when known
+    // Registers of the other threads that were held still (those with `saved` set).
+    const SavedThreadContext* others = nullptr;
+    std::size_t other_count = 0;
 };
 
 struct ThreadRecord {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <map>
 
+#include "crab_base/compiled_info.hpp"
 #include "crash_test_support.hpp"
 
 namespace {
@@ -31,6 +32,11 @@ struct ReporterRecord {
     std::map<std::string, std::string> fields;
     std::vector<std::string> args;
 };
+
+std::string first_line(const std::filesystem::path& path) {
+    std::string t = read_text(path);
+    return t.substr(0, t.find('\n'));
+}
 
 ReporterRecord read_record(const std::filesystem::path& path) {
     ReporterRecord r;
@@ -62,12 +68,20 @@ struct CrashRun {
 
     void run(const std::string& mode, std::vector<std::string> extra = {},
              std::chrono::milliseconds deadline = 60s, std::vector<std::string> env = {}) {
-        args = {kFixture, "--fixture-mode=" + mode, "--fixture-out=" + dir.path.string()};
+        args = {kFixture,
+                "--fixture-mode=" + mode,
+                "--fixture-out=" + dir.path.string(),
+                "--rooting-directory=" + dir.path.string(),
+                "--log-directory-suffix=fixture",
+                "--log-level=info",
+                "--console-log=1"};
         args.insert(args.end(), extra.begin(), extra.end());
         env.push_back("FIXTURE_SECRET=s3cr3t-value");
         child = run_child(args, deadline, env);
     }
-    std::filesystem::path log() const { return dir.path / "log"; }
+    std::filesystem::path log() const { return first_line(dir.path / "log-directory.txt"); }
+    // The crashed process's log file.
+    std::string log_file() const { return read_text(first_line(dir.path / "log-file.txt")); }
     std::string crash_thread() const {
         std::string t = read_text(dir.path / "crash-thread.txt");
         return t.substr(0, t.find('\n'));
@@ -82,14 +96,14 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
         GTEST_SKIP() << "AddressSanitizer handles this signal itself and ends the process";
     CrashRun run;
     run.run(c.mode);
-    ASSERT_FALSE(run.child.timed_out) << run.child.error_output;
-    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.status << "\n"
-                                               << run.child.error_output;
+    ASSERT_FALSE(run.child.timed_out) << run.child.output << run.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(run.child.status))
+        << run.child.status << "\n" << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), c.signal);
 
     // Exactly one dump, named after this process.
     const auto dumps = dumps_in(run.log());
-    ASSERT_EQ(dumps.size(), 1u) << run.child.error_output;
+    ASSERT_EQ(dumps.size(), 1u) << run.child.output << run.child.error_output;
     const std::string name = dumps[0].filename().string();
     EXPECT_EQ(name.rfind("crash-this-" + std::to_string(run.child.pid) + "-", 0), 0u) << name;
 
@@ -124,6 +138,8 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
         EXPECT_EQ(record.fields.at("kind"), std::to_string(c.signal));
         EXPECT_EQ(record.fields.at("other_process"), "1");
         EXPECT_EQ(record.fields.at("path"), dumps[0].string());
+        EXPECT_EQ(record.fields.at("stamp"),
+                  crab_base::CompiledInfo::make_default().m_compiled_time_stamp);
         EXPECT_EQ(record.fields.at("cwd"), std::filesystem::path(kFixture).parent_path().string());
         ASSERT_EQ(record.args.size(), 6 + run.args.size());
         EXPECT_EQ(record.args[0], "./engine-host");
@@ -135,14 +151,18 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
         EXPECT_EQ(std::vector<std::string>(record.args.begin() + 6, record.args.end()), run.args);
     }
 
-    // The crash log names the handler's thread and never shows an environment value.
-    EXPECT_THAT(run.child.error_output,
-                HasSubstr("crash info: handle process id: " + std::to_string(run.child.pid) +
-                          ", handle thread id: "));
-    EXPECT_THAT(run.child.error_output, HasSubstr("\"FIXTURE_SECRET\": \"<redacted>\""));
-    EXPECT_THAT(run.child.error_output, Not(HasSubstr("s3cr3t-value")));
-    EXPECT_THAT(run.child.error_output, HasSubstr(", dump file save to: " + dumps[0].string()));
-    EXPECT_THAT(run.child.error_output, Not(HasSubstr("crash_closure error: ")));
+    // The crash records reach standard output and the log file, each in one piece; they name
+    // the handler's thread and never show an environment value.
+    const std::string crash_info =
+        "crash info: handle process id: " + std::to_string(run.child.pid) + ", handle thread id: ";
+    for (const std::string& text : {run.child.output, run.log_file()}) {
+        EXPECT_THAT(text, HasSubstr(crash_info));
+        EXPECT_THAT(text, HasSubstr("\"FIXTURE_SECRET\": \"<redacted>\",\n"));
+        EXPECT_THAT(text, Not(HasSubstr("s3cr3t-value")));
+        EXPECT_THAT(text, HasSubstr(",\n}, dump file save to: " + dumps[0].string() + "\n"));
+        EXPECT_THAT(text, Not(HasSubstr("crash_closure error: ")));
+    }
+    EXPECT_THAT(run.child.error_output, Not(HasSubstr("dump file save to: ")));
 
     // A debugger opens the dump and shows where the thread crashed.
     if (std::filesystem::exists("/usr/bin/lldb")) {
@@ -161,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"fpe", SIGFPE, "fixture_crash_divide_by_zero", true},
                       CrashCase{"trap", SIGTRAP, "fixture_crash_breakpoint", false},
                       CrashCase{"thread-segv", SIGSEGV, "fixture_crash_null_write", true},
-                      CrashCase{"stack-overflow", SIGSEGV, "fixture_crash_recurse", true}),
+                      CrashCase{"stack-overflow", SIGSEGV, "fixture_crash_recurse", true},
+                      CrashCase{"thread-stack-overflow", SIGSEGV, "fixture_crash_recurse", true},
+                      CrashCase{"worker-stack-overflow", SIGSEGV, "fixture_crash_recurse", true}),
     [](const auto& info) {
         std::string name = info.param.mode;
         for (char& ch : name)
@@ -173,7 +195,7 @@ TEST(CrashProcess, CrashOnAnotherThreadListsEveryThreadButTheHandler) {
     if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer handles SIGSEGV itself";
     CrashRun run;
     run.run("thread-segv");
-    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
     const auto dumps = dumps_in(run.log());
     ASSERT_EQ(dumps.size(), 1u);
     const std::string yaml = command_output("obj2yaml '" + dumps[0].string() + "'");
@@ -185,16 +207,83 @@ TEST(CrashProcess, CrashOnAnotherThreadListsEveryThreadButTheHandler) {
                                     hex_upper(std::stoul(record.fields.at("handler_thread"))))));
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Twenty busy threads, one of them appending a tick line every millisecond, while the main
+// thread crashes: they are held still through the dump and both reporters, and the dump has
+// each one's registers where it was running.
+TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer handles SIGSEGV itself";
+    constexpr std::uintmax_t kTickLine = 14;
+    CrashRun run;
+    run.run("busy-threads");
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
+    EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
+
+    // At most the tick that was on its way at the crash; none while the crash was handled.
+    const std::uintmax_t at_crash = std::stoul(first_line(run.dir.path / "ticks-at-crash.txt"));
+    const std::uintmax_t at_end = std::filesystem::file_size(run.dir.path / "ticks.txt");
+    EXPECT_GE(at_crash, 5 * kTickLine);
+    EXPECT_LE(at_end - at_crash, kTickLine);
+    for (const char* dsn : {"BuiltInDefaultDsn", "TomlConfiguredDsn"}) {
+        const auto record = read_record(run.dir.path / ("reporter-" + std::string(dsn) + ".txt"));
+        EXPECT_EQ(record.fields.at("ticks"), std::to_string(at_end)) << dsn;
+    }
+
+    // Every thread but the handler's, each with a full context: control, integer, segment
+    // and floating-point registers (flags 0x0010000F at offset 0x30).
+    const auto dumps = dumps_in(run.log());
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string yaml = command_output("obj2yaml '" + dumps[0].string() + "'");
+    EXPECT_EQ(count_of(yaml, "- Thread Id:"), 21u) << yaml.substr(0, 4000);
+    std::istringstream lines(yaml);
+    std::size_t contexts = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("Context:");
+        if (at == std::string::npos || line.find("Thread") != std::string::npos) continue;
+        const std::string hex = line.substr(line.find_first_not_of(' ', at + 8));
+        ASSERT_GE(hex.size(), 104u);
+        EXPECT_EQ(hex.substr(96, 8), "0F001000");
+        ++contexts;
+    }
+    EXPECT_EQ(contexts, 21u);
+
+    // A debugger shows each thread where our code was running.
+    if (std::filesystem::exists("/usr/bin/lldb")) {
+        const std::string bt =
+            command_output("/usr/bin/lldb --batch --no-lldbinit -c '" + dumps[0].string() + "' '" +
+                           kFixture + "' -o 'thread backtrace all' 2>&1");
+        std::istringstream frames(bt);
+        std::size_t spinning = 0;
+        std::size_t crashed = 0;
+        for (std::string line; std::getline(frames, line);) {
+            if (line.find("frame #0:") == std::string::npos) continue;
+            spinning += line.find("engine-host`(anonymous namespace)::fixture_busy_spin") !=
+                        std::string::npos;
+            crashed += line.find("engine-host`(anonymous namespace)::fixture_crash_null_write") !=
+                       std::string::npos;
+        }
+        EXPECT_EQ(spinning, 19u) << bt;
+        EXPECT_EQ(crashed, 1u) << bt;
+        EXPECT_THAT(bt, HasSubstr("engine-host`(anonymous namespace)::fixture_ticker")) << bt;
+    }
+}
+
 TEST(CrashProcess, FailingReporterIsAFailureAndTheSecondIsNotStarted) {
     CrashRun run;
     run.run("abort", {"--fixture-reporter=fail"});
     ASSERT_FALSE(run.child.timed_out);
-    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), SIGABRT);
     EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-BuiltInDefaultDsn.txt"));
     EXPECT_FALSE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
-    EXPECT_THAT(run.child.error_output, HasSubstr("crash_closure error: CrateError, 1:"));
-    EXPECT_THAT(run.child.error_output,
+    EXPECT_THAT(run.child.output, HasSubstr("crash_closure error: CrateError, 1:"));
+    EXPECT_THAT(run.child.output,
                 HasSubstr("exit error: ExitStatus(unix_wait_status(256)), detail: "
                           "ExternalProcessLauncher {"));
     EXPECT_EQ(dumps_in(run.log()).size(), 1u);
@@ -204,11 +293,11 @@ TEST(CrashProcess, HangingReporterIsKilledAtTheDeadline) {
     CrashRun run;
     const long started = now_ms();
     run.run("ill", {"--fixture-reporter=hang", "--fixture-deadline-ms=300"}, 30s);
-    ASSERT_FALSE(run.child.timed_out) << run.child.error_output;
+    ASSERT_FALSE(run.child.timed_out) << run.child.output << run.child.error_output;
     EXPECT_LT(now_ms() - started, 20000);
     ASSERT_TRUE(WIFSIGNALED(run.child.status));
     EXPECT_EQ(WTERMSIG(run.child.status), SIGILL);
-    EXPECT_THAT(run.child.error_output,
+    EXPECT_THAT(run.child.output,
                 HasSubstr("wait deadline error: still running after 300 ms, killed"));
     EXPECT_FALSE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
 }
@@ -229,8 +318,8 @@ TEST(CrashProcess, CrashWhileAnotherThreadHoldsTheAllocatorLockDoesNotHang) {
     }
     CrashRun run;
     run.run("malloc-lock", {}, 15s, {one_lock});
-    ASSERT_FALSE(run.child.timed_out) << run.child.error_output;
-    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.error_output;
+    ASSERT_FALSE(run.child.timed_out) << run.child.output << run.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
     const auto dumps = dumps_in(run.log());
     ASSERT_EQ(dumps.size(), 1u);
@@ -243,11 +332,11 @@ TEST(CrashProcess, CrashWhileAnotherThreadHoldsTheAllocatorLockDoesNotHang) {
 TEST(CrashProcess, ArmingTwiceAttachesOnce) {
     CrashRun run;
     run.run("arm-twice");
-    ASSERT_TRUE(WIFEXITED(run.child.status)) << run.child.error_output;
-    EXPECT_EQ(WEXITSTATUS(run.child.status), 0) << run.child.error_output;
+    ASSERT_TRUE(WIFEXITED(run.child.status)) << run.child.output << run.child.error_output;
+    EXPECT_EQ(WEXITSTATUS(run.child.status), 0) << run.child.output << run.child.error_output;
     const std::string success =
         "once_cell_arc_default_both_self_sync CrashCatcherCenterBoth success\n";
-    const std::string& err = run.child.error_output;
+    const std::string& err = run.child.output;
     EXPECT_NE(err.find(success), err.rfind(success));
     EXPECT_THAT(err, HasSubstr("create_action_closure error: CrateError, 1:"));
     EXPECT_THAT(err, HasSubstr("crash handler already attached in this process"));
@@ -257,15 +346,17 @@ TEST(CrashProcess, ArmingTwiceAttachesOnce) {
 TEST(CrashProcess, UnhandledCrashGoesOnToTheEarlierHandler) {
     CrashRun handled;
     handled.run("chain-ill");
-    ASSERT_TRUE(WIFSIGNALED(handled.child.status)) << handled.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(handled.child.status))
+        << handled.child.output << handled.child.error_output;
     EXPECT_EQ(WTERMSIG(handled.child.status), SIGILL);
     EXPECT_THAT(handled.child.error_output, Not(HasSubstr("previous handler ran")));
 
     CrashRun unhandled;
     unhandled.run("chain-ill", {"--fixture-reporter=fail"});
-    ASSERT_TRUE(WIFEXITED(unhandled.child.status)) << unhandled.child.error_output;
+    ASSERT_TRUE(WIFEXITED(unhandled.child.status))
+        << unhandled.child.output << unhandled.child.error_output;
     EXPECT_EQ(WEXITSTATUS(unhandled.child.status), 42);
-    EXPECT_THAT(unhandled.child.error_output, HasSubstr("crash_closure error: "));
+    EXPECT_THAT(unhandled.child.output, HasSubstr("crash_closure error: "));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ struct ChildResult {
     pid_t pid = 0;
     int status = 0;
     bool timed_out = false;
-    std::string error_output;  // standard error of the child and of what it started
+    std::string output;        // standard output of the child and of what it started
+    std::string error_output;  // their standard error, read apart
 };
 
 inline long now_ms() {
@@ -45,15 +46,23 @@ inline long now_ms() {
 }
 
 // Runs the program in its own process group with the given environment additions, collects
-// its standard error and waits for it; after the deadline the whole group is killed.
+// its standard output and standard error apart and waits for it; after the deadline the whole
+// group is killed.
 inline ChildResult run_child(const std::vector<std::string>& args,
                              std::chrono::milliseconds deadline,
                              const std::vector<std::string>& extra_env = {}) {
     ChildResult result;
+    int out[2];
     int err[2];
-    if (pipe2(err, O_CLOEXEC) != 0) return result;
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -72,26 +81,37 @@ inline ChildResult run_child(const std::vector<std::string>& args,
     const int rc = posix_spawn(&result.pid, argv[0], &actions, &attr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    close(out[1]);
     close(err[1]);
     if (rc != 0) {
+        close(out[0]);
         close(err[0]);
         return result;
     }
     const long end = now_ms() + deadline.count();
     char buffer[4096];
-    for (;;) {
+    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.output, &result.error_output};
+    while (p[0].fd >= 0 || p[1].fd >= 0) {
         const long left = end - now_ms();
-        pollfd p{err[0], POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
+        if (left <= 0 || poll(p, 2, static_cast<int>(left)) == 0) {
             result.timed_out = true;
             kill(-result.pid, SIGKILL);
             break;
         }
-        const ssize_t n = read(err[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.error_output.append(buffer, static_cast<std::size_t>(n));
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || p[i].revents == 0) continue;
+            const ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            close(p[i].fd);
+            p[i].fd = -1;
+        }
     }
-    close(err[0]);
+    for (const pollfd& f : p)
+        if (f.fd >= 0) close(f.fd);
     waitpid(result.pid, &result.status, 0);
     return result;
 }

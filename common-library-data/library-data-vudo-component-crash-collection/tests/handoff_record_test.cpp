@@ -295,7 +295,7 @@ TEST(HandoffRecord, CrashPathRenderingEqualsTheWriter) {
         std::string error;
         ASSERT_TRUE(detail::prepare_handoff_templates(p, error)) << error;
         const std::string path =
-            directory + "/crash-this-1-2024-01-02_03-04-05_000006_0800-ABCDEF01.dmp";
+            directory + "/crash-this-1-2024-01-02T03-04-05.000006+0800-ABCDEF01.dmp";
         for (const auto& context :
              {sample_context(), ExternCrashStructMacos{std::nullopt, 1, 2, 3, false},
               ExternCrashStructMacos{

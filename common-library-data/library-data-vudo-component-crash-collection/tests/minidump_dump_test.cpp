@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "crash_test_support.hpp"
+#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/date_time.hpp"
 #include "vudo_crash_collection/extern_crash_struct.hpp"
 
 namespace {
@@ -101,10 +103,22 @@ TEST(MinidumpDump, SavedIntoTheLogDirectoryUnderACrashName) {
     ASSERT_TRUE(saved) << saved.error().detailed();
     const fs::path path = saved->first;
     EXPECT_EQ(path.parent_path(), dir.path);
-    EXPECT_THAT(path.filename().string(),
-                MatchesRegex("crash-this-" + std::to_string(getpid()) +
-                             "-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_[0-9]{6}_0800-"
-                             "[0-9A-F]{8}\\.dmp"));
+    const std::string prefix = "crash-this-" + std::to_string(getpid()) + "-";
+    const std::string name = path.filename().string();
+    EXPECT_THAT(name, MatchesRegex(prefix +
+                                   "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}\\."
+                                   "[0-9]{6}\\+0800-[0-9A-F]{8}\\.dmp"));
+    // The stamp is in its valid file-name form: the framework's microsecond time text with the
+    // colons made "-", and the tag.
+    const std::string stamp = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    EXPECT_EQ(vizuzaror_base::BaseString0Method::s_p_2_valid_file_name(stamp), stamp);
+    std::string time = stamp.substr(0, 31);
+    time[13] = ':';
+    time[16] = ':';
+    const auto value = vizuzaror_base::DateTimeValue::from_time_string(time);
+    ASSERT_TRUE(value) << time;
+    EXPECT_EQ(value->offset_seconds, 8 * 3600);
+    EXPECT_EQ(value->to_time_string_ltc_micro_offset().value_or(""), time);
     EXPECT_EQ(crash_test::read_text(path), std::string(saved->second.begin(), saved->second.end()));
     EXPECT_EQ(crash_test::files_in(dir.path).size(), 1u);
     const auto again = record.save_dump_to_disk(dir.path.string());

@@ -11,11 +11,12 @@
 
 namespace {
 
-// What the crash action of this process needs: where dumps go, and the reporter's command line
-// (the inherited settings and this process's own arguments).
+// What the crash action of this process needs: where dumps and crash records go, and the
+// reporter's command line (the inherited settings and this process's own arguments).
 vudo_crash_collection::CrashArmSettings crash_arm_settings() {
     vudo_crash_collection::CrashArmSettings settings;
     settings.log_directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    settings.log_file_path = vudo_crash_collection::CrashArmSettings::process_log_file_path();
     settings.reporter.inherited_arguments =
         crab_base::ContextSharedEnumCollectionMethod::default_element_argument_vector();
     settings.reporter.process_arguments =

@@ -7,6 +7,8 @@
 #include "scope_time_stamp.hpp"
 #include "service_logger.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_base/plugin_function_forms.hpp"
+#include "vudo_base/plugin_proxy.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
 namespace engine_host {
@@ -15,13 +17,27 @@ using vudo_proto_helpers::FeatureEnum;
 using vudo_proto_helpers::ServiceParameterRequest;
 using vudo_proto_helpers::ServiceParameterRequestMethod;
 
+namespace {
+
+// The report plug-in's entry with its own answer, so that a report that failed is not counted
+// as handled (the proxy stub gives 0 whenever the entry was called): -1 when the plug-in or the
+// entry cannot be reached, else the entry's result.
+std::int32_t report_external_crash_context() {
+    const auto call = vudo_base::PluginProxy::resolve<vudo_base::PluginFunctionForm1>(
+        "plugin-fault-report", "plugin_c_fault_report_10_0_process_external_crash_context",
+        __FILE__, __LINE__);
+    return call ? call->function() : -1;
+}
+
+}  // namespace
+
 std::int32_t launch_crash_reporter(const ServiceParameterRequest& request) {
     const bool crash_report_disabled = ServiceParameterRequestMethod::is_feature_enum_enabled(
         request, FeatureEnum::DisableSentryCrashReport);
     ServiceLogger::print_log_string_error(
         fmt::format("DisableSentryCrashReport crash_report_disabled: {}", crash_report_disabled));
     if (crash_report_disabled) return binary_g_engine_host_90_pending_wait_on();
-    const std::int32_t handed = plugin_r_fault_report_10_0_process_external_crash_context();
+    const std::int32_t handed = report_external_crash_context();
     if (handed != 0) return handed;
     return binary_g_engine_host_90_pending_wait_on();
 }

@@ -47,6 +47,17 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
         log_directory, std::regex("crash-this-" + std::to_string(run.pid) + "-.*\\.dmp"));
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ(read_file(dumps[0]).substr(0, 4), "MDMP");
+    // The crash records are in the crashed process's own log file.
+    const auto own_logs = files_matching(
+        log_directory,
+        std::regex("exec\\.engine-host\\." + std::to_string(run.pid) + "\\.log\\..*\\.txt"));
+    ASSERT_EQ(own_logs.size(), 1u);
+    const std::string own_log = read_file(own_logs[0]);
+    EXPECT_NE(own_log.find("crash info: handle process id: " + std::to_string(run.pid)),
+              std::string::npos)
+        << own_log;
+    EXPECT_NE(own_log.find(", dump file save to: " + dumps[0] + "\n"), std::string::npos)
+        << own_log;
 
     // Two reporter processes, one after the other, each handing the crash on once.
     const auto by_process = stage.calls_by_process();
@@ -71,6 +82,22 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
     EXPECT_EQ(
         engine_host_e2e::count_of(run.out, "DisableSentryCrashReport crash_report_disabled: false"),
         2u)
+        << run.out;
+}
+
+// A reporter whose report failed exits non-zero: the second is not started and the crash
+// counts as not handled.
+TEST(CrashCaptureReport, FailedReportIsNotHandled) {
+    HostStage stage;
+    const auto run = stage.run(
+        {"--feature-flag=LiveServiceMustCrash"},
+        "command_hub_10_7_must_crash=trap;fault_report_10_0_process_external_crash_context=return:1",
+        std::chrono::seconds(120));
+    ASSERT_EQ(run.signal(), SIGILL) << run.out;
+    const auto by_process = stage.calls_by_process();
+    EXPECT_EQ(by_process.size(), 2u) << run.out;
+    EXPECT_EQ(engine_host_e2e::count_of(run.out, "crash_closure error: "), 1u) << run.out;
+    EXPECT_NE(run.out.find("exit error: ExitStatus(unix_wait_status(256))"), std::string::npos)
         << run.out;
 }
 

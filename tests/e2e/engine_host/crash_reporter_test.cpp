@@ -43,6 +43,7 @@ struct ReporterCase {
     int exit_code;
     std::vector<std::string> calls;
     std::string record;
+    std::string plan = {};
 };
 
 // Test names and failure texts show the case by its name.
@@ -53,7 +54,7 @@ class CrashReporter : public ::testing::TestWithParam<ReporterCase> {};
 TEST_P(CrashReporter, HandsTheCrashOnOrWaits) {
     const ReporterCase& c = GetParam();
     HostStage stage(c.fixtures);
-    const auto run = stage.run(c.arguments, "", std::chrono::seconds(30));
+    const auto run = stage.run(c.arguments, c.plan, std::chrono::seconds(30));
     EXPECT_EQ(run.exit_code(), c.exit_code) << run.out;
     EXPECT_EQ(stage.calls(run.pid), c.calls) << run.out;
     EXPECT_NE(run.out.find(c.record), std::string::npos) << run.out;
@@ -77,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {},
                      "DisableSentryCrashReport crash_report_disabled: true"},
+        // A report that failed ends the reporter with the entry's result, without the wait.
+        ReporterCase{"ReportEntryFails",
+                     all_fixtures(),
+                     {crash_record_argument()},
+                     253,
+                     {kReport},
+                     "DisableSentryCrashReport crash_report_disabled: false",
+                     "fault_report_10_0_process_external_crash_context=return:-3"},
         ReporterCase{"ReportPlugInMissing",
                      all_fixtures_but("plugin-fault-report"),
                      {crash_record_argument()},

@@ -17,10 +17,15 @@ namespace vudo_crash_collection {
 struct CrashArmSettings {
     // The process's log directory; created when missing. Dumps are written here.
     std::string log_directory;
+    // The process's log file, where crash records go besides standard output.
+    std::string log_file_path;
     // The reporter's inherited settings, this process's arguments and the wait deadline.
     ReporterLaunchSettings reporter;
     CrashVersionInfo versions;
     NativeBuildTargetInfo build = NativeBuildTargetInfo::from_compiled_build_info();
+
+    // The log file of this library's logger: its log directory and its file name.
+    static std::string process_log_file_path();
 };
 
 // The attached handler: while it lives, crash signals reach the crash action. Releasing it

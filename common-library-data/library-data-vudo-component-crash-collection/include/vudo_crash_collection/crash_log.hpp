@@ -1,7 +1,9 @@
 #pragma once
-// The one function through which crash capture logs. It writes each message with a single
-// system call and never allocates, so the crash path may call it. Messages go to standard
-// error until the process log facade takes them over.
+// The one function through which crash capture logs. Records of both kinds (`kBoth`) go to the
+// process's log file and to standard output whatever the log level; once the crash handler is
+// armed they are written there with plain system calls, one `write` per destination and record,
+// without allocating, so the crash path may log. Error and info records are ordinary records
+// of the process logger at their levels.
 
 #include <string_view>
 
@@ -14,5 +16,10 @@ enum class CrashLogLevel {
 };
 
 void crash_log(CrashLogLevel level, std::string_view message);
+
+// The log file that `kBoth` records are appended to from now on, made when the handler is
+// armed; an empty path gives them back to the process logger's own writers. Not for the crash
+// path.
+void crash_log_set_file(std::string_view path);
 
 }  // namespace vudo_crash_collection

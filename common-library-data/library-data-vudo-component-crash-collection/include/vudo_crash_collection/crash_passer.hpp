@@ -33,7 +33,7 @@ struct NativeBuildTargetInfo {
     std::string compiled_time_stamp_from_binary;
     std::string compiled_target_string;
     friend bool operator==(const NativeBuildTargetInfo&, const NativeBuildTargetInfo&) = default;
-    // This library's compile time stamp and target triple.
+    // The library's compile stamp (`CompiledInfo`, local time at +08:00) and target triple.
     static NativeBuildTargetInfo from_compiled_build_info();
 };
 
