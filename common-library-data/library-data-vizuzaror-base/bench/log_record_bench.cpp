@@ -1,6 +1,8 @@
 // The cost of one log record against the bare file work it cannot avoid: opening the log file,
-// appending the same bytes and closing it. Run by hand (not by ctest):
-//   vizuzaror_base_log_bench [--benchmark_filter=...]
+// appending the same bytes and closing it, in one thread and in eight. Run by hand (not by ctest)
+// from the release build, the two side by side in random order, medians of many runs:
+//   vizuzaror_base_log_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
 // Records go below a new temporary work root, console output off.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

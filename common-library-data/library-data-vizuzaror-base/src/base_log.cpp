@@ -13,14 +13,13 @@ BaseLog BaseLog::append_log_closure(BaseLog logger, LogClosure sink) {
 bool BaseLog::enabled(const LogMetadata&) const { return true; }
 
 void BaseLog::log(const LogRecord& record) const {
-    std::optional<std::string> header = BaseLogInfo::pretty_json_from_log_record(record);
-    if (!header) return;
-    std::string text = std::move(*header);
-    text += '\n';
-    text += record.message();
-    text += "\n\n";
-    for (const LogClosure& sink : m_closures) {
-        CrateResult<void> outcome = sink.closure_call(text);
+    std::optional<std::string> text = BaseLogInfo::log_record_text(record);
+    if (!text) return;
+    for (std::size_t i = 0; i < m_closures.size(); ++i) {
+        // The last sink takes the text itself, the others a copy.
+        const bool last = i + 1 == m_closures.size();
+        CrateResult<void> outcome =
+            m_closures[i].closure_call(last ? std::move(*text) : std::string(*text));
         if (outcome) continue;
         const std::string failure = "log closure_call error: " + outcome.error().detailed();
         BaseLogBuilder::log_message_to_file(failure);

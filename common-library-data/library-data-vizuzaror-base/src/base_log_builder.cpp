@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "log_file_target.hpp"
 #include "vizuzaror_base/base_log.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/context_log_settings.hpp"
@@ -107,7 +108,7 @@ BaseLog BaseLogBuilder::console_object(BaseLog logger) {
 }
 
 CrateResult<void> BaseLogBuilder::from_file_logging(std::string text) {
-    log_message_to_file(text);
+    detail::log_owned_message_to_file(std::move(text));
     return {};
 }
 

@@ -9,14 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/json_text.hpp"
 #include "vizuzaror_base/kept_thread_name.hpp"
+#include "vizuzaror_base/log_record_text.hpp"
 #include "vizuzaror_base/logger_ident.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 
@@ -141,26 +140,52 @@ bool BaseLogInfo::outside_record_dropped(LogLevel level, std::string_view file) 
     }
 }
 
-std::optional<std::string> BaseLogInfo::pretty_json_from_log_record(const LogRecord& record) {
+namespace {
+
+// The texts of a record that passed the outside filter, its four counters stepped.
+struct RecordTexts {
     LoggerIdentValues ident;
-    LoggerIdent::advance_ident(ident);
+    std::string time;
+    std::string position;
+    std::string proc;
+    std::string_view rank;
+
+    LogRecordFields fields() const { return {ident, time, position, proc, rank}; }
+};
+
+std::optional<RecordTexts> record_texts(const LogRecord& record) {
+    RecordTexts texts;
+    LoggerIdent::advance_ident(texts.ident);
     const std::string_view file = record.file().value_or(std::string_view());
-    if (outside_record_dropped(record.level(), file)) return std::nullopt;
-
-    nlohmann::ordered_json block = nlohmann::ordered_json::object();
-    block["time"] = log_time_now();
+    if (BaseLogInfo::outside_record_dropped(record.level(), file)) return std::nullopt;
+    texts.time = BaseLogInfo::log_time_now();
     // The position text of the record's file and line.
-    block["file"] = cached_short_file_path(file) + ":" + std::to_string(record.line().value_or(0));
-    block["proc"] = proc_string();
-    block["rank"] = log_level_name(record.level());
-    LoggerIdent::advance_visible_ident(ident);
+    const std::string& short_path = cached_short_file_path(file);
+    texts.position.reserve(short_path.size() + 11);
+    texts.position += short_path;
+    texts.position += ':';
+    const fmt::format_int line(record.line().value_or(0));
+    texts.position.append(line.data(), line.size());
+    texts.proc = BaseLogInfo::proc_string();
+    texts.rank = log_level_name(record.level());
+    LoggerIdent::advance_visible_ident(texts.ident);
+    return texts;
+}
 
-    const CrateResult<std::string> json = pretty_string(block);
-    return fmt::format(
-        "global ident: {}, global visible ident: {}, plugin ident: {}, plugin visible ident: "
-        "{}\n{}",
-        ident.global_ident, ident.global_visible_ident, ident.plugin_ident,
-        ident.plugin_visible_ident, json ? *json : json.error().compact());
+}  // namespace
+
+std::optional<std::string> BaseLogInfo::pretty_json_from_log_record(const LogRecord& record) {
+    const std::optional<RecordTexts> texts = record_texts(record);
+    if (!texts) return std::nullopt;
+    std::string head;
+    LogRecordText::append_head(head, texts->fields());
+    return head;
+}
+
+std::optional<std::string> BaseLogInfo::log_record_text(const LogRecord& record) {
+    const std::optional<RecordTexts> texts = record_texts(record);
+    if (!texts) return std::nullopt;
+    return LogRecordText::record_text(texts->fields(), record.message());
 }
 
 std::string BaseLogInfo::proc_string() {

@@ -16,4 +16,10 @@ CrateResult<void> append_line_result(std::string_view text, std::string_view pat
 // directory is gone, it is made again and the append tried once more.
 CrateResult<void> append_line_to_log_file(std::string_view text);
 
+// The same for a text the caller hands over: the line feed goes on its end, no copy is made.
+CrateResult<void> append_owned_line_to_log_file(std::string text);
+
+// `log_message_to_file` of a text the caller hands over.
+void log_owned_message_to_file(std::string text);
+
 }  // namespace vizuzaror_base::detail

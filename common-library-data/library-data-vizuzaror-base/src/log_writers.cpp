@@ -18,6 +18,11 @@ void BaseLogBuilder::log_message_to_file(std::string_view text) {
         report_append_failure(std::move(written).error());
 }
 
+void detail::log_owned_message_to_file(std::string text) {
+    if (auto written = detail::append_owned_line_to_log_file(std::move(text)); !written)
+        report_append_failure(std::move(written).error());
+}
+
 void BaseLogBuilder::log_message_to_specific_file(std::string_view text, std::string_view path) {
     if (auto written = detail::append_line_result(text, path); !written)
         report_append_failure(std::move(written).error());

@@ -27,6 +27,10 @@ struct BaseLogInfo {
     // record is dropped (its global and plugin idents are stepped all the same).
     static std::optional<std::string> pretty_json_from_log_record(const LogRecord& record);
 
+    // The whole text of a record for the sinks, made the same way: the header line, the JSON
+    // block, a line feed, the message and two line feeds; nothing when the record is dropped.
+    static std::optional<std::string> log_record_text(const LogRecord& record);
+
     // The process id, "-" and the thread's name when it has one, "-" and the thread's id, "-"
     // and the executable's file name, and "-" with the library's file name inside a library.
     static std::string proc_string();
