@@ -2,27 +2,17 @@
 #include <cstring>
 #include <mutex>
 
-#include "crossed_env_lock.hpp"
 #include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/utf8_text.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/process_env_lock.hpp"
+#include "vizuzaror_base/utf8_text.hpp"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace vizuzaror_base {
 
-namespace detail {
-
-std::shared_ptr<CrossedEnvLock> CrossedEnvLock::once_ref_cell_env_lock() {
-    return GlobalRefSync::get_ref_sync_or_init<CrossedEnvLock>([] { return CrossedEnvLock{}; });
-}
-
-}  // namespace detail
-
 CrateResult<std::map<std::string, std::string>> CrossedEnv::env_vector() {
-    const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
-    std::shared_lock guard(*lock->m_mutex);
+    std::shared_lock guard(*virav_process_env_lock());
     std::map<std::string, std::string> out;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
@@ -39,8 +29,7 @@ CrateResult<std::string> CrossedEnv::get_env(std::string_view name) {
     std::string value;
     bool found = false;
     if (key.find('\0') == std::string::npos && key.find('=') == std::string::npos && !key.empty()) {
-        const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
-        std::shared_lock guard(*lock->m_mutex);
+        std::shared_lock guard(*virav_process_env_lock());
         if (const char* raw = std::getenv(key.c_str())) {
             value = raw;
             found = true;
@@ -57,8 +46,7 @@ void CrossedEnv::set_env(std::string_view name, std::string_view value) {
         name.find('\0') != std::string_view::npos || value.find('\0') != std::string_view::npos) {
         return;
     }
-    const auto lock = detail::CrossedEnvLock::once_ref_cell_env_lock();
-    std::unique_lock guard(*lock->m_mutex);
+    std::unique_lock guard(*virav_process_env_lock());
     ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
 }
 

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "test_support.hpp"
+#include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/process_env_lock.hpp"
 
 using vizuzaror_base::CrossedEnv;
 using vizuzaror_base::CrossedProcess;
@@ -117,4 +125,41 @@ TEST(CrossedProcess, SizeBusFixedRoundsUpExactlyForEveryMagnitude) {
 TEST(CrossedProcess, ProcessIdIsTheOneTheShellSeesAsParent) {
     EXPECT_EQ(test_support::run_command("printf %s $PPID"),
               std::to_string(CrossedProcess::process_id()));
+}
+
+TEST(CrossedEnv, APluginsEarlySetEnvWaitsForTheProgramsLock) {
+    // A plug-in opened privately, whose library never got the program's registry, writes the
+    // environment while the program holds the environment lock: it must wait for it.
+    void* plugin = ::dlopen(LOCATIONS_LIBRARY, vizuzaror_base::kDlopenMode);
+    ASSERT_NE(plugin, nullptr) << ::dlerror();
+    using SetEnv = int (*)(const char*, const char*);
+    const auto set_env =
+        reinterpret_cast<SetEnv>(::dlsym(plugin, "plugin_c_locations_probe_02_0_set_env"));
+    ASSERT_NE(set_env, nullptr);
+    ::unsetenv("VIZ_TEST_FROM_PLUGIN");
+    std::atomic<pid_t> writer_tid{0};
+    std::atomic<bool> written{false};
+    std::unique_lock held(*virav_process_env_lock());
+    std::thread writer([&] {
+        writer_tid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+        set_env("VIZ_TEST_FROM_PLUGIN", "set");
+        written.store(true);
+    });
+    // Wait, with a deadline, until the writer sleeps (on the lock) or has written.
+    const auto sleeps = [&] {
+        std::ifstream stat("/proc/self/task/" + std::to_string(writer_tid.load()) + "/stat");
+        std::string line;
+        if (!writer_tid.load() || !std::getline(stat, line)) return false;
+        const auto close = line.rfind(')');
+        return close != std::string::npos && line.compare(close + 2, 1, "S") == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!written.load() && !sleeps() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(written.load()) << "the plug-in wrote while the program held the lock";
+    EXPECT_EQ(::getenv("VIZ_TEST_FROM_PLUGIN"), nullptr);
+    held.unlock();
+    writer.join();
+    EXPECT_EQ(CrossedEnv::get_env("VIZ_TEST_FROM_PLUGIN").value(), "set");
+    ::dlclose(plugin);
 }

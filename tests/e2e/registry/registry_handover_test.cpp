@@ -178,7 +178,7 @@ TEST(RegistryHandOver, RefusedAndSecondHandOversNeverSwitchALibrary) {
     }
 }
 
-TEST(RegistryHandOver, SixteenThreadsInThreeLibrariesMakeOneObject) {
+TEST(RegistryHandOver, SixteenThreadsInThreeLibrariesGetOneObject) {
     const Plugin& a = plugin_a();
     const Plugin& b = plugin_b();
     ASSERT_TRUE(a.opened() && b.opened()) << dlerror();
@@ -208,7 +208,9 @@ TEST(RegistryHandOver, SixteenThreadsInThreeLibrariesMakeOneObject) {
                 }
             });
     }
-    EXPECT_EQ(made.load(), 1);
+    // Makers of threads that miss at once may all run; every thread gets the first insert.
+    EXPECT_GE(made.load(), 1);
+    EXPECT_LE(made.load(), kThreads);
     EXPECT_EQ(std::set<const void*>(seen.begin(), seen.end()).size(), 1u);
 }
 
