@@ -2,15 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 namespace vudo_google_proto {
 
 std::string JsonError::text() const {
     std::string path = "$";
     for (auto it = path_.rbegin(); it != path_.rend(); ++it) path += "." + *it;
-    return description_ + " at " + path;
+    if (line_ == 0) return description_ + " at " + path;
+    return fmt::format("{} at {}, line {}, column {}", description_, path, line_, column_);
 }
 
 JsonError json_invalid_type(const Json& j, std::string_view expected) {
@@ -44,12 +49,130 @@ JsonError json_invalid_type(const Json& j, std::string_view expected) {
             got = "value";
             break;
     }
-    return JsonError(fmt::format("invalid type: {}, expected {}", got, expected));
+    return std::move(JsonError(fmt::format("invalid type: {}, expected {}", got, expected)).on(j));
 }
 
 namespace {
 
 constexpr std::size_t kMaxJsonDepth = 128;
+
+std::unexpected<JsonError> json_fail_on(const Json& value, std::string description) {
+    return std::unexpected(std::move(JsonError(std::move(description)).on(value)));
+}
+
+// The 1-based line and column of the last of the first `consumed` bytes of the text.
+std::pair<std::size_t, std::size_t> text_place(std::string_view text, std::size_t consumed) {
+    const std::string_view before = text.substr(0, std::min(consumed, text.size()));
+    const std::size_t last_break = before.rfind('\n');
+    const auto line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    return {line,
+            last_break == std::string_view::npos ? before.size() : before.size() - last_break - 1};
+}
+
+// The input as the reader takes it, noting how far it has read.
+struct CountingIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+    const char** furthest = nullptr;
+
+    reference operator*() const { return *at; }
+    CountingIterator& operator++() {
+        *furthest = ++at;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at == other.at; }
+};
+
+// Walks a text that has been read without fault and finds where its values end, counting them
+// in document order (a container before its members), as the document holds them.
+class ValueEnds {
+  public:
+    explicit ValueEnds(std::string_view text) : text_(text) {}
+
+    // The offset just past the value with the given number.
+    std::optional<std::size_t> end_of(std::size_t wanted) {
+        wanted_ = wanted;
+        value();
+        return found_;
+    }
+
+  private:
+    void skip_space() {
+        while (at_ < text_.size() &&
+               std::string_view(" \t\n\r").find(text_[at_]) != std::string_view::npos)
+            ++at_;
+    }
+    void string() {
+        for (++at_; at_ < text_.size() && text_[at_] != '"'; ++at_)
+            if (text_[at_] == '\\') ++at_;
+        ++at_;
+    }
+    // Reads the members of an object or the elements of an array up to the closing byte.
+    void members(bool keyed, char close) {
+        ++at_;
+        skip_space();
+        while (at_ < text_.size() && text_[at_] != close && !found_) {
+            if (keyed) {
+                string();
+                skip_space();
+                ++at_;  // ':'
+            }
+            value();
+            skip_space();
+            if (at_ < text_.size() && text_[at_] == ',') ++at_;
+            skip_space();
+        }
+        ++at_;
+    }
+    void value() {
+        skip_space();
+        const std::size_t mine = count_++;
+        if (at_ >= text_.size()) return;
+        switch (text_[at_]) {
+            case '{':
+                members(true, '}');
+                break;
+            case '[':
+                members(false, ']');
+                break;
+            case '"':
+                string();
+                break;
+            default:
+                while (at_ < text_.size() &&
+                       std::string_view(" \t\n\r,]}").find(text_[at_]) == std::string_view::npos)
+                    ++at_;
+        }
+        if (mine == wanted_ && !found_) found_ = at_;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t count_ = 0;
+    std::size_t wanted_ = 0;
+    std::optional<std::size_t> found_;
+};
+
+// The number of the value in document order, counting from the node's number `next`.
+std::optional<std::size_t> document_number(const Json& node, const Json* wanted,
+                                           std::size_t& next) {
+    const std::size_t mine = next++;
+    if (&node == wanted) return mine;
+    if (node.is_structured())
+        for (const Json& member : node)
+            if (auto found = document_number(member, wanted, next)) return found;
+    return std::nullopt;
+}
 
 // Builds the document like the library's own DOM parser, and also refuses repeated keys and
 // deep nesting.
@@ -97,10 +220,12 @@ class StrictBuilder {
             what.starts_with("[json.exception") && at != std::string::npos) {
             what = what.substr(at + 2);
         }
+        syntax_error_ = true;
         return fail(std::move(what));
     }
 
     const std::optional<std::string>& error() const { return error_; }
+    bool syntax_error() const { return syntax_error_; }
 
   private:
     bool fail(std::string text) {
@@ -139,17 +264,36 @@ class StrictBuilder {
     std::vector<std::unordered_set<std::string>> keys_;
     std::string key_;
     std::optional<std::string> error_;
+    bool syntax_error_ = false;
 };
 
 }  // namespace
 
+JsonError& JsonError::placed_in(std::string_view text, const Json& document) {
+    std::size_t consumed = text.size();
+    std::size_t next = 0;
+    if (const auto number = value_ ? document_number(document, value_, next) : std::nullopt)
+        consumed = ValueEnds(text).end_of(*number).value_or(text.size());
+    const auto [line, column] = text_place(text, consumed);
+    return at_place(line, column);
+}
+
 std::expected<Json, JsonError> parse_json_text(std::string_view text) {
     Json root;
     StrictBuilder builder(root);
+    const char* furthest = text.data();
     try {
-        if (!Json::sax_parse(text.begin(), text.end(), &builder,
-                             nlohmann::detail::input_format_t::json, true)) {
-            return std::unexpected(JsonError(builder.error().value_or("invalid JSON")));
+        const CountingIterator first{text.data(), &furthest};
+        const CountingIterator last{text.data() + text.size(), &furthest};
+        if (!Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true)) {
+            JsonError error(builder.error().value_or("invalid JSON"));
+            // The reader's own syntax errors name their place already.
+            if (!builder.syntax_error()) {
+                const auto [line, column] =
+                    text_place(text, static_cast<std::size_t>(furthest - text.data()));
+                error.at_place(line, column);
+            }
+            return std::unexpected(std::move(error));
         }
     } catch (const std::exception& e) {
         return std::unexpected(JsonError(e.what()));
@@ -183,14 +327,16 @@ JsonStatus read_integer(const Json& j, std::int64_t min, std::uint64_t max,
     if (j.is_number_unsigned()) {
         const auto v = j.get<std::uint64_t>();
         if (v > max)
-            return json_fail(fmt::format("invalid value: integer `{}`, expected {}", v, expected));
+            return json_fail_on(
+                j, fmt::format("invalid value: integer `{}`, expected {}", v, expected));
         bits = v;
         return {};
     }
     if (j.is_number_integer()) {
         const auto v = j.get<std::int64_t>();
         if (v < min || (v >= 0 && static_cast<std::uint64_t>(v) > max)) {
-            return json_fail(fmt::format("invalid value: integer `{}`, expected {}", v, expected));
+            return json_fail_on(
+                j, fmt::format("invalid value: integer `{}`, expected {}", v, expected));
         }
         bits = static_cast<std::uint64_t>(v);
         return {};
@@ -219,9 +365,8 @@ JsonStatus read_bytes(const Json& j, std::vector<std::uint8_t>& out) {
 std::expected<Fields, JsonError> Fields::open(const Json& j, std::string_view struct_name,
                                               std::size_t count) {
     if (j.is_array() && j.size() != count) {
-        return std::unexpected(
-            JsonError(fmt::format("invalid length {}, expected struct {} with {} elements",
-                                  j.size(), struct_name, count)));
+        return json_fail_on(j, fmt::format("invalid length {}, expected struct {} with {} elements",
+                                           j.size(), struct_name, count));
     }
     if (!j.is_object() && !j.is_array()) {
         return std::unexpected(json_invalid_type(j, fmt::format("struct {}", struct_name)));
@@ -237,12 +382,12 @@ const Json* Fields::at(std::size_t index, std::string_view key) const {
     return it == j_->end() ? nullptr : &*it;
 }
 
-JsonStatus missing(std::string_view key) {
-    return json_fail(fmt::format("missing field `{}`", key));
+JsonStatus missing(const Fields& f, std::string_view key) {
+    return json_fail_on(f.json(), fmt::format("missing field `{}`", key));
 }
 
-JsonStatus check_array(const Json* j, std::string_view key) {
-    if (!j) return missing(key);
+JsonStatus check_array(const Fields& f, const Json* j, std::string_view key) {
+    if (!j) return missing(f, key);
     if (!j->is_array()) return at_key(std::unexpected(json_invalid_type(*j, "a sequence")), key);
     return {};
 }
@@ -259,9 +404,10 @@ JsonStatus read_oneof(const Fields& f, std::size_t i, std::string_view key,
     }
     if (j->size() != 1) {
         return at_key(
-            json_fail(fmt::format("invalid value: map of {} entries, expected enum {} as a map of "
-                                  "one entry",
-                                  j->size(), type_name)),
+            json_fail_on(
+                *j, fmt::format("invalid value: map of {} entries, expected enum {} as a map of "
+                                "one entry",
+                                j->size(), type_name)),
             key);
     }
     const auto& name = j->begin().key();
@@ -277,7 +423,8 @@ JsonStatus read_oneof(const Fields& f, std::size_t i, std::string_view key,
         expected += (k ? ", `" : "`") + std::string(alternatives[k]) + "`";
     }
     return at_key(
-        json_fail(fmt::format("unknown variant `{}`, expected one of {}", name, expected)), key);
+        json_fail_on(*j, fmt::format("unknown variant `{}`, expected one of {}", name, expected)),
+        key);
 }
 
 }  // namespace json_field

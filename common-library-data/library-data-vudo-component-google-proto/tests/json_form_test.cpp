@@ -104,7 +104,8 @@ TEST(JsonForm, ReadingIsStrictAboutShape) {
 
     auto no_remote = nlohmann::ordered_json::parse(packet);
     no_remote.erase("remote_info");
-    EXPECT_EQ(read_error<ProtoPacketData>(no_remote.dump()), "missing field `remote_info` at $");
+    EXPECT_EQ(read_error<ProtoPacketData>(no_remote.dump()),
+              "missing field `remote_info` at $, line 1, column 254");
 
     // Keys in any order, whitespace around the value, and the positional form.
     EXPECT_EQ(ProtoClientInfo::from_json_text(" \t\n{\"client_id\":\"x\",\"client_type\":4}\r\n")
@@ -142,26 +143,29 @@ TEST(JsonForm, ReadingIsStrictAboutShape) {
         read_error<ProtoRemoteInfo>(
             R"({"remote_type":1,"port_listening_data_info":{"port_info_either_data_enum":{"Nope":1}}})"),
         "unknown variant `Nope`, expected one of `StaticListeningPort`, `DynamicListeningPort`, "
-        "`ListeningPortFilePath` at $.port_listening_data_info.port_info_either_data_enum");
+        "`ListeningPortFilePath` at $.port_listening_data_info.port_info_either_data_enum, line 1, "
+        "column 84");
     EXPECT_EQ(
         read_error<ProtoRemoteInfo>(
             R"({"remote_type":1,"port_listening_data_info":{"port_info_either_data_enum":7}})"),
         "invalid type: integer `7`, expected enum PortInfoEitherDataEnum at "
-        "$.port_listening_data_info.port_info_either_data_enum");
+        "$.port_listening_data_info.port_info_either_data_enum, line 1, column 75");
     EXPECT_EQ(
         read_error<ProtoRemoteInfo>(
             R"({"remote_type":1,"port_listening_data_info":{"port_info_either_data_enum":{"StaticListeningPort":-1}}})"),
         "invalid value: integer `-1`, expected u32 at "
-        "$.port_listening_data_info.port_info_either_data_enum.StaticListeningPort");
+        "$.port_listening_data_info.port_info_either_data_enum.StaticListeningPort, line 1, column "
+        "99");
     EXPECT_TRUE(read_error<ProtoClientInfo>(R"({"client_type":1,"client_id":""} x)")
                     .find("line 1, column") != std::string::npos);
     auto kinds = cases::ScalarKinds{}.to_json();
     kinds["f_bytes"] = {1, 256};
     EXPECT_EQ(read_error<cases::ScalarKinds>(kinds.dump()),
-              "invalid value: integer `256`, expected u8 at $.f_bytes");
+              "invalid value: integer `256`, expected u8 at $.f_bytes, line 1, column 185");
     kinds["f_bytes"] = "AQ==";
-    EXPECT_EQ(read_error<cases::ScalarKinds>(kinds.dump()),
-              "invalid type: string \"AQ==\", expected a sequence at $.f_bytes");
+    EXPECT_EQ(
+        read_error<cases::ScalarKinds>(kinds.dump()),
+        "invalid type: string \"AQ==\", expected a sequence at $.f_bytes, line 1, column 185");
 }
 
 TEST(JsonForm, ReadingBuildsFromTheKeysNotTheDefault) {
@@ -174,7 +178,39 @@ TEST(JsonForm, ReadingBuildsFromTheKeysNotTheDefault) {
     // A required field missing in protocol buffers keeps its default; in JSON it is an error.
     EXPECT_EQ(ProtoClientInfo::decode(hex("12 00")).value().client_type, -100);
     EXPECT_EQ(read_error<ProtoClientInfo>(R"({"client_id":""})"),
-              "missing field `client_type` at $");
+              "missing field `client_type` at $, line 1, column 16");
+}
+
+// A decode error names the line and column where its fault lies in the text: the end of the
+// offending value, the closing brace of a message that lacks a field, the reader's place for a
+// fault of the text itself.
+TEST(JsonForm, DecodeErrorsNameLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\n  \"client_type\": 1,\n  \"client_id\": 7\n}",
+         "invalid type: integer `7`, expected a string at $.client_id, line 3, column 16"},
+        {"{\n  \"client_type\": 1,\n  \"client_id\": \"a\\\"b\", \"client_type\": 2}",
+         "duplicate field `client_type` at $, line 3, column 36"},
+        {"{\"client_type\": 1\n}", "missing field `client_id` at $, line 2, column 1"},
+        {"{\"client_type\": 4294967296, \"client_id\": \"\"}",
+         "invalid value: integer `4294967296`, expected i32 at $.client_type, line 1, column 26"},
+        {"[1, \"x\", 3]",
+         "invalid length 3, expected struct ProtoClientInfo with 2 elements at $, "
+         "line 1, column 11"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_error<ProtoClientInfo>(c.text), c.error) << c.text;
+    // Deeper down, in a one-of of a nested message.
+    EXPECT_EQ(
+        read_error<ProtoRemoteInfo>("{\"remote_type\": 1,\n \"port_listening_data_info\": "
+                                    "{\"port_info_either_data_enum\": {\"Nope\": 1}}}"),
+        "unknown variant `Nope`, expected one of `StaticListeningPort`, `DynamicListeningPort`, "
+        "`ListeningPortFilePath` at $.port_listening_data_info.port_info_either_data_enum, line 2, "
+        "column 71");
+    EXPECT_TRUE(read_error<ProtoClientInfo>("{\"client_type\": 1,\n \"client_id\": x}")
+                    .starts_with("parse error at line 2, column 15: "));
 }
 
 TEST(JsonForm, NestingLimit) {

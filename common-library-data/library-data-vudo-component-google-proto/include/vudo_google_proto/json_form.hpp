@@ -22,7 +22,8 @@ namespace vudo_google_proto {
 
 using Json = nlohmann::ordered_json;
 
-// A JSON read failure and the keys leading to it, innermost first.
+// A JSON read failure, the keys leading to it (innermost first), the value it was found at and,
+// once known, its place in the text (1-based line and column).
 class JsonError {
   public:
     explicit JsonError(std::string description) : description_(std::move(description)) {}
@@ -30,13 +31,30 @@ class JsonError {
         path_.emplace_back(key);
         return *this;
     }
+    // The value the failure was found at; the innermost one given is kept.
+    JsonError& on(const Json& value) {
+        if (!value_) value_ = &value;
+        return *this;
+    }
+    JsonError& at_place(std::size_t line, std::size_t column) {
+        line_ = line;
+        column_ = column;
+        return *this;
+    }
+    // Places the failure at the end of its value in the text the document was read from (the
+    // end of the text when no value is known).
+    JsonError& placed_in(std::string_view text, const Json& document);
     const std::string& description() const { return description_; }
-    // The description, then " at " and the path ("$.client_info.client_id").
+    // The description, " at " and the path ("$.client_info.client_id"), then ", line <n>,
+    // column <n>" once placed.
     std::string text() const;
 
   private:
     std::string description_;
     std::vector<std::string> path_;
+    const Json* value_ = nullptr;
+    std::size_t line_ = 0;
+    std::size_t column_ = 0;
 };
 
 using JsonStatus = std::expected<void, JsonError>;
@@ -131,6 +149,8 @@ class Fields {
                                                  std::size_t count);
     // The value of the field, or null when it is absent.
     const Json* at(std::size_t index, std::string_view key) const;
+    // The message's own value.
+    const Json& json() const { return *j_; }
 
   private:
     const Json* j_ = nullptr;
@@ -181,18 +201,19 @@ inline Json write_alt(std::string_view alt, Json value) {
     return out;
 }
 
-JsonStatus missing(std::string_view key);
+// The field is missing from the message's value.
+JsonStatus missing(const Fields& f, std::string_view key);
 
 template <class K>
 JsonStatus read_req(const Fields& f, std::size_t i, std::string_view key, typename K::Value& v) {
     const Json* j = f.at(i, key);
-    if (!j) return missing(key);
+    if (!j) return missing(f, key);
     return at_key(read_value<K>(*j, v), key);
 }
 template <class M>
 JsonStatus read_req_msg(const Fields& f, std::size_t i, std::string_view key, M& m) {
     const Json* j = f.at(i, key);
-    if (!j) return missing(key);
+    if (!j) return missing(f, key);
     return at_key(read_msg(*j, m), key);
 }
 template <class K>
@@ -221,13 +242,13 @@ JsonStatus read_opt_msg(const Fields& f, std::size_t i, std::string_view key, st
     return {};
 }
 
-JsonStatus check_array(const Json* j, std::string_view key);
+JsonStatus check_array(const Fields& f, const Json* j, std::string_view key);
 
 template <class K>
 JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key,
                     std::vector<typename K::Value>& v) {
     const Json* j = f.at(i, key);
-    if (auto st = check_array(j, key); !st) return st;
+    if (auto st = check_array(f, j, key); !st) return st;
     v.clear();
     for (const auto& e : *j) {
         typename K::Value value{};
@@ -239,7 +260,7 @@ JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key,
 template <class M>
 JsonStatus read_rep_msg(const Fields& f, std::size_t i, std::string_view key, std::vector<M>& v) {
     const Json* j = f.at(i, key);
-    if (auto st = check_array(j, key); !st) return st;
+    if (auto st = check_array(f, j, key); !st) return st;
     v.clear();
     for (const auto& e : *j) {
         M value{};

@@ -77,7 +77,10 @@ template <class M>
 CrateResult<M> message_from_json_text(std::string_view text) {
     auto j = parse_json_text(text);
     if (!j) return std::unexpected(CrateError::from_str(j.error().text()));
-    return message_from_json<M>(*j);
+    M m{};
+    if (auto st = M::json_read(*j, m); !st)
+        return std::unexpected(CrateError::from_str(st.error().placed_in(text, *j).text()));
+    return m;
 }
 
 template <class M>
