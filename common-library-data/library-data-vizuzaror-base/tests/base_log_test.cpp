@@ -213,6 +213,20 @@ TEST(BaseLog, RemovedLogDirectoryIsMadeAgainByTheNextRecord) {
     EXPECT_EQ(records[0].plugin_ident, 2u);
 }
 
+TEST(BaseLog, ReplacedLogDirectoryTakesTheRecordsThatFollow) {
+    test_support::ScratchDirectory root;
+    const ProbeRun run = run_probe(root, "replaced", {"--console-log=0"});
+    ASSERT_EQ(run.output.status, 0) << run.output.out;
+    ASSERT_EQ(run.files.size(), 2u);
+    std::vector<std::string> in_new, in_moved;
+    for (const auto& path : run.files)
+        for (const LogFileRecord& record : read_file(path).records)
+            (path.parent_path().string().ends_with(".moved") ? in_moved : in_new)
+                .emplace_back(record.message);
+    EXPECT_THAT(in_new, ::testing::ElementsAre("after the directory was replaced", "and once more"));
+    EXPECT_THAT(in_moved, Not(::testing::Contains(HasSubstr("directory was replaced"))));
+}
+
 TEST(ScopeTimer, WritesItsCostToFileAndConsole) {
     test_support::ScratchDirectory root;
     const ProbeRun run = run_probe(root, "scope", {"--console-log=0"});

@@ -40,11 +40,13 @@ std::expected<Runtime*, std::error_code> Runtime::build(std::string tag, std::si
     // Never deleted: threads that started before a failure keep running on it.
     auto* runtime = new Runtime(std::move(tag), worker_count);
     keep_for_the_process(runtime);
+    if (worker_count == 0) return runtime;
     try {
-        for (std::size_t i = 0; i < worker_count; ++i) runtime->start_thread();
+        runtime->start_thread();
     } catch (const std::system_error& e) {
         return std::unexpected(e.code());
     }
+    runtime->started_.store(1, std::memory_order_release);
     return runtime;
 }
 
@@ -52,8 +54,31 @@ void Runtime::post_task(std::shared_ptr<detail::TaskCellBase> task) {
     // A runtime that is shut down drops the task instead of polling it, also one queued before.
     if (is_shut_down()) return;
     boost::asio::post(io_, [this, task = std::move(task)] {
-        if (!is_shut_down()) task->run();
+        if (is_shut_down()) return;
+        worker_busy();
+        struct Done {
+            std::atomic<std::size_t>& busy;
+            ~Done() { busy.fetch_sub(1, std::memory_order_acq_rel); }
+        } done{busy_};
+        task->run();
     });
+}
+
+void Runtime::worker_busy() {
+    const std::size_t busy = busy_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    std::size_t started = started_.load(std::memory_order_acquire);
+    while (busy >= started && started < worker_count_) {
+        if (!started_.compare_exchange_weak(started, started + 1, std::memory_order_acq_rel))
+            continue;
+        try {
+            start_thread();
+        } catch (const std::system_error& e) {
+            started_.fetch_sub(1, std::memory_order_acq_rel);
+            detail::log_runtime_error(VIZ_POS(),
+                                      std::string("worker thread not started: ") + e.what());
+        }
+        return;
+    }
 }
 
 void Runtime::shutdown() {

@@ -77,10 +77,12 @@ TEST(CrossLibrary, EachPluginRunsItsOwnRuntime) {
         // The system keeps 15 characters of a thread name.
         const std::string system_prefix = worker_prefix(*probe).substr(0, 15);
         const auto names = thread_names();
-        EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                                [&](const std::string& n) { return n.starts_with(system_prefix); }),
-                  12)
-            << system_prefix;
+        // Its workers start on demand, at most twelve.
+        const auto workers = std::count_if(names.begin(), names.end(), [&](const std::string& n) {
+            return n.starts_with(system_prefix);
+        });
+        EXPECT_GE(workers, 1) << system_prefix;
+        EXPECT_LE(workers, 12) << system_prefix;
         const std::string worker = probe->text("01_1_worker_thread_name");
         EXPECT_EQ(worker.rfind(worker_prefix(*probe), 0), 0u) << worker;
     }

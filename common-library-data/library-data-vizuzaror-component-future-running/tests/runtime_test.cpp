@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -169,19 +170,43 @@ std::size_t count_named(const std::vector<std::string>& names, const std::string
     return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
 }
 
+// Keeps its worker until `count` tasks of its kind run at once (or the deadline passes).
+Task<CrateResult<int>> run_beside(std::atomic<int>& running, int count) {
+    running.fetch_add(1);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (running.load() < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    co_return running.load();
+}
+
+// Spawns `count` tasks that each wait for all of them to run at once; what each saw.
+std::vector<int> run_all_at_once(Runtime& rt, int count) {
+    std::atomic<int> running{0};
+    std::vector<JoinHandle<CrateResult<int>>> tasks;
+    for (int i = 0; i < count; ++i) tasks.push_back(rt.spawn(run_beside(running, count)));
+    std::vector<int> seen;
+    for (auto& task : tasks) {
+        const auto result = ConstRunTimeNative::block_on_future(box_future(std::move(task)));
+        seen.push_back(result ? *result : -1);
+    }
+    return seen;
+}
+
 TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
     auto built = Runtime::build("nm", 3);
     ASSERT_TRUE(built.has_value());
     Runtime& rt = **built;
-    const auto names = thread_names();
-    for (const char* name : {"run-nm-time-0", "run-nm-time-1", "run-nm-time-2"})
-        EXPECT_EQ(count_named(names, name), 1u) << name;
-    EXPECT_EQ(count_named(names, "run-nm-time-3"), 0u);
+    // The first worker starts with the runtime; the next when it takes a task.
+    auto names = thread_names();
+    EXPECT_EQ(count_named(names, "run-nm-time-0"), 1u);
+    EXPECT_EQ(count_named(names, "run-nm-time-1"), 0u);
 
     const auto while_blocked =
         ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
     ASSERT_TRUE(while_blocked.has_value());
-    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-3"), 1u);
+    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-1"), 1u);
+    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-2"), 1u);
+    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-3"), 0u);
 
     const auto worker = ConstRunTimeNative::block_on_future(
         box_future(rt.spawn([]() -> Task<CrateResult<std::string>> {
@@ -206,6 +231,22 @@ TEST(Runtime, LogRecordsShowAWorkersFullName) {
     EXPECT_NE(proc->find("-" + name + "-"), std::string::npos) << *proc;
 }
 
+TEST(Runtime, WorkersStartOnDemandUpToTheirCount) {
+    auto built = Runtime::build("od", 3);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    EXPECT_EQ(rt.started_workers(), 1u);
+    // Three tasks that can only end together need all three workers.
+    EXPECT_EQ(run_all_at_once(rt, 3), std::vector<int>(3, 3));
+    EXPECT_EQ(rt.started_workers(), 3u);
+    EXPECT_EQ(run_all_at_once(rt, 3), std::vector<int>(3, 3));
+    EXPECT_EQ(rt.started_workers(), 3u);
+    const auto names = thread_names();
+    for (const char* name : {"run-od-time-0", "run-od-time-1", "run-od-time-2"})
+        EXPECT_EQ(count_named(names, name), 1u) << name;
+    EXPECT_EQ(count_named(names, "run-od-time-3"), 0u);
+}
+
 TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {
     Runtime* seen[2] = {};
     std::thread other([&] { seen[1] = &base_runtime(); });
@@ -213,6 +254,8 @@ TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {
     other.join();
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0]->worker_count(), 12u);
+    EXPECT_EQ(run_all_at_once(*seen[0], 12), std::vector<int>(12, 12));
+    EXPECT_EQ(seen[0]->started_workers(), 12u);
     // Replacement threads of earlier tests of this process may still be retiring.
     const std::string system_name = ("run-" + seen[0]->tag() + "-time-").substr(0, 15);
     EXPECT_TRUE(wait_until([&] {

@@ -116,6 +116,17 @@ int removed_directory() {
     return 0;
 }
 
+// The log directory is moved away and a new one made at its path while the process runs: the
+// records that follow go to the new one.
+int replaced_directory() {
+    const std::filesystem::path directory = log_file().parent_path();
+    std::filesystem::rename(directory, directory.string() + ".moved");
+    std::filesystem::create_directory(directory);
+    VIZ_LOG_INFO("after the directory was replaced");
+    VIZ_LOG_INFO("and once more");
+    return 0;
+}
+
 int scope_timers() {
     { const auto unnamed = CrossedTimeMicroSecScoped::from_scope_name(""); }
     const auto named = CrossedTimeMicroSecScoped::from_scope_name("probe scope");
@@ -220,6 +231,7 @@ int main(int argc, char** argv) {
     if (scenario == "race") return racing_set_up(8, 200);
     if (scenario == "blocked") return blocked_file();
     if (scenario == "removed") return removed_directory();
+    if (scenario == "replaced") return replaced_directory();
     if (scenario == "scope") return scope_timers();
     if (scenario == "kept") return kept_records();
     if (scenario == "async") return async_records();

@@ -1,6 +1,8 @@
 #pragma once
-// A library's asynchronous runtime: one Asio io_context driven by twelve worker threads. Tasks
-// are futures polled on the workers; Asio operations (timers, sockets) of this library complete
+// A library's asynchronous runtime: one Asio io_context driven by twelve worker threads. The first
+// worker starts with the runtime and the others on demand: whenever every started worker is busy
+// with a task, the next one starts, so an idle worker is there for timers, sockets and new tasks
+// until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets) of this library complete
 // on the same workers and wake whichever task awaits them, on whatever runtime. A worker that
 // blocks on a future hands its place to a replacement thread, so the pool keeps working.
 // Runtimes are never destroyed: their threads run until the process ends.
@@ -31,8 +33,8 @@ class Runtime {
   public:
     static constexpr std::size_t kWorkerCount = 12;
 
-    // Starts a runtime whose threads the hook names with the tag. Fails with the system's error
-    // when a worker thread cannot be started.
+    // Starts a runtime whose threads the hook names with the tag, with its first worker. Fails
+    // with the system's error when that thread cannot be started.
     static std::expected<Runtime*, std::error_code> build(std::string tag,
                                                           std::size_t worker_count);
 
@@ -60,6 +62,8 @@ class Runtime {
     boost::asio::io_context& io_context() { return io_; }
     const std::string& tag() const { return names_.tag(); }
     std::size_t worker_count() const { return worker_count_; }
+    // The workers started so far (threads that replace a blocked worker not counted).
+    std::size_t started_workers() const { return started_.load(std::memory_order_acquire); }
 
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -86,6 +90,8 @@ class Runtime {
     ~Runtime() = default;
 
     void post_task(std::shared_ptr<detail::TaskCellBase> task);
+    // A worker takes a task: when no started worker is left idle, the next worker starts.
+    void worker_busy();
     void start_thread();
     void run_thread(std::string name);
     // A worker is about to block: a replacement thread takes its place. False when none could be
@@ -98,6 +104,8 @@ class Runtime {
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     ThreadNameHook names_;
     std::size_t worker_count_;
+    std::atomic<std::size_t> started_{0};
+    std::atomic<std::size_t> busy_{0};
     std::atomic<bool> stopped_{false};
 };
 
