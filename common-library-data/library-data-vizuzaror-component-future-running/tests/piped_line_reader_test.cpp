@@ -195,7 +195,7 @@ ProbeRun run_line_reader_probe(std::size_t total, std::size_t bound) {
 // reads less, with the same ratio of bound to size.
 TEST(PipedLineReader, AnEndlessLineKeepsTheReadersMemoryBounded) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr std::size_t kTotal = std::size_t(64) << 20;
+    constexpr std::size_t kTotal = std::size_t(16) << 20;
 #else
     constexpr std::size_t kTotal = std::size_t(1) << 30;
 #endif
