@@ -92,6 +92,57 @@ std::string VideoMemoryNecessaryInfo::debug_text(bool pretty) const {
         .finish();
 }
 
+QuantizationMemoryNecessaryInfo QuantizationMemoryNecessaryInfo::from_struct_define() {
+    QuantizationMemoryNecessaryInfo info;
+    info.m_shared_necessary_info = SharedMemoryNecessaryInfo::from_mapping_size(0);
+    return info;
+}
+
+VideoMemoryNecessaryInfo cleared_video_info(const VideoMemoryNecessaryInfo& info) {
+    VideoMemoryNecessaryInfo out = info;
+    out.m_shared_memory_info.m_reserved = 0;
+    out.m_reserved = 0;
+    return out;
+}
+
+CurrentRenderReadingReaderInfoWithTime
+CurrentRenderReadingReaderInfoWithTime::from_current_render_reading_reader_info(
+    const VideoMemoryNecessaryInfo& info, std::int64_t now) {
+    CurrentRenderReadingReaderInfoWithTime out;
+    out.m_info = cleared_video_info(info);
+    out.m_unix_sec = now;
+    return out;
+}
+
+std::string QuantizationMemoryNecessaryInfo::debug_text(bool pretty) const {
+    return vizuzaror_base::DebugStruct("QuantizationMemoryNecessaryInfo", pretty)
+        .field_raw("m_shared_necessary_info", m_shared_necessary_info.debug_text(pretty))
+        .field("m_padding", m_padding)
+        .finish();
+}
+
+CrateResult<VideoIdentChannelInfo> VideoIdentChannelInfo::from_channel_info(
+    std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < sizeof(VideoIdentChannelInfo))
+        return std::unexpected(VIZ_ERR("channel info size error: " + std::to_string(bytes.size()) +
+                                       " < " + std::to_string(sizeof(VideoIdentChannelInfo))));
+    auto info = *from_record_bytes<VideoIdentChannelInfo>(bytes);
+    for (auto* half : {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
+        half->m_shared_necessary_info.m_reserved = 0;
+        half->m_padding = 0;
+    }
+    info.m_padding = 0;
+    return info;
+}
+
+std::string VideoIdentChannelInfo::debug_text(bool pretty) const {
+    return vizuzaror_base::DebugStruct("VideoIdentChannelInfo", pretty)
+        .field_raw("q_render_reader_or_live_writer", q_render_reader_or_live_writer.debug_text(pretty))
+        .field_raw("q_render_writer_or_live_reader", q_render_writer_or_live_reader.debug_text(pretty))
+        .field("m_padding", m_padding)
+        .finish();
+}
+
 CrateError record_bytes_size_error(std::size_t got, std::size_t need) {
     return VIZ_ERR("record bytes size error: " + std::to_string(got) + " < " +
                    std::to_string(need));

@@ -100,6 +100,45 @@ struct VideoMemoryNecessaryInfo {
     std::string debug_text(bool pretty) const;
 };
 
+// One side-channel segment.
+struct QuantizationMemoryNecessaryInfo {
+    SharedMemoryNecessaryInfo m_shared_necessary_info;
+    std::uint64_t m_padding = 0;
+
+    // A default segment record (fresh name, size 0).
+    static QuantizationMemoryNecessaryInfo from_struct_define();
+
+    std::string debug_text(bool pretty) const;
+};
+
+// The two side channels of one video source, as the reader information carries them.
+struct VideoIdentChannelInfo {
+    // Engine to renderer.
+    QuantizationMemoryNecessaryInfo q_render_reader_or_live_writer;
+    // Renderer to engine.
+    QuantizationMemoryNecessaryInfo q_render_writer_or_live_reader;
+    std::uint64_t m_padding = 0;
+
+    // The record in the first 1112 bytes, with every always-0 field and padding set to 0;
+    // "channel info size error: " when there are fewer bytes.
+    static CrateResult<VideoIdentChannelInfo> from_channel_info(std::span<const std::uint8_t> bytes);
+    std::string debug_text(bool pretty) const;
+};
+
+// A renderer's report: the video channel it reads and when it said so, in seconds of the
+// channel clock.
+struct CurrentRenderReadingReaderInfoWithTime {
+    VideoMemoryNecessaryInfo m_info;
+    std::int64_t m_unix_sec = 0;
+
+    // The record with its always-0 words cleared and the time `now`.
+    static CurrentRenderReadingReaderInfoWithTime from_current_render_reading_reader_info(
+        const VideoMemoryNecessaryInfo& info, std::int64_t now);
+};
+
+// The record with its reserved and final words set to 0, as it is written and read.
+VideoMemoryNecessaryInfo cleared_video_info(const VideoMemoryNecessaryInfo& info);
+
 // "record bytes size error: " with the sizes, for an input shorter than the record.
 CrateError record_bytes_size_error(std::size_t got, std::size_t need);
 
@@ -161,6 +200,20 @@ static_assert(std::is_standard_layout_v<VideoMemoryNecessaryInfo>);
 static_assert(sizeof(VideoMemoryNecessaryInfo) == 568);
 static_assert(offsetof(VideoMemoryNecessaryInfo, m_extra) == 544);
 static_assert(offsetof(VideoMemoryNecessaryInfo, m_reserved) == 560);
+
+static_assert(std::is_trivially_copyable_v<QuantizationMemoryNecessaryInfo>);
+static_assert(sizeof(QuantizationMemoryNecessaryInfo) == 552);
+static_assert(offsetof(QuantizationMemoryNecessaryInfo, m_padding) == 544);
+
+static_assert(std::is_trivially_copyable_v<CurrentRenderReadingReaderInfoWithTime>);
+static_assert(sizeof(CurrentRenderReadingReaderInfoWithTime) == 576);
+static_assert(offsetof(CurrentRenderReadingReaderInfoWithTime, m_unix_sec) == 568);
+
+static_assert(std::is_trivially_copyable_v<VideoIdentChannelInfo>);
+static_assert(std::is_standard_layout_v<VideoIdentChannelInfo>);
+static_assert(sizeof(VideoIdentChannelInfo) == 1112);
+static_assert(offsetof(VideoIdentChannelInfo, q_render_writer_or_live_reader) == 552);
+static_assert(offsetof(VideoIdentChannelInfo, m_padding) == 1104);
 
 // The frame description keeps its own copy rule (m_padding 0 in copies), so it is not copied
 // as bytes: store_video_meta and load_video_meta move its fields. Its layout is still the slot's.
