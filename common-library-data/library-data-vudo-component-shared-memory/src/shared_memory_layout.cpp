@@ -135,6 +135,38 @@ CrateResult<VideoIdentChannelInfo> VideoIdentChannelInfo::from_channel_info(
     return info;
 }
 
+CrateResult<VideoIdentChannelInfo> VideoIdentChannelInfo::from_channel_info(
+    const ProtoReaderNecessaryInfo& info) {
+    return from_channel_info(std::span<const std::uint8_t>(info.channel_video_memory_binary_info));
+}
+
+VideoIdentChannelInfo VideoIdentChannelInfo::from_q_necessary_info(
+    const QuantizationMemoryNecessaryInfo& to_render,
+    const QuantizationMemoryNecessaryInfo& to_engine) {
+    VideoIdentChannelInfo info;
+    info.q_render_reader_or_live_writer = to_render;
+    info.q_render_writer_or_live_reader = to_engine;
+    for (auto* half : {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
+        half->m_shared_necessary_info.m_reserved = 0;
+        half->m_padding = 0;
+    }
+    return info;
+}
+
+std::span<const std::uint8_t> VideoIdentChannelInfo::as_vec_ptr() const {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(this),
+                                         sizeof(VideoIdentChannelInfo));
+}
+
+ProtoReaderNecessaryInfo VideoIdentChannelInfo::to_proto_render_reader_channel_info(
+    ProtoSharedMemoryIdent ident) const {
+    ProtoReaderNecessaryInfo info;
+    const auto bytes = as_vec_ptr();
+    info.channel_video_memory_binary_info.assign(bytes.begin(), bytes.end());
+    info.memory_video_ident = std::move(ident);
+    return info;
+}
+
 std::string VideoIdentChannelInfo::debug_text(bool pretty) const {
     return vizuzaror_base::DebugStruct("VideoIdentChannelInfo", pretty)
         .field_raw("q_render_reader_or_live_writer", q_render_reader_or_live_writer.debug_text(pretty))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shm_test_support.hpp"
+#include "vizuzaror_base/source_path.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 using namespace vudo_shared_memory;
@@ -82,4 +83,24 @@ TEST(TraitDebugInfo, ReaderInformationAndAllocationResults) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TraitDebugInfo::debug(c.result).debug_text(false).rfind(c.start, 0), 0u) << c.start;
+}
+
+TEST(VideoIdentChannelInfo, ReaderInformationCarriesTheRecordBytes) {
+    auto to_render = QuantizationMemoryNecessaryInfo::from_struct_define();
+    auto to_engine = QuantizationMemoryNecessaryInfo::from_struct_define();
+    to_render.m_padding = 5;
+    to_engine.m_shared_necessary_info.m_reserved = 6;
+    const auto record = VideoIdentChannelInfo::from_q_necessary_info(to_render, to_engine);
+    EXPECT_EQ(record.as_vec_ptr().size(), 1112u);
+    EXPECT_EQ(record.q_render_reader_or_live_writer.m_padding, 0u);
+    EXPECT_EQ(record.q_render_writer_or_live_reader.m_shared_necessary_info.m_reserved, 0u);
+    const auto info = record.to_proto_render_reader_channel_info(ProtoSharedMemoryIdent{});
+    ASSERT_EQ(info.channel_video_memory_binary_info.size(), 1112u);
+    EXPECT_TRUE(std::equal(info.channel_video_memory_binary_info.begin(),
+                           info.channel_video_memory_binary_info.end(), record.as_vec_ptr().begin()));
+    auto back = VideoIdentChannelInfo::from_channel_info(info);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(to_record_bytes(*back), to_record_bytes(record));
+    EXPECT_EQ(vizuzaror_base::TraitSourcePath<VideoIdentChannelInfo>::struct_name(),
+              "VideoIdentChannelInfo");
 }

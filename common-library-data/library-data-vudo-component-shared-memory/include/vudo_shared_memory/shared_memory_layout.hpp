@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "proto_google_orrin/generic_shared/defined_ident/proto_reader_necessary_info.msg.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 
@@ -111,8 +112,21 @@ struct QuantizationMemoryNecessaryInfo {
     std::string debug_text(bool pretty) const;
 };
 
+using ProtoReaderNecessaryInfo =
+    ::vudo_google_proto::generic_shared::defined_ident::proto_reader_necessary_info::
+        ProtoReaderNecessaryInfo;
+using ProtoSharedMemoryIdent =
+    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+        ProtoSharedMemoryIdent;
+
 // The two side channels of one video source, as the reader information carries them.
 struct VideoIdentChannelInfo {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_shared_memory::common::shared_memory_layout::VideoIdentChannelInfo";
+    static constexpr std::string_view kSourcePath =
+        "common-library-data/library-data-vudo-component-shared-memory/include/"
+        "vudo_shared_memory/shared_memory_layout.hpp:14";
+
     // Engine to renderer.
     QuantizationMemoryNecessaryInfo q_render_reader_or_live_writer;
     // Renderer to engine.
@@ -122,6 +136,14 @@ struct VideoIdentChannelInfo {
     // The record in the first 1112 bytes, with every always-0 field and padding set to 0;
     // "channel info size error: " when there are fewer bytes.
     static CrateResult<VideoIdentChannelInfo> from_channel_info(std::span<const std::uint8_t> bytes);
+    static CrateResult<VideoIdentChannelInfo> from_channel_info(const ProtoReaderNecessaryInfo& info);
+    // The two descriptors in this order, paddings 0.
+    static VideoIdentChannelInfo from_q_necessary_info(const QuantizationMemoryNecessaryInfo& to_render,
+                                                       const QuantizationMemoryNecessaryInfo& to_engine);
+    // The record's 1112 bytes.
+    std::span<const std::uint8_t> as_vec_ptr() const;
+    // Reader information: a copy of the record's bytes and the identifier.
+    ProtoReaderNecessaryInfo to_proto_render_reader_channel_info(ProtoSharedMemoryIdent ident) const;
     std::string debug_text(bool pretty) const;
 };
 

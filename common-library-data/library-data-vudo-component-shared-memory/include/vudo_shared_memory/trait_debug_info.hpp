@@ -10,9 +10,6 @@
 
 namespace vudo_shared_memory {
 
-using ProtoReaderNecessaryInfo =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_reader_necessary_info::
-        ProtoReaderNecessaryInfo;
 using ReaderAllocEitherDataResult =
     ::vudo_google_proto::business::shared_memory_proto::shared_memory_alloc_result::
         shared_memory_alloc_result::ReaderAllocEitherDataResult;

@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "proto_google_orrin/generic_shared/defined_ident/proto_shared_memory_ident.msg.hpp"
 #include "vudo_shared_memory/generic_shared_data_inner.hpp"
 
 namespace vudo_shared_memory {
-
-using ProtoSharedMemoryIdent =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
-        ProtoSharedMemoryIdent;
 
 // One copied frame.
 struct VideoDataWithMeta {
