@@ -40,6 +40,11 @@ struct ChannelCase {
     std::vector<std::string> modes;
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* out) {
+    *out << c.slots << " slots:";
+    for (const auto& mode : c.modes) *out << " " << mode;
+}
+
 class ReadersNeverSeeATornFrame : public testing::TestWithParam<ChannelCase> {};
 
 TEST_P(ReadersNeverSeeATornFrame, WithEveryReadMode) {
@@ -71,7 +76,10 @@ TEST_P(ReadersNeverSeeATornFrame, WithEveryReadMode) {
 
 INSTANTIATE_TEST_SUITE_P(FrameChannelProcesses, ReadersNeverSeeATornFrame,
                          testing::Values(ChannelCase{"4", {"copy", "reuse", "slow"}},
-                                         ChannelCase{"1", {"copy", "slow", "slow"}}));
+                                         ChannelCase{"1", {"copy", "slow", "slow"}}),
+                         [](const testing::TestParamInfo<ChannelCase>& info) {
+                             return std::string("slots_") + info.param.slots;
+                         });
 
 TEST(FrameChannelProcesses, AKilledWritersSegmentGoesWithTheNextWriter) {
     ChildProcess killed({FRAME_WRITER, "8", "8", "4", "1"});
