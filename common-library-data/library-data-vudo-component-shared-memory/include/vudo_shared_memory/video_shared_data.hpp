@@ -1,0 +1,93 @@
+#pragma once
+// The video frame channel: one segment of four slots, each a 32-byte frame description and the
+// frame bytes. The writer creates the segment for one frame geometry and never waits; a reader
+// in any process opens it from the writer's VideoMemoryNecessaryInfo and copies the newest
+// complete frame. A reader that wants a frame in place takes the steps one by one: pick and mark
+// (acquire_newest_read_index), look (slot_frame_view), then release_read_index; the slot stays
+// unwritten for as long as the mark is held (up to six seconds).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vudo_shared_memory/generic_shared_data_inner.hpp"
+
+namespace vudo_shared_memory {
+
+// One copied frame.
+struct VideoDataWithMeta {
+    std::vector<std::uint8_t> m_data;
+    VideoDataMeta m_meta;
+
+    // "VideoDataDebugWithMeta" with the byte count and the meta, never the bytes.
+    std::string debug_text(bool pretty) const;
+};
+
+// A frame inside the mapping: its description and its bytes.
+struct VideoFrameView {
+    VideoDataMeta m_meta;
+    std::span<const std::uint8_t> m_data;
+};
+
+class VideoSharedDataWriter {
+  public:
+    // Creates a new segment for the geometry of `info` and names it in `info`.
+    static CrateResult<VideoSharedDataWriter> create_writer(
+        VideoMemoryNecessaryInfo& info, const ProtoSharedMemoryIdent& ident,
+        SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
+    VideoSharedDataWriter(VideoSharedDataWriter&&) = default;
+    VideoSharedDataWriter& operator=(VideoSharedDataWriter&&) = default;
+    ~VideoSharedDataWriter();
+
+    // Writes the frame of `meta` (at least its width x height x bytes per pixel at `bytes`)
+    // into a free slot and publishes it; the frame is dropped when none is free.
+    CrateResult<void> write_memory_data(const std::uint8_t* bytes, const VideoDataMeta& meta) const;
+
+    const GenericSharedDataInner& inner() const { return m_inner; }
+    const VideoMemoryNecessaryInfo& necessary_info() const { return m_info; }
+
+  private:
+    VideoSharedDataWriter(GenericSharedDataInner inner, const VideoMemoryNecessaryInfo& info)
+        : m_inner(std::move(inner)), m_info(info) {}
+
+    GenericSharedDataInner m_inner;
+    VideoMemoryNecessaryInfo m_info;
+};
+
+class VideoSharedDataReader {
+  public:
+    // Opens the segment that a writer described; the geometry is checked against the segment.
+    static CrateResult<VideoSharedDataReader> create_reader(
+        const VideoMemoryNecessaryInfo& info, const ProtoSharedMemoryIdent& ident,
+        SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
+    VideoSharedDataReader(VideoSharedDataReader&&) = default;
+    VideoSharedDataReader& operator=(VideoSharedDataReader&&) = default;
+    ~VideoSharedDataReader();
+
+    // A copy of the newest complete frame.
+    CrateResult<VideoDataWithMeta> read_memory_video_data_with_meta() const;
+    // The newest frame in place; its bytes may be overwritten once this returns.
+    CrateResult<VideoFrameView> read_memory_video_data_quick() const;
+    // The newest frame copied into `out`, whose buffer is reused between reads.
+    CrateResult<void> read_memory_video_data_into(VideoDataWithMeta& out) const;
+
+    // The separate steps of a read in place.
+    CrateResult<std::uint64_t> acquire_newest_read_index() const;
+    // The frame of a marked slot; "slot meta size error: " when its description claims more
+    // bytes than the slot holds.
+    CrateResult<VideoFrameView> slot_frame_view(std::uint64_t index) const;
+    CrateResult<bool> release_read_index(std::uint64_t index) const;
+
+    const GenericSharedDataInner& inner() const { return m_inner; }
+    const VideoMemoryNecessaryInfo& necessary_info() const { return m_info; }
+
+  private:
+    VideoSharedDataReader(GenericSharedDataInner inner, const VideoMemoryNecessaryInfo& info)
+        : m_inner(std::move(inner)), m_info(info) {}
+
+    GenericSharedDataInner m_inner;
+    VideoMemoryNecessaryInfo m_info;
+};
+
+}  // namespace vudo_shared_memory

@@ -1,0 +1,73 @@
+#include "vudo_shared_memory/frame_sample_manager.hpp"
+
+#include <fmt/format.h>
+
+#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/option_result.hpp"
+
+namespace vudo_shared_memory {
+
+FrameSampleElement FrameSampleElement::from_ident(const ProtoSharedMemoryIdent& ident,
+                                                  std::uint64_t now) {
+    return FrameSampleElement{
+        std::make_shared<const ProtoSharedMemoryIdent>(ident),
+        std::make_shared<vizuzaror_base::AsyncRwLock<std::deque<std::uint64_t>>>(),
+        std::make_shared<std::atomic<std::uint64_t>>(now)};
+}
+
+vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+FrameSampleElement::update_last_micro_sec(std::uint64_t now) const {
+    auto queue = co_await sample_queue->write();
+    queue->push_back(now);
+    while (queue->size() > kFrameSampleWindow) queue->pop_front();
+    if (now <= last_micro_sec->load() + kFrameSampleReportMicroSec) co_return std::nullopt;
+    last_micro_sec->exchange(now);
+    auto oldest = vizuzaror_base::value_unwrap_position(
+        queue->empty() ? std::optional<std::uint64_t>() : queue->front());
+    if (!oldest) co_return std::unexpected(std::move(oldest).error());
+    const double seconds = static_cast<double>(now - *oldest) / 1'000'000.0;
+    const std::string line =
+        fmt::format("{:05.2f} frame(s) every second, ident: {}",
+                    static_cast<double>(queue->size()) / seconds, ident->debug_render(true));
+    VIZ_LOG_INFO("{}", line);
+    co_return line;
+}
+
+FrameSampleManager::FrameSampleManager(FrameSampleClock clock)
+    : m_clock(clock),
+      m_elements(std::make_shared<vizuzaror_base::AsyncRwLock<
+                     std::map<ProtoSharedMemoryIdent, FrameSampleElement>>>()) {}
+
+std::uint64_t FrameSampleManager::elapsed_micro_sec_u64() {
+    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
+}
+
+vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+FrameSampleManager::entry_frame_element(ProtoSharedMemoryIdent ident) const {
+    const std::uint64_t now = m_clock();
+    std::optional<FrameSampleElement> element;
+    {
+        auto elements = co_await m_elements->write();
+        auto found = elements->find(ident);
+        if (found == elements->end())
+            found = elements->emplace(ident, FrameSampleElement::from_ident(ident, now)).first;
+        element = found->second;
+    }
+    co_return co_await element->update_last_micro_sec(now);
+}
+
+vizuzaror_base::Task<std::size_t> FrameSampleManager::sample_count(
+    ProtoSharedMemoryIdent ident) const {
+    std::optional<FrameSampleElement> element;
+    {
+        auto elements = co_await m_elements->read();
+        const auto found = elements->find(ident);
+        if (found == elements->end()) co_return 0;
+        element = found->second;
+    }
+    auto queue = co_await element->sample_queue->read();
+    co_return queue->size();
+}
+
+}  // namespace vudo_shared_memory
