@@ -74,7 +74,7 @@ void Runtime::worker_busy() {
             start_thread();
         } catch (const std::system_error& e) {
             started_.fetch_sub(1, std::memory_order_acq_rel);
-            detail::log_runtime_error(VIZ_POS(),
+            detail::log_runtime_error(__FILE__, __LINE__,
                                       std::string("worker thread not started: ") + e.what());
         }
         return;
