@@ -32,7 +32,8 @@ SharedMemoryNecessaryInfo SharedMemoryNecessaryInfo::from_mapping_size(std::uint
     std::copy(name.begin(), name.end(), info.m_mapping_link_file_path.begin());
     info.m_mapping_link_file_path_size = kLinkNameSize;
     info.m_mapping_link_name = name;
-    info.m_mapping_size = CrossedProcess::size_bus_fixed(size);
+    // A size with no 64-bit multiple of 8 keeps the largest one, which no segment can take.
+    info.m_mapping_size = CrossedProcess::size_bus_fixed(size).value_or(~std::uint64_t{7});
     return info;
 }
 
@@ -79,8 +80,9 @@ VideoMemoryNecessaryInfo VideoMemoryNecessaryInfo::from_video_info(const VideoDa
 }
 
 std::uint64_t VideoMemoryNecessaryInfo::each_size() const {
-    return CrossedProcess::size_bus_fixed(saturating_mul_add(1, m_extra.m_meta_u8_count,
-                                                             m_extra.m_frame_u8_count));
+    return CrossedProcess::size_bus_fixed(
+               saturating_mul_add(1, m_extra.m_meta_u8_count, m_extra.m_frame_u8_count))
+        .value_or(~std::uint64_t{7});
 }
 
 std::string VideoMemoryNecessaryInfo::debug_text(bool pretty) const {

@@ -77,9 +77,11 @@ VideoSharedDataWriter::~VideoSharedDataWriter() { log_dropping(m_inner, kWriterT
 CrateResult<void> VideoSharedDataWriter::write_memory_data(const std::uint8_t* bytes,
                                                            const VideoDataMeta& meta) const {
     const std::uint64_t length = video_frame_u8_count(meta);
-    const std::uint64_t need = length > ~std::uint64_t{0} - kVideoMetaSize
-                                   ? ~std::uint64_t{0}
-                                   : CrossedProcess::size_bus_fixed(length + kVideoMetaSize);
+    // A size past what 64 bits hold is larger than any slot: it is refused below.
+    const std::uint64_t need =
+        length > ~std::uint64_t{0} - kVideoMetaSize
+            ? ~std::uint64_t{0}
+            : CrossedProcess::size_bus_fixed(length + kVideoMetaSize).value_or(~std::uint64_t{0});
     if (need > m_inner.each_size())
         return std::unexpected(VIZ_ERR("not write, " + meta.debug_text(true) +
                                        ", target each size: " + std::to_string(need) +
