@@ -57,7 +57,7 @@ inline void write_file(const std::string& path, const Bytes& bytes) {
 
 // The exit status of a shell command, its output kept out of the test log unless it fails.
 inline int sh(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    const int status = std::system(("(" + command + ") >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -97,4 +97,12 @@ inline std::optional<BufferedImageError> kind_of(const vizuzaror_base::CrateErro
     return *kind;
 }
 
+}  // namespace image_test
+
+namespace image_test {
+// Two lower-case hexadecimal digits.
+inline std::string fmt_hex(std::uint8_t b) {
+    const char* digits = "0123456789abcdef";
+    return {digits[b >> 4], digits[b & 15]};
+}
 }  // namespace image_test

@@ -1,6 +1,6 @@
-// BMP and Radiance HDR through stb_image. Its header probe gives the size before any pixel
-// is decoded; an uncompressed BMP must also hold every row its header promises, since
-// stb_image reads missing bytes as zeros. HDR samples are linear and clamped to [0, 1].
+// BMP through stb_image. Its header probe gives the size before any pixel is decoded; an
+// uncompressed BMP must also hold every row its header promises, since stb_image reads
+// missing bytes as zeros.
 
 #include <stb_image.h>
 
@@ -70,19 +70,6 @@ DecodeResult decode_bmp(std::span<const std::uint8_t> bytes, const DecodeLimits&
     if (!pixels) return decoding_failed(ImageFormat::Bmp, stb_reason());
     DecodedRgba out{static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), {}};
     out.rgba.assign(pixels.get(), pixels.get() + out.width * out.height * 4);
-    return out;
-}
-
-DecodeResult decode_hdr(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
-    int width = 0, height = 0;
-    if (auto ok = probe(ImageFormat::Hdr, bytes, limits, 16, width, height); !ok) return DecodeFail(std::move(ok.error()));
-    int channels = 0;
-    std::unique_ptr<float, StbFree> pixels(
-        stbi_loadf_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
-    if (!pixels) return decoding_failed(ImageFormat::Hdr, stb_reason());
-    DecodedRgba out = rgba_canvas(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
-    const float* in = pixels.get();
-    for (std::uint8_t& o : out.rgba) o = unit_to_byte(*in++);
     return out;
 }
 
