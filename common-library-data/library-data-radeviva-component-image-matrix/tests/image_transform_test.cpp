@@ -212,4 +212,29 @@ TEST(ImageAffine, QuarterTurnFarCornersAndFailures) {
     EXPECT_FALSE(ImageBufferMatrix::sized(0, 0).affine_with_matrix(affine(1, 0, 0, 0, 1, 0)));
 }
 
+// The picture warp samples the four channels in one pass; it must equal warping each channel
+// plane by itself and rounding the values half away from zero into [0, 255].
+TEST(ImageAffine, PictureWarpEqualsFourPlaneWarps) {
+    ImageBufferMatrix src = ImageBufferMatrix::sized(13, 9);
+    std::uint32_t seed = 12345;
+    for (auto& p : src.element_vec) p = seed = seed * 1664525u + 1013904223u;
+    const double t = 0.7;
+    for (const auto& m : {affine(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0), affine(1.7, 0.3, -2.25, -0.4, 0.8, 3.5)}) {
+        auto warped = src.affine_with_matrix(m);
+        ASSERT_TRUE(warped);
+        std::vector<std::uint32_t> expected;
+        for (const int shift : {24, 16, 8, 0}) {
+            auto plane = src.map_element([shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); });
+            auto out = ImageBufferMatrix::affine_to_target_matrix(MatrixGeneric<double>{plane.element_vec, src.size_row, src.size_column}, m);
+            ASSERT_TRUE(out);
+            ASSERT_EQ(out->size_column, warped->size_column);
+            ASSERT_EQ(out->size_row, warped->size_row);
+            expected.resize(out->element_vec.size());
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                expected[k] |= static_cast<std::uint32_t>(std::clamp(std::round(out->element_vec[k]), 0.0, 255.0)) << shift;
+        }
+        EXPECT_EQ(warped->element_vec, expected);
+    }
+}
+
 }  // namespace

@@ -26,12 +26,15 @@ std::int64_t saturate_i64(double v) {
 
 MatrixGeneric<double> column_point(double x, double y) { return {{x, y, 1.0}, 3, 1}; }
 
-}  // namespace
+// The canvas of a warp and the matrix N that maps each canvas element back to its source
+// point; the same for every channel plane of one picture.
+struct AffinePlan {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    double n[6] = {};
+};
 
-CrateResult<MatrixGeneric<double>> ImageBufferMatrix::affine_to_target_matrix(
-    MatrixGeneric<double> plane, MatrixGeneric<double> matrix) {
-    const std::uint64_t src_w = plane.size_column;
-    const std::uint64_t src_h = plane.size_row;
+CrateResult<AffinePlan> plan_affine(std::uint64_t src_w, std::uint64_t src_h, const MatrixGeneric<double>& matrix) {
     std::int64_t min_x = 65535, min_y = 65535, max_x = -65535, max_y = -65535;
     const double fw = static_cast<double>(src_w);
     const double fh = static_cast<double>(src_h);
@@ -69,71 +72,93 @@ CrateResult<MatrixGeneric<double>> ImageBufferMatrix::affine_to_target_matrix(
     if (!placed) return std::unexpected(std::move(placed.error()));
     auto back = placed->matrix_inverse();
     if (!back) return std::unexpected(std::move(back.error()));
-    std::uint64_t src_elements = 0;
-    if (__builtin_mul_overflow(src_w, src_h, &src_elements) || src_elements != plane.element_vec.size()) {
-        return std::unexpected(vizuzaror_base::option_empty_error(
-            "Option<&f64>", std::source_location::current()));
-    }
+    AffinePlan plan{static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), {}};
+    std::copy_n(back->element_vec.begin(), 6, plan.n);
+    return plan;
+}
 
-    const std::uint64_t out_w = static_cast<std::uint64_t>(w);
-    const std::uint64_t out_h = static_cast<std::uint64_t>(h);
-    std::vector<double> out(elements, 0.0);
-    const double* n = back->element_vec.data();
-    const double* src = plane.element_vec.data();
-    const double last_x = fw - 1.0;
-    const double last_y = fh - 1.0;
-    for (std::uint64_t i = 0; i < out_h; ++i) {
+// Calls sample(out index, source index of the top-left neighbour, ax, ay, bx, by) for every
+// canvas element whose source point lies in [0, W - 1) x [0, H - 1), row by row; the weights
+// are a = s - floor(s) and b = floor(s) + 1 - s.
+template <class Sample>
+void for_each_sample(const AffinePlan& plan, std::uint64_t src_w, std::uint64_t src_h, Sample sample) {
+    const double* n = plan.n;
+    const double last_x = static_cast<double>(src_w) - 1.0;
+    const double last_y = static_cast<double>(src_h) - 1.0;
+    for (std::uint64_t i = 0; i < plan.height; ++i) {
         const double fi = static_cast<double>(i);
-        double* row = out.data() + i * out_w;
-        for (std::uint64_t j = 0; j < out_w; ++j) {
+        const std::uint64_t row = i * plan.width;
+        for (std::uint64_t j = 0; j < plan.width; ++j) {
             const double fj = static_cast<double>(j);
             const double sx = n[0] * fj + n[1] * fi + n[2];
             const double sy = n[3] * fj + n[4] * fi + n[5];
             const double fx = std::floor(sx);
             const double fy = std::floor(sy);
-            // Fails for NaN as well: only points in [0, W - 1) x [0, H - 1) are sampled.
+            // Fails for NaN as well.
             if (!(fx >= 0.0 && fy >= 0.0 && fx + 1.0 <= last_x && fy + 1.0 <= last_y)) continue;
-            const double ax = sx - fx, ay = sy - fy;
-            const double bx = fx + 1.0 - sx, by = fy + 1.0 - sy;
-            const double* top = src + static_cast<std::uint64_t>(fy) * src_w + static_cast<std::uint64_t>(fx);
-            const double* bottom = top + src_w;
-            row[j] = 0.0 + ax * ay * bottom[1] + ax * by * top[1] + bx * ay * bottom[0] +
-                     bx * by * top[0];
+            sample(row + j, static_cast<std::uint64_t>(fy) * src_w + static_cast<std::uint64_t>(fx), sx - fx,
+                   sy - fy, fx + 1.0 - sx, fy + 1.0 - sy);
         }
     }
-    return MatrixGeneric<double>{std::move(out), out_h, out_w};
 }
 
+// The bilinear sum of the four neighbours, in this order from 0.0.
+inline double bilinear(double ax, double ay, double bx, double by, double p00, double p10, double p01, double p11) {
+    return 0.0 + ax * ay * p11 + ax * by * p10 + bx * ay * p01 + bx * by * p00;
+}
+
+bool storage_matches(std::uint64_t w, std::uint64_t h, std::size_t count) {
+    std::uint64_t product = 0;
+    return !__builtin_mul_overflow(w, h, &product) && product == count;
+}
+
+}  // namespace
+
+CrateResult<MatrixGeneric<double>> ImageBufferMatrix::affine_to_target_matrix(
+    MatrixGeneric<double> plane, MatrixGeneric<double> matrix) {
+    const std::uint64_t src_w = plane.size_column;
+    auto plan = plan_affine(src_w, plane.size_row, matrix);
+    if (!plan) return std::unexpected(std::move(plan.error()));
+    if (!storage_matches(src_w, plane.size_row, plane.element_vec.size())) {
+        return std::unexpected(vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
+    }
+    std::vector<double> out(plan->width * plan->height, 0.0);
+    const double* src = plane.element_vec.data();
+    for_each_sample(*plan, src_w, plane.size_row,
+                    [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
+                        const double* top = src + from;
+                        const double* bottom = top + src_w;
+                        out[at] = bilinear(ax, ay, bx, by, top[0], top[1], bottom[0], bottom[1]);
+                    });
+    return MatrixGeneric<double>{std::move(out), plan->height, plan->width};
+}
+
+// Equal, element for element, to warping the red, green, blue and alpha planes one after the
+// other with affine_to_target_matrix and rounding each value half away from zero into
+// [0, 255]: every plane has the same canvas and the same source points, so the four channels
+// are sampled in one pass over the canvas.
 CrateResult<ImageBufferMatrix> ImageBufferMatrix::affine_with_matrix(MatrixGeneric<double> matrix) const {
-    const std::size_t count = element_vec.size();
-    MatrixGeneric<double> planes[4];
-    for (int k = 0; k < 4; ++k) {
-        planes[k] = {std::vector<double>(count), size_row, size_column};
+    auto plan = plan_affine(size_column, size_row, matrix);
+    if (!plan) return std::unexpected(std::move(plan.error()));
+    if (!storage_matches(size_column, size_row, element_vec.size())) {
+        return std::unexpected(vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
     }
-    for (std::size_t e = 0; e < count; ++e) {
-        const std::uint32_t p = element_vec[e];
-        planes[0].element_vec[e] = static_cast<double>(p >> 24);
-        planes[1].element_vec[e] = static_cast<double>((p >> 16) & 0xFF);
-        planes[2].element_vec[e] = static_cast<double>((p >> 8) & 0xFF);
-        planes[3].element_vec[e] = static_cast<double>(p & 0xFF);
-    }
-    for (auto& plane : planes) {
-        auto warped = affine_to_target_matrix(std::move(plane), matrix);
-        if (!warped) return std::unexpected(std::move(warped.error()));
-        plane = std::move(*warped);
-    }
-    const std::size_t n = std::min({planes[0].element_vec.size(), planes[1].element_vec.size(),
-                                    planes[2].element_vec.size(), planes[3].element_vec.size()});
-    std::vector<std::uint32_t> pixels(n);
-    auto channel = [](double v) {
-        return static_cast<std::uint32_t>(std::clamp(std::round(v), 0.0, 255.0));
-    };
-    for (std::size_t e = 0; e < n; ++e) {
-        pixels[e] = (channel(planes[0].element_vec[e]) << 24) | (channel(planes[1].element_vec[e]) << 16) |
-                    (channel(planes[2].element_vec[e]) << 8) | channel(planes[3].element_vec[e]);
-    }
-    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(std::move(pixels), planes[0].size_row,
-                                                               planes[0].size_column);
+    std::vector<std::uint32_t> pixels(plan->width * plan->height, 0);
+    const std::uint32_t* src = element_vec.data();
+    const std::uint64_t src_w = size_column;
+    for_each_sample(*plan, src_w, size_row,
+                    [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
+                        const std::uint32_t* top = src + from;
+                        const std::uint32_t* bottom = top + src_w;
+                        std::uint32_t out = 0;
+                        for (const int shift : {24, 16, 8, 0}) {
+                            const auto c = [shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); };
+                            const double v = bilinear(ax, ay, bx, by, c(top[0]), c(top[1]), c(bottom[0]), c(bottom[1]));
+                            out |= static_cast<std::uint32_t>(std::clamp(std::round(v), 0.0, 255.0)) << shift;
+                        }
+                        pixels[at] = out;
+                    });
+    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(std::move(pixels), plan->height, plan->width);
     if (!m) return std::unexpected(std::move(m.error()));
     return ImageBufferMatrix(std::move(*m));
 }
