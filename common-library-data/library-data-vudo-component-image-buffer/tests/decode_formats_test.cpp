@@ -229,6 +229,30 @@ TEST_F(DecodeFormats, DamagedStructuresAreDecodeErrors) {
     }
 }
 
+// Random byte changes and cuts, a fixed sequence per file: each decode ends with a picture or
+// an error that names its kind, and (under the sanitizers) touches no byte it does not own.
+TEST_F(DecodeFormats, MutatedInputsEndInAPictureOrAKind) {
+    std::mt19937 rng(2024);
+    for (const FormatCase& f : format_cases()) {
+        SCOPED_TRACE(f.file);
+        const Bytes original = read_file(at(f.file));
+        for (int round = 0; round < 60; ++round) {
+            Bytes bytes = original;
+            const int changes = 1 + static_cast<int>(rng() % 8);
+            for (int k = 0; k < changes; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+            if (round % 3 == 0) bytes.resize(8 + rng() % (bytes.size() - 8));
+            auto out = BufferedImage::from_img_buffer(bytes);
+            if (!out) {
+                EXPECT_TRUE(kind_of(out.error())) << last_text(out.error());
+            }
+            auto limited = BufferedImage::from_img_buffer_size_limited(bytes, 64);
+            if (!limited) {
+                EXPECT_TRUE(kind_of(limited.error())) << last_text(limited.error());
+            }
+        }
+    }
+}
+
 TEST_F(DecodeFormats, UnknownAndUnsupportedFormats) {
     ASSERT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " src.png picture.tga"), 0);
     const Bytes avif{0, 0, 0, 0x1C, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0, 'a', 'v', 'i', 'f'};
