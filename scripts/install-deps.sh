@@ -12,6 +12,9 @@ packages=(
   libprotoc-dev protobuf-compiler
   python3-numpy qhull-bin
   lldb llvm
+  libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev
+  libopenexr-dev libstb-dev libqoi-dev
+  pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
 )
 
 missing=()
