@@ -16,34 +16,10 @@
 #include <vector>
 
 #include "vudo_google_proto/indirect.hpp"
+#include "vudo_google_proto/json_value.hpp"
 #include "vudo_google_proto/kinds.hpp"
 
 namespace vudo_google_proto {
-
-using Json = nlohmann::ordered_json;
-
-// A JSON read failure and the keys leading to it, innermost first.
-class JsonError {
-  public:
-    explicit JsonError(std::string description) : description_(std::move(description)) {}
-    JsonError& push(std::string_view key) {
-        path_.emplace_back(key);
-        return *this;
-    }
-    const std::string& description() const { return description_; }
-    // The description, then " at " and the path ("$.client_info.client_id").
-    std::string text() const;
-
-  private:
-    std::string description_;
-    std::vector<std::string> path_;
-};
-
-using JsonStatus = std::expected<void, JsonError>;
-
-inline std::unexpected<JsonError> json_fail(std::string description) {
-    return std::unexpected(JsonError(std::move(description)));
-}
 
 // "invalid type: string \"x\", expected i32".
 JsonError json_invalid_type(const Json& j, std::string_view expected);
