@@ -5,9 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-for preset in ${VIRAV_TEST_PRESETS:-release default sanitize tsan}; do
+# The other builds reuse the default build's message generator (its output is the same) instead
+# of building and running one of their own.
+generator="$(pwd)/build/default/common-library-data/library-data-vudo-component-google-proto/generator/vudo_google_proto_generator"
+for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   echo "== preset ${preset}"
-  cmake --preset "${preset}" >/dev/null
+  reuse=""
+  if [ "${preset}" != default ] && [ -x "${generator}" ]; then
+    reuse="${generator}"
+  fi
+  cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}" >/dev/null
   if [[ "${preset}" == release ]]; then
     cmake --build --preset "${preset}" --target benchmarks engine-host
     continue

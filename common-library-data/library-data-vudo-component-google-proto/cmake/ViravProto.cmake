@@ -4,7 +4,19 @@
 # PROTO_ROOT (the directory that import paths start from, e.g.
 # "proto_google_orrin/web_socket/proto_client_info.proto"); DEPS are proto libraries whose
 # files these import. The header of "a/b.proto" is included as "a/b.msg.hpp".
+#
+# Generated sources compile at -g1 (line tables, no type descriptions: most of their debug
+# information would describe the same structs again) and in the Ninja pool virav_heavy, which
+# holds as many compiles as the machine has memory for at about 1.5 GB each, half the memory
+# kept for the rest of the build.
 find_program(VIRAV_PROTOC protoc REQUIRED)
+
+cmake_host_system_information(RESULT virav_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR virav_heavy_jobs "${virav_memory_mb} / 3072")
+if(virav_heavy_jobs LESS 1)
+  set(virav_heavy_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS virav_heavy=${virav_heavy_jobs})
 
 function(virav_proto_library target)
   cmake_parse_arguments(ARG "" "PROTO_ROOT" "PROTOS;DEPS" ${ARGN})
@@ -40,11 +52,25 @@ function(virav_proto_library target)
       "${VIRAV_PROTOC}" "--plugin=protoc-gen-viravmsg=$<TARGET_FILE:vudo_google_proto_generator>"
       "--viravmsg_out=${out}" ${include_flags} ${ARG_PROTOS}
     WORKING_DIRECTORY "${root}"
-    DEPENDS ${inputs} vudo_google_proto_generator
+    DEPENDS ${inputs} vudo_google_proto_generator "$<TARGET_FILE:vudo_google_proto_generator>"
     COMMENT "Generating message structs of ${target}"
     VERBATIM)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${out}")
   target_link_libraries(${target} PUBLIC vudo_google_proto ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE -g1)
+  set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE virav_heavy
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+  # Most of a small file's compile is the codec headers, so small files compile in batches of
+  # eight that share it. A file that imports several others (an index, the envelope) carries
+  # their messages and compiles on its own.
+  foreach(proto IN LISTS ARG_PROTOS)
+    file(STRINGS "${root}/${proto}" imports REGEX "^import ")
+    list(LENGTH imports import_count)
+    if(import_count GREATER 3)
+      string(REGEX REPLACE "\\.proto$" "" base "${proto}")
+      set_source_files_properties("${out}/${base}.msg.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set_target_properties(${target} PROPERTIES VIRAV_PROTO_ROOTS "${roots}" VIRAV_PROTO_FILES "${inputs}")
 endfunction()

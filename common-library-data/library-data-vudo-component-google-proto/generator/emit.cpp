@@ -52,6 +52,37 @@ void emit_facts(Printer& p, std::string_view name, std::string_view module,
       << quoted(std::string(module) + "::" + std::string(name)) << ";\n";
 }
 
+// Member-wise ordering, as a defaulted <=> gives it but declared here and defined in the source:
+// a defaulted <=> with a deduced type is worked out in every file that includes the header,
+// through every message below it. Messages holding floating-point values are only partially
+// ordered, so every ordering is a partial one.
+void declare_ordering(Printer& p, const std::string& type) {
+    p << "    friend std::partial_ordering operator<=>(const " << type << "&, const " << type
+      << "&);\n";
+}
+
+void define_ordering(Printer& p, const std::string& type, const std::vector<std::string>& members) {
+    p << "std::partial_ordering operator<=>(const " << type << "& a, const " << type << "& b) {\n";
+    if (members.empty()) {
+        p << "    (void)a;\n    (void)b;\n    return std::partial_ordering::equivalent;\n}\n\n";
+        return;
+    }
+    std::string left;
+    std::string right;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        left += (i ? ", a." : "a.") + members[i];
+        right += (i ? ", b." : "b.") + members[i];
+    }
+    p << "    return std::tie(" << left << ") <=> std::tie(" << right << ");\n}\n\n";
+}
+
+std::vector<std::string> ordered_members(const MessageInfo& m) {
+    std::vector<std::string> members;
+    for (const auto& f : m.fields) members.push_back(f.cpp_name);
+    for (const auto& o : m.oneofs) members.push_back(o.cpp_name);
+    return members;
+}
+
 struct FactsLater {
     std::string type;
     std::string name;
@@ -67,22 +98,68 @@ void emit_oneof_types(Printer& p, const FileModel& file, const MessageInfo& m, c
         p << "    " << f.value_type << " value" << initializer(f) << ";\n";
         p << "    friend bool operator==(const " << f.alt_name << "&, const " << f.alt_name
           << "&) = default;\n";
-        if (m.ordered) {
-            p << "    friend auto operator<=>(const " << f.alt_name << "&, const " << f.alt_name
-              << "&) = default;\n";
-        }
+        if (m.ordered) declare_ordering(p, f.alt_name);
         p << "};\n";
     }
     p << "\n}  // namespace " << o.alt_namespace << "\n\n";
     p << "namespace " << m.nested_namespace << " {\n\n";
+    const std::string& X = o.type_name;
+    p << "// A variant whose copies, moves, destruction and comparisons are compiled once, in the\n"
+         "// generated source, not in every file that holds or copies the message.\n";
     facts.push_back({o.variant_type, o.type_name, o.module_path, p.line()});
-    p << "using " << o.type_name << " = std::variant<";
+    p << "struct " << X << " : std::variant<";
     for (std::size_t i = 0; i < o.members.size(); ++i) {
         if (i) p << ", ";
         p << "::" << o.alt_namespace << "::" << o.members[i].alt_name;
     }
-    p << ">;\n\n}  // namespace " << m.nested_namespace << "\n\n";
+    p << "> {\n";
+    p << "    using Variant = std::variant<";
+    for (std::size_t i = 0; i < o.members.size(); ++i) {
+        if (i) p << ", ";
+        p << "::" << o.alt_namespace << "::" << o.members[i].alt_name;
+    }
+    p << ">;\n";
+    p << "    using Variant::Variant;\n    using Variant::operator=;\n";
+    p << "    " << X << "();\n";
+    p << "    " << X << "(const " << X << "&);\n";
+    p << "    " << X << "(" << X << "&&) noexcept;\n";
+    p << "    " << X << "& operator=(const " << X << "&);\n";
+    p << "    " << X << "& operator=(" << X << "&&) noexcept;\n";
+    p << "    ~" << X << "();\n";
+    p << "    friend bool operator==(const " << X << "&, const " << X << "&);\n";
+    if (m.ordered) declare_ordering(p, X);
+    p << "};\n\n}  // namespace " << m.nested_namespace << "\n\n";
     (void)file;
+}
+
+void emit_oneof_definitions(Printer& p, const MessageInfo& m) {
+    if (m.oneofs.empty()) return;
+    p << "namespace " << m.nested_namespace << " {\n\n";
+    for (const auto& o : m.oneofs) {
+        const std::string& X = o.type_name;
+        p << X << "::" << X << "() = default;\n";
+        p << X << "::" << X << "(const " << X << "&) = default;\n";
+        p << X << "::" << X << "(" << X << "&&) noexcept = default;\n";
+        p << X << "& " << X << "::operator=(const " << X << "&) = default;\n";
+        p << X << "& " << X << "::operator=(" << X << "&&) noexcept = default;\n";
+        p << X << "::~" << X << "() = default;\n";
+        p << "bool operator==(const " << X << "& a, const " << X << "& b) {\n";
+        p << "    return static_cast<const " << X << "::Variant&>(a) == static_cast<const " << X
+          << "::Variant&>(b);\n}\n\n";
+        if (m.ordered) {
+            p << "std::partial_ordering operator<=>(const " << X << "& a, const " << X
+              << "& b) {\n";
+            p << "    return static_cast<const " << X << "::Variant&>(a) <=> static_cast<const "
+              << X << "::Variant&>(b);\n}\n\n";
+        }
+    }
+    p << "}  // namespace " << m.nested_namespace << "\n\n";
+    if (!m.ordered) return;
+    for (const auto& o : m.oneofs) {
+        p << "namespace " << o.alt_namespace << " {\n\n";
+        for (const auto& f : o.members) define_ordering(p, f.alt_name, {"value"});
+        p << "}  // namespace " << o.alt_namespace << "\n\n";
+    }
 }
 
 void emit_accessors(Printer& p, const FieldInfo& f) {
@@ -121,10 +198,7 @@ void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
     emit_member_declarations(p, m);
     p << "    friend bool operator==(const " << m.cpp_name << "&, const " << m.cpp_name
       << "&) = default;\n";
-    if (m.ordered) {
-        p << "    friend auto operator<=>(const " << m.cpp_name << "&, const " << m.cpp_name
-          << "&) = default;\n";
-    }
+    if (m.ordered) declare_ordering(p, m.cpp_name);
     p << "};\n\n}  // namespace " << m.cpp_namespace << "\n\n";
 }
 
@@ -146,7 +220,7 @@ std::string emit_header(const FileModel& file) {
     Printer p;
     p << "// Generated by the message generator from " << file.d->name() << ". Do not edit.\n";
     p << "#pragma once\n\n";
-    p << "#include \"vudo_google_proto/message.hpp\"\n";
+    p << "#include \"vudo_google_proto/message_api.hpp\"\n";
     for (const auto& i : file.imports) p << "#include \"" << i << "\"\n";
     p << "\n";
     for (const auto& m : file.messages) {
@@ -183,8 +257,12 @@ std::string emit_source(const FileModel& file) {
     Printer p;
     p << "// Generated by the message generator from " << file.d->name() << ". Do not edit.\n";
     p << "#include \"" << file.header_path << "\"\n\n";
+    p << "#include \"vudo_google_proto/message.hpp\"\n\n";
     for (const auto& m : file.messages) {
+        emit_oneof_definitions(p, m);
         p << "namespace " << m.cpp_namespace << " {\n\n";
+        p << "VUDO_PROTO_MESSAGE_API_DEFINITIONS(" << m.cpp_name << ")\n\n";
+        if (m.ordered) define_ordering(p, m.cpp_name, ordered_members(m));
         emit_member_definitions(p, m);
         p << "}  // namespace " << m.cpp_namespace << "\n\n";
     }

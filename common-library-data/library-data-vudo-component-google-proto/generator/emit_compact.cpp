@@ -116,8 +116,8 @@ void emit_compact_definitions(Printer& p, const MessageInfo& m) {
             p << "                    if (auto st = "
               << call(f, "read", std::string("r, a.value") + (f.is_message ? ", depth" : ""))
               << "; !st) return st;\n";
-            p << "                    out." << o.cpp_name
-              << " = std::move(a);\n                    break;\n";
+            p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<" << i
+              << ">, std::move(a));\n                    break;\n";
             p << "                }\n";
         }
         p << "                default: break;\n            }\n        }\n    }\n";

@@ -98,8 +98,8 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
               << "*value, a.value);\n";
             p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
               << quoted(f.alt_name) << "), " << quoted(o.name) << ");\n";
-            p << "                    out." << o.cpp_name
-              << " = std::move(a);\n                    break;\n";
+            p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<" << i
+              << ">, std::move(a));\n                    break;\n";
             p << "                }\n";
         }
         p << "                default: break;\n            }\n        }\n    }\n";

@@ -28,14 +28,15 @@ std::string field_call(const FieldInfo& f, const std::string& op, const std::str
     }
     std::string call = "wf::" + fn + (f.is_message ? "" : "<" + f.kind + ">") + "(";
     if (!writer.empty()) call += writer + ", ";
-    return call + num(f) + ", " + f.cpp_name + ")";
+    return call + num(f) + ", " + f.cpp_name + (f.is_message && writer.empty() ? ", t)" : ")");
 }
 
 std::string member_call(const FieldInfo& f, const std::string& op, const std::string& writer,
                         std::size_t index, const OneofInfo& o) {
     std::string call = "wf::" + op + (f.is_message ? "_msg(" : "_one<" + f.kind + ">(");
     if (!writer.empty()) call += writer + ", ";
-    return call + num(f) + ", std::get<" + std::to_string(index) + ">(*" + o.cpp_name + ").value)";
+    return call + num(f) + ", std::get<" + std::to_string(index) + ">(*" + o.cpp_name + ").value" +
+           (f.is_message && writer.empty() ? ", t)" : ")");
 }
 
 void emit_oneof_switch(Printer& p, const OneofInfo& o, const std::string& op,
@@ -49,11 +50,25 @@ void emit_oneof_switch(Printer& p, const OneofInfo& o, const std::string& op,
     p << "            default: break;\n        }\n    }\n";
 }
 
+bool has_message_field(const MessageInfo& m) {
+    for (const auto& f : m.fields) {
+        if (f.is_message) return true;
+    }
+    for (const auto& o : m.oneofs) {
+        for (const auto& f : o.members) {
+            if (f.is_message) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void emit_wire_declarations(Printer& p, const MessageInfo& m) {
     p << "    // Protocol-buffers form.\n";
     p << "    std::size_t encoded_len() const;\n";
+    p << "    // The encoded length, recording every nested message's length on the tape.\n";
+    p << "    std::size_t measure(::vudo_google_proto::LengthTape& t) const;\n";
     p << "    void encode_raw(::vudo_google_proto::WireWriter& w) const;\n";
     p << "    ::vudo_google_proto::DecodeStatus merge_field(std::uint32_t tag, "
          "::vudo_google_proto::WireType type, ::vudo_google_proto::WireReader& r, "
@@ -67,8 +82,11 @@ void emit_wire_definitions(Printer& p, const MessageInfo& m) {
     const auto items = numbered_items(m);
     const std::string& T = m.cpp_name;
     p << "std::size_t " << T << "::encoded_len() const {\n";
+    p << "    ::vudo_google_proto::LengthTape t;\n    return measure(t);\n}\n\n";
+    p << "std::size_t " << T << "::measure(::vudo_google_proto::LengthTape& t) const {\n";
     p << "    namespace wf = ::vudo_google_proto::wire_field;\n";
     p << "    std::size_t n = 0;\n";
+    if (!has_message_field(m)) p << "    (void)t;\n";
     for (const auto& it : items) {
         if (it.field) {
             p << "    n += " << field_call(*it.field, "len", "") << ";\n";
@@ -113,13 +131,13 @@ void emit_wire_definitions(Printer& p, const MessageInfo& m) {
           << depth << ", kStructName, \"" << f.name << "\");\n";
     }
     for (const auto& o : m.oneofs) {
-        for (const auto& f : o.members) {
-            const std::string alt = "::" + o.alt_namespace + "::" + f.alt_name;
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            const auto& f = o.members[i];
             p << "        case " << num(f) << ": return wf::at(";
             if (f.is_message) {
-                p << "wf::merge_alt_msg<" << alt << ">(" << o.cpp_name << ", type, r, depth)";
+                p << "wf::merge_alt_msg<" << i << ">(" << o.cpp_name << ", type, r, depth)";
             } else {
-                p << "wf::merge_alt<" << alt << ", " << f.kind << ">(" << o.cpp_name
+                p << "wf::merge_alt<" << i << ", " << f.kind << ">(" << o.cpp_name
                   << ", type, r)";
             }
             p << ", kStructName, \"" << o.name << "\");\n";

@@ -6,6 +6,13 @@
 
 namespace vudo_google_proto {
 
+void LengthTape::grow() {
+    heap_.resize(capacity_ * 2);
+    std::copy(data_, data_ + size_, heap_.begin());
+    data_ = heap_.data();
+    capacity_ = heap_.size();
+}
+
 std::string_view wire_type_name(WireType type) {
     switch (type) {
         case WireType::Varint:

@@ -52,7 +52,7 @@ message OpenGLFaceV {
           "std::optional<std::int32_t> frame_rate{};",
           "std::optional<std::int32_t> point2_point_delay{};", "open_gl_face_v::test_either_data {",
           "struct TestCmd1 {", "struct AGetVersion10Request {",
-          "using TestEitherData = std::variant<"}) {
+          "struct TestEitherData : std::variant<"}) {
         EXPECT_NE(r.header.find(part), std::string::npos) << part;
     }
 }

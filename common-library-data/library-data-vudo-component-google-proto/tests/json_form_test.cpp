@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "schema_types.hpp"
 #include "test_support.hpp"
 #include "type_registry.hpp"

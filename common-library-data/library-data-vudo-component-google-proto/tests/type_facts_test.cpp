@@ -50,7 +50,7 @@ TEST(TypeFacts, MessagesEnumsAndOneofs) {
                                      "command::command_data_to_target::command_data_to_target",
                                      "command/command_data_to_target",
                                      "proto_google_orrin/command/command_data_to_target.msg.hpp",
-                                     "using ToTargetEitherData = std::variant<"
+                                     "struct ToTargetEitherData : std::variant<"
                                      "::vudo_google_proto::command::command_data_to_target::"
                                      "command_data_to_target::to_target_either_data::"
                                      "ToVidozLiveClientRequestData, ");

@@ -81,29 +81,33 @@ DecodeStatus merge_rep(std::vector<typename K::Value>& v, WireType type, WireRea
     return {};
 }
 
-// Messages: key, exact body length, body.
+// Messages: key, exact body length, body. Measuring records the body's length on the tape, in
+// the order in which writing takes it back.
 template <class M>
-std::size_t len_msg(std::uint32_t tag, const M& m) {
-    return key_len(tag) + delimited_len(deref(m).encoded_len());
+std::size_t len_msg(std::uint32_t tag, const M& m, LengthTape& t) {
+    const std::size_t slot = t.open();
+    const std::size_t body = deref(m).measure(t);
+    t.close(slot, body);
+    return key_len(tag) + delimited_len(body);
 }
 template <class M>
 void write_msg(WireWriter& w, std::uint32_t tag, const M& m) {
     w.key(tag, WireType::LengthDelimited);
-    w.varint(deref(m).encoded_len());
+    w.varint(w.next_length());
     deref(m).encode_raw(w);
 }
 template <class M>
-std::size_t len_opt_msg(std::uint32_t tag, const std::optional<M>& m) {
-    return m ? len_msg(tag, *m) : 0;
+std::size_t len_opt_msg(std::uint32_t tag, const std::optional<M>& m, LengthTape& t) {
+    return m ? len_msg(tag, *m, t) : 0;
 }
 template <class M>
 void write_opt_msg(WireWriter& w, std::uint32_t tag, const std::optional<M>& m) {
     if (m) write_msg(w, tag, *m);
 }
 template <class M>
-std::size_t len_rep_msg(std::uint32_t tag, const std::vector<M>& v) {
+std::size_t len_rep_msg(std::uint32_t tag, const std::vector<M>& v, LengthTape& t) {
     std::size_t n = 0;
-    for (const auto& e : v) n += len_msg(tag, e);
+    for (const auto& e : v) n += len_msg(tag, e, t);
     return n;
 }
 template <class M>
@@ -143,24 +147,22 @@ DecodeStatus merge_rep_msg(std::vector<M>& v, WireType type, WireReader& r, std:
     return {};
 }
 
-// Oneof members: a scalar member replaces what the oneof held; a message member merges into
-// the held member of the same alternative, or else into a fresh default that replaces the
-// held value only once its body decoded.
-template <class Alt, class K, class V>
+// Oneof members, by their position I in the oneof type V (a std::variant at V::Variant): a scalar member replaces what the
+// oneof held; a message member merges into the held member of the same alternative, or else into
+// a fresh default that replaces the held value only once its body decoded.
+template <std::size_t I, class K, class V>
 DecodeStatus merge_alt(std::optional<V>& o, WireType type, WireReader& r) {
-    Alt alt{};
+    std::variant_alternative_t<I, typename V::Variant> alt{};
     if (auto st = merge_one<K>(alt.value, type, r); !st) return st;
-    o = std::move(alt);
+    o.emplace(std::in_place_index<I>, std::move(alt));
     return {};
 }
-template <class Alt, class V>
+template <std::size_t I, class V>
 DecodeStatus merge_alt_msg(std::optional<V>& o, WireType type, WireReader& r, std::uint32_t depth) {
-    if (o) {
-        if (auto* held = std::get_if<Alt>(&*o)) return merge_msg(held->value, type, r, depth);
-    }
-    Alt alt{};
+    if (o && o->index() == I) return merge_msg(std::get<I>(*o).value, type, r, depth);
+    std::variant_alternative_t<I, typename V::Variant> alt{};
     if (auto st = merge_msg(alt.value, type, r, depth); !st) return st;
-    o = std::move(alt);
+    o.emplace(std::in_place_index<I>, std::move(alt));
     return {};
 }
 

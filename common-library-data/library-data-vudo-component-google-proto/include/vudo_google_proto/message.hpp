@@ -11,17 +11,20 @@
 #include "vudo_google_proto/debug_text.hpp"
 #include "vudo_google_proto/field_wire.hpp"
 #include "vudo_google_proto/json_form.hpp"
+#include "vudo_google_proto/message_api.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 
 namespace vudo_google_proto {
 
-using vizuzaror_base::CrateError;
-using vizuzaror_base::CrateResult;
-
+// One measuring pass records every nested length; the write pass then fills a buffer of exactly
+// the encoded length through a pointer.
 template <class M>
 void encode_message(const M& m, std::vector<std::uint8_t>& out) {
-    out.reserve(out.size() + m.encoded_len());
-    WireWriter w(out);
+    LengthTape tape;
+    const std::size_t len = m.measure(tape);
+    const std::size_t start = out.size();
+    out.resize(start + len);
+    WireWriter w(out.data() + start, tape.data());
     m.encode_raw(w);
 }
 
@@ -104,18 +107,19 @@ CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
 
 }  // namespace vudo_google_proto
 
-// The public operations of a generated message type T, declared inside its struct.
-#define VUDO_PROTO_MESSAGE_API(T)                                                                  \
-    std::vector<std::uint8_t> encode_to_vec() const {                                              \
+// The definitions of the operations that VUDO_PROTO_MESSAGE_API declares, for the generated
+// source of T.
+#define VUDO_PROTO_MESSAGE_API_DEFINITIONS(T)                                                      \
+    std::vector<std::uint8_t> T::encode_to_vec() const {                                           \
         return ::vudo_google_proto::encode_message(*this);                                         \
     }                                                                                              \
-    void encode(std::vector<std::uint8_t>& out) const {                                            \
+    void T::encode(std::vector<std::uint8_t>& out) const {                                         \
         ::vudo_google_proto::encode_message(*this, out);                                           \
     }                                                                                              \
-    static ::vudo_google_proto::CrateResult<T> decode(std::span<const std::uint8_t> bytes) {       \
+    ::vudo_google_proto::CrateResult<T> T::decode(std::span<const std::uint8_t> bytes) {           \
         return ::vudo_google_proto::decode_message<T>(bytes);                                      \
     }                                                                                              \
-    ::vudo_google_proto::CrateResult<void> merge(std::span<const std::uint8_t> bytes) {            \
+    ::vudo_google_proto::CrateResult<void> T::merge(std::span<const std::uint8_t> bytes) {         \
         T next = *this;                                                                            \
         if (auto st = ::vudo_google_proto::merge_message(next, bytes); !st) {                      \
             return std::unexpected(::vudo_google_proto::decode_crate_error(st.error()));           \
@@ -123,22 +127,26 @@ CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
         *this = std::move(next);                                                                   \
         return {};                                                                                 \
     }                                                                                              \
-    ::vudo_google_proto::Json to_json() const {                                                    \
+    ::vudo_google_proto::Json T::to_json() const {                                                 \
         return ::vudo_google_proto::message_to_json(*this);                                        \
     }                                                                                              \
-    static ::vudo_google_proto::CrateResult<T> from_json(const ::vudo_google_proto::Json& j) {     \
+    ::vudo_google_proto::CrateResult<T> T::from_json(const ::vudo_google_proto::Json& j) {         \
         return ::vudo_google_proto::message_from_json<T>(j);                                       \
     }                                                                                              \
-    std::string to_json_text() const { return ::vudo_google_proto::json_text(to_json(), false); }  \
-    std::string to_json_pretty() const { return ::vudo_google_proto::json_text(to_json(), true); } \
-    static ::vudo_google_proto::CrateResult<T> from_json_text(std::string_view text) {             \
+    std::string T::to_json_text() const {                                                          \
+        return ::vudo_google_proto::json_text(to_json(), false);                                   \
+    }                                                                                              \
+    std::string T::to_json_pretty() const {                                                        \
+        return ::vudo_google_proto::json_text(to_json(), true);                                    \
+    }                                                                                              \
+    ::vudo_google_proto::CrateResult<T> T::from_json_text(std::string_view text) {                 \
         return ::vudo_google_proto::message_from_json_text<T>(text);                               \
     }                                                                                              \
-    std::vector<std::uint8_t> compact_to_vec() const {                                             \
+    std::vector<std::uint8_t> T::compact_to_vec() const {                                          \
         return ::vudo_google_proto::message_to_compact(*this);                                     \
     }                                                                                              \
-    static ::vudo_google_proto::CrateResult<T> compact_decode(std::span<const std::uint8_t> b) {   \
+    ::vudo_google_proto::CrateResult<T> T::compact_decode(std::span<const std::uint8_t> b) {       \
         return ::vudo_google_proto::message_from_compact<T>(b);                                    \
     }                                                                                              \
-    std::string debug_text() const { return debug_render(false); }                                 \
-    std::string debug_text_pretty() const { return debug_render(true); }
+    std::string T::debug_text() const { return debug_render(false); }                              \
+    std::string T::debug_text_pretty() const { return debug_render(true); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -69,18 +70,17 @@ requires std::is_enum_v<E> std::vector<E> default_enum_vector() {
     return out;
 }
 
-template <class T>
-struct IsVariant : std::false_type {};
-template <class... A>
-struct IsVariant<std::variant<A...>> : std::true_type {};
+// A generated oneof type: a class over the std::variant of its alternatives, named V::Variant.
+template <class V>
+concept OneofType = requires { typename V::Variant; } && std::is_base_of_v<typename V::Variant, V>;
 
 // One value per oneof alternative, in declaration order, each holding its default.
-template <class V>
-requires IsVariant<V>::value std::vector<V> default_enum_vector() {
+template <OneofType V>
+std::vector<V> default_enum_vector() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<V>{V(std::in_place_index<I>)...};
     }
-    (std::make_index_sequence<std::variant_size_v<V>>());
+    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
 }
 
 }  // namespace vudo_google_proto

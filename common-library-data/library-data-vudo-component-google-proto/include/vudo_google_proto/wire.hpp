@@ -63,33 +63,65 @@ inline std::unexpected<DecodeError> decode_fail(std::string description) {
     return std::unexpected(DecodeError(std::move(description)));
 }
 
-// Appends wire data to a byte vector that the caller sized with the exact encoded length.
+// The lengths of the nested messages of one encode call, in the order in which the write pass
+// meets them: measuring the message opens a slot before each nested message and fills it with
+// the body's length, so that writing never computes a length again. Nothing is kept in the
+// messages themselves.
+class LengthTape {
+  public:
+    LengthTape() = default;
+    LengthTape(const LengthTape&) = delete;
+    LengthTape& operator=(const LengthTape&) = delete;
+
+    std::size_t open() {
+        if (size_ == capacity_) grow();
+        return size_++;
+    }
+    void close(std::size_t slot, std::size_t length) { data_[slot] = length; }
+    const std::size_t* data() const { return data_; }
+
+  private:
+    void grow();
+
+    static constexpr std::size_t kInline = 32;
+    std::size_t inline_[kInline];
+    std::vector<std::size_t> heap_;
+    std::size_t* data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+};
+
+// Writes wire data through a pointer into a buffer that the caller sized with the exact encoded
+// length; nested lengths come from the tape that measuring the message filled.
 class WireWriter {
   public:
-    explicit WireWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    WireWriter(std::uint8_t* out, const std::size_t* lengths) : p_(out), lengths_(lengths) {}
     void varint(std::uint64_t v) {
         while (v >= 0x80) {
-            out_.push_back(static_cast<std::uint8_t>(v | 0x80));
+            *p_++ = static_cast<std::uint8_t>(v | 0x80);
             v >>= 7;
         }
-        out_.push_back(static_cast<std::uint8_t>(v));
+        *p_++ = static_cast<std::uint8_t>(v);
     }
     void key(std::uint32_t tag, WireType type) {
         varint((static_cast<std::uint64_t>(tag) << 3) | static_cast<std::uint8_t>(type));
     }
     void fixed32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) *p_++ = static_cast<std::uint8_t>(v >> (8 * i));
     }
     void fixed64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 8; ++i) *p_++ = static_cast<std::uint8_t>(v >> (8 * i));
     }
     void bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), p, p + size);
+        if (size != 0) std::memcpy(p_, data, size);
+        p_ += size;
     }
+    // The body length of the next nested message.
+    std::size_t next_length() { return *lengths_++; }
 
   private:
-    std::vector<std::uint8_t>& out_;
+    std::uint8_t* p_;
+    const std::size_t* lengths_;
 };
 
 // Reads wire data. Nested bodies are bounded by a limit in remaining bytes, as the
