@@ -91,70 +91,81 @@ Task<CrateResult<SocketAddressV4>> ServerWebSocket::generate_web_socket_server(s
         record->m_bind_cell->fetch_add(1);
     }
     // Loopback only, whatever the remote type asks: no delivered role serves other hosts.
-    co_return SocketAddressV4{"127.0.0.1", co_await bridge->server_listening_port()};
+    const std::uint16_t port = co_await bridge->server_listening_port();
+    co_return SocketAddressV4{"127.0.0.1", port};
 }
 
 Task<CrateResult<void>> ServerWebSocket::accept_listener(HubListener listener, ConnectionHandler handler) {
     for (;;) {
         auto accepted = co_await listener.accept();
-        if (!accepted) {
-            if (pausable_accept_errno(accepted.error().m_errno)) {
-                VIZ_LOG_WARN("{}", accepted.error().m_error.detailed());
-                (void)co_await vizuzaror_future_running::wait_timer(hub_runtime(), kAcceptPause);
-                continue;
+        if (accepted) {
+            WebSocketStream stream = *accepted;
+            auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(handler(stream));
+            if (!spawned) {
+                VIZ_LOG_ERROR("{}", spawned.error().detailed());
+                stream.close();
             }
+        } else if (pausable_accept_errno(accepted.error().m_errno)) {
+            VIZ_LOG_WARN("{}", accepted.error().m_error.detailed());
+            (void)co_await vizuzaror_future_running::wait_timer(hub_runtime(), kAcceptPause);
+        } else {
             listener.close();
             VIZ_LOG_ERROR("{}", accepted.error().m_error.detailed());
             co_return std::unexpected(std::move(accepted.error().m_error));
         }
-        WebSocketStream stream = *accepted;
-        auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(handler(stream));
-        if (!spawned) {
-            VIZ_LOG_ERROR("{}", spawned.error().detailed());
-            stream.close();
-        }
     }
 }
+
+namespace {
+
+struct AttemptOutcome {
+    bool m_bound = false;
+    CrateResult<void> m_outcome;
+};
+
+// One attempt: address, bind, publication, accepting.
+Task<AttemptOutcome> bind_attempt(vudo_proto_helpers::WebSocketPortBridge bridge, std::uint64_t bridge_pointer,
+                                  std::int32_t client_type, ConnectionHandler handler, std::uint64_t step) {
+    auto address = co_await ServerWebSocket::generate_web_socket_server(bridge_pointer);
+    if (!address) co_return AttemptOutcome{false, std::unexpected(std::move(address.error()))};
+    VIZ_LOG_DEBUG("ServerWebSocket bind_loop_closure process: {}:{}, count: {}", address->m_address,
+                  address->m_port, step);
+    auto listener = ServerWebSocket::bind_port(*address);
+    // One awaited outcome per branch: no local is declared after an early return.
+    CrateResult<void> outcome;
+    if (!listener) {
+        outcome = std::unexpected(std::move(listener.error()));
+    } else {
+        outcome = co_await bridge.set_save_service_listening_port(client_type, address->m_port);
+        if (!outcome) {
+            listener->close();
+        } else {
+            VIZ_LOG_INFO("bind_loop_closure now listen port: {}", address->m_port);
+            outcome = co_await ServerWebSocket::accept_listener(*listener, std::move(handler));
+        }
+    }
+    co_return AttemptOutcome{listener.has_value(), std::move(outcome)};
+}
+
+}  // namespace
 
 Task<CrateResult<void>> ServerWebSocket::bind_loop_closure(std::uint64_t bridge_pointer,
                                                            std::int32_t client_type,
                                                            ConnectionHandler handler) {
     auto bridge = WebSocketPortBridgeArc::from_dynamic_pointer(bridge_pointer);
     if (!bridge) co_return std::unexpected(std::move(bridge.error()));
-    std::uint64_t step = 0;
     std::uint64_t without_bind = 0;
-    for (;;) {
+    for (std::uint64_t step = 1;; ++step) {
         if (step == std::numeric_limits<std::uint64_t>::max())
             co_return std::unexpected(VIZ_ERR("port reached max"));
-        ++step;
         if (without_bind >= 255) {
             VIZ_LOG_WARN("no port of the window could be bound, pausing {} s", kWindowPause.count());
             (void)co_await vizuzaror_future_running::wait_timer(hub_runtime(), kWindowPause);
             without_bind = 0;
         }
-        auto address = co_await generate_web_socket_server(bridge_pointer);
-        if (!address) {
-            VIZ_LOG_ERROR("{}", address.error().detailed());
-            continue;
-        }
-        VIZ_LOG_DEBUG("ServerWebSocket bind_loop_closure process: {}:{}, count: {}", address->m_address,
-                      address->m_port, step);
-        auto listener = bind_port(*address);
-        if (!listener) {
-            ++without_bind;
-            VIZ_LOG_ERROR("{}", listener.error().detailed());
-            continue;
-        }
-        without_bind = 0;
-        auto published = co_await bridge->set_save_service_listening_port(client_type, address->m_port);
-        if (!published) {
-            listener->close();
-            VIZ_LOG_ERROR("{}", published.error().detailed());
-            continue;
-        }
-        VIZ_LOG_INFO("bind_loop_closure now listen port: {}", address->m_port);
-        auto accepted = co_await accept_listener(*listener, handler);
-        if (!accepted) VIZ_LOG_ERROR("{}", accepted.error().detailed());
+        const AttemptOutcome attempt = co_await bind_attempt(*bridge, bridge_pointer, client_type, handler, step);
+        without_bind = attempt.m_bound ? 0 : without_bind + 1;
+        if (!attempt.m_outcome) VIZ_LOG_ERROR("{}", attempt.m_outcome.error().detailed());
     }
 }
 
