@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <limits>
 #include <unordered_set>
 
 namespace vudo_google_proto {
@@ -199,6 +200,11 @@ JsonStatus read_integer(const Json& j, std::int64_t min, std::uint64_t max,
 }
 
 JsonStatus read_float(const Json& j, std::string_view expected, double& out) {
+    // The writers give null for a value that is not finite; it reads back as not a number.
+    if (j.is_null()) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return {};
+    }
     if (!j.is_number()) return std::unexpected(json_invalid_type(j, expected));
     out = j.get<double>();
     return {};
