@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -226,6 +227,9 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
 // bound, the excess is dropped with an error record, and other clients are still served.
 TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
     constexpr int kBound = 8 << 20;
+    // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
     HubHost hub(root_, 0, {"--web-socket-hub-limits=bytes=" + std::to_string(kBound)});
     const int port = hub.wait_listening(std::chrono::seconds(20));
     ASSERT_GT(port, 0);
