@@ -31,3 +31,16 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The hub's end-to-end tests and benchmarks drive Node 20 `ws` clients; their npm packages are
+# locked in tests/e2e/hub and installed again only when the lock file changed.
+hub_e2e="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/e2e/hub"
+if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
+  echo "install-deps: Node.js 20 or later (with npm) is needed for the hub tests" >&2
+  exit 1
+fi
+if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $hub_e2e"
+  (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
+fi

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -345,6 +346,11 @@ JsonStatus read_integer(const Json& j, std::int64_t min, std::uint64_t max,
 }
 
 JsonStatus read_float(const Json& j, std::string_view expected, double& out) {
+    // The writers give null for a value that is not finite; it reads back as not a number.
+    if (j.is_null()) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return {};
+    }
     if (!j.is_number()) return std::unexpected(json_invalid_type(j, expected));
     out = j.get<double>();
     return {};

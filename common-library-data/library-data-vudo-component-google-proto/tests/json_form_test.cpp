@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "schema_types.hpp"
@@ -88,6 +89,10 @@ TEST(JsonForm, ScalarsBytesAndSecretsOfAllKinds) {
     EXPECT_EQ(j["f_color"].dump(), "-1");
     EXPECT_EQ(j["o_int32"].dump(), "null");
     EXPECT_EQ(j["r_uint32"].dump(), "[]");
+    // A float written as null for not being finite reads back as not a number.
+    const auto not_finite = cases::ScalarKinds::from_json_text(k.to_json_text());
+    ASSERT_TRUE(not_finite.has_value());
+    EXPECT_TRUE(std::isnan(not_finite->f_double));
     k.f_double = 2.5;
     EXPECT_EQ(cases::ScalarKinds::from_json_text(k.to_json_text()).value(), k);
 }

@@ -1,0 +1,102 @@
+#pragma once
+// The loops of one hub connection, server or client side: the read loop decodes each binary
+// message into a packet and hands it on, waiting for that to finish before it reads again; the
+// write loop takes packets from the connection's queue, holding the queue receiver's lock while it
+// waits, and writes each as one binary message. Both run as two futures of the connection's one
+// task; the first to end ends the other and gives the connection's result.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "vizuzaror_base/async/race.hpp"
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_distributed/server_process.hpp"
+
+namespace vudo_web_socket {
+
+// Stream: read_message() gives a message, nothing at the end of the stream, or a failure;
+// write_message(bytes, time limit) sends one binary message. Queue: receiver() (an async
+// read-write lock over the queue's receiver) and taken(item).
+template <class Packet>
+struct DataStreamSocket {
+    using Trait = TraitDataStreamPacket<Packet>;
+    using Client = typename Trait::Client;
+
+    template <class Stream, class OnPacket>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> read_loop(Stream stream,
+                                                                             OnPacket on_packet) {
+        for (;;) {
+            auto message = co_await stream.read_message();
+            if (!message) {
+                co_return std::unexpected(
+                    VIZ_ERR("message_from_remote error: " + message.error().detailed()));
+            }
+            if (!*message) co_return vizuzaror_base::CrateResult<void>{};
+            auto packet = Trait::from_msg(**message);
+            if (!packet) co_return std::unexpected(std::move(packet.error()));
+            if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
+                                                 vizuzaror_base::LogFacade::max_level())) {
+                auto json = Trait::json_text(*packet);
+                if (!json) co_return std::unexpected(std::move(json.error()));
+                VIZ_LOG_TRACE("server packet received: {}", *json);
+            }
+            auto processed = co_await on_packet(std::move(*packet));
+            if (!processed) {
+                VIZ_LOG_ERROR("{}", processed.error().detailed());
+                co_return processed;
+            }
+        }
+    }
+
+    template <class Stream, class Queue>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_loop(
+        Stream stream, Queue queue, std::chrono::steady_clock::duration time_limit) {
+        for (;;) {
+            std::optional<typename Queue::Item> item;
+            {
+                auto receiver = co_await queue.receiver().write();
+                item = co_await receiver->recv();
+            }
+            if (!item) co_return vizuzaror_base::CrateResult<void>{};
+            queue.taken(*item);
+            auto bytes = Trait::to_msg(item->m_packet);
+            if (!bytes) {
+                VIZ_LOG_ERROR("{}", bytes.error().detailed());
+                co_return std::unexpected(std::move(bytes.error()));
+            }
+            auto written = co_await stream.write_message(std::move(*bytes), time_limit);
+            if (!written) {
+                co_return std::unexpected(VIZ_ERR("tx_to_remote error: " + written.error().detailed()));
+            }
+        }
+    }
+
+    template <class Stream, class Queue, class OnPacket>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> connect_stream_socket_base(
+        Stream stream, Queue queue, OnPacket on_packet,
+        std::chrono::steady_clock::duration write_time_limit) {
+        auto first = co_await vizuzaror_base::race(read_loop(stream, std::move(on_packet)),
+                                                   write_loop(stream, std::move(queue), write_time_limit));
+        co_return std::visit([](auto& result) { return std::move(result); }, first);
+    }
+
+    // The server instance: each packet goes to the hub's routing as a packet of `connection`.
+    template <class Stream>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> connect_stream_socket_server(
+        std::shared_ptr<DistributedServer<Client, Packet>> server, Stream stream, Client connection,
+        typename DistributedServer<Client, Packet>::Queue queue,
+        std::chrono::steady_clock::duration write_time_limit) {
+        auto on_packet = [server, connection](Packet packet) {
+            return server_process_packet_content<Packet>(server, connection, std::move(packet));
+        };
+        co_return co_await connect_stream_socket_base(std::move(stream), std::move(queue),
+                                                      std::move(on_packet), write_time_limit);
+    }
+};
+
+}  // namespace vudo_web_socket

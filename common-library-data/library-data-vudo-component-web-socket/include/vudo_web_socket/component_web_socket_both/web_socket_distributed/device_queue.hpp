@@ -1,0 +1,127 @@
+#pragma once
+// One device identity's outgoing queue on a hub: packets wait in it, in push order, until a
+// connection of exactly that identity writes them, and the queue outlives its connections. It is
+// bounded by packets and bytes: a push past either bound drops the packet and writes an error
+// record at most once a second per queue. Pushing never waits.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_basic/trait_data_stream_packet.hpp"
+
+namespace vudo_web_socket {
+
+struct HubQueueLimits {
+    std::uint64_t m_packets = 65536;
+    std::uint64_t m_bytes = 256ull << 20;
+    // How long a queue without a connection is kept.
+    std::chrono::steady_clock::duration m_offline = std::chrono::minutes(10);
+};
+
+template <class Packet>
+struct QueuedPacket {
+    Packet m_packet;
+    std::size_t m_bytes = 0;
+};
+
+// The load of one queue, shared by every copy of its handle.
+struct DeviceQueueLoad {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<std::uint64_t> m_packets{0};
+    std::atomic<std::uint64_t> m_bytes{0};
+    std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint32_t> m_connections{0};
+    // When the last connection ended (or the queue was made).
+    std::atomic<Clock::rep> m_idle_since{Clock::now().time_since_epoch().count()};
+    std::atomic<Clock::rep> m_last_drop_record{std::numeric_limits<Clock::rep>::min()};
+
+    bool expired(Clock::time_point now, Clock::duration offline) const {
+        return m_connections.load() == 0 &&
+               now - Clock::time_point(Clock::duration(m_idle_since.load())) > offline;
+    }
+};
+
+// A shared handle: copies refer to one queue.
+template <class Client, class Packet>
+class DeviceQueue {
+  public:
+    using Item = QueuedPacket<Packet>;
+    using Receiver = vizuzaror_base::UnboundedReceiver<Item>;
+
+    static DeviceQueue make(HubQueueLimits limits) {
+        auto [sender, receiver] = vizuzaror_base::unbounded_channel<Item>();
+        return DeviceQueue(std::move(sender),
+                           std::make_shared<vizuzaror_base::AsyncRwLock<Receiver>>(std::move(receiver)),
+                           std::make_shared<DeviceQueueLoad>(), limits);
+    }
+
+    // Queues the packet, or drops it when the queue is at a bound (success either way); fails
+    // only when the queue's receiver is gone.
+    vizuzaror_base::CrateResult<void> push(const Client& target, Packet packet) {
+        const std::size_t bytes = TraitDataStreamPacket<Packet>::byte_size(packet);
+        DeviceQueueLoad& load = *load_;
+        const bool over_packets = load.m_packets.fetch_add(1) + 1 > limits_.m_packets;
+        const bool over_bytes = load.m_bytes.fetch_add(bytes) + bytes > limits_.m_bytes;
+        if (over_packets || over_bytes) {
+            release(1, bytes);
+            record_drop(target);
+            return {};
+        }
+        auto sent = sender_.send(Item{std::move(packet), bytes});
+        if (sent) return {};
+        release(1, bytes);
+        return std::unexpected(VIZ_ERR("once_ref_cell_server_msg_distributed send error: SendError { .. }, " +
+                                       sent.error().m_packet.debug_render(true)));
+    }
+
+    // A packet the connection took out of the queue no longer counts against its bounds.
+    void taken(const Item& item) const { release(1, item.m_bytes); }
+
+    void connection_started() const { load_->m_connections.fetch_add(1); }
+    void connection_ended() const {
+        load_->m_idle_since.store(DeviceQueueLoad::Clock::now().time_since_epoch().count());
+        load_->m_connections.fetch_sub(1);
+    }
+
+    vizuzaror_base::AsyncRwLock<Receiver>& receiver() const { return *receiver_; }
+    const DeviceQueueLoad& load() const { return *load_; }
+
+  private:
+    DeviceQueue(vizuzaror_base::UnboundedSender<Item> sender,
+                std::shared_ptr<vizuzaror_base::AsyncRwLock<Receiver>> receiver,
+                std::shared_ptr<DeviceQueueLoad> load, HubQueueLimits limits)
+        : sender_(std::move(sender)), receiver_(std::move(receiver)), load_(std::move(load)),
+          limits_(limits) {}
+
+    void release(std::uint64_t packets, std::uint64_t bytes) const {
+        load_->m_packets.fetch_sub(packets);
+        load_->m_bytes.fetch_sub(bytes);
+    }
+
+    void record_drop(const Client& target) const {
+        using Clock = DeviceQueueLoad::Clock;
+        const std::uint64_t dropped = load_->m_dropped.fetch_add(1) + 1;
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        Clock::rep last = load_->m_last_drop_record.load();
+        const Clock::rep second = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+        if (last != std::numeric_limits<Clock::rep>::min() && now - last < second) return;
+        if (!load_->m_last_drop_record.compare_exchange_strong(last, now)) return;
+        VIZ_LOG_ERROR("device queue full, packets dropped: {}, limits: {} packets, {} bytes, target: {}",
+                      dropped, limits_.m_packets, limits_.m_bytes, target.debug_render(false));
+    }
+
+    vizuzaror_base::UnboundedSender<Item> sender_;
+    std::shared_ptr<vizuzaror_base::AsyncRwLock<Receiver>> receiver_;
+    std::shared_ptr<DeviceQueueLoad> load_;
+    HubQueueLimits limits_;
+};
+
+}  // namespace vudo_web_socket

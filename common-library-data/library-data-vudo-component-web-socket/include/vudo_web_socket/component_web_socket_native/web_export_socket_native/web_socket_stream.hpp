@@ -1,0 +1,58 @@
+#pragma once
+// One WebSocket connection over TCP (Boost.Beast underneath, kept out of this header). Its
+// operations are futures for our tasks; they run on the connection's own strand, so a read and a
+// write may be in progress at once. Messages up to 64 MiB; pings are answered and a close frame
+// from the peer ends the stream, both by the library; we send no pings.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_basic/web_socket_message.hpp"
+
+namespace vudo_web_socket {
+
+inline constexpr std::size_t kWebSocketMessageMax = 64u << 20;
+
+// The handshake callback: called once with the upgrade request's target, before the upgrade.
+using ServerWebClosureOnce = std::function<void(std::string_view target)>;
+
+struct ServerHandshakeSettings {
+    std::vector<std::string> m_allowed_origins;
+    std::chrono::steady_clock::duration m_time_limit = std::chrono::seconds(10);
+};
+
+// A shared handle: copies refer to one connection.
+class WebSocketStream {
+  public:
+    struct Impl;
+    explicit WebSocketStream(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+    // Reads the upgrade request, refuses a browser origin that is not allowed with 403, calls the
+    // callback with the request target and completes the upgrade, all within the time limit.
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_handshake(
+        ServerWebClosureOnce closure, ServerHandshakeSettings settings) const;
+
+    // The next message, or nothing once the peer has closed the connection.
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<WebSocketMessage>>> read_message() const;
+    // Sends one binary message; fails when it is not sent within the time limit.
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_message(
+        std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const;
+    // Closes the TCP connection without a close frame; operations in progress end.
+    void close() const;
+
+    // The peer's address, or the error of asking for it.
+    std::string peer_address() const;
+
+  private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace vudo_web_socket

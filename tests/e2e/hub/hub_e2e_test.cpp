@@ -1,0 +1,288 @@
+// The hub end to end: a hub-host process on 127.0.0.1 and Node `ws` clients that find it by its
+// port file, exchange packets in the three encodings, and check the failure cases.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a command to its end; its standard output and error, and its exit status.
+std::pair<int, std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+    int pipe_fd[2];
+    if (::pipe2(pipe_fd, O_CLOEXEC) != 0) return {-1, "pipe"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fd[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fd[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipe_fd[0]);
+    std::vector<std::string> environment(env);
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fd[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fd[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    ::close(pipe_fd[0]);
+    if (spawned != 0) return {-1, "spawn failed"};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A listening socket on 127.0.0.1 held for the test.
+class HeldPort {
+  public:
+    explicit HeldPort(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        held_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~HeldPort() { release(); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    bool held() const { return held_; }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+    bool held_ = false;
+};
+
+// One hub-host process, killed with the value.
+class HubHost {
+  public:
+    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra) : root_(root), type_(type) {
+        std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
+                                         "--rooting-directory=" + root.string(), "--log-directory-suffix=hub",
+                                         "--console-log=0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        fs::create_directories(root);
+        if (::pipe2(out_, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out_[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out_[0]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn(&pid_, HUB_HOST, &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out_[1]);
+    }
+    ~HubHost() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_[0]);
+    }
+    HubHost(const HubHost&) = delete;
+    HubHost& operator=(const HubHost&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // The port from "hub-host listening: ", waiting up to the deadline.
+    int wait_listening(std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            const auto at = output_.find("hub-host listening: ");
+            if (at != std::string::npos && output_.find('\n', at) != std::string::npos)
+                return std::stoi(output_.substr(at + 20));
+            pollfd p{out_[0], POLLIN, 0};
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
+            if (n <= 0) return -1;
+            output_.append(buffer, n);
+        }
+        return -1;
+    }
+
+    // The content of this hub's port file below the root once it holds `port`, waiting up to
+    // the deadline (the in-process channel is set before the file is written).
+    std::string port_file_once(int port) const {
+        const std::string name = "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        std::string content;
+        while (Clock::now() < deadline && content != std::to_string(port)) {
+            for (const auto& entry : fs::recursive_directory_iterator(root_))
+                if (entry.path().filename() == name) content = read_file(entry.path());
+            if (content != std::to_string(port)) ::usleep(10000);
+        }
+        return content;
+    }
+
+    // Every log file below the root, concatenated.
+    std::string logs() const {
+        std::string text;
+        for (const auto& entry : fs::recursive_directory_iterator(root_))
+            if (entry.is_regular_file() && entry.path().filename().string().find(".log.") != std::string::npos)
+                text += read_file(entry.path());
+        return text;
+    }
+
+  private:
+    fs::path root_;
+    std::int32_t type_;
+    pid_t pid_ = -1;
+    int out_[2] = {-1, -1};
+    std::string output_;
+};
+
+class HubEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::path(::testing::TempDir()) / ("hub-e2e-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::pair<int, std::string> scenario(const std::string& name, int port, const HubHost& hub,
+                                         std::vector<std::string> env = {}) {
+        env.insert(env.end(), {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
+                               "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
+                               "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+        return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
+    }
+
+    fs::path root_;
+};
+
+// Each case runs against a hub of its own, found through its port file.
+TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
+    struct Case {
+        const char* scenario;
+        std::vector<std::string> hub_arguments;
+        std::vector<std::string> log_texts;  // the hub's log file must hold each
+    };
+    const Case cases[] = {
+        {"exchange", {}, {"server: client online, ", "server: client offline, "}},
+        {"reconnect", {}, {}},
+        {"errors", {},
+         {"proto decode error: ", "msg type not support: ", "client_info is not the connection's identity: ",
+          "ProtoClientType error: 3", "Destination::TargetRemoteInfo different: ", "offline error, "}},
+        {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
+        {"handshakeLimit", {"--web-socket-hub-limits=handshake-sec=1"}, {"handshake time limit passed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        HubHost hub(root_ / c.scenario, 0, c.hub_arguments);
+        const int port = hub.wait_listening(std::chrono::seconds(20));
+        ASSERT_GT(port, 0);
+        ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
+        const auto [status, out] = scenario(c.scenario, port, hub);
+        EXPECT_EQ(status, 0) << out;
+        const std::string logs = hub.logs();
+        for (const auto& text : c.log_texts) EXPECT_NE(logs.find(text), std::string::npos) << text;
+    }
+}
+
+// 4x the byte bound sent to an identity that never connects: the hub's memory stays near the
+// bound, the excess is dropped with an error record, and other clients are still served.
+TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
+    constexpr int kBound = 8 << 20;
+    // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
+    HubHost hub(root_, 0, {"--web-socket-hub-limits=bytes=" + std::to_string(kBound)});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    const auto [status, out] = scenario("flood", port, hub, {"HUB_QUEUE_BYTES=" + std::to_string(kBound)});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(hub.logs().find("device queue full, packets dropped: "), std::string::npos);
+}
+
+// The hub listens on the loopback address only.
+TEST_F(HubEndToEnd, ListensOnLoopbackOnly) {
+    HubHost hub(root_, 11, {});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    const auto [status, out] = run({"ss", "-Hltn", "sport = :" + std::to_string(port)});
+    ASSERT_EQ(status, 0) << out;
+    // Every listening socket on the port, by its local address (the fourth column).
+    std::istringstream lines(out);
+    std::vector<std::string> locals;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream columns(line);
+        std::string state, receive, send, local;
+        if (columns >> state >> receive >> send >> local) locals.push_back(local);
+    }
+    EXPECT_EQ(locals, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)}) << out;
+}
+
+// Taken ports move the hub along its window: past three taken ports it binds the fourth; with the
+// whole window of 255 taken it pauses, and once the start port is free again it wraps to it.
+TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
+    std::mt19937 random(static_cast<unsigned>(::getpid()));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto start = static_cast<std::uint16_t>(30000 + random() % 30000);
+        std::vector<std::unique_ptr<HeldPort>> held;
+        for (int i = 0; i < 255; ++i) held.push_back(std::make_unique<HeldPort>(start + i));
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        {
+            for (int i = 3; i < 255; ++i) held[i]->release();
+            HubHost hub(root_ / "walk", 0, {"--hub-start-port=" + std::to_string(start)});
+            EXPECT_EQ(hub.wait_listening(std::chrono::seconds(20)), start + 3);
+        }
+        for (int i = 3; i < 255; ++i) held[i] = std::make_unique<HeldPort>(start + i);
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        HubHost hub(root_ / "wrap", 0, {"--hub-start-port=" + std::to_string(start)});
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline && hub.logs().find("no port of the window could be bound") == std::string::npos)
+            ::usleep(20000);
+        ASSERT_NE(hub.logs().find("no port of the window could be bound"), std::string::npos);
+        held[0]->release();
+        EXPECT_EQ(hub.wait_listening(std::chrono::seconds(20)), start);
+        EXPECT_EQ(hub.port_file_once(start), std::to_string(start));
+        return;
+    }
+    GTEST_SKIP() << "no window of 255 free ports found";
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+'use strict';
+// The end-to-end cases against a running hub-host: `node hub_scenarios.js <case>` with HUB_PORT
+// (and PROTO_ROOT, PROTOC, HUB_OUT, HUB_PID). Exits 0 when every check of the case holds.
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const net = require('net');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { Peer, encodePacket } = require('./hub_peer');
+
+const port = Number(process.env.HUB_PORT);
+const open = (type, id, options) => Peer.open(port, type, id, options);
+const sortedIdentities = (list) => [...list].sort((a, b) => a[0] - b[0] || (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0));
+
+async function expectPacket(peer, code, context) {
+  const packet = await peer.nextPacket(code);
+  assert.equal(packet.context, context);
+  assert.equal(packet.code, code);
+  return packet;
+}
+
+const cases = {
+  async exchange() {
+    const a = await open(0, 'a');
+    const b = await open(0, 'b');
+    const r = await open(1, 'r');
+    const d = await open(12, 'd');
+    for (const code of [2, 3, 4]) {
+      // To an identity that connects later: what was queued first is written first.
+      a.send({ code, context: `once-${code}-1`, dest: { once: [12, `late-${code}`] } });
+      await expectPacket(a, code, await roundTrip(a, code));
+      const late = await open(12, `late-${code}`);
+      a.send({ code, context: `once-${code}-2`, dest: { once: [12, `late-${code}`] } });
+      const first = await expectPacket(late, code, `once-${code}-1`);
+      assert.deepEqual(first.client, [0, 'a']);
+      await expectPacket(late, code, `once-${code}-2`);
+      if (code === 2) {
+        a.send({ code, context: 'for-protoc', dest: { once: [1, 'r'] } });
+        const raw = (await r.next()).data;
+        const file = path.join(process.env.HUB_OUT, 'code2.bin');
+        fs.writeFileSync(file, raw);
+        const decoded = execFileSync(process.env.PROTOC, [`--proto_path=${process.env.PROTO_ROOT}`,
+          '--decode=web_socket.proto_packet_data.ProtoPacketData', 'proto_google_orrin/web_socket/proto_packet_data.proto'],
+        { input: raw }).toString();
+        assert.match(decoded, /context_id: "for-protoc"/);
+        assert.match(decoded, /code_enum_type_data: Proto/);
+        assert.match(decoded, /target_client_info \{\s*client_type: WebClientVideoRenderWebpage\s*client_id: "r"/);
+      }
+      // To every online device of type 0, the sender included.
+      a.send({ code, context: `type-${code}`, dest: { type: 0 } });
+      for (const peer of [a, b]) {
+        const got = await expectPacket(peer, code, `type-${code}`);
+        assert.deepEqual(got.client, [0, 'a']);
+      }
+      // The online query, answered to the sender under its context and code.
+      d.send({ code, context: `query-${code}`, dest: { remote: port } });
+      const answer = await expectPacket(d, code, `query-${code}`);
+      const expected = [[0, 'a'], [0, 'b'], [1, 'r'], [12, 'd']];
+      expected.push([12, `late-${code}`]);
+      assert.deepEqual(answer.online, sortedIdentities(expected));
+      await late.close();
+    }
+    for (const peer of [a, b, r, d]) await peer.close();
+  },
+
+  async reconnect() {
+    const a = await open(0, 'a');
+    const q = await open(12, 'q');
+    await q.close();
+    for (let i = 1; i <= 3; i++) a.send({ code: 2, context: `queued-${i}`, dest: { once: [12, 'q'] } });
+    await expectPacket(a, 2, await roundTrip(a, 2));
+    const again = await open(12, 'q');
+    for (let i = 1; i <= 3; i++) await expectPacket(again, 2, `queued-${i}`);
+    // Two connections of one identity: closing one keeps the identity online.
+    const dup1 = await open(11, 'dup');
+    const dup2 = await open(11, 'dup');
+    await dup1.close();
+    a.send({ code: 2, context: 'who', dest: { remote: port } });
+    const answer = await expectPacket(a, 2, 'who');
+    assert.ok(answer.online.some(([t, id]) => t === 11 && id === 'dup'), JSON.stringify(answer.online));
+    a.send({ code: 2, context: 'to-dup', dest: { once: [11, 'dup'] } });
+    await expectPacket(dup2, 2, 'to-dup');
+    for (const peer of [a, again, dup2]) await peer.close();
+  },
+
+  async errors() {
+    const bystander = await open(0, 'bystander');
+    const bad = {
+      undecodable: (s) => s.sendRaw(Buffer.from([0xff, 0xff, 0x01])),
+      text: (s) => s.sendRaw(JSON.stringify({ context_id: 'x' }), false),
+      spoofed: (s) => s.ws.send(encodePacket({ client: [0, 'bystander'], port, code: 2, context: 'spoof', dest: { once: [0, 'bystander'] } })),
+      type3: (s) => s.send({ code: 2, context: 't3', dest: { type: 3 } }),
+      foreignRemote: (s) => s.send({ code: 2, context: 'fr', dest: { remote: port + 1 } }),
+    };
+    for (const [name, send] of Object.entries(bad)) {
+      const sender = await open(0, `sender-${name}`);
+      send(sender);
+      await sender.waitClosed();
+      assert.equal(bystander.closed, false, name);
+    }
+    bystander.send({ code: 2, context: 'still-served', dest: { once: [0, 'bystander'] } });
+    await expectPacket(bystander, 2, 'still-served');
+    assert.equal(bystander.messages.length, 0, 'the spoofed packet was not delivered');
+    await bystander.close();
+  },
+
+  async origin() {
+    const outcomes = [
+      ['https://example.com', 403], ['http://evil.test:8080', 403], ['null', 403],
+      ['http://localhost:5173', 'open'], ['http://127.0.0.1', 'open'], ['app://renderer', 'open'],
+      [undefined, 'open'],
+    ];
+    for (const [origin, expected] of outcomes) {
+      try {
+        const peer = await open(0, `origin-${origin}`, origin ? { origin } : {});
+        assert.equal(expected, 'open', `${origin} was let in`);
+        await peer.close();
+      } catch (error) {
+        assert.equal(error.statusCode, expected, `${origin}: ${error.message}`);
+      }
+    }
+  },
+
+  async handshakeLimit() {
+    const socket = net.connect(port, '127.0.0.1');
+    const start = Date.now();
+    await new Promise((resolve, reject) => {
+      socket.once('close', resolve);
+      socket.once('error', resolve);
+      setTimeout(() => reject(new Error('the silent connection was kept')), 8000);
+    });
+    assert.ok(Date.now() - start >= 900, 'closed before the time limit');
+  },
+
+  async flood() {
+    const rss = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${process.env.HUB_PID}/status`, 'utf8'))[1]) * 1024;
+    const a = await open(0, 'a');
+    const b = await open(0, 'b');
+    const before = rss();
+    const bound = Number(process.env.HUB_QUEUE_BYTES);
+    const payload = 'x'.repeat(64 * 1024);
+    const count = Math.ceil((4 * bound) / payload.length);
+    for (let i = 0; i < count; i++) a.send({ code: 2, context: payload, dest: { once: [12, 'never'] } });
+    await expectPacket(a, 2, await roundTrip(a, 2, 20000));
+    const grown = rss() - before;
+    assert.ok(grown < 3 * bound, `the hub grew by ${grown} bytes for a bound of ${bound}`);
+    a.send({ code: 2, context: 'after-flood', dest: { once: [0, 'b'] } });
+    await expectPacket(b, 2, 'after-flood');
+    await a.close();
+    await b.close();
+  },
+};
+
+// Sends a packet to the sender itself and gives its context: once it is back, everything the
+// sender sent before it has been routed.
+let rounds = 0;
+async function roundTrip(peer, code) {
+  const context = `round-${++rounds}`;
+  peer.send({ code, context, dest: { once: peer.identity } });
+  return context;
+}
+
+const name = process.argv[2];
+const timer = setTimeout(() => { console.error(`${name}: timed out`); process.exit(1); }, 30000);
+cases[name]().then(() => { clearTimeout(timer); console.log(`${name}: ok`); process.exit(0); },
+  (error) => { console.error(`${name}: ${error.stack}`); process.exit(1); });
+
