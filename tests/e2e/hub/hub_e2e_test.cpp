@@ -233,7 +233,15 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
     HubHost hub(root_, 0, {"--web-socket-hub-limits=bytes=" + std::to_string(kBound)});
     const int port = hub.wait_listening(std::chrono::seconds(20));
     ASSERT_GT(port, 0);
-    const auto [status, out] = scenario("flood", port, hub, {"HUB_QUEUE_BYTES=" + std::to_string(kBound)});
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's own bookkeeping grows with every allocation of the flood, so the resident
+    // size says nothing about the queue there; the drop record below still shows the bound.
+    const std::string measure = "HUB_MEASURE_MEMORY=0";
+#else
+    const std::string measure = "HUB_MEASURE_MEMORY=1";
+#endif
+    const auto [status, out] =
+        scenario("flood", port, hub, {"HUB_QUEUE_BYTES=" + std::to_string(kBound), measure});
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(hub.logs().find("device queue full, packets dropped: "), std::string::npos);
 }

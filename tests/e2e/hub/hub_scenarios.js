@@ -144,7 +144,8 @@ const cases = {
     for (let i = 0; i < count; i++) a.send({ code: 2, context: payload, dest: { once: [12, 'never'] } });
     await expectPacket(a, 2, await roundTrip(a, 2, 20000));
     const grown = rss() - before;
-    assert.ok(grown < 3 * bound, `the hub grew by ${grown} bytes for a bound of ${bound}`);
+    if (process.env.HUB_MEASURE_MEMORY !== '0')
+      assert.ok(grown < 3 * bound, `the hub grew by ${grown} bytes for a bound of ${bound}`);
     a.send({ code: 2, context: 'after-flood', dest: { once: [0, 'b'] } });
     await expectPacket(b, 2, 'after-flood');
     await a.close();
