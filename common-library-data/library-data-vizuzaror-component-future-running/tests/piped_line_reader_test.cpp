@@ -207,9 +207,13 @@ TEST(PipedLineReader, AnEndlessLineKeepsTheReadersMemoryBounded) {
     EXPECT_EQ(endless.out,
               "lines: 1024, cut: 1024, bytes: " + std::to_string(kTotal) + ", whole cuts: 1024\n");
     ASSERT_GT(endless.max_rss_kib, 0);
+#if !defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's shadow memory grows with what passes through, so its peak says nothing
+    // of the reader's; the cut pieces above still show the bound.
     const long grown_kib = endless.max_rss_kib - small.max_rss_kib;
     EXPECT_LT(grown_kib, static_cast<long>(kTotal / 8 / 1024))
         << "peak " << endless.max_rss_kib << " KiB against " << small.max_rss_kib << " KiB";
+#endif
 }
 
 TEST(PipedLineReader, InvalidUtf8ArrivesAsReplacementCharacters) {

@@ -219,6 +219,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 // each one's registers where it was running.
 TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
     if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer handles SIGSEGV itself";
+    if (kUnderThreadSanitizer)
+        GTEST_SKIP() << "ThreadSanitizer's own thread is in the dump beside the twenty-one";
     constexpr std::uintmax_t kTickLine = 14;
     CrashRun run;
     run.run("busy-threads");

@@ -30,6 +30,13 @@ inline constexpr bool kUnderAddressSanitizer =
 #else
     false;
 #endif
+// ThreadSanitizer runs a background thread of its own in every process.
+inline constexpr bool kUnderThreadSanitizer =
+#if defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
 
 struct ChildResult {
     pid_t pid = 0;

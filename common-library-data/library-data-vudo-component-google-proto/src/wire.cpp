@@ -7,8 +7,10 @@
 namespace vudo_google_proto {
 
 void LengthTape::grow() {
-    heap_.resize(capacity_ * 2);
-    std::copy(data_, data_ + size_, heap_.begin());
+    // A fresh block: data_ may point into heap_ itself, which a resize would free before the copy.
+    std::vector<std::size_t> larger(capacity_ * 2);
+    std::copy(data_, data_ + size_, larger.begin());
+    heap_ = std::move(larger);
     data_ = heap_.data();
     capacity_ = heap_.size();
 }
