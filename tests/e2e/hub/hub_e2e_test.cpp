@@ -226,7 +226,13 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
 // 4x the byte bound sent to an identity that never connects: the hub's memory stays near the
 // bound, the excess is dropped with an error record, and other clients are still served.
 TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer slows every copy of the flood many times over: a smaller bound keeps the
+    // flood within the scenario's time limits.
+    constexpr int kBound = 1 << 20;
+#else
     constexpr int kBound = 8 << 20;
+#endif
     // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
     const char* asan = std::getenv("ASAN_OPTIONS");
     ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
