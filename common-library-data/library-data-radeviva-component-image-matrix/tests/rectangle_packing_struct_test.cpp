@@ -1,4 +1,4 @@
-// The packer's model: the Part's worked scores, corner geometry, filtering, outline drawing and
+// The packer's model: the worked scores, corner geometry, filtering, outline drawing and
 // the orders that make a set keep one of equal elements.
 
 #include <gtest/gtest.h>
