@@ -76,8 +76,16 @@ const cases = {
     const dup1 = await open(11, 'dup');
     const dup2 = await open(11, 'dup');
     await dup1.close();
-    a.send({ code: 2, context: 'who', dest: { remote: port } });
-    const answer = await expectPacket(a, 2, 'who');
+    // A client's open event can come before the hub has taken its identity: ask again, within a
+    // deadline, until the hub has.
+    const deadline = Date.now() + 5000;
+    let answer;
+    for (let tries = 0; ; tries++) {
+      a.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
+      answer = await expectPacket(a, 2, `who-${tries}`);
+      if (answer.online.some(([t, id]) => t === 11 && id === 'dup') || Date.now() > deadline) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     assert.ok(answer.online.some(([t, id]) => t === 11 && id === 'dup'), JSON.stringify(answer.online));
     a.send({ code: 2, context: 'to-dup', dest: { once: [11, 'dup'] } });
     await expectPacket(dup2, 2, 'to-dup');
