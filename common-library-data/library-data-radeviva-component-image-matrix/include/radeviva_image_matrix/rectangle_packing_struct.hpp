@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "radeviva_base/matrix_generic.hpp"
+#include "radeviva_image_matrix/image_buffer_matrix.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -105,6 +106,10 @@ struct ContainerRectangle {
     void filtered_available_point_mut();
     // One successor per free point where the box fits, scored; never fails.
     std::vector<ContainerRectangle> insert_rectangle_box(const RectangleBox& box) const;
+    // The layout on a transparent canvas just large enough for every free point and box: each
+    // free point one pixel, each box a one-pixel outline, both coloured along the hue circle
+    // in set order (points first, so an outline covers a point it meets).
+    CrateResult<ImageBufferMatrix> template_png() const;
 
     friend bool operator==(const ContainerRectangle& a, const ContainerRectangle& b) { return (a <=> b) == 0; }
     friend std::strong_ordering operator<=>(const ContainerRectangle& a, const ContainerRectangle& b);
