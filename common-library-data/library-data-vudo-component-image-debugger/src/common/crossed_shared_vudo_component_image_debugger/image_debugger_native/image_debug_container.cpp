@@ -1,0 +1,60 @@
+// The debug image container: numbered pictures behind one asynchronous lock, merged with the
+// rectangle packer and offered to the throttled saver.
+
+#include "vudo_image_debugger/image_debug_container.hpp"
+
+#include <vector>
+
+#include "radeviva_image_matrix/rectangle_opt_element.hpp"
+#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/option_result.hpp"
+#include "vudo_image_debugger/cache_image_saver_limiting.hpp"
+
+namespace vudo_image_debugger {
+
+namespace {
+
+using radeviva_image_matrix::RectangleOptElement;
+using vizuzaror_base::CrateError;
+using vizuzaror_base::Task;
+
+}  // namespace
+
+ImageDebugContainer::ImageDebugContainer()
+    : image_index_(vizuzaror_base::GlobalRefSync::get_ref_sync_or_init<ImageDebugImageIndex>(
+          [] { return ImageDebugImageIndex{}; })),
+      image_map_(
+          std::make_shared<vizuzaror_base::AsyncRwLock<std::map<std::uint64_t, BufferedImage>>>()) {
+}
+
+Task<CrateResult<void>> ImageDebugContainer::add_image(BufferedImage image) const {
+    const std::uint64_t number = image_index_->image_index.fetch_add(1);
+    auto guard = co_await image_map_->write();
+    guard->insert_or_assign(number, std::move(image));
+    co_return CrateResult<void>{};
+}
+
+Task<CrateResult<void>> ImageDebugContainer::save_image() const {
+    std::vector<RectangleOptElement> elements;
+    {
+        auto guard = co_await image_map_->write();
+        std::vector<std::uint64_t> numbers;
+        for (const auto& [number, image] : *guard) numbers.push_back(number);
+        for (const std::uint64_t number : numbers) {
+            auto node = guard->extract(number);
+            if (node.empty()) {
+                co_return std::unexpected(
+                    CrateError::from_str(VIZ_POS_MSG("key not found: " + std::to_string(number)))
+                        .str_back(vizuzaror_base::option_empty_text("Option<BufferedImage>")));
+            }
+            elements.push_back(
+                RectangleOptElement::from_image(number, std::move(node.mapped().image_matrix)));
+        }
+    }
+    auto merged = co_await RectangleOptElement::solve_buffered_recursion(std::move(elements));
+    if (!merged) co_return std::unexpected(std::move(merged.error()));
+    co_return CacheImageSaverLimiting::save_cache_png_limiting(
+        BufferedImage{std::move(merged->image_matrix)}, kMergedName);
+}
+
+}  // namespace vudo_image_debugger
