@@ -106,6 +106,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir_; }
 
+public:
     static std::string at(const std::string& name) { return dir_->path() + "/" + name; }
 
     // ImageMagick's reading of the file as 8-bit RGBA, or the written pixels for the files
@@ -120,6 +121,7 @@ protected:
         return read_file(at(name + ".rgba"));
     }
 
+protected:
     static TempDir* dir_;
     static Bytes src_, opaque_;
 };
@@ -144,52 +146,42 @@ std::string first_difference(const Bytes& got, const Bytes& want, int tolerance)
     return "";
 }
 
-TEST_F(DecodeFormats, EveryFormatGivesTheReferencePixels) {
-    for (const FormatCase& f : format_cases()) {
-        SCOPED_TRACE(f.file);
-        const Bytes bytes = read_file(at(f.file));
-        auto image = BufferedImage::from_img_buffer(bytes);
-        EXPECT_TRUE(image) << image.error().detailed();
-        if (!image) continue;
-        const std::uint64_t side = std::string(f.file) == "large.ico" ? 256 : 0;
-        EXPECT_EQ(image->image_matrix.size_column, side ? side : kW);
-        EXPECT_EQ(image->image_matrix.size_row, side ? side : kH);
-        EXPECT_EQ(first_difference(image->img_rgba_raw_buffer(), oracle(f.file, f.read), f.tolerance), "");
+// The checks that every format's file goes through, each given the case and the file's bytes.
+
+void gives_the_reference_pixels(const FormatCase& f, const Bytes& bytes) {
+    auto image = BufferedImage::from_img_buffer(bytes);
+    EXPECT_TRUE(image) << image.error().detailed();
+    if (!image) return;
+    const std::uint64_t side = std::string(f.file) == "large.ico" ? 256 : 0;
+    EXPECT_EQ(image->image_matrix.size_column, side ? side : kW);
+    EXPECT_EQ(image->image_matrix.size_row, side ? side : kH);
+    EXPECT_EQ(first_difference(image->img_rgba_raw_buffer(), DecodeFormats::oracle(f.file, f.read), f.tolerance), "");
+}
+
+void header_limits_come_before_decoding(const FormatCase& f, const Bytes& bytes) {
+    const std::uint32_t side = std::string(f.file) == "large.ico" ? 256 : kW;
+    EXPECT_TRUE(BufferedImage::from_img_buffer_size_limited(bytes, side));
+    for (const std::uint32_t limit : {side - 1, 0u}) {
+        auto refused = BufferedImage::from_img_buffer_size_limited(bytes, limit);
+        EXPECT_FALSE(refused) << limit;
+        if (refused) continue;
+        EXPECT_EQ(kind_of(refused.error()), K::SizeLimited) << last_text(refused.error());
+        EXPECT_NE(last_text(refused.error()).find(", image decode error: Limits("), std::string::npos);
     }
 }
 
-TEST_F(DecodeFormats, HeaderLimitsComeBeforeDecoding) {
-    for (const FormatCase& f : format_cases()) {
-        SCOPED_TRACE(f.file);
-        const Bytes bytes = read_file(at(f.file));
-        const std::uint32_t side = std::string(f.file) == "large.ico" ? 256 : kW;
-        EXPECT_TRUE(BufferedImage::from_img_buffer_size_limited(bytes, side));
-        for (const std::uint32_t limit : {side - 1, 0u}) {
-            auto refused = BufferedImage::from_img_buffer_size_limited(bytes, limit);
-            EXPECT_FALSE(refused) << limit;
-            if (refused) continue;
-            EXPECT_EQ(kind_of(refused.error()), K::SizeLimited) << last_text(refused.error());
-            EXPECT_NE(last_text(refused.error()).find(", image decode error: Limits("), std::string::npos);
-        }
-    }
-}
-
-TEST_F(DecodeFormats, TruncatedInputsAreDecodeErrors) {
-    for (const FormatCase& f : format_cases()) {
-        SCOPED_TRACE(f.file);
-        const Bytes bytes = read_file(at(f.file));
-        const Bytes half(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
-        auto cut = BufferedImage::from_img_buffer(half);
-        EXPECT_FALSE(cut);
-        if (cut) continue;
-        EXPECT_EQ(kind_of(cut.error()), K::DecodeError) << last_text(cut.error());
-        EXPECT_NE(last_text(cut.error()).find(", from_img_buffer error: Decoding("), std::string::npos);
-        const Bytes signature_only(bytes.begin(), bytes.begin() + 16);
-        auto bare = BufferedImage::from_img_buffer(signature_only);
-        EXPECT_FALSE(bare);
-        if (bare) continue;
-        EXPECT_EQ(kind_of(bare.error()), K::DecodeError) << last_text(bare.error());
-    }
+void truncated_inputs_are_decode_errors(const FormatCase&, const Bytes& bytes) {
+    const Bytes half(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    auto cut = BufferedImage::from_img_buffer(half);
+    EXPECT_FALSE(cut);
+    if (cut) return;
+    EXPECT_EQ(kind_of(cut.error()), K::DecodeError) << last_text(cut.error());
+    EXPECT_NE(last_text(cut.error()).find(", from_img_buffer error: Decoding("), std::string::npos);
+    const Bytes signature_only(bytes.begin(), bytes.begin() + 16);
+    auto bare = BufferedImage::from_img_buffer(signature_only);
+    EXPECT_FALSE(bare);
+    if (bare) return;
+    EXPECT_EQ(kind_of(bare.error()), K::DecodeError) << last_text(bare.error());
 }
 
 // Where each format's structure can be broken: a chunk checksum, a table, a header field
@@ -217,41 +209,57 @@ void damage(const std::string& file, Bytes& b) {
     if (ext == "qoi") b[12] = 9;                                 // channel count
 }
 
-TEST_F(DecodeFormats, DamagedStructuresAreDecodeErrors) {
-    for (const FormatCase& f : format_cases()) {
-        SCOPED_TRACE(f.file);
-        Bytes bytes = read_file(at(f.file));
-        damage(f.file, bytes);
-        auto out = BufferedImage::from_img_buffer(bytes);
-        EXPECT_FALSE(out);
-        if (out) continue;
-        EXPECT_EQ(kind_of(out.error()), K::DecodeError) << last_text(out.error());
-    }
+void damaged_structures_are_decode_errors(const FormatCase& f, const Bytes& original) {
+    Bytes bytes = original;
+    damage(f.file, bytes);
+    auto out = BufferedImage::from_img_buffer(bytes);
+    EXPECT_FALSE(out);
+    if (out) return;
+    EXPECT_EQ(kind_of(out.error()), K::DecodeError) << last_text(out.error());
 }
 
 // Random byte changes and cuts, a fixed sequence per file: each decode ends with a picture or
 // an error that names its kind, and (under the sanitizers) touches no byte it does not own.
-TEST_F(DecodeFormats, MutatedInputsEndInAPictureOrAKind) {
+void mutated_inputs_end_in_a_picture_or_a_kind(const FormatCase&, const Bytes& original) {
     std::mt19937 rng(2024);
-    for (const FormatCase& f : format_cases()) {
-        SCOPED_TRACE(f.file);
-        const Bytes original = read_file(at(f.file));
-        for (int round = 0; round < 60; ++round) {
-            Bytes bytes = original;
-            const int changes = 1 + static_cast<int>(rng() % 8);
-            for (int k = 0; k < changes; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
-            if (round % 3 == 0) bytes.resize(8 + rng() % (bytes.size() - 8));
-            auto out = BufferedImage::from_img_buffer(bytes);
-            if (!out) {
-                EXPECT_TRUE(kind_of(out.error())) << last_text(out.error());
-            }
-            auto limited = BufferedImage::from_img_buffer_size_limited(bytes, 64);
-            if (!limited) {
-                EXPECT_TRUE(kind_of(limited.error())) << last_text(limited.error());
-            }
+    for (int round = 0; round < 60; ++round) {
+        Bytes bytes = original;
+        const int changes = 1 + static_cast<int>(rng() % 8);
+        for (int k = 0; k < changes; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+        if (round % 3 == 0) bytes.resize(8 + rng() % (bytes.size() - 8));
+        auto out = BufferedImage::from_img_buffer(bytes);
+        if (!out) {
+            EXPECT_TRUE(kind_of(out.error())) << last_text(out.error());
+        }
+        auto limited = BufferedImage::from_img_buffer_size_limited(bytes, 64);
+        if (!limited) {
+            EXPECT_TRUE(kind_of(limited.error())) << last_text(limited.error());
         }
     }
 }
+
+struct FormatCheck {
+    const char* name;
+    void (*run)(const FormatCase&, const Bytes&);
+};
+
+class DecodeFormatChecks : public DecodeFormats, public ::testing::WithParamInterface<FormatCheck> {};
+
+TEST_P(DecodeFormatChecks, OverEveryFormat) {
+    for (const FormatCase& f : format_cases()) {
+        SCOPED_TRACE(f.file);
+        GetParam().run(f, read_file(at(f.file)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DecodeFormats, DecodeFormatChecks,
+    ::testing::Values(FormatCheck{"EveryFormatGivesTheReferencePixels", gives_the_reference_pixels},
+                      FormatCheck{"HeaderLimitsComeBeforeDecoding", header_limits_come_before_decoding},
+                      FormatCheck{"TruncatedInputsAreDecodeErrors", truncated_inputs_are_decode_errors},
+                      FormatCheck{"DamagedStructuresAreDecodeErrors", damaged_structures_are_decode_errors},
+                      FormatCheck{"MutatedInputsEndInAPictureOrAKind", mutated_inputs_end_in_a_picture_or_a_kind}),
+    [](const ::testing::TestParamInfo<FormatCheck>& info) { return std::string(info.param.name); });
 
 TEST_F(DecodeFormats, UnknownAndUnsupportedFormats) {
     ASSERT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " src.png picture.tga"), 0);
