@@ -44,6 +44,10 @@ TEST(ImageDebuggerProcess, SaveFinishesInsideTheFinalWaitOnAWorker) {
     const std::string proc_line = out.substr(proc, out.find('\n', proc) - proc);
     EXPECT_EQ(proc_line.find("-main-"), std::string::npos) << proc_line;
     EXPECT_LT(out.find("png_debug_flag_saving_available save true"), out.find("wait 0"));
+    // An offer after the final wait: the look-up cannot run, so the offer fails.
+    const auto late = out.find("returned ", out.find("files 1\n"));
+    ASSERT_NE(late, std::string::npos) << out;
+    EXPECT_NE(out.find("run time already taken", late), std::string::npos) << out.substr(late);
 }
 
 TEST(ImageDebuggerProcess, UnwritableDirectoryWritesNothingAndTheNameSavesAgain) {
