@@ -38,6 +38,10 @@ TEST(ImageDebugContainer, ContainersShareOneCounter) {
     EXPECT_EQ(counter(), n + 1);
     ASSERT_TRUE(park_on_future(b.add_image(filled(1, 1, 2))));
     EXPECT_EQ(counter(), n + 2);
+    // A task keeps the map and the counter after the handle that made it is gone.
+    auto orphan = ImageDebugContainer{}.add_image(filled(1, 1, 3));
+    ASSERT_TRUE(park_on_future(std::move(orphan)));
+    EXPECT_EQ(counter(), n + 3);
 }
 
 TEST(ImageDebugContainer, SaveThroughACopyWritesOneMergedPictureAndEmptiesTheMap) {
