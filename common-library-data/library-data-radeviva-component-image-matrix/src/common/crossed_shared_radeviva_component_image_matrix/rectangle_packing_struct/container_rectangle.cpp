@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pack_xy.hpp"
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
 #include "vizuzaror_base/log_macros.hpp"
@@ -26,6 +27,36 @@ void log_error(const CrateError& e) {
 template <class T>
 std::strong_ordering sequence_order(const std::set<T>& a, const std::set<T>& b) {
     return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// A free point stays when no box contains it and some box is closed to it (holds the pixel
+// left of it or above it).
+bool kept_point(const std::vector<std::pair<pack_xy::Xy, pack_xy::Xy>>& corners, const pack_xy::Xy& q) {
+    bool closed = false;
+    for (const auto& [o, rb] : corners) {
+        if (pack_xy::inside(o, rb, q)) return false;
+        if (!closed) closed = pack_xy::inside(o, rb, pack_xy::left_probe(q)) || pack_xy::inside(o, rb, pack_xy::up_probe(q));
+    }
+    return closed;
+}
+
+// The same through the boxes' own tests, logging every read that fails.
+bool kept_point_logged(const ContainerRectangle& container, const PackPoint& point) {
+    bool contained = false, closed = false;
+    for (const RectangleBoxPlaced& placed : container.rectangle_box_placed_set) {
+        auto inside = placed.contains_point(point);
+        if (!inside) log_error(inside.error());
+        if (inside && *inside) {
+            contained = true;
+            break;
+        }
+        if (!closed) {
+            auto near = placed.closed_to_point(point);
+            if (!near) log_error(near.error());
+            closed = near && *near;
+        }
+    }
+    return !contained && closed;
 }
 
 }  // namespace
@@ -56,23 +87,21 @@ CrateResult<std::uint64_t> ContainerRectangle::max_edge_size() const {
 
 void ContainerRectangle::filtered_available_point_mut() {
     if (rectangle_box_placed_set.empty()) return;
+    // The corners of every box read once; a malformed box or point takes the per-box tests,
+    // which log what they cannot read.
+    std::vector<std::pair<pack_xy::Xy, pack_xy::Xy>> corners;
+    corners.reserve(rectangle_box_placed_set.size());
+    for (const RectangleBoxPlaced& placed : rectangle_box_placed_set) {
+        auto o = pack_xy::read(placed.origin), rb = pack_xy::read(placed.right_bottom);
+        if (!o || !rb) break;
+        corners.emplace_back(*o, *rb);
+    }
+    const bool boxes_read = corners.size() == rectangle_box_placed_set.size();
     std::set<PointAvailable> kept;
     for (const PointAvailable& free : point_available_set) {
-        bool contained = false, closed = false;
-        for (const RectangleBoxPlaced& placed : rectangle_box_placed_set) {
-            auto inside = placed.contains_point(free.point);
-            if (!inside) log_error(inside.error());
-            if (inside && *inside) {
-                contained = true;
-                break;
-            }
-            if (!closed) {
-                auto near = placed.closed_to_point(free.point);
-                if (!near) log_error(near.error());
-                closed = near && *near;
-            }
-        }
-        if (!contained && closed) kept.insert(free);
+        auto q = pack_xy::read(free.point);
+        const bool keep = boxes_read && q ? kept_point(corners, *q) : kept_point_logged(*this, free.point);
+        if (keep) kept.insert(free);
     }
     point_available_set = std::move(kept);
 }

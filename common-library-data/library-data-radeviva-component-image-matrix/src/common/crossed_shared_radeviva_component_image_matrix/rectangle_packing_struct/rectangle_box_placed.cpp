@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "pack_xy.hpp"
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
 #include "vizuzaror_base/log_macros.hpp"
@@ -10,16 +11,16 @@ namespace radeviva_image_matrix {
 
 namespace {
 
-struct Xy {
-    std::uint64_t x, y;
-};
+using pack_xy::read;
+using pack_xy::Xy;
 
-CrateResult<Xy> read(const PackPoint& p) {
-    auto x = p.x();
-    if (!x) return std::unexpected(std::move(x.error()));
-    auto y = p.y();
-    if (!y) return std::unexpected(std::move(y.error()));
-    return Xy{*x, *y};
+// Whether the box of the corners read from origin and right_bottom holds the point q.
+CrateResult<bool> contains_xy(const RectangleBoxPlaced& box, const Xy& q) {
+    auto o = read(box.origin), rb = read(box.right_bottom);
+    for (auto* r : {&o, &rb}) {
+        if (!*r) return std::unexpected(r->error());
+    }
+    return pack_xy::inside(*o, *rb, q);
 }
 
 }  // namespace
@@ -47,18 +48,16 @@ CrateResult<bool> RectangleBoxPlaced::crossed(const RectangleBoxPlaced& other) c
 }
 
 CrateResult<bool> RectangleBoxPlaced::contains_point(const PackPoint& p) const {
-    auto q = read(p), o = read(origin), rb = read(right_bottom);
-    for (auto* r : {&q, &o, &rb}) {
-        if (!*r) return std::unexpected(r->error());
-    }
-    return !(q->x < o->x || q->y < o->y || rb->x < q->x) && q->y <= rb->y;
+    auto q = read(p);
+    if (!q) return std::unexpected(std::move(q.error()));
+    return contains_xy(*this, *q);
 }
 
 CrateResult<bool> RectangleBoxPlaced::closed_to_point(const PackPoint& p) const {
     auto q = read(p);
     if (!q) return std::unexpected(std::move(q.error()));
-    for (const PackPoint& probe : {pack_point(q->x == 0 ? 0 : q->x - 1, q->y), pack_point(q->x, q->y == 0 ? 0 : q->y - 1)}) {
-        auto inside = contains_point(probe);
+    for (const Xy& probe : {pack_xy::left_probe(*q), pack_xy::up_probe(*q)}) {
+        auto inside = contains_xy(*this, probe);
         if (!inside) {
             VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, kLogTarget, "{}", inside.error().detailed());
             continue;
