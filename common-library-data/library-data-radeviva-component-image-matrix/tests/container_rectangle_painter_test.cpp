@@ -75,6 +75,19 @@ TEST(TemplatePicture, SequencesColourIndependentlyAndOutlinesCoverPoints) {
     EXPECT_EQ(*picture->index_xy(2, 2), 0u);
 }
 
+TEST(TemplatePicture, OutlineOutsideTheCanvasIsADrawError) {
+    // A hand-made box whose corner lies above its origin: the extent misses its top row.
+    ContainerRectangle c;
+    c.rectangle_box_placed_set = {
+        RectangleBoxPlaced{pack_point(0, 5), pack_point(3, 1), RectangleBox{pack_point(4, 1), 0}}};
+    auto picture = c.template_png();
+    ASSERT_FALSE(picture);
+    const std::string text = picture.error().compact();
+    EXPECT_NE(text.find("container_rectangle_painter.cpp"), std::string::npos) << text;
+    EXPECT_NE(text.find(", draw error: "), std::string::npos) << text;
+    EXPECT_NE(text.find("value_unwrap_position is empty"), std::string::npos) << text;
+}
+
 TEST(TemplatePicture, MalformedPointFailsWithItsAccessorError) {
     ContainerRectangle c;
     c.point_available_set = {PointAvailable{MatrixGeneric<std::uint64_t>{}}};
