@@ -49,6 +49,19 @@ void BM_OpenAppendClose(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
 }
 
+// The same without O_CREAT, as the log writer opens a file that exists.
+void BM_OpenExistingAppendClose(benchmark::State& state) {
+    const bench_support::ThreadCost cost;
+    for (auto _ : state) {
+        const int fd = ::open(g_baseline_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, g_record_bytes.data(), g_record_bytes.size()));
+        ::close(fd);
+    }
+    cost.report(state);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
+}
+
 void BM_LogRecord(benchmark::State& state) {
     const bench_support::ThreadCost cost;
     std::int64_t n = 0;
@@ -60,6 +73,7 @@ void BM_LogRecord(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenAppendClose)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_OpenExistingAppendClose)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_LogRecord)->UseRealTime()->Threads(1)->Threads(8);
 
 }  // namespace
@@ -77,6 +91,8 @@ int main(int argc, char** argv) {
         if (entry.path().filename() == FileLogPath::once_file_log_path().m_file_name)
             g_baseline_path = (entry.path().parent_path() / "baseline.txt").string();
     if (g_baseline_path.empty()) return 1;
+    // Made here, so that the open without O_CREAT finds it.
+    ::close(::open(g_baseline_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
