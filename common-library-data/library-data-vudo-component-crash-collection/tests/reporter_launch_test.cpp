@@ -84,7 +84,7 @@ TEST(ReporterSearch, DirectoriesVanishingDuringTheSearchAreGone) {
             }
         }
     });
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const auto found = ExternalProcessLauncher::from_paths(
             "/usr/bin/electron", (root / "addons" / "libaddon.so").string());
         ASSERT_TRUE(found) << "search " << i << ": " << found.error().detailed();
