@@ -3,7 +3,8 @@
 // from the release build, the two side by side in random order, medians of many runs:
 //   vizuzaror_base_log_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 //     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
-// Records go below a new temporary work root, console output off.
+// Records go below a new temporary work root, console output off. Each thread also reports its
+// CPU time per record and its share of time on a core (thread_cost.hpp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "thread_cost.hpp"
 #include "vizuzaror_base/base_log_info.hpp"
 #include "vizuzaror_base/context_log_settings.hpp"
 #include "vizuzaror_base/file_log_path.hpp"
@@ -35,25 +37,43 @@ std::string sample_record_bytes() {
 }
 
 void BM_OpenAppendClose(benchmark::State& state) {
+    const bench_support::ThreadCost cost;
     for (auto _ : state) {
         const int fd =
             ::open(g_baseline_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         benchmark::DoNotOptimize(::write(fd, g_record_bytes.data(), g_record_bytes.size()));
         ::close(fd);
     }
+    cost.report(state);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
+}
+
+// The same without O_CREAT, as the log writer opens a file that exists.
+void BM_OpenExistingAppendClose(benchmark::State& state) {
+    const bench_support::ThreadCost cost;
+    for (auto _ : state) {
+        const int fd = ::open(g_baseline_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, g_record_bytes.data(), g_record_bytes.size()));
+        ::close(fd);
+    }
+    cost.report(state);
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
 }
 
 void BM_LogRecord(benchmark::State& state) {
+    const bench_support::ThreadCost cost;
     std::int64_t n = 0;
     for (auto _ : state)
         VIZ_LOG_INFO("benchmark record {} of thread {}", ++n, state.thread_index());
+    cost.report(state);
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
 }
 
 BENCHMARK(BM_OpenAppendClose)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_OpenExistingAppendClose)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_LogRecord)->UseRealTime()->Threads(1)->Threads(8);
 
 }  // namespace
@@ -71,6 +91,8 @@ int main(int argc, char** argv) {
         if (entry.path().filename() == FileLogPath::once_file_log_path().m_file_name)
             g_baseline_path = (entry.path().parent_path() / "baseline.txt").string();
     if (g_baseline_path.empty()) return 1;
+    // Made here, so that the open without O_CREAT finds it.
+    ::close(::open(g_baseline_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -236,7 +236,11 @@ CrateResult<void> FileOperatorNative::append_to_file_result(std::string_view pat
 }
 
 CrateResult<OpenFile> FileOperatorNative::append_to_read_write_result(std::string_view path) {
-    OpenFile file(open_path(path, O_RDWR | O_APPEND | O_CREAT));
+    // An existing file is opened without O_CREAT, whose look-up takes the directory's lock, so
+    // that threads and processes appending to one file do not queue on that lock.
+    OpenFile file(open_path(path, O_RDWR | O_APPEND));
+    if (!file.is_open() && errno == ENOENT)
+        file = OpenFile(open_path(path, O_RDWR | O_APPEND | O_CREAT));
     if (!file.is_open()) {
         const int code = errno;
         return std::unexpected(VIZ_ERR("append to_read_write_result error: " +

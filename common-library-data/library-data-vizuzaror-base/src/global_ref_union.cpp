@@ -4,6 +4,7 @@
 
 #include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/process_live_registries.hpp"
 
 namespace vizuzaror_base {
 
@@ -13,7 +14,7 @@ namespace {
 // registry outlives every static destructor of the library.
 const std::shared_ptr<GlobalRefCell>& once_cell_global_ref() {
     static auto* const cell = new std::shared_ptr<GlobalRefCell>(
-        std::make_shared<GlobalRefCell>(new GlobalRefUnion(GlobalRefUnion::make_default())));
+        std::make_shared<GlobalRefCell>(GlobalRefUnion::hand_out(GlobalRefUnion::make_default())));
     return *cell;
 }
 
@@ -31,6 +32,12 @@ GlobalRefUnion GlobalRefUnion::make_default() {
     return made;
 }
 
+GlobalRefUnion* GlobalRefUnion::hand_out(GlobalRefUnion made) {
+    auto* const handed = new GlobalRefUnion(std::move(made));
+    virav_process_live_registries()->insert(reinterpret_cast<std::uint64_t>(handed));
+    return handed;
+}
+
 std::shared_ptr<GlobalRefCell> GlobalRefUnion::ref_union() { return once_cell_global_ref(); }
 
 GlobalRefUnion* GlobalRefUnion::load_pointer() { return once_cell_global_ref()->current.load(); }
@@ -41,6 +48,14 @@ void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
         BaseLogBuilder::log_message_to_console(
             VIZ_POS_MSG("registry hand-over ignored, the passed pointer is null, kept: " +
                         address_text(cell.current.load())));
+        return;
+    }
+    // Only an address that a library of this process handed out is read at all.
+    if (!virav_process_live_registries()->contains(reinterpret_cast<std::uint64_t>(address))) {
+        BaseLogBuilder::log_message_to_console(
+            VIZ_POS_MSG("registry hand-over refused, the passed pointer is no registry of this "
+                        "process, passed: " +
+                        address_text(address)));
         return;
     }
     if (address->magic != kGlobalRefMagic) {

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <variant>
 
 #include "crash_text.hpp"
 #include "reporter_spawn.hpp"
-#include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base//base_string.hpp"
+#include "vizuzaror_base/file_operator_native.hpp"
+#include "vizuzaror_base/option_result.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
@@ -39,28 +41,27 @@ std::string debug_optional(const std::optional<std::string>& text) {
     return std::string(out.view());
 }
 
-// The reporter: a regular file named exactly "engine-host" that may be executed.
-bool is_reporter(const std::filesystem::directory_entry& entry) {
-    std::error_code ec;
-    if (!entry.is_regular_file(ec)) return false;
-    if (entry.path().filename() != ExternalProcessLauncher::kReporterFileName) return false;
-    const auto perms = entry.status(ec).permissions();
-    using std::filesystem::perms;
-    return !ec &&
-           (perms & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+// The reporter: a regular file (or a link to one) named exactly "engine-host" that may be
+// executed. A file removed since its directory was read is no reporter.
+bool is_reporter(const vizuzaror_base::FileTypeWithPath& entry) {
+    const auto& kind = entry.m_file_enum_type;
+    if (!kind.is_file() &&
+        !std::holds_alternative<vizuzaror_base::FileEnumTypeCrossed::LinkFile>(kind.m_value))
+        return false;
+    if (BaseString0Method::s_p_2_last_name(entry.m_file_disk_path) !=
+        ExternalProcessLauncher::kReporterFileName)
+        return false;
+    struct stat info {};
+    return ::stat(entry.m_file_disk_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+// The walk keeps names as bytes and treats entries that vanish while it runs as gone.
 CrateResult<std::set<std::string>> find_reporters(const std::string& root) {
-    std::set<std::string> found;
-    std::error_code ec;
-    std::filesystem::recursive_directory_iterator it(
-        root, std::filesystem::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (is_reporter(*it)) found.insert(it->path().string());
-    if (ec)
-        return std::unexpected(
-            VIZ_ERR("sorted_file_sync_set error: " + ec.message() + ", root: " + root));
-    return found;
+    return vizuzaror_base::FileOperatorNative::sorted_file_sync_set(
+        root, vizuzaror_base::FileFilterClosure([](const vizuzaror_base::FileTypeWithPath& entry) {
+            return CrateResult<bool>(is_reporter(entry));
+        }));
 }
 
 std::string self_exec_path() {
@@ -100,10 +101,9 @@ CrateResult<ExternalProcessLauncher> ExternalProcessLauncher::from_paths(
     auto found = find_reporters(root);
     if (!found) return std::unexpected(found.error());
     if (found->empty())
-        return std::unexpected(
-            VIZ_ERR("exec file path not found: ExternalProcessLauncher")
-                .str_back(VIZ_POS())
-                .str_back(vizuzaror_base::option_empty_text("Option<String>")));
+        return std::unexpected(VIZ_ERR("exec file path not found: ExternalProcessLauncher")
+                                   .str_back(VIZ_POS())
+                                   .str_back(vizuzaror_base::option_empty_text("Option<String>")));
     const std::string& first = *found->begin();
     return ExternalProcessLauncher{BaseString0Method::s_p_2_drop_name(first),
                                    BaseString0Method::s_p_2_last_name(first)};

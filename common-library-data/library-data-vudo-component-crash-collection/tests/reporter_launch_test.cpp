@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <stop_token>
+#include <thread>
 
 #include "crash_test_support.hpp"
 #include "vudo_crash_collection/external_process_launcher.hpp"
@@ -54,6 +58,38 @@ TEST(ReporterSearch, FindsOnlyAnExecutableFileNamedExactlyEngineHost) {
     EXPECT_EQ(none.error().size(), 3u);
     EXPECT_THAT(none.error().compact(),
                 HasSubstr(", exec file path not found: ExternalProcessLauncher"));
+}
+
+// Directories that appear and vanish while the search walks (a crash handler's tree is not
+// still), and a name that is not UTF-8, are no failures: the search finds the reporter each time.
+TEST(ReporterSearch, DirectoriesVanishingDuringTheSearchAreGone) {
+    crash_test::TempDir dir;
+    const fs::path root = dir.path / "app";
+    make_file(root / "g" / "engine-host", "", true);
+    make_file(root / "\xe9t\xe9" / "notes", "", false);
+    const std::string churn = (root / "churn").string();
+    fs::create_directories(churn);
+    // Stopped and joined when the test leaves, also through a failed assertion.
+    std::jthread remover([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            for (int i = 0; i < 16; ++i) {
+                const std::string d = churn + "/d" + std::to_string(i);
+                ::mkdir(d.c_str(), 0755);
+                ::mkdir((d + "/sub").c_str(), 0755);
+            }
+            for (int i = 0; i < 16; ++i) {
+                const std::string d = churn + "/d" + std::to_string(i);
+                ::rmdir((d + "/sub").c_str());
+                ::rmdir(d.c_str());
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        const auto found = ExternalProcessLauncher::from_paths(
+            "/usr/bin/electron", (root / "addons" / "libaddon.so").string());
+        ASSERT_TRUE(found) << "search " << i << ": " << found.error().detailed();
+        EXPECT_EQ(*found, (ExternalProcessLauncher{(root / "g").string(), "engine-host"}));
+    }
 }
 
 TEST(ReporterSearch, DebugForm) {

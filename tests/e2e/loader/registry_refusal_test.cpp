@@ -33,19 +33,20 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
         reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_probe_02_0_registry"));
     ASSERT_TRUE(hand_over && registry_of);
 
-    GlobalRefUnion other_build = GlobalRefUnion::make_default();
-    other_build.build_stamp += 1;
-    GlobalRefUnion unmarked = GlobalRefUnion::make_default();
-    unmarked.magic = 0;
-    GlobalRefUnion second = GlobalRefUnion::make_default();
+    // Registries the process handed out, so that the hand-over reads them and judges their marks.
+    GlobalRefUnion* const other_build = GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
+    other_build->build_stamp += 1;
+    GlobalRefUnion* const unmarked = GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
+    unmarked->magic = 0;
+    GlobalRefUnion* const second = GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
 
     // The plug-in logs nothing before its first hand-over, as a plug-in opened by the loader.
     test_support::StdoutCapture capture;
     EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     EXPECT_EQ(hand_over(nullptr), -1);
-    EXPECT_EQ(hand_over(&other_build), -1);
-    EXPECT_EQ(hand_over(&unmarked), -1);
-    EXPECT_EQ(hand_over(&second), -1);
+    EXPECT_EQ(hand_over(other_build), -1);
+    EXPECT_EQ(hand_over(unmarked), -1);
+    EXPECT_EQ(hand_over(second), -1);
     EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     const std::string out = capture.finish();
 
@@ -65,7 +66,39 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
             << passing[i].message;
     }
     EXPECT_EQ(passing[0].message.rfind("env is passing: " + own + ", final: " + own, 0), 0u);
-    EXPECT_EQ(passing[2].message.rfind("env is passing: " + fmt_address(&other_build), 0), 0u);
+    EXPECT_EQ(passing[2].message.rfind("env is passing: " + fmt_address(other_build), 0), 0u);
+}
+
+// Addresses that no library of the process handed out are refused without being read: stray
+// numbers (a dereference ends the process, under AddressSanitizer too) and a well-formed registry
+// of this build that was never handed out.
+TEST(RegistryHandOver, PluginRefusesAddressesTheProcessNeverHandedOut) {
+    void* library = dlopen(LOADER_PROBE, vizuzaror_base::kDlopenMode);
+    ASSERT_TRUE(library) << dlerror();
+    const auto hand_over =
+        reinterpret_cast<Entry>(dlsym(library, "plugin_c_loader_probe_09_0_set_env_ref"));
+    const auto registry_of =
+        reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_probe_02_0_registry"));
+    ASSERT_TRUE(hand_over && registry_of);
+    GlobalRefUnion never_handed = GlobalRefUnion::make_default();
+    void* const stray[] = {reinterpret_cast<void*>(std::uintptr_t{8}),
+                           reinterpret_cast<void*>(std::uintptr_t{0x1000}),
+                           reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef}), &never_handed};
+    void* before = nullptr;
+    EXPECT_EQ(registry_of(&before), 0);
+    for (void* address : stray) {
+        test_support::StdoutCapture capture;
+        EXPECT_EQ(hand_over(address), -1) << fmt_address(address);
+        const std::string out = capture.finish();
+        EXPECT_NE(out.find("registry hand-over refused, the passed pointer is no registry of this "
+                           "process, passed: " +
+                           fmt_address(address)),
+                  std::string::npos)
+            << out;
+        void* seen = nullptr;
+        EXPECT_EQ(registry_of(&seen), 0);
+        EXPECT_EQ(seen, before) << fmt_address(address);
+    }
 }
 
 TEST(RegistryHandOver, AddOnKeepsItsOwnRegistry) {

@@ -149,18 +149,29 @@ TEST(RegistryHandOver, RefusedAndSecondHandOversNeverSwitchALibrary) {
         hand_over(a);
         EXPECT_EQ(output.finish(), "");
     }
-    static GlobalRefUnion unmarked = GlobalRefUnion::make_default();
-    unmarked.magic = 0;
-    static GlobalRefUnion other_build = GlobalRefUnion::make_default();
-    other_build.build_stamp = vizuzaror_base::kBuildStamp + 1;
-    static GlobalRefUnion second = GlobalRefUnion::make_default();
+    // Registries the process handed out, so that the hand-over reads them and judges their marks,
+    // and one of this build that it never handed out.
+    static GlobalRefUnion* const unmarked =
+        GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
+    unmarked->magic = 0;
+    static GlobalRefUnion* const other_build =
+        GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
+    other_build->build_stamp = vizuzaror_base::kBuildStamp + 1;
+    static GlobalRefUnion* const second = GlobalRefUnion::hand_out(GlobalRefUnion::make_default());
+    static GlobalRefUnion never_handed = GlobalRefUnion::make_default();
     const RefusedCase cases[] = {
         {"null", nullptr, "registry hand-over ignored, the passed pointer is null, kept: 0x"},
-        {"no mark", &unmarked,
+        {"stray number", reinterpret_cast<GlobalRefUnion*>(std::uintptr_t{0xdeadbeef}),
+         "registry hand-over refused, the passed pointer is no registry of this process, "
+         "passed: 0xDEADBEEF"},
+        {"never handed out", &never_handed,
+         "registry hand-over refused, the passed pointer is no registry of this process, "
+         "passed: 0x"},
+        {"no mark", unmarked,
          "registry hand-over refused, the passed pointer carries no registry mark, passed: 0x"},
-        {"other build", &other_build,
+        {"other build", other_build,
          "registry hand-over refused, the registry comes from another build, passed: 0x"},
-        {"second", &second,
+        {"second", second,
          "registry hand-over ignored, the library already uses a handed registry, kept: 0x"},
     };
     for (const RefusedCase& refused : cases) {

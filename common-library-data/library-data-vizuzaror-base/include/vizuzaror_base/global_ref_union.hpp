@@ -97,6 +97,9 @@ struct GlobalRefUnion {
 
     // A new registry of this build with empty halves.
     static GlobalRefUnion make_default();
+    // Moves the registry to a new address that lives until the process ends and enters it in the
+    // process's table of registries, which is what makes the address acceptable to a hand-over.
+    static GlobalRefUnion* hand_out(GlobalRefUnion made);
 
     // Registry key of a type: its full type name, "-" and its type identifier in decimal.
     template <class T>
@@ -110,9 +113,10 @@ struct GlobalRefUnion {
     // The registry this library uses now: the address a host hands to the libraries it loads.
     static GlobalRefUnion* load_pointer();
     // Adopts the registry at `address` for every later registry call of this library. A library
-    // adopts one handed registry in its life: a null pointer, a registry without the mark or of
-    // another build, and a second registry after the first are refused, with a line on standard
-    // output. The replaced registry is never freed.
+    // adopts one handed registry in its life: a null pointer, an address that no library of the
+    // process handed out, a registry without the mark or of another build, and a second registry
+    // after the first are refused, with a line on standard output. The replaced registry is never
+    // freed.
     static void replaced_pointer_wrapper(GlobalRefUnion* address);
 };
 

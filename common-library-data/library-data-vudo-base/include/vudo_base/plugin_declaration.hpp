@@ -3,8 +3,9 @@
 //   VUDO_DECLARE_PLUGIN(frame_store)
 // defines its registry hand-over entry plugin_c_frame_store_09_0_set_env_ref and the body
 // plugin_g_frame_store_09_0_set_env_ref behind it. The entry adopts the caller's registry unless
-// it carries no registry mark, comes from another build, or a registry was adopted before, and
-// answers 0 when the library uses the handed registry, -1 when it refused it.
+// the address is no registry that the process handed out, it carries no registry mark, comes from
+// another build, or a registry was adopted before, and answers 0 when the library uses the handed
+// registry, -1 when it refused it.
 //   VUDO_DECLARE_PLUGIN_HAND_OVER_BODY(frame_store)
 // defines the body alone, for a library that carries another plug-in's code without being it.
 //   VUDO_DECLARE_PLUGIN_KEEPING_OWN_REGISTRY(frame_reader)
