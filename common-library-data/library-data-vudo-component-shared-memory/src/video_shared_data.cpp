@@ -8,6 +8,7 @@
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
+#include "vudo_shared_memory/frame_copy.hpp"
 
 namespace vudo_shared_memory {
 
@@ -89,7 +90,7 @@ CrateResult<void> VideoSharedDataWriter::write_memory_data(const std::uint8_t* b
     auto index = m_inner.claim_writing_index();
     if (!index) return std::unexpected(std::move(index).error());
     std::uint8_t* slot = m_inner.data_ptr_from_index(*index);
-    if (length > 0) std::memcpy(slot + kVideoMetaSize, bytes, length);
+    FrameCopy::copy_frame_bytes(slot + kVideoMetaSize, bytes, length);
     store_video_meta(meta, slot);
     m_inner.finish_writing_index(*index);
     return {};
