@@ -58,8 +58,8 @@ TEST(VideoIdentViewProcesses, TheRenderViewFollowsGrowthAndTheSmallerWriterGoes)
     EXPECT_EQ(reader.read_line_starting("following "), "following " + std::to_string(k1080));
     EXPECT_TRUE(shm_test::segment_exists(link_720));
 
-    // The reader has reported the 1080p writer; a minute later the 720p writer goes.
-    engine.write_line("age 60");
+    // The reader has reported the 1080p writer; two minutes later the 720p writer goes.
+    engine.write_line("age 120");
     EXPECT_EQ(engine.read_line_starting("aged"), "aged");
     engine.write_line("write 1920 1080 1");
     keys = keys_of(engine.read_line_starting("wrote "));

@@ -3,6 +3,8 @@
 //   write <width> <height> <frames>  writes numbered test frames (retrying while no slot is
 //                                    free) and answers "wrote <frames> keys <key>:<name>,..."
 //   age <seconds>                    moves the view's clock forward; answers "aged"
+// The view's clock stands still between ages (at the monotonic second of the start), so how long
+// the writes take never ages a writer.
 // It ends, dropping the view, when its standard input ends.
 
 #include <sched.h>
@@ -22,8 +24,9 @@ using namespace vudo_shared_memory;
 
 namespace {
 
+const std::int64_t g_start = SharedMemoryClockMethod::monotonic_seconds();
 std::atomic<std::int64_t> g_offset{0};
-std::int64_t aged_clock() { return SharedMemoryClockMethod::monotonic_seconds() + g_offset.load(); }
+std::int64_t aged_clock() { return g_start + g_offset.load(); }
 
 std::string table_text(const VideoIdentMemoryChannelEngineView& view) {
     std::string text;
