@@ -1,5 +1,7 @@
 #include "frame_store/frame_shared_memory_manager.hpp"
 
+#include "frame_store/frame_store_clean_up.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
@@ -23,6 +25,8 @@ std::shared_ptr<FrameSharedMemoryManager> FrameSharedMemoryManager::manager() {
 }
 
 FrameSharedMemoryManager FrameSharedMemoryManager::once_cell_default_manager() {
+    (void)FrameStoreCleanUp::remove_stale_directories(
+        vizuzaror_base::ConstValueDirectory::get_temporary_memory_shared_directory_path());
     return FrameSharedMemoryManager{
         VideoIdentMemoryManagerEngineView(),
         std::make_shared<const vudo_shared_memory::FrameSampleManager>()};
