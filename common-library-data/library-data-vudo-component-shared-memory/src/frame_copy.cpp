@@ -41,7 +41,12 @@ std::size_t stream_lines_sse2(std::uint8_t* to, const std::uint8_t* from, std::s
     return at;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Read once at load; the processor model is filled in first, as a static initialiser may run
+// before the run-time library's own.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 }  // namespace
 #endif
