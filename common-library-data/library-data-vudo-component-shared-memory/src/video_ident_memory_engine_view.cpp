@@ -205,10 +205,13 @@ VideoIdentMemoryManagerEngineView::write_memory_video_data_with_proto_ident(
 vizuzaror_base::Task<CrateResult<VideoDataWithMeta>>
 VideoIdentMemoryManagerEngineView::read_video_data_with_meta_from_ident_last(
     ProtoSharedMemoryIdent ident) const {
-    const ViewHandle handle = co_await find_view(std::move(ident));
+    const ViewHandle handle = co_await find_view(ident);
     auto present = vizuzaror_base::value_unwrap_position(handle ? std::optional<ViewHandle>(handle)
                                                                 : std::optional<ViewHandle>());
-    if (!present) co_return std::unexpected(std::move(present).error());
+    // The missing identifier first, then the empty view handle.
+    if (!present)
+        co_return std::unexpected(CrateError::from_str(VIZ_POS_MSG(ident.debug_render(true)))
+                                      .push_back_err(std::move(present).error()));
     auto view = co_await handle->read();
     co_return view->read_memory_video_data_last_with_meta();
 }

@@ -323,8 +323,14 @@ TEST(FrameStorePlugin, ReadBackIsAPngOfTheWrittenPixels) {
             .value,
         text);
     const Element missing = read_back(shm_test::tencent_ident(44));
-    EXPECT_TRUE(std::holds_alternative<element_ns::image_png_response_either_data::ErrorMessage>(
+    ASSERT_TRUE(std::holds_alternative<element_ns::image_png_response_either_data::ErrorMessage>(
         *missing.image_png_response_either_data));
+    // The missing channel's identifier, then the empty view.
+    const auto& missing_text = std::get<element_ns::image_png_response_either_data::ErrorMessage>(
+                                   *missing.image_png_response_either_data)
+                                   .value;
+    EXPECT_TRUE(shm_test::contains(missing_text, "instance_index: 44,")) << missing_text;
+    EXPECT_TRUE(shm_test::contains(missing_text, "value_unwrap_position is empty")) << missing_text;
     EXPECT_EQ(remove(rgba_ident), 0);
     EXPECT_EQ(remove(bgra_ident), 0);
 }
