@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "bridge_test_support.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
 
 namespace {
@@ -162,21 +169,13 @@ TEST_F(Routers, NoReplyOrBadBytesFailTheRouting) {
 }
 
 TEST_F(Routers, OfTwoRepliesTheLastGoodOneIsTheAnswer) {
-    const std::string first =
-        bridge_test::protoc_encode(
-            "command.module_native.to_udp_client.command_to_udp_client.CommandToUdpClientResponse",
-            "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.proto",
-            "a_cancel_download_task_12_response_data { failed_to_udp_client_12_response { "
-            "error_message: \"first\" } }")
-                .empty()
-            ? ""
-            : "ok";
-    ASSERT_EQ(first, "ok");
     const auto reply = bridge_test::protoc_encode(
         "command.module_native.to_udp_client.command_to_udp_client.CommandToUdpClientResponse",
         "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.proto",
         "a_cancel_download_task_12_response_data { failed_to_udp_client_12_response { "
         "error_message: \"second\" } }");
+    ASSERT_FALSE(reply.empty());
+    // The second reply is a cut varint, which the decoder refuses.
     plan("quic_fetch_11_0_process_to_udp_client_request=reply-twice:" + hex_of(reply) + ":08");
     auto routed = bridge_test::finish(
         Route::process_wrapped_request(CommandWrapperReceivedRequestUdpDownloader(), client(4), 3));
@@ -281,6 +280,98 @@ TEST_F(Routers, AnEmptyFutureSlotFailsWithTheEmptyValueText) {
         EXPECT_NE(text.find("ContextPassedFuture"), std::string::npos) << text;
         EXPECT_NE(text.find(" value_unwrap_position is empty"), std::string::npos) << text;
     }
+}
+
+// Counts finished tasks under a lock, so that a test waits on it with a deadline.
+struct Finished {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int routings = 0;
+    bool other = false;
+    int routings_when_other_ran = -1;
+
+    template <class P>
+    bool wait_for(std::chrono::seconds deadline, P predicate) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, deadline, [&] { return predicate(*this); });
+    }
+};
+
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> blocking_routing(
+    std::shared_ptr<Finished> finished) {
+    auto routed = co_await Route::process_wrapped_request(
+        CommandWrapperReceivedRequestLiveEngine(std::in_place_index<2>), client(1), 2);
+    (void)routed;
+    std::lock_guard lock(finished->mutex);
+    ++finished->routings;
+    finished->changed.notify_all();
+    co_return vizuzaror_base::CrateResult<void>();
+}
+
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> other_task(
+    std::shared_ptr<Finished> finished) {
+    std::lock_guard lock(finished->mutex);
+    finished->other = true;
+    finished->routings_when_other_ran = finished->routings;
+    finished->changed.notify_all();
+    co_return vizuzaror_base::CrateResult<void>();
+}
+
+TEST_F(Routers, TwelveBlockingEntriesLeaveTheRuntimeRunningOtherTasks) {
+    plan("face_kit_u_10_0_process_to_face_u_client_request=block:3000");
+    auto finished = std::make_shared<Finished>();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+            blocking_routing(finished)));
+    // Every routing is inside the entry once the call log holds its twelve lines.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (calls().size() < 12 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(calls().size(), 12u);
+    ASSERT_TRUE(
+        vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(other_task(finished)));
+    EXPECT_TRUE(
+        finished->wait_for(std::chrono::seconds(10), [](const Finished& f) { return f.other; }));
+    EXPECT_EQ(finished->routings_when_other_ran, 0);
+    EXPECT_TRUE(finished->wait_for(std::chrono::seconds(10),
+                                   [](const Finished& f) { return f.routings == 12; }));
+}
+
+TEST_F(Routers, ACredentialInARequestNeverReachesTheLog) {
+    const std::string secret = "TokenThatMustStaySecret42";
+    const auto bytes = bridge_test::protoc_encode(
+        "command.module_verez_socket.to_verez_client.command_to_verez_client."
+        "CommandToVerezClientRequest",
+        "proto_google_orrin/command/module_verez_socket/to_verez_client/"
+        "command_to_verez_client.proto",
+        "a_state_vidoz_notify_12_request_data { connection_user_id: \"user\" "
+        "token_vidoz_state_field_data { token_vidoz_expiring_field_data { token: \"" +
+            secret + "\" } } }");
+    ASSERT_NE(std::string(bytes.begin(), bytes.end()).find(secret), std::string::npos);
+    CommandWrapperReceivedRequestVerezClient wrapper;
+    std::get<0>(wrapper).value = CommandToVerezClientRequest::decode(bytes).value();
+    auto routed = bridge_test::finish(Route::process_wrapped_request(wrapper, client(201), 2));
+    ASSERT_FALSE(routed.has_value());
+    EXPECT_EQ(routed.error().detailed().find(secret), std::string::npos);
+    EXPECT_NE(routed.error().detailed().find("connection_user_id"), std::string::npos);
+
+    // This process's log files carry its process id in their names.
+    const std::string directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    const std::string own = "." + std::to_string(::getpid()) + ".log";
+    bool logged = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find(own) == std::string::npos)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(secret), std::string::npos) << entry.path();
+        logged = logged ||
+                 text.find("CommandWrapperReceivedRequestVerezClient received to self request: ") !=
+                     std::string::npos;
+    }
+    EXPECT_TRUE(logged) << directory;
 }
 
 }  // namespace
