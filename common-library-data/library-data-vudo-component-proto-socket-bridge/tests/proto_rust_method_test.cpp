@@ -4,8 +4,13 @@
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/proto_rust_method.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "bridge_test_support.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 
 namespace {
@@ -56,6 +61,33 @@ TEST(ReplyDecoder, BadBytesLeaveTheSlotAsItWas) {
         EXPECT_FALSE(slot.stored);
         EXPECT_EQ(slot.value, CommandToUdpClientResponse::decode(before).value());
     }
+}
+
+// How often the text occurs in this process's log files (their names carry its process id).
+std::size_t logged(const std::string& needle) {
+    const std::string own = "." + std::to_string(::getpid()) + ".log";
+    std::size_t count = 0;
+    const std::string directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find(own) == std::string::npos)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find(needle); at != std::string::npos;
+             at = text.find(needle, at + 1))
+            ++count;
+    }
+    return count;
+}
+
+TEST(ReplyDecoder, ABadReplyLeavesOneErrorRecord) {
+    Slot slot;
+    ASSERT_EQ(decode(slot, {}), 0);
+    const std::size_t before = logged("proto merge error: ");
+    EXPECT_EQ(decode(slot, {0x08, 0xFF}), -1);
+    EXPECT_EQ(logged("proto merge error: "), before + 1);
 }
 
 TEST(ReplyDecoder, UnknownFieldsAreSkipped) {
