@@ -11,12 +11,20 @@
 //   trap        execute a trap instruction;
 //   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
 //               entry, then return 0; print-invalid:<n> the same with bytes that are not UTF-8.
+// An entry that takes a context and a reply callback as its last two arguments answers through
+// the callback (and logs "<entry> request <hex>" of its request bytes, when it takes any):
+//   reply:<hex>              call it once with the bytes and return its result;
+//   reply-twice:<hex>:<hex>  call it with each, returning the second result;
+//   reply-bad                call it with bytes that are no message (a cut varint);
+//   no-reply                 return 0 without calling it.
 
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "vudo_base/plugin_declaration.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -24,15 +32,31 @@
 namespace engine_host_fixture {
 
 struct FixtureAction {
-    enum class Kind { kReturn, kTake, kTask, kBlock, kTrap, kPrint, kPrintInvalid };
+    enum class Kind {
+        kReturn,
+        kTake,
+        kTask,
+        kBlock,
+        kTrap,
+        kPrint,
+        kPrintInvalid,
+        kReply,
+        kNoReply
+    };
     Kind kind = Kind::kReturn;
     std::int64_t value = 0;
+    // The replies of a reply action, in order.
+    std::vector<std::vector<std::uint8_t>> replies;
 };
 
 FixtureAction action_of(std::string_view entry);
 void record_call(std::string_view text);
-// Every action but take.
+// Every action but take and the reply actions.
 std::int32_t perform(std::string_view entry, const FixtureAction& action);
+// A reply action: logs the request bytes, then answers through the callback.
+std::int32_t reply_through(std::string_view entry, const FixtureAction& action,
+                           const std::uint8_t* request, std::size_t request_len, void* ctx,
+                           PluginReplyCallback reply);
 
 template <class T>
 requires std::is_pointer_v<T> std::string describe(T pointer) { return pointer ? "set" : "null"; }
@@ -54,6 +78,29 @@ struct EntryCall {
         ((text += std::string(separator) + describe(args), separator = ","), ...);
         record_call(text + ")");
         const FixtureAction action = action_of(entry);
+        constexpr std::size_t count = sizeof...(A);
+        if constexpr (count >= 2) {
+            using Arguments = std::tuple<A...>;
+            if constexpr (std::is_same_v<std::tuple_element_t<count - 2, Arguments>, void*> &&
+                          std::is_same_v<std::tuple_element_t<count - 1, Arguments>,
+                                         PluginReplyCallback>) {
+                if (action.kind == FixtureAction::Kind::kReply ||
+                    action.kind == FixtureAction::Kind::kNoReply) {
+                    const Arguments arguments(args...);
+                    const std::uint8_t* request = nullptr;
+                    std::size_t request_len = 0;
+                    if constexpr (std::is_same_v<std::tuple_element_t<0, Arguments>,
+                                                 const std::uint8_t*> &&
+                                  std::is_same_v<std::tuple_element_t<1, Arguments>, std::size_t>) {
+                        request = std::get<0>(arguments);
+                        request_len = std::get<1>(arguments);
+                    }
+                    return reply_through(entry, action, request, request_len,
+                                         std::get<count - 2>(arguments),
+                                         std::get<count - 1>(arguments));
+                }
+            }
+        }
         if (action.kind != FixtureAction::Kind::kTake) return perform(entry, action);
         if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, bool*> && ...))
             ((args ? (void)(*args = true) : void()), ...);

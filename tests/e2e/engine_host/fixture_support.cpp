@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "fixture_plugin.hpp"
@@ -20,7 +22,52 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
+// The bytes of a hex text; a pair that is no hex ends the bytes.
+std::vector<std::uint8_t> bytes_of_hex(std::string_view hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        std::uint8_t byte = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (error != std::errc() || end != hex.data() + i + 2) break;
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+std::string hex_of(const std::uint8_t* bytes, std::size_t length) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = 0; i < length; ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 15];
+    }
+    return hex;
+}
+
+// "reply:<hex>", "reply-twice:<hex>:<hex>", "reply-bad" or "no-reply", else nothing.
+std::optional<FixtureAction> parse_reply_action(std::string_view text) {
+    FixtureAction action;
+    action.kind = FixtureAction::Kind::kReply;
+    if (text == "reply-bad") {
+        action.replies.push_back({0x08, 0xFF});
+    } else if (text == "no-reply") {
+        action.kind = FixtureAction::Kind::kNoReply;
+    } else if (text.starts_with("reply-twice:")) {
+        const std::string_view both = text.substr(12);
+        const std::size_t colon = both.find(':');
+        action.replies.push_back(bytes_of_hex(both.substr(0, colon)));
+        action.replies.push_back(
+            bytes_of_hex(colon == std::string_view::npos ? "" : both.substr(colon + 1)));
+    } else if (text.starts_with("reply:")) {
+        action.replies.push_back(bytes_of_hex(text.substr(6)));
+    } else {
+        return std::nullopt;
+    }
+    return action;
+}
+
 FixtureAction parse_action(std::string_view text) {
+    if (auto reply = parse_reply_action(text)) return *std::move(reply);
     const std::size_t colon = text.find(':');
     const std::string_view name = text.substr(0, colon);
     FixtureAction action;
@@ -82,6 +129,16 @@ void record_call(std::string_view text) {
     close(fd);
 }
 
+std::int32_t reply_through(std::string_view entry, const FixtureAction& action,
+                           const std::uint8_t* request, std::size_t request_len, void* ctx,
+                           PluginReplyCallback reply) {
+    if (request != nullptr || request_len != 0)
+        record_call(std::string(entry) + " request " + hex_of(request, request_len));
+    std::int32_t result = 0;
+    for (const auto& bytes : action.replies) result = reply(ctx, bytes.data(), bytes.size());
+    return result;
+}
+
 std::int32_t perform(std::string_view entry, const FixtureAction& action) {
     switch (action.kind) {
         case FixtureAction::Kind::kTask: {
@@ -102,6 +159,8 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
             return print_through_host("\xFF\xFE", action.value);
         case FixtureAction::Kind::kReturn:
         case FixtureAction::Kind::kTake:
+        case FixtureAction::Kind::kReply:
+        case FixtureAction::Kind::kNoReply:
             break;
     }
     return static_cast<std::int32_t>(action.value);

@@ -1,0 +1,102 @@
+#pragma once
+// Payload selection by type name, on every choice whose alternatives each hold one payload in a
+// member `value` (a generated oneof, a command wrapper):
+//   from_data_field_value<V>(payload)  the choice V set to the first alternative whose payload
+//                                      has the payload's short type name, holding a copy;
+//   to_data_field_value<T>(choice)     a copy of the held payload when the held alternative's
+//                                      payload has T's short type name.
+// Short names are the last "::" segment of the design's full type names, compared byte for byte
+// in declaration order. to_data_field_value only compiles for a T that is a payload type of the
+// choice, so a type of another module that merely shares a short name is refused at build time.
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/type_name.hpp"
+#include "vudo_google_proto/type_facts.hpp"
+#include "vudo_proto_helpers/generated_type_names.hpp"
+
+namespace vudo_proto_helpers {
+
+template <class V>
+concept ValueChoice = requires {
+    typename V::Variant;
+}
+&&std::is_base_of_v<typename V::Variant, V>;
+
+// The payload type of alternative I of the choice.
+template <ValueChoice V, std::size_t I>
+using ChoicePayload = decltype(std::variant_alternative_t<I, typename V::Variant>::value);
+
+template <class T, ValueChoice V>
+inline constexpr bool kIsChoicePayload = []<std::size_t... I>(std::index_sequence<I...>) {
+    return (std::is_same_v<T, ChoicePayload<V, I>> || ...);
+}
+(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+
+template <class T>
+std::string short_type_name() {
+    return vizuzaror_base::BaseString0Method::s_p_0_last_type(vizuzaror_base::full_type_name<T>());
+}
+
+// The position of the choice's declaration: its short source path and line.
+template <ValueChoice V>
+std::string choice_position() {
+    return vizuzaror_base::short_file_path(::vudo_google_proto::TypeFacts<V>::kSourcePath);
+}
+
+template <ValueChoice V, class T>
+vizuzaror_base::CrateResult<V> from_data_field_value(const T& payload) {
+    const std::string name = short_type_name<T>();
+    std::optional<V> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (void)((short_type_name<ChoicePayload<V, I>>() == name &&
+                [&] {
+                    if constexpr (std::is_same_v<T, ChoicePayload<V, I>>) {
+                        out.emplace(std::in_place_index<I>);
+                        std::get<I>(*out).value = payload;
+                        return true;
+                    } else {
+                        return false;
+                    }
+                }()) ||
+               ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+    if (out) return *std::move(out);
+    return std::unexpected(vizuzaror_base::CrateError::from_str(
+        choice_position<V>() + ", " + name + ", from_data_field_value not support yet"));
+}
+
+template <class T, ValueChoice V>
+requires kIsChoicePayload<T, V> vizuzaror_base::CrateResult<T> to_data_field_value(
+    const V& choice) {
+    const std::string name = short_type_name<T>();
+    std::optional<T> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (void)((short_type_name<ChoicePayload<V, I>>() == name && choice.index() == I &&
+                [&] {
+                    if constexpr (std::is_same_v<T, ChoicePayload<V, I>>) {
+                        out.emplace(std::get<I>(choice).value);
+                        return true;
+                    } else {
+                        return false;
+                    }
+                }()) ||
+               ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+    if (out) return *std::move(out);
+    return std::unexpected(vizuzaror_base::CrateError::from_str(
+        choice_position<V>() + ", target type: " + name +
+        ", to_data_field_value not support yet, source type: " + short_type_name<V>()));
+}
+
+}  // namespace vudo_proto_helpers

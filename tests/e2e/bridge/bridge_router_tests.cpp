@@ -1,0 +1,377 @@
+// Every router against plug-ins opened with dlopen: the fixture stand-ins beside this program
+// answer as VIRAV_FIXTURE_PLAN tells them and log what they received; the room canvas stand-in
+// answers with a future completed from its own thread.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "bridge_test_support.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
+
+namespace {
+
+using namespace vudo_proto_socket_bridge;
+using Route = TraitWrapperReceivedRequest;
+
+std::string hex_of(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::uint8_t b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+class Routers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log_ = ::testing::TempDir() + "bridge-calls-" + std::to_string(::getpid()) + ".log";
+        std::filesystem::remove(log_);
+        ::setenv("VIRAV_FIXTURE_CALL_LOG", log_.c_str(), 1);
+        ::unsetenv("VIRAV_ROOM_CANVAS_PLAN");
+    }
+    void TearDown() override { std::filesystem::remove(log_); }
+
+    static void plan(const std::string& text) { ::setenv("VIRAV_FIXTURE_PLAN", text.c_str(), 1); }
+
+    // The call log's lines without their process id.
+    std::vector<std::string> calls() const {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(line.find(' ') + 1));
+        return lines;
+    }
+
+    std::string log_;
+};
+
+ProtoClientInfo client(std::int32_t type) {
+    ProtoClientInfo info;
+    info.client_type = type;
+    info.client_id = "client-" + std::to_string(type);
+    return info;
+}
+
+// An answer that the decoders must skip: field 2047 holding 7.
+const std::string kUnknownFieldHex = "F87F07";
+
+struct LiveRow {
+    std::string entry;
+    CommandWrapperReceivedRequestLiveEngine request;
+    std::vector<std::uint8_t> request_bytes;
+};
+
+template <std::size_t I>
+LiveRow live_row(std::string entry) {
+    CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<I>);
+    std::vector<std::uint8_t> bytes = std::get<I>(request).value.encode_to_vec();
+    return {std::move(entry), std::move(request), std::move(bytes)};
+}
+
+TEST_F(Routers, EveryLiveEngineRowReachesItsEntryAndAnswersInItsOwnAlternative) {
+    const std::vector<LiveRow> rows = {
+        live_row<0>("vidoz_adapter_10_0_process_to_live_vidoz_client_request"),
+        live_row<1>("trtc_adapter_10_0_process_to_live_tencent_client_request"),
+        live_row<2>("face_kit_u_10_0_process_to_face_u_client_request"),
+        live_row<3>("face_kit_b_10_0_process_to_face_b_client_request"),
+        live_row<4>("face_kit_tn_10_0_process_to_face_t_client_request"),
+        live_row<5>("live_unified_z_10_0_process_to_live_zgo_client_request"),
+        live_row<6>("live_unified_v_10_0_process_to_live_volcano_client_request"),
+        live_row<7>("live_unified_t_10_0_process_to_live_generic_tencent_client_request"),
+        live_row<8>("command_hub_11_0_process_to_native_memory_client_request"),
+    };
+    std::string everything;
+    for (const auto& row : rows) everything += row.entry + "=reply:" + kUnknownFieldHex + ";";
+    plan(everything);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].entry);
+        std::filesystem::remove(log_);
+        auto routed =
+            bridge_test::finish(Route::process_wrapped_request(rows[i].request, client(1), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        EXPECT_EQ(routed->index(), i);
+        const auto lines = calls();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind(rows[i].entry + "(", 0), 0u) << lines[0];
+        if (!rows[i].request_bytes.empty()) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[1], rows[i].entry + " request " + hex_of(rows[i].request_bytes));
+        }
+    }
+}
+
+TEST_F(Routers, TheRequestBytesAreTheCommandAsProtocReadsIt) {
+    CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<1>);
+    auto& command = std::get<1>(request).value;
+    command.to_tencent_live_request_either_data.emplace(std::in_place_index<1>);
+    std::get<1>(*command.to_tencent_live_request_either_data).value = 77;
+    plan("trtc_adapter_10_0_process_to_live_tencent_client_request=reply:");
+    auto routed = bridge_test::finish(Route::process_wrapped_request(request, client(1), 2));
+    ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+    const auto lines = calls();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string hex = lines[1].substr(lines[1].rfind(' ') + 1);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    EXPECT_EQ(bridge_test::protoc_decode(
+                  "command.module_live_tencent.to_tencent_live_client."
+                  "command_to_tencent_live_client.CommandToTencentLiveClientRequest",
+                  "proto_google_orrin/command/module_live_tencent/"
+                  "to_tencent_live_client/command_to_tencent_live_client.proto",
+                  bytes),
+              "test_log_info: 77\n");
+}
+
+TEST_F(Routers, AnUnsetCommandReachesThePlugInAsZeroBytes) {
+    CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<1>);
+    std::get<1>(request).value.to_tencent_live_request_either_data.reset();
+    plan("trtc_adapter_10_0_process_to_live_tencent_client_request=reply:");
+    auto routed = bridge_test::finish(Route::process_wrapped_request(request, client(1), 2));
+    ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+    const auto lines = calls();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "trtc_adapter_10_0_process_to_live_tencent_client_request(null,0,set,set)");
+}
+
+TEST_F(Routers, NoReplyOrBadBytesFailTheRouting) {
+    for (const std::string action : {"no-reply", "reply-bad"}) {
+        SCOPED_TRACE(action);
+        plan("vidoz_adapter_10_0_process_to_live_vidoz_client_request=" + action);
+        auto routed = bridge_test::finish(Route::process_wrapped_request(
+            CommandWrapperReceivedRequestLiveEngine(), client(1), 2));
+        ASSERT_FALSE(routed.has_value());
+        const std::string text = routed.error().compact();
+        EXPECT_NE(text.find("command_wrapper_system/client_live_engine/"
+                            "command_wrapper_received_request_live_engine"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(
+            text.find("plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_request error: "
+                      "no reply stored, request: "),
+            std::string::npos)
+            << text;
+    }
+}
+
+TEST_F(Routers, OfTwoRepliesTheLastGoodOneIsTheAnswer) {
+    const auto reply = bridge_test::protoc_encode(
+        "command.module_native.to_udp_client.command_to_udp_client.CommandToUdpClientResponse",
+        "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.proto",
+        "a_cancel_download_task_12_response_data { failed_to_udp_client_12_response { "
+        "error_message: \"second\" } }");
+    ASSERT_FALSE(reply.empty());
+    // The second reply is a cut varint, which the decoder refuses.
+    plan("quic_fetch_11_0_process_to_udp_client_request=reply-twice:" + hex_of(reply) + ":08");
+    auto routed = bridge_test::finish(
+        Route::process_wrapped_request(CommandWrapperReceivedRequestUdpDownloader(), client(4), 3));
+    ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+    EXPECT_EQ(std::get<0>(*routed).value, CommandToUdpClientResponse::decode(reply).value());
+    const auto lines = calls();
+    ASSERT_FALSE(lines.empty());
+    // The downloader's entry receives the requester's client type and the packet code.
+    EXPECT_NE(lines[0].find(",4,3,set,set)"), std::string::npos) << lines[0];
+}
+
+TEST_F(Routers, TheServiceManagerAndVerezServiceAnswerThroughTheirEntries) {
+    plan(
+        "service_keeper_11_0_process_to_native_service_manager_request=reply:;"
+        "verez_relay_11_0_process_to_native_verez_vidoz_request=reply:");
+    auto manager = bridge_test::finish(Route::process_wrapped_request(
+        CommandWrapperReceivedRequestServiceManager(), client(0), 2));
+    ASSERT_TRUE(manager.has_value()) << manager.error().detailed();
+    EXPECT_EQ(std::get<0>(*manager).value, CommandToServiceManagerResponse{});
+
+    const ProtoClientInfo requester = client(200);
+    auto verez = bridge_test::finish(
+        Route::process_wrapped_request(CommandWrapperReceivedRequestVerezService(), requester, 2));
+    ASSERT_TRUE(verez.has_value()) << verez.error().detailed();
+    const auto lines = calls();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("service_keeper_11_0_process_to_native_service_manager_request(", 0),
+              0u);
+    // The client information travels encoded beside the request.
+    const std::string info_len = std::to_string(requester.encode_to_vec().size());
+    EXPECT_NE(lines[lines.size() - 2].find(",set," + info_len + ",set,set)"), std::string::npos)
+        << ::testing::PrintToString(lines);
+}
+
+TEST_F(Routers, TheVerezClientRefusesEveryRequest) {
+    auto routed = bridge_test::finish(
+        Route::process_wrapped_request(CommandWrapperReceivedRequestVerezClient(), client(201), 2));
+    ASSERT_FALSE(routed.has_value());
+    const std::string text = routed.error().compact();
+    EXPECT_NE(text.find("command_wrapper_system/client_verez_client/"
+                        "command_wrapper_received_request_verez_client"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("CommandToVerezClientResponse error: -15, request: "), std::string::npos)
+        << text;
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(Routers, FutureRoutersAwaitTheRoomCanvasAnswerFromAnotherThread) {
+    for (std::size_t position = 0; position < 5; ++position) {
+        auto routed = bridge_test::finish(Route::process_wrapped_request(
+            vudo_google_proto::default_enum_vector<
+                CommandWrapperReceivedRequestVideoViewRender>()[position],
+            client(0), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        EXPECT_EQ(routed->index(), position);
+    }
+    auto browser = bridge_test::finish(Route::process_wrapped_request(
+        CommandWrapperReceivedRequestElectronBrowser(), client(0), 2));
+    EXPECT_TRUE(browser.has_value());
+    ::setenv("VIRAV_ROOM_CANVAS_PLAN", "leave-request", 1);
+    auto master = bridge_test::finish(Route::process_wrapped_request(
+        CommandWrapperReceivedRequestElectronMaster(), client(0), 2));
+    EXPECT_TRUE(master.has_value());
+    ::setenv("VIRAV_ROOM_CANVAS_PLAN", "fail", 1);
+    auto failed = bridge_test::finish(Route::process_wrapped_request(
+        CommandWrapperReceivedRequestElectronMaster(), client(0), 2));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_NE(failed.error().compact().find("room canvas refused the request"), std::string::npos);
+}
+
+TEST_F(Routers, AnEmptyFutureSlotFailsWithTheEmptyValueText) {
+    ::setenv("VIRAV_ROOM_CANVAS_PLAN", "empty-slot", 1);
+    const std::vector<std::pair<std::string, std::function<vizuzaror_base::CrateError()>>> cases = {
+        {"client_video_render_page/command_wrapper_received_request_video_view_render",
+         [] {
+             return bridge_test::finish(
+                        Route::process_wrapped_request(
+                            CommandWrapperReceivedRequestVideoViewRender(), client(0), 2))
+                 .error();
+         }},
+        {"client_electron_browser/command_wrapper_received_request_electron_browser",
+         [] {
+             return bridge_test::finish(
+                        Route::process_wrapped_request(
+                            CommandWrapperReceivedRequestElectronBrowser(), client(0), 2))
+                 .error();
+         }},
+        {"client_electron_master/command_wrapper_received_request_electron_master",
+         [] {
+             return bridge_test::finish(
+                        Route::process_wrapped_request(
+                            CommandWrapperReceivedRequestElectronMaster(), client(0), 2))
+                 .error();
+         }},
+    };
+    for (const auto& [position, route] : cases) {
+        const vizuzaror_base::CrateError error = route();
+        EXPECT_EQ(error.size(), 2u);
+        const std::string text = error.compact();
+        EXPECT_NE(text.find(position), std::string::npos) << text;
+        EXPECT_NE(text.find("ContextPassedFuture"), std::string::npos) << text;
+        EXPECT_NE(text.find(" value_unwrap_position is empty"), std::string::npos) << text;
+    }
+}
+
+// Counts finished tasks under a lock, so that a test waits on it with a deadline.
+struct Finished {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int routings = 0;
+    bool other = false;
+    int routings_when_other_ran = -1;
+
+    template <class P>
+    bool wait_for(std::chrono::seconds deadline, P predicate) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, deadline, [&] { return predicate(*this); });
+    }
+};
+
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> blocking_routing(
+    std::shared_ptr<Finished> finished) {
+    auto routed = co_await Route::process_wrapped_request(
+        CommandWrapperReceivedRequestLiveEngine(std::in_place_index<2>), client(1), 2);
+    (void)routed;
+    std::lock_guard lock(finished->mutex);
+    ++finished->routings;
+    finished->changed.notify_all();
+    co_return vizuzaror_base::CrateResult<void>();
+}
+
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> other_task(
+    std::shared_ptr<Finished> finished) {
+    std::lock_guard lock(finished->mutex);
+    finished->other = true;
+    finished->routings_when_other_ran = finished->routings;
+    finished->changed.notify_all();
+    co_return vizuzaror_base::CrateResult<void>();
+}
+
+TEST_F(Routers, TwelveBlockingEntriesLeaveTheRuntimeRunningOtherTasks) {
+    plan("face_kit_u_10_0_process_to_face_u_client_request=block:3000");
+    auto finished = std::make_shared<Finished>();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
+            blocking_routing(finished)));
+    // Every routing is inside the entry once the call log holds its twelve lines.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (calls().size() < 12 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(calls().size(), 12u);
+    ASSERT_TRUE(
+        vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(other_task(finished)));
+    EXPECT_TRUE(
+        finished->wait_for(std::chrono::seconds(10), [](const Finished& f) { return f.other; }));
+    EXPECT_EQ(finished->routings_when_other_ran, 0);
+    EXPECT_TRUE(finished->wait_for(std::chrono::seconds(10),
+                                   [](const Finished& f) { return f.routings == 12; }));
+}
+
+TEST_F(Routers, ACredentialInARequestNeverReachesTheLog) {
+    const std::string secret = "TokenThatMustStaySecret42";
+    const auto bytes = bridge_test::protoc_encode(
+        "command.module_verez_socket.to_verez_client.command_to_verez_client."
+        "CommandToVerezClientRequest",
+        "proto_google_orrin/command/module_verez_socket/to_verez_client/"
+        "command_to_verez_client.proto",
+        "a_state_vidoz_notify_12_request_data { connection_user_id: \"user\" "
+        "token_vidoz_state_field_data { token_vidoz_expiring_field_data { token: \"" +
+            secret + "\" } } }");
+    ASSERT_NE(std::string(bytes.begin(), bytes.end()).find(secret), std::string::npos);
+    CommandWrapperReceivedRequestVerezClient wrapper;
+    std::get<0>(wrapper).value = CommandToVerezClientRequest::decode(bytes).value();
+    auto routed = bridge_test::finish(Route::process_wrapped_request(wrapper, client(201), 2));
+    ASSERT_FALSE(routed.has_value());
+    EXPECT_EQ(routed.error().detailed().find(secret), std::string::npos);
+    EXPECT_NE(routed.error().detailed().find("connection_user_id"), std::string::npos);
+
+    // This process's log files carry its process id in their names.
+    const std::string directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    const std::string own = "." + std::to_string(::getpid()) + ".log";
+    bool logged = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find(own) == std::string::npos)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(secret), std::string::npos) << entry.path();
+        logged = logged ||
+                 text.find("CommandWrapperReceivedRequestVerezClient received to self request: ") !=
+                     std::string::npos;
+    }
+    EXPECT_TRUE(logged) << directory;
+}
+
+}  // namespace
