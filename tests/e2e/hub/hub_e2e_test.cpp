@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ std::string read_file(const fs::path& path) {
 }
 
 // Runs a command to its end; its standard output and error, and its exit status.
-std::pair<int, std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+std::pair<int, std::string> run(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env = {}) {
     int pipe_fd[2];
     if (::pipe2(pipe_fd, O_CLOEXEC) != 0) return {-1, "pipe"};
     posix_spawn_file_actions_t actions;
@@ -75,7 +77,8 @@ class HeldPort {
         in.sin_family = AF_INET;
         in.sin_port = htons(port);
         in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        held_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 && ::listen(fd_, 1) == 0;
+        held_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 &&
+                ::listen(fd_, 1) == 0;
     }
     ~HeldPort() { release(); }
     HeldPort(const HeldPort&) = delete;
@@ -94,10 +97,11 @@ class HeldPort {
 // One hub-host process, killed with the value.
 class HubHost {
   public:
-    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra) : root_(root), type_(type) {
+    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra)
+        : root_(root), type_(type) {
         std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
-                                         "--rooting-directory=" + root.string(), "--log-directory-suffix=hub",
-                                         "--console-log=0"};
+                                         "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         fs::create_directories(root);
         if (::pipe2(out_, O_CLOEXEC) != 0) return;
@@ -124,15 +128,20 @@ class HubHost {
 
     pid_t pid() const { return pid_; }
 
-    // The port from "hub-host listening: ", waiting up to the deadline.
+    // The port of the next "hub-host listening: " line, waiting up to the deadline.
     int wait_listening(std::chrono::seconds limit) {
         const auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
-            const auto at = output_.find("hub-host listening: ");
-            if (at != std::string::npos && output_.find('\n', at) != std::string::npos)
+            const auto at = output_.find("hub-host listening: ", consumed_);
+            if (const auto end = at == std::string::npos ? at : output_.find('\n', at);
+                end != std::string::npos) {
+                consumed_ = end;
                 return std::stoi(output_.substr(at + 20));
+            }
             pollfd p{out_[0], POLLIN, 0};
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
             if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
             char buffer[512];
             const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
@@ -145,7 +154,8 @@ class HubHost {
     // The content of this hub's port file below the root once it holds `port`, waiting up to
     // the deadline (the in-process channel is set before the file is written).
     std::string port_file_once(int port) const {
-        const std::string name = "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
+        const std::string name =
+            "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         std::string content;
         while (Clock::now() < deadline && content != std::to_string(port)) {
@@ -160,7 +170,8 @@ class HubHost {
     std::string logs() const {
         std::string text;
         for (const auto& entry : fs::recursive_directory_iterator(root_))
-            if (entry.is_regular_file() && entry.path().filename().string().find(".log.") != std::string::npos)
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().find(".log.") != std::string::npos)
                 text += read_file(entry.path());
         return text;
     }
@@ -171,13 +182,39 @@ class HubHost {
     pid_t pid_ = -1;
     int out_[2] = {-1, -1};
     std::string output_;
+    std::size_t consumed_ = 0;
 };
+
+// Shuts down, from outside, the hub's listening socket on the port: the hub's accept then fails
+// with EINVAL, which is not a failure to wait out.
+bool shut_down_listener(pid_t pid, int port) {
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) return false;
+    bool done = false;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        const int theirs = std::stoi(entry.path().filename().string());
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, process, theirs, 0));
+        if (fd < 0) continue;
+        sockaddr_in in{};
+        socklen_t length = sizeof in;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) == 0 &&
+            in.sin_family == AF_INET && ntohs(in.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            done = ::shutdown(fd, SHUT_RD) == 0 || done;
+        ::close(fd);
+    }
+    ::close(process);
+    return done;
+}
 
 class HubEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("hub-e2e-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::path(::testing::TempDir()) /
+                ("hub-e2e-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -185,9 +222,10 @@ class HubEndToEnd : public ::testing::Test {
 
     std::pair<int, std::string> scenario(const std::string& name, int port, const HubHost& hub,
                                          std::vector<std::string> env = {}) {
-        env.insert(env.end(), {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
-                               "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
-                               "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+        env.insert(env.end(),
+                   {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
+                    "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
+                    "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
         return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
     }
 
@@ -204,11 +242,18 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
     const Case cases[] = {
         {"exchange", {}, {"server: client online, ", "server: client offline, "}},
         {"reconnect", {}, {}},
-        {"errors", {},
-         {"proto decode error: ", "msg type not support: ", "client_info is not the connection's identity: ",
-          "ProtoClientType error: 3", "Destination::TargetRemoteInfo different: ", "offline error, "}},
+        {"errors",
+         {},
+         {"proto decode error: ", "msg type not support: ",
+          "client_info is not the connection's identity: ", "ProtoClientType error: 3",
+          "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
-        {"handshakeLimit", {"--web-socket-hub-limits=handshake-sec=1"}, {"handshake time limit passed"}},
+        {"handshakeLimit",
+         {"--web-socket-hub-limits=handshake-sec=1"},
+         {"handshake time limit passed"}},
+        {"drain",
+         {"--web-socket-hub-limits=drain-sec=1"},
+         {"write time limit passed, the client does not read: 1000 ms", "offline error, "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -235,7 +280,9 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
 #endif
     // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
+    ::setenv("ASAN_OPTIONS",
+             (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(),
+             1);
     HubHost hub(root_, 0, {"--web-socket-hub-limits=bytes=" + std::to_string(kBound)});
     const int port = hub.wait_listening(std::chrono::seconds(20));
     ASSERT_GT(port, 0);
@@ -270,6 +317,23 @@ TEST_F(HubEndToEnd, ListensOnLoopbackOnly) {
     EXPECT_EQ(locals, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)}) << out;
 }
 
+// A listener that fails moves the hub to the next port: the in-process channel (which hub-host
+// prints) and the port file follow, and the new port serves clients.
+TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
+    HubHost hub(root_, 11, {});
+    const int first = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(hub.port_file_once(first), std::to_string(first));
+    ASSERT_TRUE(shut_down_listener(hub.pid(), first));
+    const int second = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(hub.port_file_once(second), std::to_string(second));
+    const auto [status, out] = scenario("served", second, hub);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(hub.logs().find("listener accept error: "), std::string::npos);
+}
+
 // Taken ports move the hub along its window: past three taken ports it binds the fourth; with the
 // whole window of 255 taken it pauses, and once the start port is free again it wraps to it.
 TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
@@ -278,17 +342,20 @@ TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
         const auto start = static_cast<std::uint16_t>(30000 + random() % 30000);
         std::vector<std::unique_ptr<HeldPort>> held;
         for (int i = 0; i < 255; ++i) held.push_back(std::make_unique<HeldPort>(start + i));
-        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); }))
+            continue;
         {
             for (int i = 3; i < 255; ++i) held[i]->release();
             HubHost hub(root_ / "walk", 0, {"--hub-start-port=" + std::to_string(start)});
             EXPECT_EQ(hub.wait_listening(std::chrono::seconds(20)), start + 3);
         }
         for (int i = 3; i < 255; ++i) held[i] = std::make_unique<HeldPort>(start + i);
-        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); }))
+            continue;
         HubHost hub(root_ / "wrap", 0, {"--hub-start-port=" + std::to_string(start)});
         const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline && hub.logs().find("no port of the window could be bound") == std::string::npos)
+        while (Clock::now() < deadline &&
+               hub.logs().find("no port of the window could be bound") == std::string::npos)
             ::usleep(20000);
         ASSERT_NE(hub.logs().find("no port of the window could be bound"), std::string::npos);
         held[0]->release();
