@@ -209,6 +209,81 @@ bool shut_down_listener(pid_t pid, int port) {
     return done;
 }
 
+// One hub-client-probe process, killed with the value.
+class ClientProbe {
+  public:
+    ClientProbe(const fs::path& root, std::vector<std::string> extra) : root_(root) {
+        std::vector<std::string> argv = {HUB_CLIENT_PROBE, "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        fs::create_directories(root);
+        if (::pipe2(out_, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out_[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out_[0]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn(&pid_, HUB_CLIENT_PROBE, &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out_[1]);
+    }
+    ~ClientProbe() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_[0]);
+    }
+    ClientProbe(const ClientProbe&) = delete;
+    ClientProbe& operator=(const ClientProbe&) = delete;
+
+    // The context ids of "probe received: " lines once there are `count` of them, waiting up to
+    // the deadline.
+    std::vector<std::string> received(std::size_t count, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            std::vector<std::string> contexts;
+            std::istringstream lines(output_);
+            for (std::string line; std::getline(lines, line);)
+                if (line.starts_with("probe received: ")) contexts.push_back(line.substr(16));
+            if (contexts.size() >= count || Clock::now() >= deadline) return contexts;
+            pollfd p{out_[0], POLLIN, 0};
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
+            if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
+            if (n <= 0) return contexts;
+            output_.append(buffer, n);
+        }
+    }
+
+    // How often the text occurs in the probe's log files.
+    std::size_t log_count(const std::string& text) const {
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.find(".log.") == std::string::npos ||
+                name.find("hub-client-probe") == std::string::npos)
+                continue;
+            const std::string content = read_file(entry.path());
+            for (auto at = content.find(text); at != std::string::npos;
+                 at = content.find(text, at + 1))
+                ++count;
+        }
+        return count;
+    }
+
+  private:
+    fs::path root_;
+    pid_t pid_ = -1;
+    int out_[2] = {-1, -1};
+    std::string output_;
+};
+
 class HubEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -332,6 +407,48 @@ TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
     const auto [status, out] = scenario("served", second, hub);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(hub.logs().find("listener accept error: "), std::string::npos);
+}
+
+// A client of another process finds the service manager's hub by its port file and gets what it
+// queued before it connected, in order.
+TEST_F(HubEndToEnd, ProbeReachesAHubOfAnotherProcessThroughItsPortFile) {
+    HubHost hub(root_, 11, {});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
+    ClientProbe probe(root_,
+                      {"--probe-client-type=12", "--probe-port-file-type=11",
+                       "--service-process-id=11:" + std::to_string(hub.pid()), "--probe-send=3"});
+    EXPECT_EQ(probe.received(3, std::chrono::seconds(20)),
+              (std::vector<std::string>{"probe-1", "probe-2", "probe-3"}));
+}
+
+// With no hub at its port the client attempts again and again, one error record each; the hub
+// that then binds the port gets the backlog at the next attempt.
+TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
+    int port = 0;
+    {
+        // A port that was free a moment ago.
+        sockaddr_in in{};
+        socklen_t length = sizeof in;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length), 0);
+        port = ntohs(in.sin_port);
+        ::close(fd);
+    }
+    ClientProbe probe(root_ / "probe", {"--probe-client-type=12",
+                                        "--probe-port=" + std::to_string(port), "--probe-send=2"});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && probe.log_count("Connection refused") < 2) ::usleep(50000);
+    ASSERT_GE(probe.log_count("Connection refused"), 2u);
+    EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
+    HubHost hub(root_ / "hub", 0, {"--hub-start-port=" + std::to_string(port)});
+    ASSERT_EQ(hub.wait_listening(std::chrono::seconds(20)), port);
+    EXPECT_EQ(probe.received(2, std::chrono::seconds(20)),
+              (std::vector<std::string>{"probe-1", "probe-2"}));
 }
 
 // Taken ports move the hub along its window: past three taken ports it binds the fourth; with the
