@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "radeviva_base/web_socket_config.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
+#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/source_path.hpp"
+#include "vudo_proto_helpers/web_socket_port_bridge.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/client_data_stream.hpp"
 
 namespace {
@@ -159,6 +164,56 @@ TEST(DistributedClient, APairsLoopStartsOnceAndItsOutcomeIsKept) {
     EXPECT_FALSE(
         park_on_future(distributed.client_connected(Pair(client(0, "a"), fixed_port(2)), ok)));
     EXPECT_EQ(starts, 2);
+}
+
+TEST(TraitWebSocketSenderReceiver, LauncherRecordsOfTheirTypes) {
+    using vizuzaror_base::TraitSourcePath;
+    EXPECT_EQ(TraitSourcePath<WebSocketLauncherEngineLive>::struct_name(),
+              "WebSocketLauncherEngineLive");
+    EXPECT_EQ(TraitSourcePath<WebSocketLauncherVerezRobotService>::struct_name(),
+              "WebSocketLauncherVerezRobotService");
+    ListeningPortInfo file_port;
+    port_source::ListeningPortFilePath file;
+    file.value.business_web_client_service_type = 11;
+    file_port.port_info_either_data_enum = file;
+    const auto downloader =
+        TraitWebSocketSenderReceiver<WebSocketLauncherUdpClient>::once_create(file_port);
+    EXPECT_EQ(downloader.m_remote_info.remote_type, 1);
+    EXPECT_EQ(downloader.m_client_type, 12);
+    EXPECT_EQ(downloader.m_remote_info.port_listening_data_info, file_port);
+    const auto launcher = park_on_future(
+        TraitWebSocketSenderReceiver<WebSocketLauncherUdpClient>::get_client_launcher(downloader));
+    EXPECT_EQ(launcher.m_client_info.client_type, 12);
+    EXPECT_EQ(launcher.m_client_info.client_id,
+              radeviva_base::WebSocketConfig::web_socket_device_id() + "-" +
+                  std::to_string(vizuzaror_base::CrossedProcess::process_id()));
+}
+
+// The engine's hub in this process: the launcher's address is its port bridge, and a client of
+// that address waits for the bind and gets the bound port.
+TEST(TraitWebSocketSenderReceiver, EngineHubSeedIsItsBridgeAndItsClientGetsThePort) {
+    const auto seed =
+        TraitWebSocketSenderReceiver<WebSocketLauncherEngineLive>::once_server_port_seed();
+    ASSERT_TRUE(seed) << seed.error().detailed();
+    const auto engine =
+        TraitWebSocketSenderReceiver<WebSocketLauncherEngineLive>::once_create(*seed);
+    EXPECT_EQ(engine.m_remote_info.remote_type, 1);
+    EXPECT_EQ(engine.m_client_type, 0);
+    const auto* dynamic =
+        std::get_if<port_source::DynamicListeningPort>(&*seed->port_info_either_data_enum);
+    ASSERT_NE(dynamic, nullptr);
+    const auto port = park_on_future(
+        TraitWebSocketRemoteAddress<ProtoRemoteInfo>::client_port(engine.m_remote_info));
+    ASSERT_TRUE(port) << port.error().detailed();
+    const auto bridge =
+        vudo_proto_helpers::WebSocketPortBridgeArc::from_dynamic_pointer(dynamic->value);
+    ASSERT_TRUE(bridge);
+    EXPECT_EQ(*port, park_on_future(bridge->get_service_listening_port()));
+    // Not an address this process handed out: refused, not read.
+    ProtoRemoteInfo forged = engine.m_remote_info;
+    forged.port_listening_data_info.port_info_either_data_enum =
+        port_source::DynamicListeningPort{dynamic->value + 8};
+    EXPECT_FALSE(park_on_future(TraitWebSocketRemoteAddress<ProtoRemoteInfo>::client_port(forged)));
 }
 
 }  // namespace

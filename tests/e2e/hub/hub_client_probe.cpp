@@ -1,6 +1,7 @@
 // hub-client-probe: joins a hub as --probe-client-type=N, at --probe-port=P or through the port
 // file of --probe-port-file-type=T, queues --probe-send=K packets to itself (ToClientOnce, code 2,
-// context ids "probe-1" to "probe-K") before it connects, and prints "probe received: <context>"
+// context ids "probe-1" to "probe-K") and then --probe-launch=L packets to its hub (launch_packet,
+// "launch-1" to "launch-L") before it connects, and prints "probe received: <context>"
 // for each packet it receives, until it is killed.
 
 #include <unistd.h>
@@ -36,7 +37,8 @@ void print_line(const std::string& line) {
     (void)!::write(STDOUT_FILENO, line.data(), line.size());
 }
 
-Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote, int send) {
+Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote, int send,
+                                    int launch) {
     auto launcher =
         co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, remote);
     auto center = co_await ClientWebSocketLauncher<ProtoPacketData>::once_ref_cell_closure_center();
@@ -56,6 +58,10 @@ Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo re
             DataStreamPacketContentToClientOnce{launcher.m_client_info, envelope}, 2);
         if (!queued) co_return queued;
     }
+    for (int i = 1; i <= launch; ++i) {
+        auto queued = launcher.launch_packet("launch-" + std::to_string(i), envelope);
+        if (!queued) co_return queued;
+    }
     print_line("probe client id: " + launcher.m_client_info.client_id + "\n");
     co_return co_await launcher.connected();
 }
@@ -65,6 +71,7 @@ Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo re
 int main() {
     std::int32_t client_type = 0;
     int send = 0;
+    int launch = 0;
     std::uint32_t port = 0;
     std::int32_t file_type = 0;
     ProtoRemoteInfo remote;
@@ -84,8 +91,9 @@ int main() {
         return 2;
     }
     (void)parse_argument("probe-send", send);
+    (void)parse_argument("probe-launch", launch);
     const auto started = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        vizuzaror_base::box_future(start_probe(client_type, remote, send)));
+        vizuzaror_base::box_future(start_probe(client_type, remote, send, launch)));
     if (!started) {
         print_line("hub-client-probe: " + started.error().detailed() + "\n");
         return 1;

@@ -451,6 +451,16 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
               (std::vector<std::string>{"probe-1", "probe-2"}));
 }
 
+// Against a Node `ws` fake hub: the probe's identity, its backlog and launch_packet, delivery,
+// and its reconnection after a dropped link, a text frame and a packet for a client type.
+TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
+    const auto [status, out] = run(
+        {"node", HUB_SCRIPTS "/fake_hub.js"},
+        {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
+         "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+    EXPECT_EQ(status, 0) << out;
+}
+
 // Taken ports move the hub along its window: past three taken ports it binds the fourth; with the
 // whole window of 255 taken it pauses, and once the start port is free again it wraps to it.
 TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
