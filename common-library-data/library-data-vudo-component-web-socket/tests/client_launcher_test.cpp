@@ -56,6 +56,7 @@ TEST(TraitWebSocketRemoteAddress, BareAddressesAndTheirFailures) {
         {fixed_port(20104, 4), "ws://127.0.0.1:20104", true},
         {fixed_port(20104, -1), "ws://127.0.0.1:20104", true},
         {fixed_port(20104, 2), "remote host not configured for remote type 2", false},
+        {fixed_port(20104, 3), "remote host not configured for remote type 3", false},
         {none, "value_unwrap_position is empty", false},
         {missing_file, "", false},
     };
@@ -69,6 +70,22 @@ TEST(TraitWebSocketRemoteAddress, BareAddressesAndTheirFailures) {
             EXPECT_NE(url.error().detailed().find(c.url_or_error), std::string::npos)
                 << url.error().detailed();
     }
+}
+
+TEST(ContextSharedWebSocketRemoteHosts, ParsesBothHostsOrRefusesTheText) {
+    const auto both = ContextSharedWebSocketRemoteHosts::from_argument_value_string(
+        "through=relay.test:443,verez=v.test");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->m_through_host, "relay.test");
+    EXPECT_EQ(both->m_through_port, 443);
+    EXPECT_EQ(both->m_verez_host, "v.test");
+    EXPECT_EQ(both->to_console_argument_value(), "through=relay.test:443,verez=v.test");
+    const auto none = ContextSharedWebSocketRemoteHosts::from_argument_value_string("");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->m_through_host.empty() && none->m_verez_host.empty());
+    for (const char* bad :
+         {"through=relay.test", "through=relay.test:x", "through=:1", "other=x", "verez"})
+        EXPECT_FALSE(ContextSharedWebSocketRemoteHosts::from_argument_value_string(bad)) << bad;
 }
 
 TEST(ClientDataStream, FullUrlCarriesTheIdentityText) {

@@ -22,8 +22,8 @@ struct TraitWebSocketRemoteAddress<ProtoRemoteInfo> {
     // bridge's current port, waiting without a time limit while the hub has not bound yet.
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<std::uint16_t>> client_port(
         ProtoRemoteInfo remote);
-    // "ws://127.0.0.1:" and the port. Remote types 2 and 3 need a deployment host, which this
-    // build does not configure: they fail.
+    // "ws://127.0.0.1:" and the port; remote types 2 and 3 use the hosts of the
+    // "web-socket-remote-hosts" setting (type 2 only at its configured port) and fail without.
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<std::string>> wss_url(
         ProtoRemoteInfo remote);
     // With info records on, logs the port of the connection just made.

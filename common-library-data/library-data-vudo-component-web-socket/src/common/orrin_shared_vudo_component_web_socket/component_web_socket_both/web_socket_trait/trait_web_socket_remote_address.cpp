@@ -3,6 +3,7 @@
 #include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
 
 namespace vudo_web_socket {
 
@@ -34,10 +35,18 @@ Task<CrateResult<std::string>> TraitWebSocketRemoteAddress<ProtoRemoteInfo>::wss
         remote.remote_type == 2 || remote.remote_type == 3 ? remote.remote_type : 1;
     auto port = co_await client_port(std::move(remote));
     if (!port) co_return std::unexpected(std::move(port.error()));
-    if (type != 1)
-        co_return std::unexpected(VIZ_ERR("remote host not configured for remote type " +
-                                          std::to_string(type) +
-                                          ", port: " + std::to_string(*port)));
+    if (type != 1) {
+        const auto hosts = ContextSharedWebSocketRemoteHosts::once_cell_element_arc_default();
+        const std::string& host = type == 2 ? hosts->m_through_host : hosts->m_verez_host;
+        if (host.empty())
+            co_return std::unexpected(VIZ_ERR("remote host not configured for remote type " +
+                                              std::to_string(type) +
+                                              ", port: " + std::to_string(*port)));
+        if (type == 2 && *port != hosts->m_through_port)
+            co_return std::unexpected(VIZ_ERR("port different: " + std::to_string(*port) +
+                                              " != " + std::to_string(hosts->m_through_port)));
+        co_return "ws://" + host + ":" + std::to_string(*port);
+    }
     co_return "ws://127.0.0.1:" + std::to_string(*port);
 }
 
