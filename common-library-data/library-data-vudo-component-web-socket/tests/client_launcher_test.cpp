@@ -99,6 +99,7 @@ TEST(ClientDataStream, FullUrlCarriesTheIdentityText) {
     EXPECT_EQ(request->m_host, "127.0.0.1");
     EXPECT_EQ(request->m_port, 20104);
     EXPECT_EQ(request->m_target, "/08001203616263");
+    EXPECT_EQ(vizuzaror_base::TraitSourcePath<ClientRequest>::struct_name(), "Request<()>");
     EXPECT_FALSE(ClientRequest::from_url("http://127.0.0.1:20104/x"));
     EXPECT_FALSE(ClientRequest::from_url("ws://127.0.0.1/x"));
 }

@@ -1,8 +1,8 @@
 'use strict';
 // A fake hub for one hub-client-probe: a Node `ws` server that starts the probe (PROBE, its files
 // under PROBE_ROOT) at its own port and checks what a hub client does: the identity of its
-// upgrade path, its backlog first and in order, launch_packet's code and destination, delivery of
-// a packet, and a reconnection about a second after the link is dropped, after a text frame and
+// upgrade path, its backlog first and in order, launch_packet's code and destination, delivery
+// past a failing handler, and a reconnection about a second after the link is dropped, after a text frame and
 // after a packet for a client type. Exits 0 when every check holds.
 
 const assert = require('assert/strict');
@@ -65,7 +65,7 @@ async function main() {
     if (wake) wake();
   });
   const probe = spawn(process.env.PROBE, ['--probe-client-type=1', `--probe-port=${port}`, '--probe-send=3',
-    '--probe-launch=1', `--rooting-directory=${root}`, '--log-directory-suffix=hub', '--console-log=0'],
+    '--probe-launch=1', '--probe-failing-handler=1', `--rooting-directory=${root}`, '--log-directory-suffix=hub', '--console-log=0'],
   { stdio: ['ignore', 'pipe', 'ignore'] });
   process.on('exit', () => probe.kill('SIGKILL'));
   let printed = '';
@@ -103,11 +103,17 @@ async function main() {
   assert.equal(tail.i32(), 2, 'ToServerQuery travels as the TargetRemoteInfo destination');
   assert.deepEqual(tail.remote(), { remote_type: 1, port });
 
-  // A delivered packet reaches the probe's handler.
-  first.ws.send(encodePacket({ client: [0, 'fake'], port, code: 2, context: 'from-fake', dest: { once: [1, clientId] } }));
-  const deadline = Date.now() + 10000;
-  while (!printed.includes('probe received: from-fake') && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
-  assert.ok(printed.includes('probe received: from-fake'), printed);
+  // Delivered packets reach the printing handler although the handler before it fails on each,
+  // and the connection stays up.
+  for (const context of ['from-fake-1', 'from-fake-2']) {
+    first.ws.send(encodePacket({ client: [0, 'fake'], port, code: 2, context, dest: { once: [1, clientId] } }));
+    const deadline = Date.now() + 10000;
+    while (!printed.includes(`probe received: ${context}`) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+    assert.ok(printed.includes(`probe received: ${context}`), printed);
+  }
+  assert.equal(connections.length, 0, 'the failing handler did not end the connection');
+  assert.equal(first.ws.readyState, WebSocket.OPEN);
+  assert.ok(probeLogs().includes('probe handler fails on from-fake-1'));
 
   // Each way of breaking the link is followed by a new connection about a second later.
   const breakers = [

@@ -2,7 +2,8 @@
 // file of --probe-port-file-type=T, queues --probe-send=K packets to itself (ToClientOnce, code 2,
 // context ids "probe-1" to "probe-K") and then --probe-launch=L packets to its hub (launch_packet,
 // "launch-1" to "launch-L") before it connects, and prints "probe received: <context>"
-// for each packet it receives, until it is killed.
+// for each packet it receives, until it is killed. With --probe-failing-handler=1 a handler that
+// fails on every packet is registered before the printing one.
 
 #include <unistd.h>
 
@@ -38,12 +39,21 @@ void print_line(const std::string& line) {
 }
 
 Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote, int send,
-                                    int launch) {
+                                    int launch, bool failing_handler) {
     auto launcher =
         co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, remote);
     auto center = co_await ClientWebSocketLauncher<ProtoPacketData>::once_ref_cell_closure_center();
     {
         auto handlers = co_await center->write();
+        if (failing_handler) {
+            handlers->push_back(std::make_shared<const PacketHandler<ProtoPacketData>>(
+                [](DataStreamPacketClientSideOf<ProtoPacketData> packet) {
+                    return vizuzaror_base::box_future(
+                        [](std::string context) -> Task<CrateResult<void>> {
+                            co_return std::unexpected(VIZ_ERR("probe handler fails on " + context));
+                        }(packet.m_meta.m_context_id));
+                }));
+        }
         handlers->push_back(std::make_shared<const PacketHandler<ProtoPacketData>>(
             [](DataStreamPacketClientSideOf<ProtoPacketData> packet) {
                 print_line("probe received: " + packet.m_meta.m_context_id + "\n");
@@ -72,6 +82,7 @@ int main() {
     std::int32_t client_type = 0;
     int send = 0;
     int launch = 0;
+    int failing_handler = 0;
     std::uint32_t port = 0;
     std::int32_t file_type = 0;
     ProtoRemoteInfo remote;
@@ -92,8 +103,10 @@ int main() {
     }
     (void)parse_argument("probe-send", send);
     (void)parse_argument("probe-launch", launch);
+    (void)parse_argument("probe-failing-handler", failing_handler);
     const auto started = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        vizuzaror_base::box_future(start_probe(client_type, remote, send, launch)));
+        vizuzaror_base::box_future(
+            start_probe(client_type, remote, send, launch, failing_handler != 0)));
     if (!started) {
         print_line("hub-client-probe: " + started.error().detailed() + "\n");
         return 1;

@@ -11,9 +11,8 @@
 namespace vudo_web_socket {
 
 struct ClientRequest {
-    static constexpr std::string_view kFullTypeName =
-        "crate_vudo_component_web_socket::common::orrin_shared_vudo_component_web_socket::"
-        "component_web_socket_both::web_socket_client::ClientRequest";
+    // The upgrade request with an empty body: the job's ticket carries "Request<()>".
+    static constexpr std::string_view kFullTypeName = "http::request::Request<()>";
     std::string m_host;
     std::uint16_t m_port = 0;
     std::string m_target;
