@@ -423,6 +423,30 @@ TEST_F(HubEndToEnd, ProbeReachesAHubOfAnotherProcessThroughItsPortFile) {
               (std::vector<std::string>{"probe-1", "probe-2", "probe-3"}));
 }
 
+// Before its port file exists every attempt of a port-file client fails at once (one record per
+// attempt, no connection); the first attempt after the file appears reaches the hub.
+TEST_F(HubEndToEnd, ProbeOfAPortFileThatAppearsLater) {
+    HubHost hub(root_, 11, {});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
+    fs::path hub_file;
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+        if (entry.path().filename() == "server-port-info-11-" + std::to_string(hub.pid()) + ".txt")
+            hub_file = entry.path();
+    ASSERT_FALSE(hub_file.empty());
+    // A service process that has no port file yet.
+    const std::string absent = "server-port-info-11-4000000.txt";
+    ClientProbe probe(root_, {"--probe-client-type=12", "--probe-port-file-type=11",
+                              "--service-process-id=11:4000000", "--probe-send=1"});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && probe.log_count(absent) < 2) ::usleep(50000);
+    ASSERT_GE(probe.log_count(absent), 2u);
+    EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
+    fs::copy_file(hub_file, hub_file.parent_path() / absent);
+    EXPECT_EQ(probe.received(1, std::chrono::seconds(20)), std::vector<std::string>{"probe-1"});
+}
+
 // With no hub at its port the client attempts again and again, one error record each; the hub
 // that then binds the port gets the backlog at the next attempt.
 TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
