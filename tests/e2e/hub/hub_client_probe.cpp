@@ -3,12 +3,14 @@
 // context ids "probe-1" to "probe-K") and then --probe-launch=L packets to its hub (launch_packet,
 // "launch-1" to "launch-L") before it connects, and prints "probe received: <context>"
 // for each packet it receives, until it is killed. With --probe-failing-handler=1 a handler that
-// fails on every packet is registered before the printing one.
+// fails on every packet is registered before the printing one. With --probe-second-port=P2 the
+// same identity also joins the hub at P2, with a queue of its own holding "second-1".
 
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "vizuzaror_base/program_input.hpp"
@@ -39,7 +41,8 @@ void print_line(const std::string& line) {
 }
 
 Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote, int send,
-                                    int launch, bool failing_handler) {
+                                    int launch, bool failing_handler,
+                                    std::optional<ProtoRemoteInfo> second) {
     auto launcher =
         co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, remote);
     auto center = co_await ClientWebSocketLauncher<ProtoPacketData>::once_ref_cell_closure_center();
@@ -73,7 +76,14 @@ Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo re
         if (!queued) co_return queued;
     }
     print_line("probe client id: " + launcher.m_client_info.client_id + "\n");
-    co_return co_await launcher.connected();
+    auto started = co_await launcher.connected();
+    if (!started || !second) co_return started;
+    auto other =
+        co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, *second);
+    auto queued = other.client_send_generic_packet_into_queue_with_target_id(
+        "second-1", DataStreamPacketContentToClientOnce{other.m_client_info, envelope}, 2);
+    if (!queued) co_return queued;
+    co_return co_await other.connected();
 }
 
 }  // namespace
@@ -83,6 +93,8 @@ int main() {
     int send = 0;
     int launch = 0;
     int failing_handler = 0;
+    std::uint32_t second_port = 0;
+    std::optional<ProtoRemoteInfo> second;
     std::uint32_t port = 0;
     std::int32_t file_type = 0;
     ProtoRemoteInfo remote;
@@ -104,9 +116,14 @@ int main() {
     (void)parse_argument("probe-send", send);
     (void)parse_argument("probe-launch", launch);
     (void)parse_argument("probe-failing-handler", failing_handler);
+    if (parse_argument("probe-second-port", second_port)) {
+        second.emplace();
+        second->port_listening_data_info.port_info_either_data_enum =
+            port_source::StaticListeningPort{second_port};
+    }
     const auto started = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
         vizuzaror_base::box_future(
-            start_probe(client_type, remote, send, launch, failing_handler != 0)));
+            start_probe(client_type, remote, send, launch, failing_handler != 0, second)));
     if (!started) {
         print_line("hub-client-probe: " + started.error().detailed() + "\n");
         return 1;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -445,6 +446,36 @@ TEST_F(HubEndToEnd, ProbeOfAPortFileThatAppearsLater) {
     EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
     fs::copy_file(hub_file, hub_file.parent_path() / absent);
     EXPECT_EQ(probe.received(1, std::chrono::seconds(20)), std::vector<std::string>{"probe-1"});
+}
+
+// One identity at two hub addresses: two queues and two connections, each queue written to its
+// own hub.
+TEST_F(HubEndToEnd, ProbeAtTwoAddressesHasTwoConnections) {
+    HubHost first(root_ / "first", 0, {});
+    HubHost second(root_ / "second", 11, {});
+    const int first_port = first.wait_listening(std::chrono::seconds(20));
+    const int second_port = second.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(first_port, 0);
+    ASSERT_GT(second_port, 0);
+    ClientProbe probe(root_ / "probe",
+                      {"--probe-client-type=12", "--probe-port=" + std::to_string(first_port),
+                       "--probe-second-port=" + std::to_string(second_port), "--probe-send=1"});
+    auto received = probe.received(2, std::chrono::seconds(20));
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::string>{"probe-1", "second-1"}));
+    // Each hub logs its client's arrival; wait for both records within a deadline.
+    const auto onlines = [&] {
+        const auto logs = first.logs() + second.logs();
+        std::size_t count = 0;
+        for (auto at = logs.find("server: client online, "); at != std::string::npos;
+             at = logs.find("server: client online, ", at + 1))
+            ++count;
+        return count;
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline && onlines() < 2) ::usleep(20000);
+    const std::size_t online = onlines();
+    EXPECT_EQ(online, 2u);
 }
 
 // With no hub at its port the client attempts again and again, one error record each; the hub
