@@ -1,10 +1,11 @@
 'use strict';
 // Hub relay benchmarks against Node baselines, run side by side by run_hub_bench.sh:
 //   round-trip: one client sends a packet to itself and waits for it, through the hub (HUB_PORT)
-//     and through a Node `ws` echo server; p50 and p99 of the round trip.
+//     and through a Node `ws` echo server in a process of its own; p50 and p99 of the round trip.
 //   fan: 8 senders each stream 200-byte packets to their own receiver, through the hub and
-//     through a single-threaded Node `ws` relay that routes by the packet's target; packets per
-//     second, with every packet counted and each pair's order checked.
+//     through a single-threaded Node `ws` relay (its own process) that routes by the packet's
+//     target; each pair runs in a process of its own; packets per second, with every packet
+//     counted and each pair's order checked.
 
 const { spawn } = require('child_process');
 const { Peer, encodePacket, identityText, packetMessage } = require('../../../tests/e2e/hub/hub_peer');
@@ -12,10 +13,6 @@ const WebSocket = require('ws');
 
 const hubPort = Number(process.env.HUB_PORT);
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
-
-function listen(server) {
-  return new Promise((resolve) => server.on('listening', () => resolve(server.address().port)));
-}
 
 async function roundTrips(port, count) {
   const peer = await Peer.open(port, 0, 'bench-rt');
@@ -49,8 +46,15 @@ function runNodeRelay() {
   server.on('listening', () => console.log(`relay listening: ${server.address().port}`));
 }
 
-function startNodeRelay() {
-  const child = spawn(process.execPath, [__filename, 'relay'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// The Node echo server, a process of its own like the hub.
+function runNodeEcho() {
+  const echo = new WebSocket.Server({ host: '127.0.0.1', port: 0 });
+  echo.on('connection', (ws) => ws.on('message', (data) => ws.send(data, { binary: true })));
+  echo.on('listening', () => console.log(`relay listening: ${echo.address().port}`));
+}
+
+function startNodeServer(mode) {
+  const child = spawn(process.execPath, [__filename, mode], { stdio: ['ignore', 'pipe', 'inherit'] });
   process.on('exit', () => child.kill());
   return new Promise((resolve) => {
     child.stdout.on('data', (chunk) => {
@@ -60,58 +64,89 @@ function startNodeRelay() {
   });
 }
 
-async function fan(port, pairs, perPair) {
-  const receivers = [];
-  const senders = [];
-  for (let i = 0; i < pairs; i++) receivers.push(await Peer.open(port, 12, `receiver-${i}`));
-  for (let i = 0; i < pairs; i++) senders.push(await Peer.open(port, 0, `sender-${i}`));
+// One pair in a process of its own, so that no client process bounds the figure: it connects,
+// says "ready", streams on "go" from its parent and says "done" once its receiver has every
+// packet in order.
+async function runPair(port, i, perPair) {
+  const receiver = await Peer.open(port, 12, `receiver-${i}`);
+  const sender = await Peer.open(port, 0, `sender-${i}`);
   // 200-byte packets whose context ends in a ten-digit sequence number; the hub writes a packet
   // it forwards with the same bytes, so the number sits at the same offset on arrival.
-  const templates = senders.map((sender, i) => {
-    const bytes = encodePacket({ client: sender.identity, port, code: 2, context: 'c'.repeat(143) + '0'.repeat(10), dest: { once: [12, `receiver-${i}`] } });
-    return { bytes, at: bytes.indexOf('0'.repeat(10)) };
-  });
-  if (templates[0].bytes.length !== 200) throw new Error(`packet of ${templates[0].bytes.length} bytes`);
-  const done = receivers.map((receiver, i) => new Promise((resolve, reject) => {
+  const bytes = encodePacket({ client: sender.identity, port, code: 2, context: 'c'.repeat(143) + '0'.repeat(10), dest: { once: [12, `receiver-${i}`] } });
+  const at = bytes.indexOf('0'.repeat(10));
+  if (bytes.length !== 200) throw new Error(`packet of ${bytes.length} bytes`);
+  const done = new Promise((resolve, reject) => {
     let expected = 0;
     receiver.ws.removeAllListeners('message');
     receiver.ws.on('message', (data) => {
-      const seq = Number(data.toString('latin1', templates[i].at, templates[i].at + 10));
+      const seq = Number(data.toString('latin1', at, at + 10));
       if (seq !== expected) reject(new Error(`pair ${i}: got ${seq}, expected ${expected}`));
       if (++expected === perPair) resolve();
     });
-  }));
-  const start = process.hrtime.bigint();
-  senders.forEach((sender, i) => {
-    const { bytes, at } = templates[i];
+  });
+  process.stdin.once('data', () => {
     for (let n = 0; n < perPair; n++) {
       const packet = Buffer.from(bytes);
       packet.write(String(n).padStart(10, '0'), at, 'latin1');
       sender.ws.send(packet, { binary: true });
     }
   });
+  console.log('ready');
+  await done;
+  console.log('done');
+  receiver.terminate();
+  sender.terminate();
+}
+
+function lineOf(child, text) {
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    const onData = (chunk) => {
+      seen += chunk.toString();
+      if (seen.includes(text)) { child.stdout.off('data', onData); resolve(); }
+    };
+    child.stdout.on('data', onData);
+    child.once('exit', (status) => { if (status) reject(new Error(`pair process exited with ${status}`)); });
+  });
+}
+
+// Packets per second over all pairs, from "go" until the last receiver has all of its packets.
+async function fan(port, pairs, perPair) {
+  const children = [];
+  for (let i = 0; i < pairs; i++) {
+    const child = spawn(process.execPath, [__filename, 'pair', String(port), String(i), String(perPair)],
+      { stdio: ['pipe', 'pipe', 'inherit'] });
+    children.push({ child, ready: lineOf(child, 'ready') });
+  }
+  process.on('exit', () => children.forEach(({ child }) => child.kill()));
+  await Promise.all(children.map((c) => c.ready));
+  const done = children.map((c) => lineOf(c.child, 'done'));
+  const start = process.hrtime.bigint();
+  for (const { child } of children) child.stdin.write('go\n');
   await Promise.all(done);
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  for (const peer of [...receivers, ...senders]) peer.terminate();
   return (pairs * perPair) / seconds;
 }
 
 async function main() {
   const mode = process.argv[2];
   if (mode === 'relay') return runNodeRelay();
+  if (mode === 'echo') return runNodeEcho();
+  if (mode === 'pair') {
+    await runPair(Number(process.argv[3]), Number(process.argv[4]), Number(process.argv[5]));
+    process.exit(0);
+  }
   if (mode === 'round-trip') {
-    const echo = new WebSocket.Server({ host: '127.0.0.1', port: 0 });
-    echo.on('connection', (ws) => ws.on('message', (data) => ws.send(data, { binary: true })));
-    const echoPort = await listen(echo);
+    const echo = await startNodeServer('echo');
     const count = Number(process.env.BENCH_COUNT || 5000);
-    const viaEcho = await roundTrips(echoPort, count);
+    const viaEcho = await roundTrips(echo.port, count);
+    echo.child.kill();
     const viaHub = await roundTrips(hubPort, count);
-    echo.close();
     console.log(`round trip, ${count} packets: node ws echo p50 ${viaEcho.p50.toFixed(1)} us p99 ${viaEcho.p99.toFixed(1)} us; ` +
       `hub p50 ${viaHub.p50.toFixed(1)} us p99 ${viaHub.p99.toFixed(1)} us; hub/echo p50 ${(viaHub.p50 / viaEcho.p50).toFixed(2)}`);
   } else {
     const perPair = Number(process.env.BENCH_COUNT || 20000);
-    const relay = await startNodeRelay();
+    const relay = await startNodeServer('relay');
     const viaRelay = await fan(relay.port, 8, perPair);
     relay.child.kill();
     const viaHub = await fan(hubPort, 8, perPair);

@@ -9,9 +9,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,8 @@ std::string read_file(const fs::path& path) {
 }
 
 // Runs a command to its end; its standard output and error, and its exit status.
-std::pair<int, std::string> run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+std::pair<int, std::string> run(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env = {}) {
     int pipe_fd[2];
     if (::pipe2(pipe_fd, O_CLOEXEC) != 0) return {-1, "pipe"};
     posix_spawn_file_actions_t actions;
@@ -75,7 +78,8 @@ class HeldPort {
         in.sin_family = AF_INET;
         in.sin_port = htons(port);
         in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        held_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 && ::listen(fd_, 1) == 0;
+        held_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 &&
+                ::listen(fd_, 1) == 0;
     }
     ~HeldPort() { release(); }
     HeldPort(const HeldPort&) = delete;
@@ -94,10 +98,11 @@ class HeldPort {
 // One hub-host process, killed with the value.
 class HubHost {
   public:
-    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra) : root_(root), type_(type) {
+    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra)
+        : root_(root), type_(type) {
         std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
-                                         "--rooting-directory=" + root.string(), "--log-directory-suffix=hub",
-                                         "--console-log=0"};
+                                         "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         fs::create_directories(root);
         if (::pipe2(out_, O_CLOEXEC) != 0) return;
@@ -124,15 +129,20 @@ class HubHost {
 
     pid_t pid() const { return pid_; }
 
-    // The port from "hub-host listening: ", waiting up to the deadline.
+    // The port of the next "hub-host listening: " line, waiting up to the deadline.
     int wait_listening(std::chrono::seconds limit) {
         const auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
-            const auto at = output_.find("hub-host listening: ");
-            if (at != std::string::npos && output_.find('\n', at) != std::string::npos)
+            const auto at = output_.find("hub-host listening: ", consumed_);
+            if (const auto end = at == std::string::npos ? at : output_.find('\n', at);
+                end != std::string::npos) {
+                consumed_ = end;
                 return std::stoi(output_.substr(at + 20));
+            }
             pollfd p{out_[0], POLLIN, 0};
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
             if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
             char buffer[512];
             const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
@@ -145,7 +155,8 @@ class HubHost {
     // The content of this hub's port file below the root once it holds `port`, waiting up to
     // the deadline (the in-process channel is set before the file is written).
     std::string port_file_once(int port) const {
-        const std::string name = "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
+        const std::string name =
+            "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         std::string content;
         while (Clock::now() < deadline && content != std::to_string(port)) {
@@ -160,7 +171,8 @@ class HubHost {
     std::string logs() const {
         std::string text;
         for (const auto& entry : fs::recursive_directory_iterator(root_))
-            if (entry.is_regular_file() && entry.path().filename().string().find(".log.") != std::string::npos)
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().find(".log.") != std::string::npos)
                 text += read_file(entry.path());
         return text;
     }
@@ -171,13 +183,114 @@ class HubHost {
     pid_t pid_ = -1;
     int out_[2] = {-1, -1};
     std::string output_;
+    std::size_t consumed_ = 0;
+};
+
+// Shuts down, from outside, the hub's listening socket on the port: the hub's accept then fails
+// with EINVAL, which is not a failure to wait out.
+bool shut_down_listener(pid_t pid, int port) {
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) return false;
+    bool done = false;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        const int theirs = std::stoi(entry.path().filename().string());
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, process, theirs, 0));
+        if (fd < 0) continue;
+        sockaddr_in in{};
+        socklen_t length = sizeof in;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) == 0 &&
+            in.sin_family == AF_INET && ntohs(in.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            done = ::shutdown(fd, SHUT_RD) == 0 || done;
+        ::close(fd);
+    }
+    ::close(process);
+    return done;
+}
+
+// One hub-client-probe process, killed with the value.
+class ClientProbe {
+  public:
+    ClientProbe(const fs::path& root, std::vector<std::string> extra) : root_(root) {
+        std::vector<std::string> argv = {HUB_CLIENT_PROBE, "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        fs::create_directories(root);
+        if (::pipe2(out_, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out_[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out_[0]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn(&pid_, HUB_CLIENT_PROBE, &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out_[1]);
+    }
+    ~ClientProbe() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_[0]);
+    }
+    ClientProbe(const ClientProbe&) = delete;
+    ClientProbe& operator=(const ClientProbe&) = delete;
+
+    // The context ids of "probe received: " lines once there are `count` of them, waiting up to
+    // the deadline.
+    std::vector<std::string> received(std::size_t count, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            std::vector<std::string> contexts;
+            std::istringstream lines(output_);
+            for (std::string line; std::getline(lines, line);)
+                if (line.starts_with("probe received: ")) contexts.push_back(line.substr(16));
+            if (contexts.size() >= count || Clock::now() >= deadline) return contexts;
+            pollfd p{out_[0], POLLIN, 0};
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
+            if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
+            if (n <= 0) return contexts;
+            output_.append(buffer, n);
+        }
+    }
+
+    // How often the text occurs in the probe's log files.
+    std::size_t log_count(const std::string& text) const {
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.find(".log.") == std::string::npos ||
+                name.find("hub-client-probe") == std::string::npos)
+                continue;
+            const std::string content = read_file(entry.path());
+            for (auto at = content.find(text); at != std::string::npos;
+                 at = content.find(text, at + 1))
+                ++count;
+        }
+        return count;
+    }
+
+  private:
+    fs::path root_;
+    pid_t pid_ = -1;
+    int out_[2] = {-1, -1};
+    std::string output_;
 };
 
 class HubEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("hub-e2e-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::path(::testing::TempDir()) /
+                ("hub-e2e-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -185,9 +298,10 @@ class HubEndToEnd : public ::testing::Test {
 
     std::pair<int, std::string> scenario(const std::string& name, int port, const HubHost& hub,
                                          std::vector<std::string> env = {}) {
-        env.insert(env.end(), {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
-                               "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
-                               "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+        env.insert(env.end(),
+                   {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
+                    "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
+                    "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
         return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
     }
 
@@ -204,11 +318,18 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
     const Case cases[] = {
         {"exchange", {}, {"server: client online, ", "server: client offline, "}},
         {"reconnect", {}, {}},
-        {"errors", {},
-         {"proto decode error: ", "msg type not support: ", "client_info is not the connection's identity: ",
-          "ProtoClientType error: 3", "Destination::TargetRemoteInfo different: ", "offline error, "}},
+        {"errors",
+         {},
+         {"proto decode error: ", "msg type not support: ",
+          "client_info is not the connection's identity: ", "ProtoClientType error: 3",
+          "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
-        {"handshakeLimit", {"--web-socket-hub-limits=handshake-sec=1"}, {"handshake time limit passed"}},
+        {"handshakeLimit",
+         {"--web-socket-hub-limits=handshake-sec=1"},
+         {"handshake time limit passed"}},
+        {"drain",
+         {"--web-socket-hub-limits=drain-sec=1"},
+         {"write time limit passed, the client does not read: 1000 ms", "offline error, "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -235,7 +356,9 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
 #endif
     // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(), 1);
+    ::setenv("ASAN_OPTIONS",
+             (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(),
+             1);
     HubHost hub(root_, 0, {"--web-socket-hub-limits=bytes=" + std::to_string(kBound)});
     const int port = hub.wait_listening(std::chrono::seconds(20));
     ASSERT_GT(port, 0);
@@ -270,6 +393,129 @@ TEST_F(HubEndToEnd, ListensOnLoopbackOnly) {
     EXPECT_EQ(locals, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)}) << out;
 }
 
+// A listener that fails moves the hub to the next port: the in-process channel (which hub-host
+// prints) and the port file follow, and the new port serves clients.
+TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
+    HubHost hub(root_, 11, {});
+    const int first = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(hub.port_file_once(first), std::to_string(first));
+    ASSERT_TRUE(shut_down_listener(hub.pid(), first));
+    const int second = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(hub.port_file_once(second), std::to_string(second));
+    const auto [status, out] = scenario("served", second, hub);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(hub.logs().find("listener accept error: "), std::string::npos);
+}
+
+// A client of another process finds the service manager's hub by its port file and gets what it
+// queued before it connected, in order.
+TEST_F(HubEndToEnd, ProbeReachesAHubOfAnotherProcessThroughItsPortFile) {
+    HubHost hub(root_, 11, {});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
+    ClientProbe probe(root_,
+                      {"--probe-client-type=12", "--probe-port-file-type=11",
+                       "--service-process-id=11:" + std::to_string(hub.pid()), "--probe-send=3"});
+    EXPECT_EQ(probe.received(3, std::chrono::seconds(20)),
+              (std::vector<std::string>{"probe-1", "probe-2", "probe-3"}));
+}
+
+// Before its port file exists every attempt of a port-file client fails at once (one record per
+// attempt, no connection); the first attempt after the file appears reaches the hub.
+TEST_F(HubEndToEnd, ProbeOfAPortFileThatAppearsLater) {
+    HubHost hub(root_, 11, {});
+    const int port = hub.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
+    fs::path hub_file;
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+        if (entry.path().filename() == "server-port-info-11-" + std::to_string(hub.pid()) + ".txt")
+            hub_file = entry.path();
+    ASSERT_FALSE(hub_file.empty());
+    // A service process that has no port file yet.
+    const std::string absent = "server-port-info-11-4000000.txt";
+    ClientProbe probe(root_, {"--probe-client-type=12", "--probe-port-file-type=11",
+                              "--service-process-id=11:4000000", "--probe-send=1"});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && probe.log_count(absent) < 2) ::usleep(50000);
+    ASSERT_GE(probe.log_count(absent), 2u);
+    EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
+    fs::copy_file(hub_file, hub_file.parent_path() / absent);
+    EXPECT_EQ(probe.received(1, std::chrono::seconds(20)), std::vector<std::string>{"probe-1"});
+}
+
+// One identity at two hub addresses: two queues and two connections, each queue written to its
+// own hub.
+TEST_F(HubEndToEnd, ProbeAtTwoAddressesHasTwoConnections) {
+    HubHost first(root_ / "first", 0, {});
+    HubHost second(root_ / "second", 11, {});
+    const int first_port = first.wait_listening(std::chrono::seconds(20));
+    const int second_port = second.wait_listening(std::chrono::seconds(20));
+    ASSERT_GT(first_port, 0);
+    ASSERT_GT(second_port, 0);
+    ClientProbe probe(root_ / "probe",
+                      {"--probe-client-type=12", "--probe-port=" + std::to_string(first_port),
+                       "--probe-second-port=" + std::to_string(second_port), "--probe-send=1"});
+    auto received = probe.received(2, std::chrono::seconds(20));
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::string>{"probe-1", "second-1"}));
+    // Each hub logs its client's arrival; wait for both records within a deadline.
+    const auto onlines = [&] {
+        const auto logs = first.logs() + second.logs();
+        std::size_t count = 0;
+        for (auto at = logs.find("server: client online, "); at != std::string::npos;
+             at = logs.find("server: client online, ", at + 1))
+            ++count;
+        return count;
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline && onlines() < 2) ::usleep(20000);
+    const std::size_t online = onlines();
+    EXPECT_EQ(online, 2u);
+}
+
+// With no hub at its port the client attempts again and again, one error record each; the hub
+// that then binds the port gets the backlog at the next attempt.
+TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
+    int port = 0;
+    {
+        // A port that was free a moment ago.
+        sockaddr_in in{};
+        socklen_t length = sizeof in;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length), 0);
+        port = ntohs(in.sin_port);
+        ::close(fd);
+    }
+    ClientProbe probe(root_ / "probe", {"--probe-client-type=12",
+                                        "--probe-port=" + std::to_string(port), "--probe-send=2"});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && probe.log_count("Connection refused") < 2) ::usleep(50000);
+    ASSERT_GE(probe.log_count("Connection refused"), 2u);
+    EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
+    HubHost hub(root_ / "hub", 0, {"--hub-start-port=" + std::to_string(port)});
+    ASSERT_EQ(hub.wait_listening(std::chrono::seconds(20)), port);
+    EXPECT_EQ(probe.received(2, std::chrono::seconds(20)),
+              (std::vector<std::string>{"probe-1", "probe-2"}));
+}
+
+// Against a Node `ws` fake hub: the probe's identity, its backlog and launch_packet, delivery,
+// and its reconnection after a dropped link, a text frame and a packet for a client type.
+TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
+    const auto [status, out] = run(
+        {"node", HUB_SCRIPTS "/fake_hub.js"},
+        {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
+         "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+    EXPECT_EQ(status, 0) << out;
+}
+
 // Taken ports move the hub along its window: past three taken ports it binds the fourth; with the
 // whole window of 255 taken it pauses, and once the start port is free again it wraps to it.
 TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
@@ -278,17 +524,20 @@ TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
         const auto start = static_cast<std::uint16_t>(30000 + random() % 30000);
         std::vector<std::unique_ptr<HeldPort>> held;
         for (int i = 0; i < 255; ++i) held.push_back(std::make_unique<HeldPort>(start + i));
-        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); }))
+            continue;
         {
             for (int i = 3; i < 255; ++i) held[i]->release();
             HubHost hub(root_ / "walk", 0, {"--hub-start-port=" + std::to_string(start)});
             EXPECT_EQ(hub.wait_listening(std::chrono::seconds(20)), start + 3);
         }
         for (int i = 3; i < 255; ++i) held[i] = std::make_unique<HeldPort>(start + i);
-        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); })) continue;
+        if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); }))
+            continue;
         HubHost hub(root_ / "wrap", 0, {"--hub-start-port=" + std::to_string(start)});
         const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline && hub.logs().find("no port of the window could be bound") == std::string::npos)
+        while (Clock::now() < deadline &&
+               hub.logs().find("no port of the window could be bound") == std::string::npos)
             ::usleep(20000);
         ASSERT_NE(hub.logs().find("no port of the window could be bound"), std::string::npos);
         held[0]->release();

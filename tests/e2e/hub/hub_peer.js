@@ -209,4 +209,4 @@ class Peer {
   terminate() { this.ws.terminate(); return this.closedPromise; }
 }
 
-module.exports = { Peer, identityText, encodePacket, decodePacket, packetMessage };
+module.exports = { Peer, identityText, encodePacket, decodePacket, packetMessage, CompactReader };

@@ -141,6 +141,37 @@ const cases = {
     assert.ok(Date.now() - start >= 900, 'closed before the time limit');
   },
 
+  // A client that stops reading: once a message to it cannot be written within the drain limit,
+  // the hub ends its connection and takes it offline; the others are still served.
+  async drain() {
+    const sender = await open(0, 'sender');
+    const slow = await open(12, 'slow');
+    slow.ws._socket.pause();
+    // Far more than the loopback socket buffers of both ends hold.
+    const payload = 'x'.repeat(256 * 1024);
+    for (let i = 0; i < 96; i++) sender.send({ code: 2, context: payload, dest: { once: [12, 'slow'] } });
+    const deadline = Date.now() + 15000;
+    let online;
+    for (let tries = 0; ; tries++) {
+      sender.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
+      online = (await expectPacket(sender, 2, `who-${tries}`)).online;
+      if (!online.some(([t, id]) => t === 12 && id === 'slow') || Date.now() > deadline) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(!online.some(([t, id]) => t === 12 && id === 'slow'), JSON.stringify(online));
+    slow.ws._socket.resume();
+    await slow.waitClosed(10000);
+    await expectPacket(sender, 2, await roundTrip(sender, 2));
+    await sender.close();
+  },
+
+  // One client is served at the port.
+  async served() {
+    const a = await open(11, 'served');
+    await expectPacket(a, 2, await roundTrip(a, 2));
+    await a.close();
+  },
+
   async flood() {
     const rss = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${process.env.HUB_PID}/status`, 'utf8'))[1]) * 1024;
     const a = await open(0, 'a');

@@ -58,28 +58,32 @@ class DeviceQueue {
 
     static DeviceQueue make(HubQueueLimits limits) {
         auto [sender, receiver] = vizuzaror_base::unbounded_channel<Item>();
-        return DeviceQueue(std::move(sender),
-                           std::make_shared<vizuzaror_base::AsyncRwLock<Receiver>>(std::move(receiver)),
-                           std::make_shared<DeviceQueueLoad>(), limits);
+        return DeviceQueue(
+            std::move(sender),
+            std::make_shared<vizuzaror_base::AsyncRwLock<Receiver>>(std::move(receiver)),
+            std::make_shared<DeviceQueueLoad>(), limits);
     }
 
     // Queues the packet, or drops it when the queue is at a bound (success either way); fails
     // only when the queue's receiver is gone.
     vizuzaror_base::CrateResult<void> push(const Client& target, Packet packet) {
         const std::size_t bytes = TraitDataStreamPacket<Packet>::byte_size(packet);
-        DeviceQueueLoad& load = *load_;
-        const bool over_packets = load.m_packets.fetch_add(1) + 1 > limits_.m_packets;
-        const bool over_bytes = load.m_bytes.fetch_add(bytes) + bytes > limits_.m_bytes;
-        if (over_packets || over_bytes) {
-            release(1, bytes);
+        if (!admit(bytes)) {
             record_drop(target);
             return {};
         }
-        auto sent = sender_.send(Item{std::move(packet), bytes});
-        if (sent) return {};
-        release(1, bytes);
-        return std::unexpected(VIZ_ERR("once_ref_cell_server_msg_distributed send error: SendError { .. }, " +
-                                       sent.error().m_packet.debug_render(true)));
+        return send(std::move(packet), bytes);
+    }
+
+    // Queues the packet, or refuses it with the bound it would pass.
+    vizuzaror_base::CrateResult<void> push_or_refuse(Packet packet) {
+        const std::size_t bytes = TraitDataStreamPacket<Packet>::byte_size(packet);
+        if (!admit(bytes)) {
+            return std::unexpected(
+                VIZ_ERR("queue full, limits: " + std::to_string(limits_.m_packets) + " packets, " +
+                        std::to_string(limits_.m_bytes) + " bytes"));
+        }
+        return send(std::move(packet), bytes);
     }
 
     // A packet the connection took out of the queue no longer counts against its bounds.
@@ -98,8 +102,29 @@ class DeviceQueue {
     DeviceQueue(vizuzaror_base::UnboundedSender<Item> sender,
                 std::shared_ptr<vizuzaror_base::AsyncRwLock<Receiver>> receiver,
                 std::shared_ptr<DeviceQueueLoad> load, HubQueueLimits limits)
-        : sender_(std::move(sender)), receiver_(std::move(receiver)), load_(std::move(load)),
+        : sender_(std::move(sender)),
+          receiver_(std::move(receiver)),
+          load_(std::move(load)),
           limits_(limits) {}
+
+    // Counts the packet in, unless that passes a bound.
+    bool admit(std::size_t bytes) const {
+        DeviceQueueLoad& load = *load_;
+        const bool over_packets = load.m_packets.fetch_add(1) + 1 > limits_.m_packets;
+        const bool over_bytes = load.m_bytes.fetch_add(bytes) + bytes > limits_.m_bytes;
+        if (!over_packets && !over_bytes) return true;
+        release(1, bytes);
+        return false;
+    }
+
+    vizuzaror_base::CrateResult<void> send(Packet packet, std::size_t bytes) {
+        auto sent = sender_.send(Item{std::move(packet), bytes});
+        if (sent) return {};
+        release(1, bytes);
+        return std::unexpected(
+            VIZ_ERR("once_ref_cell_server_msg_distributed send error: SendError { .. }, " +
+                    sent.error().m_packet.debug_render(true)));
+    }
 
     void release(std::uint64_t packets, std::uint64_t bytes) const {
         load_->m_packets.fetch_sub(packets);
@@ -111,11 +136,13 @@ class DeviceQueue {
         const std::uint64_t dropped = load_->m_dropped.fetch_add(1) + 1;
         const Clock::rep now = Clock::now().time_since_epoch().count();
         Clock::rep last = load_->m_last_drop_record.load();
-        const Clock::rep second = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+        const Clock::rep second =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
         if (last != std::numeric_limits<Clock::rep>::min() && now - last < second) return;
         if (!load_->m_last_drop_record.compare_exchange_strong(last, now)) return;
-        VIZ_LOG_ERROR("device queue full, packets dropped: {}, limits: {} packets, {} bytes, target: {}",
-                      dropped, limits_.m_packets, limits_.m_bytes, target.debug_render(false));
+        VIZ_LOG_ERROR(
+            "device queue full, packets dropped: {}, limits: {} packets, {} bytes, target: {}",
+            dropped, limits_.m_packets, limits_.m_bytes, target.debug_render(false));
     }
 
     vizuzaror_base::UnboundedSender<Item> sender_;

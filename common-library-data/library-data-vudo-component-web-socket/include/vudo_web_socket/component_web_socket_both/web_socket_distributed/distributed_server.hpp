@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
@@ -42,7 +43,8 @@ class DistributedServer {
         const auto online = m_online;
         auto guard = co_await online->write();
         if (guard->m_connections[client]++ == 0)
-            guard->m_online[TraitWebSocketClientInfo<Client>::get_device_type(client)].insert(client);
+            guard->m_online[TraitWebSocketClientInfo<Client>::get_device_type(client)].insert(
+                client);
     }
 
     // One connection of the identity fewer; the last takes it out of its type's set, and a type
@@ -60,17 +62,27 @@ class DistributedServer {
         if (set->second.empty()) guard->m_online.erase(set);
     }
 
-    // The identity's queue, made when there is none; queues idle past the offline limit go.
+    // The identity's queue, made when there is none. An existing queue is found under the read
+    // lock, so deliveries to known identities do not queue behind one another; making a queue
+    // takes the write lock and drops the queues idle past the offline limit.
     vizuzaror_base::Task<Queue> distributed_message(Client client) {
         const auto queues = m_device_queues;
         const HubQueueLimits limits = m_limits;
+        std::optional<Queue> known;
+        {
+            auto shared = co_await queues->read();
+            if (const auto found = shared->find(client); found != shared->end())
+                known = found->second;
+        }
+        if (known) co_return std::move(*known);
         auto guard = co_await queues->write();
         const auto now = DeviceQueueLoad::Clock::now();
         std::erase_if(*guard, [&](const auto& entry) {
             return !(entry.first == client) && entry.second.load().expired(now, limits.m_offline);
         });
         auto found = guard->find(client);
-        if (found == guard->end()) found = guard->emplace(std::move(client), Queue::make(limits)).first;
+        if (found == guard->end())
+            found = guard->emplace(std::move(client), Queue::make(limits)).first;
         co_return found->second;
     }
 
@@ -100,10 +112,11 @@ struct DistributedGlobalServer {
     static vizuzaror_base::Task<std::shared_ptr<Server>> once_ref_cell_server_distributed() {
         co_return co_await vizuzaror_base::GlobalRefAsync::get_ref_async<Server>(
             std::make_shared<const std::function<std::shared_ptr<Server>()>>([] {
-                const auto setting = ContextSharedWebSocketHubLimits::once_cell_element_arc_default();
-                return std::make_shared<Server>(HubQueueLimits{
-                    setting->m_queue_packets, setting->m_queue_bytes,
-                    std::chrono::seconds(setting->m_offline_sec)});
+                const auto setting =
+                    ContextSharedWebSocketHubLimits::once_cell_element_arc_default();
+                return std::make_shared<Server>(
+                    HubQueueLimits{setting->m_queue_packets, setting->m_queue_bytes,
+                                   std::chrono::seconds(setting->m_offline_sec)});
             }));
     }
     static vizuzaror_base::Task<void> once_ref_cell_server_device_online(Client client) {
@@ -114,7 +127,8 @@ struct DistributedGlobalServer {
         auto server = co_await once_ref_cell_server_distributed();
         co_await server->device_offline(std::move(client));
     }
-    static vizuzaror_base::Task<typename Server::Queue> once_ref_cell_server_msg_distributed(Client client) {
+    static vizuzaror_base::Task<typename Server::Queue> once_ref_cell_server_msg_distributed(
+        Client client) {
         auto server = co_await once_ref_cell_server_distributed();
         co_return co_await server->distributed_message(std::move(client));
     }

@@ -30,7 +30,8 @@ struct ContextSharedWebSocketHubLimits
     std::uint64_t m_handshake_sec = 10;
 
     // Every limit must be a positive decimal; an unknown name refuses the whole text.
-    static std::optional<ContextSharedWebSocketHubLimits> from_argument_value_string(std::string text);
+    static std::optional<ContextSharedWebSocketHubLimits> from_argument_value_string(
+        std::string text);
     static std::vector<std::string> help_information();
     std::string to_console_argument_value() const;
     std::string debug_text(bool) const { return to_console_argument_value(); }
@@ -46,6 +47,28 @@ struct ContextSharedWebSocketAllowedOrigins
     std::vector<std::string> m_origins;
 
     static std::optional<ContextSharedWebSocketAllowedOrigins> from_argument_value_string(
+        std::string text);
+    std::string to_console_argument_value() const;
+    std::string debug_text(bool) const { return to_console_argument_value(); }
+};
+
+// The deployment hosts of the two remote address kinds, "through=<host>:<port>,verez=<host>"
+// (either part, or none: both are empty by default and their addresses then fail).
+struct ContextSharedWebSocketRemoteHosts
+    : vizuzaror_base::TraitContextElementShared<ContextSharedWebSocketRemoteHosts> {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_web_socket::common::orrin_shared_vudo_component_web_socket::"
+        "component_web_socket_both::web_socket_trait::ContextSharedWebSocketRemoteHosts";
+    static constexpr std::string_view kConsoleKey = "web-socket-remote-hosts";
+
+    // Remote type 2: its host and the one port it serves.
+    std::string m_through_host;
+    std::uint16_t m_through_port = 0;
+    // Remote type 3: the relay host.
+    std::string m_verez_host;
+
+    // An unknown name or a through part without a decimal port refuses the whole text.
+    static std::optional<ContextSharedWebSocketRemoteHosts> from_argument_value_string(
         std::string text);
     std::string to_console_argument_value() const;
     std::string debug_text(bool) const { return to_console_argument_value(); }

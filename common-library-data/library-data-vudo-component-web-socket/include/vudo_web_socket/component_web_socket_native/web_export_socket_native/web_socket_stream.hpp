@@ -35,13 +35,19 @@ class WebSocketStream {
     struct Impl;
     explicit WebSocketStream(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+    // Connects by TCP to the host (an IP address) and port and performs the client handshake with
+    // the request target.
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<WebSocketStream>> client_connect(
+        std::string host, std::uint16_t port, std::string target);
+
     // Reads the upgrade request, refuses a browser origin that is not allowed with 403, calls the
     // callback with the request target and completes the upgrade, all within the time limit.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_handshake(
         ServerWebClosureOnce closure, ServerHandshakeSettings settings) const;
 
     // The next message, or nothing once the peer has closed the connection.
-    vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<WebSocketMessage>>> read_message() const;
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<WebSocketMessage>>>
+    read_message() const;
     // Sends one binary message; fails when it is not sent within the time limit.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_message(
         std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const;

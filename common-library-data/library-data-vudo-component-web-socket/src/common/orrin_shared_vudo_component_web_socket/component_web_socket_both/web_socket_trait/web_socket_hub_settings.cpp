@@ -17,8 +17,8 @@ struct LimitField {
     std::uint64_t Limits::*member;
 };
 constexpr LimitField kLimitFields[] = {
-    {"packets", &Limits::m_queue_packets},     {"bytes", &Limits::m_queue_bytes},
-    {"offline-sec", &Limits::m_offline_sec},   {"drain-sec", &Limits::m_drain_sec},
+    {"packets", &Limits::m_queue_packets},       {"bytes", &Limits::m_queue_bytes},
+    {"offline-sec", &Limits::m_offline_sec},     {"drain-sec", &Limits::m_drain_sec},
     {"handshake-sec", &Limits::m_handshake_sec},
 };
 
@@ -35,8 +35,9 @@ std::vector<std::string_view> split_commas(std::string_view text) {
 
 bool loopback_host(std::string_view host) {
     if (host == "localhost" || host == "[::1]") return true;
-    return host.starts_with("127.") &&
-           std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return host.starts_with("127.") && std::all_of(host.begin(), host.end(), [](char c) {
+               return c == '.' || (c >= '0' && c <= '9');
+           });
 }
 
 }  // namespace
@@ -84,6 +85,41 @@ ContextSharedWebSocketAllowedOrigins::from_argument_value_string(std::string tex
 std::string ContextSharedWebSocketAllowedOrigins::to_console_argument_value() const {
     std::string text;
     for (const std::string& origin : m_origins) text += (text.empty() ? "" : ",") + origin;
+    return text;
+}
+
+std::optional<ContextSharedWebSocketRemoteHosts>
+ContextSharedWebSocketRemoteHosts::from_argument_value_string(std::string text) {
+    ContextSharedWebSocketRemoteHosts hosts;
+    for (const std::string_view part : split_commas(text)) {
+        if (part.empty()) continue;
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        const std::string_view name = part.substr(0, equals);
+        const std::string_view value = part.substr(equals + 1);
+        if (name == "verez") {
+            hosts.m_verez_host = value;
+        } else if (name == "through") {
+            const std::size_t colon = value.rfind(':');
+            if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+            const std::string_view port = value.substr(colon + 1);
+            const auto read =
+                std::from_chars(port.data(), port.data() + port.size(), hosts.m_through_port);
+            if (read.ec != std::errc() || read.ptr != port.data() + port.size())
+                return std::nullopt;
+            hosts.m_through_host = value.substr(0, colon);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return hosts;
+}
+
+std::string ContextSharedWebSocketRemoteHosts::to_console_argument_value() const {
+    std::string text;
+    if (!m_through_host.empty())
+        text = "through=" + m_through_host + ":" + std::to_string(m_through_port);
+    if (!m_verez_host.empty()) text += (text.empty() ? "verez=" : ",verez=") + m_verez_host;
     return text;
 }
 

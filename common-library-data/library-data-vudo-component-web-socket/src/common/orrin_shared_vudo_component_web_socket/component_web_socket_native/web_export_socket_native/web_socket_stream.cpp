@@ -1,6 +1,7 @@
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_stream.hpp"
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/error.hpp>
@@ -38,36 +39,41 @@ struct ReadOutcome {
 Task<CrateResult<void>> handshake_steps(std::shared_ptr<WebSocketStream::Impl> impl,
                                         ServerWebClosureOnce closure,
                                         std::vector<std::string> allowed_origins) {
-    const Transferred read = co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
-        http::async_read(s.ws.next_layer(), s.http_buffer, s.request, std::move(handler));
-    });
-    if (read.error) co_return std::unexpected(VIZ_ERR("upgrade request read error: " + system_error_text(read.error)));
+    const Transferred read =
+        co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
+            http::async_read(s.ws.next_layer(), s.http_buffer, s.request, std::move(handler));
+        });
+    if (read.error)
+        co_return std::unexpected(
+            VIZ_ERR("upgrade request read error: " + system_error_text(read.error)));
     std::optional<std::string> origin;
     if (const auto found = impl->request.find(http::field::origin); found != impl->request.end())
         origin = std::string(found->value());
     if (!web_socket_origin_allowed(origin, allowed_origins)) {
-        const Transferred refused = co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
-            auto response = std::make_shared<http::response<http::string_body>>(
-                http::status::forbidden, s.request.version());
-            response->set(http::field::content_type, "text/plain");
-            response->body() = "origin not allowed\n";
-            response->keep_alive(false);
-            response->prepare_payload();
-            http::async_write(s.ws.next_layer(), *response,
-                              [response, handler = std::move(handler)](error_code e, std::size_t n) mutable {
-                                  handler(e, n);
-                              });
-        });
+        const Transferred refused =
+            co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
+                auto response = std::make_shared<http::response<http::string_body>>(
+                    http::status::forbidden, s.request.version());
+                response->set(http::field::content_type, "text/plain");
+                response->body() = "origin not allowed\n";
+                response->keep_alive(false);
+                response->prepare_payload();
+                http::async_write(s.ws.next_layer(), *response,
+                                  [response, handler = std::move(handler)](
+                                      error_code e, std::size_t n) mutable { handler(e, n); });
+            });
         (void)refused;
         co_return std::unexpected(VIZ_ERR("origin not allowed: " + *origin));
     }
     closure(std::string_view(impl->request.target().data(), impl->request.target().size()));
-    const error_code accepted = co_await on_stream_strand<error_code>(impl, [](auto& s, auto handler) {
-        s.ws.read_message_max(kWebSocketMessageMax);
-        s.ws.binary(true);
-        s.ws.async_accept(s.request, std::move(handler));
-    });
-    if (accepted) co_return std::unexpected(VIZ_ERR("accept error: " + system_error_text(accepted)));
+    const error_code accepted =
+        co_await on_stream_strand<error_code>(impl, [](auto& s, auto handler) {
+            s.ws.read_message_max(kWebSocketMessageMax);
+            s.ws.binary(true);
+            s.ws.async_accept(s.request, std::move(handler));
+        });
+    if (accepted)
+        co_return std::unexpected(VIZ_ERR("accept error: " + system_error_text(accepted)));
     co_return CrateResult<void>{};
 }
 
@@ -82,15 +88,46 @@ vizuzaror_future_running::Runtime& hub_runtime() {
 }
 
 std::string system_error_text(const error_code& error) {
-    return "Os {\n    code: " + std::to_string(error.value()) + ",\n    kind: " +
-           error.category().name() + ",\n    message: \"" + error.message() + "\",\n}";
+    return "Os {\n    code: " + std::to_string(error.value()) +
+           ",\n    kind: " + error.category().name() + ",\n    message: \"" + error.message() +
+           "\",\n}";
 }
 
 WebSocketStream::Impl::Impl(asio::ip::tcp::socket socket)
     : ws(std::move(socket)), executor(ws.get_executor()) {
     error_code error;
     const auto endpoint = ws.next_layer().remote_endpoint(error);
-    peer = error ? system_error_text(error) : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    peer = error ? system_error_text(error)
+                 : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+Task<CrateResult<WebSocketStream>> WebSocketStream::client_connect(std::string host,
+                                                                   std::uint16_t port,
+                                                                   std::string target) {
+    error_code error;
+    const auto address = asio::ip::make_address(host, error);
+    if (error) co_return std::unexpected(VIZ_ERR("client host error: " + system_error_text(error)));
+    auto impl = std::make_shared<Impl>(
+        asio::ip::tcp::socket(asio::make_strand(hub_runtime().io_context())));
+    const asio::ip::tcp::endpoint endpoint(address, port);
+    const error_code connected =
+        co_await on_stream_strand<error_code>(impl, [endpoint](auto& s, auto handler) {
+            s.ws.next_layer().async_connect(endpoint, std::move(handler));
+        });
+    if (connected) co_return std::unexpected(VIZ_ERR(system_error_text(connected)));
+    impl->peer = endpoint.address().to_string() + ":" + std::to_string(port);
+    const std::string host_field = host + ":" + std::to_string(port);
+    const error_code handshake =
+        co_await on_stream_strand<error_code>(impl, [&host_field, &target](auto& s, auto handler) {
+            s.ws.read_message_max(kWebSocketMessageMax);
+            s.ws.binary(true);
+            s.ws.async_handshake(host_field, target, std::move(handler));
+        });
+    if (handshake) {
+        WebSocketStream(impl).close();
+        co_return std::unexpected(VIZ_ERR(system_error_text(handshake)));
+    }
+    co_return WebSocketStream(std::move(impl));
 }
 
 Task<CrateResult<void>> WebSocketStream::server_handshake(ServerWebClosureOnce closure,
@@ -102,36 +139,39 @@ Task<CrateResult<void>> WebSocketStream::server_handshake(ServerWebClosureOnce c
     if (auto* done = std::get_if<0>(&first)) co_return std::move(*done);
     co_return std::unexpected(VIZ_ERR(
         "handshake time limit passed: " +
-        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(settings.m_time_limit).count()) +
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(settings.m_time_limit).count()) +
         " ms"));
 }
 
 Task<CrateResult<std::optional<WebSocketMessage>>> WebSocketStream::read_message() const {
     const auto impl = impl_;
-    const ReadOutcome read = co_await on_stream_strand<ReadOutcome>(impl, [](auto& s, auto handler) {
-        s.read_buffer.clear();
-        s.ws.async_read(s.read_buffer, [&s, handler = std::move(handler)](error_code e, std::size_t) mutable {
-            handler(e, s.ws.got_text());
+    const ReadOutcome read =
+        co_await on_stream_strand<ReadOutcome>(impl, [](auto& s, auto handler) {
+            s.read_buffer.clear();
+            s.ws.async_read(s.read_buffer,
+                            [&s, handler = std::move(handler)](error_code e, std::size_t) mutable {
+                                handler(e, s.ws.got_text());
+                            });
         });
-    });
     if (read.error == websocket::error::closed || read.error == asio::error::eof)
         co_return std::optional<WebSocketMessage>{};
     if (read.error) co_return std::unexpected(VIZ_ERR(system_error_text(read.error)));
     const auto data = impl->read_buffer.cdata();
     const auto* begin = static_cast<const std::uint8_t*>(data.data());
-    co_return WebSocketMessage{read.text ? WebSocketMessage::Kind::Text : WebSocketMessage::Kind::Binary,
-                               std::vector<std::uint8_t>(begin, begin + data.size())};
+    co_return WebSocketMessage{
+        read.text ? WebSocketMessage::Kind::Text : WebSocketMessage::Kind::Binary,
+        std::vector<std::uint8_t>(begin, begin + data.size())};
 }
 
-Task<CrateResult<void>> WebSocketStream::write_message(std::vector<std::uint8_t> bytes,
-                                                       std::chrono::steady_clock::duration time_limit) const {
+Task<CrateResult<void>> WebSocketStream::write_message(
+    std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const {
     const auto impl = impl_;
     auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
     auto write = on_stream_strand<Transferred>(impl, [shared](auto& s, auto handler) {
-        s.ws.async_write(asio::buffer(*shared), [shared, handler = std::move(handler)](error_code e,
-                                                                                       std::size_t n) mutable {
-            handler(e, n);
-        });
+        s.ws.async_write(asio::buffer(*shared),
+                         [shared, handler = std::move(handler)](
+                             error_code e, std::size_t n) mutable { handler(e, n); });
     });
     auto first = co_await vizuzaror_base::race(
         std::move(write), vizuzaror_future_running::wait_timer(hub_runtime(), time_limit));
@@ -141,7 +181,8 @@ Task<CrateResult<void>> WebSocketStream::write_message(std::vector<std::uint8_t>
     }
     co_return std::unexpected(VIZ_ERR(
         "write time limit passed, the client does not read: " +
-        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time_limit).count()) + " ms"));
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time_limit).count()) +
+        " ms"));
 }
 
 void WebSocketStream::close() const {
