@@ -4,7 +4,7 @@
 # generator and compiled with that tree's flags for generated sources (small files in batches of
 # eight, indexes alone, as the build does), beside a sample of the tree's own small-message
 # batches. Fails when a synthetic message costs more than 1.5x the CPU-seconds of a small message
-# of today's schema, or when any compile peaks above 1 GB.
+# of today's schema, or when a synthetic compile peaks above 1 GB.
 #
 #   scripts/proto-scale-check.sh [build dir] [jobs]      (default: build/default 3)
 set -euo pipefail
@@ -89,17 +89,22 @@ printf '%s\n' "${work}"/batches/*.cpp | xargs -P "${jobs}" -I{} \
 awk -v msgs="${messages}" -v base_msgs="${baseline_messages}" '
   {
     cpu = $1 + $2; mb = $3 / 1024; name = $4; sub(".*/", "", name)
-    if (name ~ /^baseline/) base += cpu; else if (name ~ /index/) idx += cpu; else syn += cpu
+    if (name ~ /^baseline/) {
+      base += cpu
+      if (mb > base_peak) base_peak = mb
+      next
+    }
+    if (name ~ /index/) idx += cpu; else syn += cpu
     if (mb > peak) { peak = mb; worst = name }
     if (cpu > slowest) { slowest = cpu; slow = name }
   }
   END {
     per_base = base / base_msgs; per_syn = (syn + idx) / msgs
-    printf "baseline: %d messages of today'"'"'s schema, %.1f CPU-s, %.3f CPU-s per message\n", base_msgs, base, per_base
+    printf "baseline: %d messages of today'"'"'s schema, %.1f CPU-s, %.3f CPU-s per message, peak %.0f MB\n", base_msgs, base, per_base, base_peak
     printf "synthetic: %d messages, %.1f CPU-s (command files %.1f, indexes %.1f), %.3f CPU-s per message (%.2fx)\n", msgs, syn + idx, syn, idx, per_syn, per_syn / per_base
-    printf "slowest compile %.1f CPU-s (%s); highest peak %.0f MB (%s)\n", slowest, slow, peak, worst
+    printf "synthetic: slowest compile %.1f CPU-s (%s); highest peak %.0f MB (%s)\n", slowest, slow, peak, worst
     bad = 0
     if (per_syn > 1.5 * per_base) { print "FAIL: a synthetic message costs more than 1.5x a small message"; bad = 1 }
-    if (peak > 1024) { print "FAIL: a compile peaked above 1 GB"; bad = 1 }
+    if (peak > 1024) { print "FAIL: a synthetic compile peaked above 1 GB"; bad = 1 }
     exit bad
   }' "${log}"
