@@ -3,7 +3,10 @@
 # target group (generated messages, framework libraries, tests, plug-ins, programs, links), the
 # compiles with the highest peak memory and the slowest compiles.
 #
-#   scripts/build-cost.sh [preset] [jobs]      (default: default 3)
+#   scripts/build-cost.sh [preset] [jobs] [target...]      (default: default 3, everything)
+#
+# With targets, only those and what they need are built (for example vudo_google_proto_messages
+# for the generated message code alone).
 #
 # Every compile and link runs under /usr/bin/time through the compiler and linker launcher, so
 # the figures are the processes' own user+system seconds and peak resident memory, not the wall
@@ -27,6 +30,8 @@ fi
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 jobs="${2:-3}"
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
 root="$(pwd)"
 dir="${root}/build/cost-${preset}"
 log="${dir}/build-cost.log"
@@ -42,7 +47,7 @@ cmake --preset "${preset}" -B "${dir}" \
   -DVIRAV_PROTO_FUZZ=OFF \
   >"${dir}/configure.out"
 start=$(date +%s)
-cmake --build "${dir}" -j "${jobs}" >"${dir}/build.out" 2>&1 || {
+cmake --build "${dir}" -j "${jobs}" ${targets[@]:+--target "${targets[@]}"} >"${dir}/build.out" 2>&1 || {
   tail -30 "${dir}/build.out"
   exit 1
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in the default build and under the
 # address, undefined-behaviour and thread sanitizers. The release preset builds only the
-# benchmarks and engine-host, which it does not run.
+# benchmarks and engine-host, which it does not run. After the default build, the scale check
+# compiles a synthetic 600-message schema and fails if a message costs more than it should.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,4 +22,8 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   fi
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
+  if [[ "${preset}" == default ]]; then
+    # Generated code must stay cheap per message as the schema grows: one compile per 3 GB.
+    scripts/proto-scale-check.sh build/default "$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
+  fi
 done

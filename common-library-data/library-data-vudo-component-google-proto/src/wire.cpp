@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vudo_google_proto {
 
@@ -41,7 +42,7 @@ std::string DecodeError::text() const {
     return out + description_;
 }
 
-DecodeStatus WireReader::read_varint(std::uint64_t& out) {
+DecodeStatus WireReader::read_varint_long(std::uint64_t& out) {
     std::uint64_t value = 0;
     for (int i = 0; i < 10; ++i) {
         if (pos_ == end_) return decode_fail("invalid varint");
@@ -57,7 +58,7 @@ DecodeStatus WireReader::read_varint(std::uint64_t& out) {
     return decode_fail("invalid varint");
 }
 
-DecodeStatus WireReader::read_key(std::uint32_t& tag, WireType& type) {
+DecodeStatus WireReader::read_key_long(std::uint32_t& tag, WireType& type) {
     std::uint64_t key = 0;
     if (auto st = read_varint(key); !st) return st;
     if (key > 0xFFFFFFFFULL) return decode_fail("invalid key value: " + std::to_string(key));
@@ -85,21 +86,7 @@ DecodeStatus WireReader::read_fixed64(std::uint64_t& out) {
     return {};
 }
 
-DecodeStatus WireReader::read_length(std::size_t& out) {
-    std::uint64_t len = 0;
-    if (auto st = read_varint(len); !st) return st;
-    if (len > remaining()) return decode_fail("buffer underflow");
-    out = static_cast<std::size_t>(len);
-    return {};
-}
-
-DecodeStatus WireReader::read_delimited(std::span<const std::uint8_t>& out) {
-    std::size_t len = 0;
-    if (auto st = read_length(len); !st) return st;
-    out = std::span<const std::uint8_t>(pos_, len);
-    pos_ += len;
-    return {};
-}
+DecodeStatus WireReader::underflow() { return decode_fail("buffer underflow"); }
 
 DecodeStatus WireReader::skip_field(WireType type, std::uint32_t tag, std::uint32_t depth) {
     if (depth == 0) return decode_fail("recursion limit reached");
@@ -137,13 +124,19 @@ DecodeStatus WireReader::skip_field(WireType type, std::uint32_t tag, std::uint3
     return decode_fail("invalid wire type value: " + std::to_string(static_cast<int>(type)));
 }
 
-DecodeStatus check_wire_type(WireType expected, WireType actual) {
-    if (expected == actual) return {};
+DecodeStatus wire_type_mismatch(WireType expected, WireType actual) {
     return decode_fail("invalid wire type: " + std::string(wire_type_name(actual)) + " (expected " +
                        std::string(wire_type_name(expected)) + ")");
 }
 
 bool is_valid_utf8(std::string_view text) {
+    // Most texts are ASCII: eight bytes at a time until the first byte with its top bit set.
+    std::size_t ascii = 0;
+    for (std::uint64_t word = 0; ascii + 8 <= text.size(); ascii += 8) {
+        std::memcpy(&word, text.data() + ascii, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    text.remove_prefix(ascii);
     // ICU indexes with 32-bit offsets: walk long texts in windows that end on a sequence start.
     constexpr std::size_t kWindow = std::size_t{1} << 30;
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schema_types.hpp"
+#include "envelope_types.hpp"
 #include "test_support.hpp"
 
 namespace proto_test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "schema_types.hpp"
+#include "envelope_types.hpp"
 #include "test_support.hpp"
 #include "type_registry.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "schema_types.hpp"
+#include "envelope_types.hpp"
 
 namespace proto_test {
 namespace {

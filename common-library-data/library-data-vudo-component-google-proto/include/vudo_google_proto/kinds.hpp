@@ -119,9 +119,9 @@ struct String : DelimitedBase<std::string> {
     static DecodeStatus read(WireReader& r, std::string& v) {
         std::span<const std::uint8_t> body;
         if (auto st = r.read_delimited(body); !st) return st;
-        std::string text(reinterpret_cast<const char*>(body.data()), body.size());
+        const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
         if (!is_valid_utf8(text)) return decode_fail(std::string(kInvalidUtf8));
-        v = std::move(text);
+        v.assign(text);
         return {};
     }
 };

@@ -133,25 +133,62 @@ class WireReader {
         : pos_(data.data()), end_(data.data() + data.size()) {}
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
 
-    DecodeStatus read_varint(std::uint64_t& out);
+    // The one-byte forms, which most varints and keys take, are read inline; the others and
+    // every failure in the source.
+    DecodeStatus read_varint(std::uint64_t& out) {
+        if (pos_ != end_ && *pos_ < 0x80) {
+            out = *pos_++;
+            return {};
+        }
+        return read_varint_long(out);
+    }
     // Field number and wire type of the next key.
-    DecodeStatus read_key(std::uint32_t& tag, WireType& type);
+    DecodeStatus read_key(std::uint32_t& tag, WireType& type) {
+        if (pos_ != end_ && *pos_ < 0x80 && *pos_ >= 8 && (*pos_ & 7) <= 5) {
+            tag = static_cast<std::uint32_t>(*pos_ >> 3);
+            type = static_cast<WireType>(*pos_ & 7);
+            ++pos_;
+            return {};
+        }
+        return read_key_long(tag, type);
+    }
     DecodeStatus read_fixed32(std::uint32_t& out);
     DecodeStatus read_fixed64(std::uint64_t& out);
     // A length prefix checked against the remaining input, then that many bytes.
-    DecodeStatus read_delimited(std::span<const std::uint8_t>& out);
+    DecodeStatus read_delimited(std::span<const std::uint8_t>& out) {
+        std::size_t len = 0;
+        if (auto st = read_length(len); !st) return st;
+        out = std::span<const std::uint8_t>(pos_, len);
+        pos_ += len;
+        return {};
+    }
     // A length prefix checked against the remaining input; leaves the body unread.
-    DecodeStatus read_length(std::size_t& out);
+    DecodeStatus read_length(std::size_t& out) {
+        std::uint64_t len = 0;
+        if (auto st = read_varint(len); !st) return st;
+        if (len > remaining()) return underflow();
+        out = static_cast<std::size_t>(len);
+        return {};
+    }
     // Skips one field of an undeclared number; `depth` is the nesting budget left.
     DecodeStatus skip_field(WireType type, std::uint32_t tag, std::uint32_t depth);
 
   private:
+    DecodeStatus read_varint_long(std::uint64_t& out);
+    DecodeStatus read_key_long(std::uint32_t& tag, WireType& type);
+    static DecodeStatus underflow();
+
     const std::uint8_t* pos_;
     const std::uint8_t* end_;
 };
 
+DecodeStatus wire_type_mismatch(WireType expected, WireType actual);
+
 // Checks the wire type of a declared field.
-DecodeStatus check_wire_type(WireType expected, WireType actual);
+inline DecodeStatus check_wire_type(WireType expected, WireType actual) {
+    if (expected == actual) return {};
+    return wire_type_mismatch(expected, actual);
+}
 
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view text);
