@@ -29,6 +29,8 @@ namespace tlc =
     vgp::command::module_live_tencent::to_tencent_live_client::command_to_tencent_live_client;
 namespace tlr =
     vgp::command::module_live_tencent::to_tencent_live_render::command_to_tencent_live_render;
+namespace vlc = vgp::command::module_live_vidoz::to_vidoz_live_client::command_to_vidoz_live_client;
+namespace vlr = vgp::command::module_live_vidoz::to_vidoz_live_render::command_to_vidoz_live_render;
 namespace ev = vgp::command::module_native::to_electron_main::to_electron_main_11_event_parameter;
 namespace sp = vgp::business::parameter_launching::service_parameter;
 namespace pp = vgp::business::parameter_launching::pepper_parameter;
@@ -62,7 +64,11 @@ namespace pp = vgp::business::parameter_launching::pepper_parameter;
     X(tlc::CommandToTencentLiveClientRequest, to_tencent_live_request_either_data)            \
     X(tlc::CommandToTencentLiveClientResponse, to_tencent_live_response_either_data)          \
     X(tlr::CommandToTencentLiveRenderRequest, to_tencent_render_request_either_data)          \
-    X(tlr::CommandToTencentLiveRenderResponse, to_tencent_render_response_either_data)
+    X(tlr::CommandToTencentLiveRenderResponse, to_tencent_render_response_either_data)        \
+    X(vlc::CommandToVidozLiveClientRequest, to_live_vidoz_request_either_data)                \
+    X(vlc::CommandToVidozLiveClientResponse, to_live_vidoz_response_either_data)              \
+    X(vlr::CommandToVidozLiveRenderRequest, to_render_vidoz_request_either_data)              \
+    X(vlr::CommandToVidozLiveRenderResponse, to_render_vidoz_response_either_data)
 
 // X(type) once per other message that samples are written for.
 #define VUDO_OTHER_SAMPLE_TYPES(X)                \

@@ -3,12 +3,8 @@
 // answer table that pairs every command with its success and failure members.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <functional>
-
-#include "outside_tool.hpp"
+#include "live_answer_checks.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/command_to_tencent_live_render.msg.hpp"
 #include "vudo_proto_helpers/live_answer_table.hpp"
@@ -237,83 +233,21 @@ TEST(TencentDebugText, CredentialsAreHidden) {
     EXPECT_NE(entry->debug_text().find("teacher"), std::string::npos) << entry->debug_text();
 }
 
-// protoc's reading of response bytes, by the schema files of the set.
-std::string protoc_reading(std::string_view type, std::span<const std::uint8_t> wire) {
-    static const std::string set = [] {
-        const std::string path =
-            ::testing::TempDir() + "tencent-set-" + std::to_string(::getpid()) + ".pb";
-        EXPECT_TRUE(outside_tool::run(
-                        std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" + VIRAV_PROTOC +
-                            "' --include_imports --descriptor_set_out='" + path +
-                            "' -I. "
-                            "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
-                            "command_to_tencent_live_client.proto "
-                            "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/"
-                            "command_to_tencent_live_render.proto",
-                        "")
-                        .has_value());
-        return path;
-    }();
-    const auto text =
-        outside_tool::run(std::string("'") + VIRAV_PROTOC + "' --decode=" + std::string(type) +
-                              " --descriptor_set_in='" + set + "' 2>&1",
-                          std::string(wire.begin(), wire.end()));
-    return text.value_or("protoc failed");
-}
-
-// Every row names the command's member and its two state members as the schema declares them:
-// our default answer of each command is its success, the row's failure reply decodes as that
-// command's failure, and protoc names both members alike.
 TEST(TencentAnswers, TableRowsAreTheSchemasMembers) {
-    const auto client_alternatives = vgp::default_enum_vector<
-        decltype(ClientResponse::to_tencent_live_response_either_data)::value_type>();
-    ASSERT_EQ(client_alternatives.size(), kTencentLiveClientAnswers.size());
-    for (std::size_t i = 0; i < kTencentLiveClientAnswers.size(); ++i) {
-        const auto& row = kTencentLiveClientAnswers[i];
-        const std::string n = std::to_string(row.m_command);
-        ClientResponse answer;
-        answer.to_tencent_live_response_either_data = client_alternatives[i];
-        const auto success = LiveAnswerCheck::answered(answer.encode_to_vec(),
-                                                       kTencentLiveClientAnswers, row.m_command);
-        ASSERT_TRUE(success.has_value()) << n << ": " << success.error().compact();
-        EXPECT_EQ(success->m_state_number, row.m_success) << n;
-        EXPECT_NE(protoc_reading(ClientResponse::kProtoName, answer.encode_to_vec())
-                      .find("success_tencent_live_" + n + "_response {"),
-                  std::string::npos)
-            << n;
-
-        const auto failed = LiveAnswerCheck::failed_reply(row, "x");
-        const auto decoded = ClientResponse::decode(failed);
-        ASSERT_TRUE(decoded.has_value()) << n;
-        EXPECT_EQ(decoded->to_tencent_live_response_either_data->index(), i);
-        EXPECT_NE(decoded->to_json_text().find("\"FailedTencentLive" + n +
-                                               "Response\":{\"debug_message\":\"x\"}"),
-                  std::string::npos)
-            << decoded->to_json_text();
-        EXPECT_NE(protoc_reading(ClientResponse::kProtoName, failed)
-                      .find("failed_tencent_live_" + n + "_response {\n    debug_message: \"x\""),
-                  std::string::npos)
-            << protoc_reading(ClientResponse::kProtoName, failed);
-    }
-
-    const auto render_alternatives = vgp::default_enum_vector<
-        decltype(RenderResponse::to_tencent_render_response_either_data)::value_type>();
-    ASSERT_EQ(render_alternatives.size(), kTencentLiveRenderAnswers.size());
-    for (std::size_t i = 0; i < kTencentLiveRenderAnswers.size(); ++i) {
-        const auto& row = kTencentLiveRenderAnswers[i];
-        const std::string n = std::to_string(row.m_command);
-        RenderResponse answer;
-        answer.to_tencent_render_response_either_data = render_alternatives[i];
-        const auto success = LiveAnswerCheck::answered(answer.encode_to_vec(),
-                                                       kTencentLiveRenderAnswers, row.m_command);
-        ASSERT_TRUE(success.has_value()) << n;
-        EXPECT_EQ(success->m_state_number, row.m_success) << n;
-        const auto failed = LiveAnswerCheck::failed_reply(row, "x");
-        EXPECT_NE(protoc_reading(RenderResponse::kProtoName, failed)
-                      .find("failed_render_" + n + "_response {\n    error_message: \"x\""),
-                  std::string::npos)
-            << protoc_reading(RenderResponse::kProtoName, failed);
-    }
+    live_answer_checks::expect_table_matches_schema<ClientResponse>(
+        kTencentLiveClientAnswers,
+        "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+        "command_to_tencent_live_client.proto",
+        [](ClientResponse & m) -> auto& { return m.to_tencent_live_response_either_data; },
+        "success_tencent_live_N_response", "failed_tencent_live_N_response",
+        [](std::uint32_t) { return "debug_message"; });
+    live_answer_checks::expect_table_matches_schema<RenderResponse>(
+        kTencentLiveRenderAnswers,
+        "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/"
+        "command_to_tencent_live_render.proto",
+        [](RenderResponse & m) -> auto& { return m.to_tencent_render_response_either_data; },
+        "success_render_N_response", "failed_render_N_response",
+        [](std::uint32_t) { return "error_message"; });
 }
 
 TEST(TencentAnswers, RepliesThatDoNotAnswerGiveTheCommandsFailure) {

@@ -49,6 +49,22 @@ inline constexpr std::array<LiveAnswerRow, 14> kTencentLiveRenderAnswers = {{
     {23, 1, 2},
 }};
 
+// Client commands 10 to 47 of the Vidoz set; replies 27, 38 and 39 answer with 5 and 6.
+inline constexpr std::array<LiveAnswerRow, 38> kVidozLiveClientAnswers = {{
+    {10, 1, 2}, {11, 1, 2}, {12, 1, 2}, {13, 1, 2}, {14, 1, 2}, {15, 1, 2}, {16, 1, 2}, {17, 1, 2},
+    {18, 1, 2}, {19, 1, 2}, {20, 1, 2}, {21, 1, 2}, {22, 1, 2}, {23, 1, 2}, {24, 1, 2}, {25, 1, 2},
+    {26, 1, 2}, {27, 5, 6}, {28, 1, 2}, {29, 1, 2}, {30, 1, 2}, {31, 1, 2}, {32, 1, 2}, {33, 1, 2},
+    {34, 1, 2}, {35, 1, 2}, {36, 1, 2}, {37, 1, 2}, {38, 5, 6}, {39, 5, 6}, {40, 1, 2}, {41, 1, 2},
+    {42, 1, 2}, {43, 1, 2}, {44, 1, 2}, {45, 1, 2}, {46, 1, 2}, {47, 1, 2},
+}};
+
+// Render events 10 to 29 of the Vidoz set, answered by the page.
+inline constexpr std::array<LiveAnswerRow, 20> kVidozLiveRenderAnswers = {{
+    {10, 1, 2}, {11, 1, 2}, {12, 1, 2}, {13, 1, 2}, {14, 1, 2}, {15, 1, 2}, {16, 1, 2},
+    {17, 1, 2}, {18, 1, 2}, {19, 1, 2}, {20, 1, 2}, {21, 1, 2}, {22, 1, 2}, {23, 1, 2},
+    {24, 1, 2}, {25, 1, 2}, {26, 1, 2}, {27, 1, 2}, {28, 1, 2}, {29, 1, 2},
+}};
+
 struct LiveAnswerCheck {
     // The row of `command`, if the table has one.
     static std::optional<LiveAnswerRow> row_of(std::span<const LiveAnswerRow> table,
