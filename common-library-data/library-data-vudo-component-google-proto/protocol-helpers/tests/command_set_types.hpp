@@ -14,8 +14,8 @@ namespace sm = vgp::command::module_native::to_service_manager::command_to_servi
 namespace udp = vgp::command::module_native::to_udp_client::command_to_udp_client;
 namespace em = vgp::command::module_native::to_electron_main::command_to_electron_main;
 namespace eb = vgp::command::module_electron::to_electron_browser::command_to_electron_browser;
-namespace shm =
-    vgp::command::module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client;
+namespace shm = vgp::command::module_live_custom_private::to_shared_memory_client::
+    command_to_shared_memory_client;
 namespace fb = vgp::command::module_face_b::to_b_face_native::command_to_b_face_native;
 namespace fu = vgp::command::module_face_u::to_u_face_native::command_to_u_face_native;
 namespace ft = vgp::command::module_face_t::to_t_face_native::command_to_t_face_native;
@@ -25,6 +25,12 @@ namespace glr =
     vgp::command::module_live_generic::to_generic_live_render::command_to_generic_live_render;
 namespace vs = vgp::command::module_verez_socket::to_verez_service::command_to_verez_service;
 namespace vc = vgp::command::module_verez_socket::to_verez_client::command_to_verez_client;
+namespace tlc =
+    vgp::command::module_live_tencent::to_tencent_live_client::command_to_tencent_live_client;
+namespace tlr =
+    vgp::command::module_live_tencent::to_tencent_live_render::command_to_tencent_live_render;
+namespace vlc = vgp::command::module_live_vidoz::to_vidoz_live_client::command_to_vidoz_live_client;
+namespace vlr = vgp::command::module_live_vidoz::to_vidoz_live_render::command_to_vidoz_live_render;
 namespace ev = vgp::command::module_native::to_electron_main::to_electron_main_11_event_parameter;
 namespace sp = vgp::business::parameter_launching::service_parameter;
 namespace pp = vgp::business::parameter_launching::pepper_parameter;
@@ -54,7 +60,15 @@ namespace pp = vgp::business::parameter_launching::pepper_parameter;
     X(vs::CommandToVerezServiceRequest, to_verez_service_request_either_data)                 \
     X(vs::CommandToVerezServiceResponse, to_verez_service_response_either_data)               \
     X(vc::CommandToVerezClientRequest, to_verez_client_request_either_data)                   \
-    X(vc::CommandToVerezClientResponse, to_verez_client_response_either_data)
+    X(vc::CommandToVerezClientResponse, to_verez_client_response_either_data)                 \
+    X(tlc::CommandToTencentLiveClientRequest, to_tencent_live_request_either_data)            \
+    X(tlc::CommandToTencentLiveClientResponse, to_tencent_live_response_either_data)          \
+    X(tlr::CommandToTencentLiveRenderRequest, to_tencent_render_request_either_data)          \
+    X(tlr::CommandToTencentLiveRenderResponse, to_tencent_render_response_either_data)        \
+    X(vlc::CommandToVidozLiveClientRequest, to_live_vidoz_request_either_data)                \
+    X(vlc::CommandToVidozLiveClientResponse, to_live_vidoz_response_either_data)              \
+    X(vlr::CommandToVidozLiveRenderRequest, to_render_vidoz_request_either_data)              \
+    X(vlr::CommandToVidozLiveRenderResponse, to_render_vidoz_response_either_data)
 
 // X(type) once per other message that samples are written for.
 #define VUDO_OTHER_SAMPLE_TYPES(X)                \

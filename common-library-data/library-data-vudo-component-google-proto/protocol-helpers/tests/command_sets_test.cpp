@@ -156,8 +156,11 @@ TEST(CommandSets, EveryCommandDefaultInEveryForm) {
         [](T & m) -> auto& { return m.field; });
     VUDO_COMMAND_INDEX_TYPES(VUDO_CHECK_DEFAULTS)
 #undef VUDO_CHECK_DEFAULTS
-    // 3 + 3 + 1 + 4 + 4 + 4 + 9 + 4 + 6 + 2 + 2 + 2 commands, request and response each.
-    EXPECT_EQ(commands, 2 * 44);
+    // 3 + 3 + 1 + 4 + 4 + 4 + 9 + 4 + 6 + 2 + 2 + 2 commands, request and response each; the
+    // Tencent client set's 22 commands with the empty and the diagnostic request, and its 14
+    // render events with the empty request; the Vidoz client set's 38 commands and its 20 render
+    // events, each request index with its empty member.
+    EXPECT_EQ(commands, 2 * 44 + (24 + 22) + (15 + 14) + (39 + 38) + (21 + 20));
 }
 
 struct Sample {
