@@ -117,8 +117,10 @@ TEST_F(Routers, EveryLiveEngineRowReachesItsEntryAndAnswersInItsOwnAlternative) 
 TEST_F(Routers, TheRequestBytesAreTheCommandAsProtocReadsIt) {
     CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<1>);
     auto& command = std::get<1>(request).value;
-    command.to_tencent_live_request_either_data.emplace(std::in_place_index<1>);
-    std::get<1>(*command.to_tencent_live_request_either_data).value = 77;
+    // test_log_info (field 100) follows the empty command and commands 10 to 31.
+    constexpr std::size_t kTestLogInfo = 23;
+    command.to_tencent_live_request_either_data.emplace(std::in_place_index<kTestLogInfo>);
+    std::get<kTestLogInfo>(*command.to_tencent_live_request_either_data).value = 77;
     plan("trtc_adapter_10_0_process_to_live_tencent_client_request=reply:");
     auto routed = bridge_test::finish(Route::process_wrapped_request(request, client(1), 2));
     ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
