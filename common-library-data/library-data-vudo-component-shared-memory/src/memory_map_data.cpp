@@ -137,13 +137,40 @@ void MemoryMapDataUnix::release() {
     m_base = nullptr;
 }
 
-CrateResult<std::uint8_t*> MemoryMapDataUnix::mapping_ptr_from_descriptor_size(
-    int descriptor, std::uint64_t size) {
+CrateResult<std::uint8_t*> MemoryMapDataUnix::mapping_ptr_from_descriptor_size(int descriptor,
+                                                                               std::uint64_t size) {
     void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     if (base == MAP_FAILED)
         return std::unexpected(VIZ_ERR("mmap error: " + error_name(errno) +
                                        ", file_descriptor: " + std::to_string(descriptor)));
     return static_cast<std::uint8_t*>(base);
+}
+
+CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::map_whole_descriptor(
+    int descriptor, const SharedMemoryNecessaryInfo& info, bool is_creator) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return std::unexpected(VIZ_ERR("fstat error: " + error_name(errno) +
+                                       ", mapping file descriptor: " + std::to_string(descriptor)));
+    const auto actual = static_cast<std::uint64_t>(status.st_size);
+    if (!is_creator && actual != info.m_mapping_size)
+        VIZ_LOG_TRACE("file size different: {} != {}", actual, info.m_mapping_size);
+    auto base = mapping_ptr_from_descriptor_size(descriptor, actual);
+    if (!base) return std::unexpected(std::move(base).error());
+    if (is_creator)
+        VIZ_LOG_INFO("[shm_open]\u2705 create success, fd: {}, size: {}, ptr: {:#x}", descriptor,
+                     actual, reinterpret_cast<std::uintptr_t>(*base));
+    else
+        VIZ_LOG_INFO("[shm_open]\u2705 open success, fd: {}, actual_size: {}, ptr: {:#x}",
+                     descriptor, actual, reinterpret_cast<std::uintptr_t>(*base));
+    MemoryMapDataUnix out;
+    out.m_info = info;
+    out.m_info.m_reserved = 0;
+    out.m_mapped_size = actual;
+    out.m_base = *base;
+    out.m_descriptor = descriptor;
+    out.m_is_creator = is_creator;
+    return out;
 }
 
 CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::create_with_mapping_necessary_info(
@@ -152,8 +179,8 @@ CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::create_with_mapping_necessary_
     VIZ_LOG_INFO("[shm_open]create shared memory, name: {}, size: {}", shown, info.m_mapping_size);
     const auto create_error = [&](int code) {
         return std::unexpected(VIZ_ERR("shared memory create error: " + error_name(code) + ", " +
-                                       std::string(kCreateFlags) + ", " +
-                                       std::string(kCreateMode) + ", link name: " + shown));
+                                       std::string(kCreateFlags) + ", " + std::string(kCreateMode) +
+                                       ", link name: " + shown));
     };
     const auto name = system_name(info.m_mapping_link_name.data(), kLinkNameSize);
     if (!name) return create_error(EINVAL);
@@ -180,29 +207,9 @@ CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::create_with_mapping_necessary_
                 VIZ_ERR("shared memory fallocate: " + error_name(code) + ", " + size_text));
         }
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        const int code = errno;
-        undo_creation(descriptor, *name);
-        return std::unexpected(VIZ_ERR("fstat error: " + error_name(code) +
-                                       ", mapping file descriptor: " + std::to_string(descriptor)));
-    }
-    const auto actual = static_cast<std::uint64_t>(status.st_size);
-    auto base = mapping_ptr_from_descriptor_size(descriptor, actual);
-    if (!base) {
-        undo_creation(descriptor, *name);
-        return std::unexpected(std::move(base).error());
-    }
-    VIZ_LOG_INFO("[shm_open]\u2705 create success, fd: {}, size: {}, ptr: {:#x}", descriptor,
-                 actual, reinterpret_cast<std::uintptr_t>(*base));
-    MemoryMapDataUnix out;
-    out.m_info = info;
-    out.m_info.m_reserved = 0;
-    out.m_mapped_size = actual;
-    out.m_base = *base;
-    out.m_descriptor = descriptor;
-    out.m_is_creator = true;
-    return out;
+    auto mapped = map_whole_descriptor(descriptor, info, true);
+    if (!mapped) undo_creation(descriptor, *name);
+    return mapped;
 }
 
 CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::open_with_mapping_necessary_info(
@@ -221,36 +228,14 @@ CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::open_with_mapping_necessary_in
     if (!name) return open_error(EINVAL);
     // Only names that this system makes are opened: the record may come from another process.
     if (!MemoryLinkName::process_of_link_name(*name))
-        return std::unexpected(VIZ_ERR("link name form error: " +
-                                       vizuzaror_base::debug_quoted(*name)));
+        return std::unexpected(
+            VIZ_ERR("link name form error: " + vizuzaror_base::debug_quoted(*name)));
 
     const int descriptor = shm_open(name->c_str(), O_RDWR, 0400);
     if (descriptor < 0) return open_error(errno);
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        const int code = errno;
-        close(descriptor);
-        return std::unexpected(VIZ_ERR("fstat error: " + error_name(code) +
-                                       ", mapping file descriptor: " + std::to_string(descriptor)));
-    }
-    const auto actual = static_cast<std::uint64_t>(status.st_size);
-    if (actual != info.m_mapping_size)
-        VIZ_LOG_TRACE("file size different: {} != {}", actual, info.m_mapping_size);
-    auto base = mapping_ptr_from_descriptor_size(descriptor, actual);
-    if (!base) {
-        close(descriptor);
-        return std::unexpected(std::move(base).error());
-    }
-    VIZ_LOG_INFO("[shm_open]\u2705 open success, fd: {}, actual_size: {}, ptr: {:#x}", descriptor,
-                 actual, reinterpret_cast<std::uintptr_t>(*base));
-    MemoryMapDataUnix out;
-    out.m_info = info;
-    out.m_info.m_reserved = 0;
-    out.m_mapped_size = actual;
-    out.m_base = *base;
-    out.m_descriptor = descriptor;
-    out.m_is_creator = false;
-    return out;
+    auto mapped = map_whole_descriptor(descriptor, info, false);
+    if (!mapped) close(descriptor);
+    return mapped;
 }
 
 BoxMapData::BoxMapData(MemoryMapDataUnix mapping)

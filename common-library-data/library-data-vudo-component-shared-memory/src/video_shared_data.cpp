@@ -8,6 +8,7 @@
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/platform_env.hpp"
+#include "vudo_shared_memory/frame_copy.hpp"
 
 namespace vudo_shared_memory {
 
@@ -26,9 +27,9 @@ constexpr std::string_view kFrameTypeName =
 // Only 32-byte descriptions are laid out in front of the frame bytes.
 CrateResult<void> check_meta_size(const VideoMemoryNecessaryInfo& info) {
     if (info.m_extra.m_meta_u8_count != kVideoMetaSize)
-        return std::unexpected(VIZ_ERR("meta size error: " +
-                                       std::to_string(info.m_extra.m_meta_u8_count) +
-                                       ", expected " + std::to_string(kVideoMetaSize)));
+        return std::unexpected(
+            VIZ_ERR("meta size error: " + std::to_string(info.m_extra.m_meta_u8_count) +
+                    ", expected " + std::to_string(kVideoMetaSize)));
     return {};
 }
 
@@ -83,14 +84,13 @@ CrateResult<void> VideoSharedDataWriter::write_memory_data(const std::uint8_t* b
             ? ~std::uint64_t{0}
             : CrossedProcess::size_bus_fixed(length + kVideoMetaSize).value_or(~std::uint64_t{0});
     if (need > m_inner.each_size())
-        return std::unexpected(VIZ_ERR("not write, " + meta.debug_text(true) +
-                                       ", target each size: " + std::to_string(need) +
-                                       ", current each size: " +
-                                       std::to_string(m_inner.each_size())));
+        return std::unexpected(VIZ_ERR(
+            "not write, " + meta.debug_text(true) + ", target each size: " + std::to_string(need) +
+            ", current each size: " + std::to_string(m_inner.each_size())));
     auto index = m_inner.claim_writing_index();
     if (!index) return std::unexpected(std::move(index).error());
     std::uint8_t* slot = m_inner.data_ptr_from_index(*index);
-    if (length > 0) std::memcpy(slot + kVideoMetaSize, bytes, length);
+    FrameCopy::copy_frame_bytes(slot + kVideoMetaSize, bytes, length);
     store_video_meta(meta, slot);
     m_inner.finish_writing_index(*index);
     return {};
@@ -109,6 +109,10 @@ CrateResult<VideoSharedDataReader> VideoSharedDataReader::create_reader(
         return std::unexpected(std::move(path).error());
     log_created("reader", reader.m_inner, kReaderTypeName, ident);
     return reader;
+}
+
+VideoSharedDataReader VideoSharedDataReader::from_writer(const VideoSharedDataWriter& writer) {
+    return VideoSharedDataReader(writer.inner(), writer.necessary_info());
 }
 
 VideoSharedDataReader::~VideoSharedDataReader() { log_dropping(m_inner, kReaderTypeName); }

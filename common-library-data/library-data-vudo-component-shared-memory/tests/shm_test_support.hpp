@@ -1,5 +1,6 @@
 #pragma once
-// What the channel tests share: a clock they drive, segment presence in /dev/shm, and texts.
+// What the channel tests share: a clock they drive, segment presence in /dev/shm, a source
+// identifier, and texts.
 
 #include <sys/stat.h>
 
@@ -21,6 +22,18 @@ inline std::string link_name_text(const vudo_shared_memory::SharedMemoryNecessar
 inline bool segment_exists(const std::string& link_name) {
     struct stat status {};
     return stat(("/dev/shm" + link_name).c_str(), &status) == 0;
+}
+
+// A source of the Tencent adapter with its instance index.
+inline vudo_shared_memory::ProtoSharedMemoryIdent tencent_ident(std::uint32_t instance) {
+    namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::
+        proto_shared_memory_ident::proto_shared_memory_ident;
+    vudo_shared_memory::ProtoSharedMemoryIdent ident;
+    ident_ns::TencentMemoryInfo info;
+    info.instance_index = instance;
+    ident.shared_memory_type_either_data =
+        ident_ns::shared_memory_type_either_data::TencentDataMemoryInfo{info};
+    return ident;
 }
 
 inline bool contains(const std::string& text, const std::string& part) {

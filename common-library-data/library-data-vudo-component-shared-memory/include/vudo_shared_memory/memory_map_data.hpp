@@ -35,7 +35,7 @@ class MemoryMapDataUnix {
         const SharedMemoryNecessaryInfo& info);
     // Maps `size` bytes of the open descriptor, shared and writable.
     static CrateResult<std::uint8_t*> mapping_ptr_from_descriptor_size(int descriptor,
-                                                                        std::uint64_t size);
+                                                                       std::uint64_t size);
 
     const SharedMemoryNecessaryInfo& info() const { return m_info; }
     std::uint64_t mapped_size() const { return m_mapped_size; }
@@ -44,6 +44,10 @@ class MemoryMapDataUnix {
     bool is_creator() const { return m_is_creator; }
 
   private:
+    // Maps the whole of an open segment, as large as the system reports it; on failure the
+    // caller still owns the descriptor.
+    static CrateResult<MemoryMapDataUnix> map_whole_descriptor(
+        int descriptor, const SharedMemoryNecessaryInfo& info, bool is_creator);
     void release();
 
     SharedMemoryNecessaryInfo m_info{};

@@ -61,6 +61,8 @@ class VideoSharedDataReader {
     static CrateResult<VideoSharedDataReader> create_reader(
         const VideoMemoryNecessaryInfo& info, const ProtoSharedMemoryIdent& ident,
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
+    // A reader on a writer's own mapping, for the writing process's read-back.
+    static VideoSharedDataReader from_writer(const VideoSharedDataWriter& writer);
     VideoSharedDataReader(VideoSharedDataReader&&) = default;
     VideoSharedDataReader& operator=(VideoSharedDataReader&&) = default;
     ~VideoSharedDataReader();

@@ -1,0 +1,237 @@
+#include "vudo_shared_memory/video_ident_memory_engine_view.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/option_result.hpp"
+#include "vudo_base/error_printer_limit.hpp"
+
+// The view's lock, as the empty-value error of a missing view names it.
+template <>
+struct vizuzaror_base::TypeNameOf<
+    vizuzaror_base::AsyncRwLock<vudo_shared_memory::VideoIdentMemoryChannelEngineView>> {
+    static std::string full_name() {
+        return "async_lock::rwlock::RwLock<" +
+               std::string(vudo_shared_memory::VideoIdentMemoryChannelEngineView::kFullTypeName) +
+               ">";
+    }
+};
+
+namespace vudo_shared_memory {
+
+namespace {
+
+using vizuzaror_base::StringError;
+
+namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+
+std::string ident_list_text(const VideoIdentMemoryManagerEngineView::ViewMap& table) {
+    vizuzaror_base::DebugList list(true);
+    for (const auto& entry : table) list.entry_raw(entry.first.debug_render(true));
+    return list.finish();
+}
+
+}  // namespace
+
+std::uint64_t video_slot_size_key(const VideoDataMeta& meta) {
+    VideoMemoryNecessaryInfo info;
+    info.m_extra = VideoMemoryNecessaryInfoExtra::from_frame_size_info(meta);
+    return info.each_size();
+}
+
+VideoIdentMemoryChannelEngineView::VideoIdentMemoryChannelEngineView(
+    ProtoSharedMemoryIdent ident, QuantizationSharedEngineWritingWriter to_render,
+    QuantizationSharedEngineReadingReader from_render, SharedMemoryClock clock)
+    : m_ident(std::move(ident)),
+      m_to_render(std::move(to_render)),
+      m_from_render(std::move(from_render)),
+      m_clock(clock) {}
+
+CrateResult<VideoIdentMemoryChannelEngineView>
+VideoIdentMemoryChannelEngineView::create_from_proto_ident(ProtoSharedMemoryIdent ident,
+                                                           SharedMemoryClock clock) {
+    auto to_render =
+        QuantizationSharedEngineWritingWriter::create_vidoz_writer_to_render_necessary(clock);
+    if (!to_render) return std::unexpected(std::move(to_render).error());
+    // A failure here drops the first side channel, which removes its new segment again.
+    auto from_render =
+        QuantizationSharedEngineReadingReader::create_vidoz_reader_from_render_necessary(clock);
+    if (!from_render) return std::unexpected(std::move(from_render).error());
+    VideoIdentMemoryChannelEngineView view(std::move(ident), *std::move(to_render),
+                                           *std::move(from_render), clock);
+    VIZ_LOG_INFO("VideoIdentMemoryChannelEngineView create: {}", view.debug_message());
+    return view;
+}
+
+VideoIdentMemoryChannelEngineView::~VideoIdentMemoryChannelEngineView() {
+    if (!m_to_render.inner().memory_map_data().holds()) return;
+    VIZ_LOG_INFO("VideoIdentMemoryChannelEngineView drop: {}", debug_message());
+}
+
+VideoIdentChannelInfo VideoIdentMemoryChannelEngineView::generate_channel_info() const {
+    return VideoIdentChannelInfo::from_q_necessary_info(m_to_render.necessary_info(),
+                                                        m_from_render.necessary_info());
+}
+
+std::string VideoIdentMemoryChannelEngineView::debug_message() const {
+    return "ProtoSharedMemoryIdent: " + m_ident.debug_render(true) +
+           "\nQuantizationSharedEngineWritingWriter: " +
+           m_to_render.necessary_info().debug_text(true) +
+           "\nQuantizationSharedEngineReadingReader: " +
+           m_from_render.necessary_info().debug_text(true);
+}
+
+CrateResult<void> VideoIdentMemoryChannelEngineView::remove_idle_writer_from_render_reader() {
+    auto report = m_from_render.read_render_reader_video_necessary_info_with_time();
+    if (!report) {
+        const CrateError chain = std::move(report).error().push_back_err(
+            StringError::str(VIZ_POS_MSG(m_ident.debug_render(true))));
+        return vudo_base::ErrorPrinterLimit::log_error_limited(
+            "remove_idle_writer_from_render_reader error: " + chain.detailed());
+    }
+    const std::uint64_t reported_key = report->m_info.each_size();
+    if (const auto found = m_writers.find(reported_key); found != m_writers.end())
+        found->second.m_last_read_sec = std::max(found->second.m_last_read_sec, report->m_unix_sec);
+    const std::int64_t now = m_clock();
+    std::erase_if(m_writers, [&](const auto& entry) {
+        return entry.first < reported_key && entry.second.m_last_read_sec + kStaleSeconds < now;
+    });
+    return {};
+}
+
+CrateResult<void> VideoIdentMemoryChannelEngineView::announce_newest_writer() {
+    auto announced = m_to_render.write_vidoz_writer_video_necessary_info(
+        m_writers.rbegin()->second.m_writer.necessary_info());
+    if (announced) m_newest_announced = true;
+    return announced;
+}
+
+CrateResult<void> VideoIdentMemoryChannelEngineView::write_memory_video_data_via_update(
+    const VideoDataMeta& meta, std::span<const std::uint8_t> bytes) {
+    // The frame's size comes from its description; the buffer must hold all of it.
+    const std::uint64_t length = video_frame_u8_count(meta);
+    if (bytes.size() < length)
+        return std::unexpected(VIZ_ERR("frame bytes size error: " + std::to_string(bytes.size()) +
+                                       ", meta needs " + std::to_string(length)));
+    if (auto pruned = remove_idle_writer_from_render_reader(); !pruned) return pruned;
+
+    const std::uint64_t key = video_slot_size_key(meta);
+    if (!m_writers.empty() && m_writers.rbegin()->first >= key) {
+        auto written = m_writers.rbegin()->second.m_writer.write_memory_data(bytes.data(), meta);
+        if (!written) return written;
+        // A newest writer whose announcement failed is announced again with each frame.
+        return m_newest_announced ? written : announce_newest_writer();
+    }
+
+    VideoMemoryNecessaryInfo info = VideoMemoryNecessaryInfo::from_video_info(meta);
+    auto writer = VideoSharedDataWriter::create_writer(info, m_ident, m_clock);
+    if (!writer) return std::unexpected(std::move(writer).error());
+    const auto inserted = m_writers.insert_or_assign(
+        writer->necessary_info().each_size(), VideoWriterEntry{m_clock(), *std::move(writer)});
+    m_newest_announced = false;
+    if (auto written = inserted.first->second.m_writer.write_memory_data(bytes.data(), meta);
+        !written)
+        return written;
+    return announce_newest_writer();
+}
+
+CrateResult<VideoDataWithMeta>
+VideoIdentMemoryChannelEngineView::read_memory_video_data_last_with_meta() const {
+    if (m_writers.empty()) {
+        auto empty = vizuzaror_base::value_unwrap_position(std::optional<std::uint64_t>());
+        return std::unexpected(
+            CrateError::from_str(VIZ_POS()).push_back_err(std::move(empty).error()));
+    }
+    return VideoSharedDataReader::from_writer(m_writers.rbegin()->second.m_writer)
+        .read_memory_video_data_with_meta();
+}
+
+VideoIdentMemoryManagerEngineView::VideoIdentMemoryManagerEngineView(SharedMemoryClock clock)
+    : m_clock(clock), m_table(std::make_shared<vizuzaror_base::AsyncRwLock<ViewMap>>()) {}
+
+vizuzaror_base::Task<CrateResult<ReaderAllocEitherDataResult>>
+VideoIdentMemoryManagerEngineView::alloc_memory_writer_with_ident(
+    ProtoSharedMemoryIdent ident) const {
+    auto table = co_await m_table->write();
+    auto found = table->find(ident);
+    const bool is_new = found == table->end();
+    if (is_new) {
+        auto view = VideoIdentMemoryChannelEngineView::create_from_proto_ident(ident, m_clock);
+        if (!view) co_return std::unexpected(std::move(view).error());
+        found = table
+                    ->emplace(ident,
+                              std::make_shared<
+                                  vizuzaror_base::AsyncRwLock<VideoIdentMemoryChannelEngineView>>(
+                                  *std::move(view)))
+                    .first;
+    }
+    const ViewHandle handle = found->second;
+    ProtoReaderNecessaryInfo info;
+    {
+        auto view = co_await handle->read();
+        info = view->generate_channel_info().to_proto_render_reader_channel_info(ident);
+    }
+    if (is_new)
+        co_return ReaderAllocEitherDataResult(alloc_ns::NewReaderNecessaryInfo{std::move(info)});
+    co_return ReaderAllocEitherDataResult(alloc_ns::AlreadyExistInfo{std::move(info)});
+}
+
+vizuzaror_base::Task<VideoIdentMemoryManagerEngineView::ViewHandle>
+VideoIdentMemoryManagerEngineView::find_view(ProtoSharedMemoryIdent ident) const {
+    auto table = co_await m_table->read();
+    const auto found = table->find(ident);
+    co_return found == table->end() ? ViewHandle() : found->second;
+}
+
+vizuzaror_base::Task<CrateResult<void>>
+VideoIdentMemoryManagerEngineView::write_memory_video_data_with_proto_ident(
+    ProtoSharedMemoryIdent ident, VideoDataMeta meta, std::span<const std::uint8_t> bytes) const {
+    ViewHandle handle;
+    {
+        auto table = co_await m_table->read();
+        const auto found = table->find(ident);
+        if (found == table->end())
+            co_return std::unexpected(VIZ_ERR("proto ident empty: " + ident.debug_render(true) +
+                                              ", key: " + ident_list_text(*table)));
+        handle = found->second;
+    }
+    auto view = co_await handle->write();
+    co_return view->write_memory_video_data_via_update(meta, bytes);
+}
+
+vizuzaror_base::Task<CrateResult<VideoDataWithMeta>>
+VideoIdentMemoryManagerEngineView::read_video_data_with_meta_from_ident_last(
+    ProtoSharedMemoryIdent ident) const {
+    const ViewHandle handle = co_await find_view(std::move(ident));
+    auto present = vizuzaror_base::value_unwrap_position(handle ? std::optional<ViewHandle>(handle)
+                                                                : std::optional<ViewHandle>());
+    if (!present) co_return std::unexpected(std::move(present).error());
+    auto view = co_await handle->read();
+    co_return view->read_memory_video_data_last_with_meta();
+}
+
+vizuzaror_base::Task<std::set<ProtoSharedMemoryIdent>>
+VideoIdentMemoryManagerEngineView::proto_ident_set() const {
+    std::set<ProtoSharedMemoryIdent> idents;
+    auto table = co_await m_table->read();
+    for (const auto& entry : *table) idents.insert(entry.first);
+    co_return idents;
+}
+
+vizuzaror_base::Task<void> VideoIdentMemoryManagerEngineView::remove_memory_writer_with_ident(
+    ProtoSharedMemoryIdent ident) const {
+    ViewHandle removed;
+    {
+        auto table = co_await m_table->write();
+        const auto found = table->find(ident);
+        if (found == table->end()) co_return;
+        removed = std::move(found->second);
+        table->erase(found);
+    }
+    // The view goes here, outside the table's lock, unless a write or read-back still holds it.
+}
+
+}  // namespace vudo_shared_memory

@@ -1,0 +1,213 @@
+// The plug-in's C entries: each decodes its identifier, runs its manager operation to completion
+// on the calling thread and answers through the caller's callback. No exception leaves an entry;
+// failures are logged with the entry's text (the per-frame write through the throttled printer)
+// and answered -1.
+
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <string>
+
+#include "frame_store/frame_shared_memory_manager.hpp"
+#include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/message_text.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_base/error_printer_limit.hpp"
+#include "vudo_base/plugin_declaration.hpp"
+
+using frame_store::CrateError;
+using frame_store::CrateResult;
+using frame_store::FrameSharedMemoryManager;
+using frame_store::ProtoSharedMemoryIdent;
+using vizuzaror_future_running::ConstRunTimeNative;
+
+namespace {
+
+// The largest frame a channel takes: 7680 x 4320 pixels of 4 bytes.
+constexpr std::uint64_t kLargestFrameU8Count = 7680ULL * 4320ULL * 4ULL;
+
+CrateResult<ProtoSharedMemoryIdent> decode_ident(const std::uint8_t* bytes, std::size_t length) {
+    return vizuzaror_base::proto_from_buffer_vector<ProtoSharedMemoryIdent>(
+        std::span<const std::uint8_t>(bytes, bytes ? length : 0));
+}
+
+// Kept out of line: inlined into the entries, GCC 12 takes the runtime's moved-from future for
+// an uninitialised one (-Wmaybe-uninitialized).
+template <class T>
+[[gnu::noinline]] CrateResult<T> run(vizuzaror_base::Task<CrateResult<T>> task) {
+    return ConstRunTimeNative::block_on_future<T>(vizuzaror_base::box_future(std::move(task)));
+}
+
+// Hands the encoded message to the callback; "<what> string set error: " with its answer.
+template <class M>
+CrateResult<void> answer(const M& message, void* ctx, PluginReplyCallback reply,
+                         std::string_view what) {
+    const std::vector<std::uint8_t> bytes = message.encode_to_vec();
+    const std::int32_t code = reply(ctx, bytes.data(), bytes.size());
+    if (code != 0)
+        return std::unexpected(
+            VIZ_ERR(std::string(what) + " string set error: " + std::to_string(code)));
+    return {};
+}
+
+std::int32_t failed(std::string_view prefix, const CrateError& error) {
+    VIZ_LOG_ERROR("{}{}", prefix, error.detailed());
+    return -1;
+}
+
+// Runs an entry's body, turning an escaping exception into a logged failure.
+template <class Body>
+std::int32_t guarded(std::string_view prefix, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& caught) {
+        return failed(
+            prefix, CrateError::from_str(VIZ_POS_MSG(std::string("exception: ") + caught.what())));
+    } catch (...) {
+        return failed(prefix, CrateError::from_str(VIZ_POS_MSG("unknown exception")));
+    }
+}
+
+}  // namespace
+
+// The registry hand-over; a refused registry answers -1, which the loader's retry needs.
+VUDO_DECLARE_PLUGIN(frame_store)
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_0_shared_memory_writer_insert
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_store_12_0 shared_memory_writer_insert error: ";
+    return guarded(kPrefix, [&] {
+        if (!reply)
+            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
+        auto ident = decode_ident(request, request_len);
+        if (!ident) return failed(kPrefix, ident.error());
+        auto result = run(FrameSharedMemoryManager::call_writer_insert(
+            FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
+        if (!result) return failed(kPrefix, result.error());
+        auto answered = answer(*result, ctx, reply, "call_writer_insert");
+        return answered ? 0 : failed(kPrefix, answered.error());
+    });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_frame_store_12_0_shared_memory_writer_insert
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    return plugin_g_frame_store_12_0_shared_memory_writer_insert(request, request_len, ctx, reply);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_1_shared_memory_writer_remove
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_store_12_1 shared_memory_writer_remove error: ";
+    return guarded(kPrefix, [&] {
+        auto ident = decode_ident(data, length);
+        if (!ident) return failed(kPrefix, ident.error());
+        auto removed = run(FrameSharedMemoryManager::call_writer_remove(
+            FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
+        return removed ? 0 : failed(kPrefix, removed.error());
+    });
+}
+
+// A null identifier or an empty one is refused before the manager exists (the host's warm-up
+// makes such a call).
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_frame_store_12_1_shared_memory_writer_remove
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
+    if (!data) return -110;
+    if (length == 0) return -111;
+    return plugin_g_frame_store_12_1_shared_memory_writer_remove(data, length);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* ident_bytes,
+                                                          std::size_t ident_len,
+                                                          const std::uint8_t* pixels,
+                                                          std::uint32_t width, std::uint32_t height,
+                                                          std::uint32_t bytes_per_pixel,
+                                                          std::uint32_t rotation, bool is_rgba) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_store_12_2 shared_memory_writer_write_data error: ";
+    const auto throttled = [&](const CrateError& error) {
+        (void)vudo_base::ErrorPrinterLimit::log_error_limited(
+            CrateError::from_str(VIZ_POS_MSG(std::string(kPrefix) + error.detailed())).detailed());
+        return -1;
+    };
+    return guarded(kPrefix, [&] {
+        auto ident = decode_ident(ident_bytes, ident_len);
+        if (!ident) return throttled(ident.error());
+        // The frame's size in checked arithmetic: the caller's buffer is only as large as that.
+        std::uint64_t length = 0;
+        if (__builtin_mul_overflow(std::uint64_t{width}, std::uint64_t{height}, &length) ||
+            __builtin_mul_overflow(length, std::uint64_t{bytes_per_pixel}, &length) ||
+            length > kLargestFrameU8Count)
+            return throttled(CrateError::from_str(
+                VIZ_POS_MSG("frame size error: " + std::to_string(width) + " x " +
+                            std::to_string(height) + " x " + std::to_string(bytes_per_pixel) +
+                            ", largest frame " + std::to_string(kLargestFrameU8Count))));
+        if (!pixels && length > 0)
+            return throttled(CrateError::from_str(VIZ_POS_MSG("pixel pointer is null")));
+        const auto meta = frame_store::VideoDataMeta::from_video_meta_info(
+            width, height, bytes_per_pixel, rotation, is_rgba);
+        const auto manager = FrameSharedMemoryManager::manager();
+        auto written = run(FrameSharedMemoryManager::call_writer_write_data(
+            manager->m_channels, manager->m_samples, *std::move(ident), meta,
+            std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(length))));
+        return written ? 0 : throttled(written.error());
+    });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* ident,
+                                                          std::size_t ident_len,
+                                                          const std::uint8_t* pixels,
+                                                          std::uint32_t width, std::uint32_t height,
+                                                          std::uint32_t bytes_per_pixel,
+                                                          std::uint32_t rotation, bool is_rgba) {
+    return plugin_g_frame_store_12_2_shared_memory_writer_write_data(
+        ident, ident_len, pixels, width, height, bytes_per_pixel, rotation, is_rgba);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_3_shared_memory_writer_read_data
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_store_12_3 shared_memory_writer_read_data error: ";
+    return guarded(kPrefix, [&] {
+        if (!reply)
+            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
+        auto ident = decode_ident(request, request_len);
+        if (!ident) return failed(kPrefix, ident.error());
+        auto element = run(FrameSharedMemoryManager::call_writer_read_data(
+            FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
+        if (!element) return failed(kPrefix, element.error());
+        auto answered = answer(*element, ctx, reply, "call_writer_read_data");
+        return answered ? 0 : failed(kPrefix, answered.error());
+    });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_frame_store_12_3_shared_memory_writer_read_data
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    return plugin_g_frame_store_12_3_shared_memory_writer_read_data(request, request_len, ctx,
+                                                                    reply);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_frame_store_12_5_shared_memory_writer_ident_vector_filled(void* ctx,
+                                                                   PluginReplyCallback reply) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_store_12_5 shared_memory_writer_ident_vector_filled error: ";
+    return guarded(kPrefix, [&] {
+        if (!reply)
+            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
+        auto request = run(FrameSharedMemoryManager::call_writer_filled_capture_request(
+            FrameSharedMemoryManager::manager()->m_channels));
+        if (!request) return failed(kPrefix, request.error());
+        auto answered = answer(*request, ctx, reply, "call_writer_filled_capture_request");
+        return answered ? 0 : failed(kPrefix, answered.error());
+    });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_frame_store_12_5_shared_memory_writer_ident_vector_filled(void* ctx,
+                                                                   PluginReplyCallback reply) {
+    return plugin_g_frame_store_12_5_shared_memory_writer_ident_vector_filled(ctx, reply);
+}
