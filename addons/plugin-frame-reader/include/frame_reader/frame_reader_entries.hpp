@@ -34,3 +34,11 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_03_read_data_from_addr
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_41_00_print_address_with_integer(
     std::uint64_t value, std::uint64_t* out_value);
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_42_00_test_log_all_readers();
+
+// Registers the add-on's settings (root path, log suffix, log level, console output, extra
+// version information; a null text skips its setting), builds its logger, empties its readers
+// and arms crash capture. Only the log suffix changes on later calls.
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_10_0_register_alloc_info(
+    const std::uint8_t* root, std::size_t root_length, const std::uint8_t* suffix,
+    std::size_t suffix_length, const std::uint8_t* level, std::size_t level_length, bool console,
+    const std::uint8_t* extra, std::size_t extra_length);
