@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,6 +18,8 @@
 #include "programs/test_frame.hpp"
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/file_log_path.hpp"
 #include "vizuzaror_base/url_safe_hex.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
@@ -118,6 +122,16 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<std::size_t>> instances_of_writ
     const auto cell = FrameReaderReaderMutexManager::once_cell_arc_default_self_sync();
     auto manager = co_await cell->m_manager.read();
     co_return manager->instance_count(shm_test::tencent_ident(7));
+}
+
+// How many lines of this process's log file hold `text`.
+std::size_t log_lines_with(const std::string& text) {
+    std::ifstream in(vizuzaror_base::ConstValueDirectory::get_log_directory_path() + "/" +
+                     vizuzaror_base::FileLogPath::once_file_log_path().m_file_name);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) ++count;
+    return count;
 }
 
 template <class T>
@@ -342,4 +356,17 @@ TEST_F(FrameReaderEntries, DirectReadsRunBesideAllocationsDropsAndAReset) {
     EXPECT_GT(reads.load(), 0);
     CopySink sink;
     EXPECT_EQ(read_direct(*shared, sink).result, -2) << "the reset forgot every address";
+}
+
+TEST_F(FrameReaderEntries, ADirectReadFailingOnEveryCallIsLoggedOncePerWindow) {
+    const std::string marker = "reader ticket not found: 0xDEAD0047";
+    CopySink sink;
+    for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
+    // The window's print runs on the runtime: wait for it, then the other calls stay recorded.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log_lines_with(marker) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(log_lines_with(marker), 1u);
+    for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
+    EXPECT_EQ(log_lines_with(marker), 1u);
 }

@@ -46,8 +46,8 @@ bool directory_has_text(const std::filesystem::path& directory, const std::strin
 }  // namespace
 
 TEST(FrameReaderRegister, ASecondCallMovesOnlyTheLogSuffixAndDropsTheReaders) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("frame-reader-register-" + std::to_string(getpid()));
+    // Below the build tree, emptied at the start: records are written until the process ends.
+    const std::filesystem::path root = REGISTER_TEST_ROOT;
     std::filesystem::remove_all(root);
     ASSERT_EQ(register_with(root.string(), "first-suffix", " Info ", "node:20.20.2;chrome:120"), 0);
     EXPECT_EQ(vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_default()
@@ -114,5 +114,4 @@ TEST(FrameReaderRegister, ASecondCallMovesOnlyTheLogSuffixAndDropsTheReaders) {
               std::string::npos)
         << "the steps after the failure are skipped";
     EXPECT_TRUE(directory_has_text(root, "plugin_g_frame_reader_10_0 register_alloc_info error: "));
-    std::filesystem::remove_all(root);
 }
