@@ -15,6 +15,7 @@
 #include "vizuzaror_base/pointer_str.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_base/logger_export.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 using frame_reader::CrateError;
@@ -202,6 +203,33 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_03_read_data_from_addr
         if (!meta) return throttled(meta.error());
         write_frame(*meta, out_width, out_height, out_size, out_rotation, out_is_rgba);
         return 0;
+    });
+}
+
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_04_rand_data_from_cached_address(
+    std::uint64_t size, std::uint64_t* out_width, std::uint64_t* out_height,
+    std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
+    frame_reader::FrameSetterFunction setter) {
+    constexpr std::string_view kPrefix =
+        "plugin_g_frame_reader_40_04_rand_data_from_cached_address error: ";
+    return guarded(kPrefix, [&] {
+        auto present = frame_pointers_present(out_width, out_height, out_size, out_rotation,
+                                              out_is_rgba, setter);
+        if (!present) return failed(kPrefix, present.error());
+        std::size_t width = *out_width, height = *out_height;
+        const std::int32_t called = plugin_r_command_hub_11_1_generate_random_image_buffer(
+            size, size, &width, &height, size, ctx, setter);
+        *out_width = width;
+        *out_height = height;
+        // The hub writes width and height; the product is taken in checked arithmetic.
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(std::uint64_t{width}, std::uint64_t{height}, &bytes) ||
+            __builtin_mul_overflow(bytes, std::uint64_t{4}, &bytes))
+            bytes = ~std::uint64_t{0};
+        *out_size = bytes;
+        *out_rotation = 0;
+        *out_is_rgba = true;
+        return called;
     });
 }
 

@@ -370,3 +370,16 @@ TEST_F(FrameReaderEntries, ADirectReadFailingOnEveryCallIsLoggedOncePerWindow) {
     for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
     EXPECT_EQ(log_lines_with(marker), 1u);
 }
+
+TEST_F(FrameReaderEntries, ATestImageWithoutTheCommandHubStillWritesItsFrameFacts) {
+    CopySink sink;
+    std::uint64_t width = 30, height = 20, size = 0, rotation = 9;
+    bool rgba = false;
+    EXPECT_EQ(plugin_g_frame_reader_40_04_rand_data_from_cached_address(
+                  64, &width, &height, &size, &rotation, &rgba, &sink, &CopySink::set),
+              -1);
+    EXPECT_EQ(size, 30u * 20u * 4u);
+    EXPECT_EQ(rotation, 0u);
+    EXPECT_TRUE(rgba);
+    EXPECT_EQ(sink.calls, 0);
+}

@@ -31,6 +31,13 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_03_read_data_from_addr
     std::uint64_t address, std::uint64_t* out_width, std::uint64_t* out_height,
     std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
     frame_reader::FrameSetterFunction setter);
+// A test image from the command hub's generator (the one size value is the requested width,
+// height and the generator's ident); the frame size, rotation 0 and RGBA are written whatever
+// the hub answered. 0 when the hub's entry was called, -1 when it could not be reached.
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_04_rand_data_from_cached_address(
+    std::uint64_t size, std::uint64_t* out_width, std::uint64_t* out_height,
+    std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
+    frame_reader::FrameSetterFunction setter);
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_41_00_print_address_with_integer(
     std::uint64_t value, std::uint64_t* out_value);
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_42_00_test_log_all_readers();
