@@ -60,10 +60,6 @@ class FrameReaderReaderInstanceWithData {
                                                                    std::string position) const;
 
     const ProtoReaderNecessaryInfo& reader_info() const { return m_info; }
-    std::size_t cached_capacity() const { return m_cached_data.capacity(); }
-    const std::shared_ptr<const vudo_shared_memory::FrameSampleManager>& samples() const {
-        return m_samples;
-    }
 
   private:
     vizuzaror_base::Task<
@@ -143,7 +139,6 @@ class FrameReaderReaderManager {
     // Drops everything, table by table: render view, channel table, ticket table.
     void reset();
 
-    std::size_t ticket_count() const { return m_tickets.size(); }
     std::size_t instance_count(const ProtoSharedMemoryIdent& ident) const;
 
   private:
