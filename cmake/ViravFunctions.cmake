@@ -50,6 +50,32 @@ function(virav_plugin name)
     "-Wl,--version-script=${VIRAV_PLUGIN_VERSION_SCRIPT}")
 endfunction()
 
+# virav_node_addon(<name> SOURCES ... [LIBS ...] [EXPORTS symbol ...]): a Node add-on module
+# "<name>.node" in the build's bin/, built against the machine's Node-API headers (version 8).
+# It keeps the plug-ins' symbol rules and exports napi_register_module_v1 and the given extra C
+# entries only; its Node-API calls stay undefined at link time and resolve from the node binary.
+find_path(VIRAV_NODE_API_INCLUDE_DIR node_api.h
+  PATHS /usr/include/node "${PROJECT_SOURCE_DIR}/addons/node_modules/node-api-headers/include"
+  NO_DEFAULT_PATH REQUIRED)
+function(virav_node_addon name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  set(script "${CMAKE_BINARY_DIR}/generated/${name}.node.version")
+  list(JOIN ARG_EXPORTS ";\n    " extra)
+  if(extra)
+    set(extra "\n    ${extra};")
+  endif()
+  file(WRITE "${script}" "{\n  global: napi_register_module_v1;${extra}\n  local: *;\n};\n")
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} SYSTEM PRIVATE "${VIRAV_NODE_API_INCLUDE_DIR}")
+  target_compile_definitions(${name} PRIVATE NAPI_VERSION=8)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".node" LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
+    LINK_DEPENDS "${script}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE
+    "-Wl,--exclude-libs,ALL" "-Wl,-Bsymbolic" "-Wl,--version-script=${script}")
+endfunction()
+
 # virav_engine_host_program(<target> SOURCES ... [LIBS ...]): a program that exports only its
 # binary_g_engine_host_ entries to the plug-ins it loads.
 function(virav_engine_host_program target)

@@ -39,6 +39,13 @@ if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split("."
   echo "install-deps: Node.js 20 or later (with npm) is needed for the hub tests" >&2
   exit 1
 fi
+# Node add-ons build against the machine's Node-API headers; where the Node package ships none,
+# npm's node-api-headers serve (found by the build below addons/node_modules).
+addons_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/addons"
+if [ ! -f /usr/include/node/node_api.h ] && [ ! -f "$addons_dir/node_modules/node-api-headers/include/node_api.h" ]; then
+  echo "install-deps: npm install node-api-headers in $addons_dir"
+  (cd "$addons_dir" && npm install --no-audit --no-fund --ignore-scripts --no-save node-api-headers)
+fi
 if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"; then
   echo "install-deps: npm ci in $hub_e2e"
   (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)

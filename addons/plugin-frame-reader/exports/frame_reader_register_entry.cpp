@@ -1,0 +1,128 @@
+// The add-on's registration inside Node: its settings in the add-on's own registry, its logger,
+// an empty reader manager and crash capture.
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "crab_base/context_shared_enum_collection.hpp"
+#include "frame_reader/frame_reader_entries.hpp"
+#include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/context_log_settings.hpp"
+#include "vizuzaror_base/context_root_directory.hpp"
+#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/pointer_str.hpp"
+#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_crash_collection/context_crash_version_info.hpp"
+#include "vudo_crash_collection/crash_catcher_center.hpp"
+
+using frame_reader::CrateError;
+using frame_reader::CrateResult;
+using frame_reader::FrameReaderReaderManager;
+using frame_reader::FrameReaderReaderMutexManager;
+
+namespace {
+
+vizuzaror_base::Task<CrateResult<void>> reset_body() {
+    const auto cell = FrameReaderReaderMutexManager::once_cell_arc_default_self_sync();
+    auto manager = co_await cell->m_manager.write();
+    manager->reset();
+    VIZ_LOG_INFO("FrameReaderReaderManager clear finished");
+    co_return CrateResult<void>();
+}
+
+[[gnu::noinline]] CrateResult<void> run_reset() {
+    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+        vizuzaror_base::box_future(reset_body()));
+}
+
+vudo_crash_collection::CrashArmSettings crash_arm_settings() {
+    vudo_crash_collection::CrashArmSettings settings;
+    settings.log_directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    settings.log_file_path = vudo_crash_collection::CrashArmSettings::process_log_file_path();
+    settings.reporter.inherited_arguments =
+        crab_base::ContextSharedEnumCollectionMethod::default_element_argument_vector();
+    settings.reporter.process_arguments =
+        vizuzaror_base::ProgramInput::input_argument_string_vector();
+    settings.versions = vudo_crash_collection::crash_version_info_of_process();
+    return settings;
+}
+
+CrateResult<std::string_view> text_of(const std::uint8_t* bytes, std::size_t length) {
+    return vizuzaror_base::PointerStr::str_from_buffer_ptr(bytes, length);
+}
+
+// The registration steps in order; the first failure ends them.
+CrateResult<void> register_steps(const std::uint8_t* root, std::size_t root_length,
+                                 const std::uint8_t* suffix, std::size_t suffix_length,
+                                 const std::uint8_t* level, std::size_t level_length, bool console,
+                                 const std::uint8_t* extra, std::size_t extra_length) {
+    if (root) {
+        auto text = text_of(root, root_length);
+        if (!text) return std::unexpected(std::move(text).error());
+        vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_with_value(
+            *text);
+    }
+    if (suffix) {
+        auto text = text_of(suffix, suffix_length);
+        if (!text) return std::unexpected(std::move(text).error());
+        vizuzaror_base::ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
+            ->set_log_directory_suffix(std::string(*text));
+    }
+    if (level) {
+        auto text = text_of(level, level_length);
+        if (!text) return std::unexpected(std::move(text).error());
+        std::string name(*text);
+        const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+        name.erase(name.begin(), std::find_if_not(name.begin(), name.end(), space));
+        name.erase(std::find_if_not(name.rbegin(), name.rend(), space).base(), name.end());
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_with_value(name);
+    }
+    if (!console)
+        vizuzaror_base::ContextSharedElementConsoleLogEnabled::once_cell_element_arc_with_value(
+            "0");
+    if (extra) {
+        auto text = text_of(extra, extra_length);
+        if (!text) return std::unexpected(std::move(text).error());
+        const auto versions = vudo_crash_collection::ContextSharedElementCrashExtraVersionInfo::
+            once_cell_element_arc_with_value(*text);
+        VIZ_LOG_INFO("extra version info: {}", versions->debug_text(true));
+    }
+    vizuzaror_base::BaseLogBuilder::check_log_init();
+    VIZ_LOG_INFO("log directory path set to: {}",
+                 vizuzaror_base::ConstValueDirectory::get_log_directory_path());
+    auto reset = run_reset();
+    if (!reset) return reset;
+    VIZ_LOG_INFO("plugin_g_frame_reader_10_0_register_alloc_info success");
+    return {};
+}
+
+}  // namespace
+
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_10_0_register_alloc_info(
+    const std::uint8_t* root, std::size_t root_length, const std::uint8_t* suffix,
+    std::size_t suffix_length, const std::uint8_t* level, std::size_t level_length, bool console,
+    const std::uint8_t* extra, std::size_t extra_length) {
+    CrateResult<void> done;
+    try {
+        done = register_steps(root, root_length, suffix, suffix_length, level, level_length,
+                              console, extra, extra_length);
+    } catch (const std::exception& caught) {
+        done = std::unexpected(VIZ_ERR(std::string("exception: ") + caught.what()));
+    }
+    // Crash capture is armed on success and on failure alike; its failure is the one reported.
+    auto armed =
+        vudo_crash_collection::CrashCatcherCenterBoth::once_cell_arc_default_both_self_sync_once(
+            crash_arm_settings());
+    if (!armed) done = std::unexpected(std::move(armed).error());
+    if (done) return 0;
+    VIZ_LOG_ERROR("plugin_g_frame_reader_10_0 register_alloc_info error: {}",
+                  done.error().detailed());
+    return -1;
+}
