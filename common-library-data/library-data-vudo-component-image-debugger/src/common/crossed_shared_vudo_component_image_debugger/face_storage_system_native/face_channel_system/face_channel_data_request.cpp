@@ -26,10 +26,11 @@ FaceChannelDataRequestCommonRequest FaceChannelDataRequestCommonRequest::from_st
 std::string pointer_hex_text(std::uint64_t value) { return fmt::format("0x{:X}", value); }
 
 std::string DebugStruct::debug_text() const {
-    using vizuzaror_base::debug_quoted;
-    return "DebugStruct { body_pointer: " + debug_quoted(body_pointer) +
-           ", body_closure: " + debug_quoted(body_closure) +
-           ", name_closure: " + debug_quoted(name_closure) + " }";
+    return vizuzaror_base::DebugStruct("DebugStruct", false)
+        .field("body_pointer", body_pointer)
+        .field("body_closure", body_closure)
+        .field("name_closure", name_closure)
+        .finish();
 }
 
 std::vector<FaceChannelDataEnumRequest> default_enum_vector() {
