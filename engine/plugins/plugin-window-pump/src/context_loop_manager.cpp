@@ -4,8 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "context_library_logic.hpp"
+#include "context_shared_element_window_answer_deadline.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "vudo_image_debugger/face_channel_system/command_loop_export.hpp"
 #include "window_pump_logger.hpp"
 
 extern "C" {
@@ -15,7 +19,6 @@ std::int32_t plugin_g_window_pump_40_0_command_send_basic_init(void* opaque,
                                                                void** response_slot);
 std::int32_t plugin_g_window_pump_40_1_manager_send_receive_poll_event(
     void* opaque, std::int32_t (*poll)(void*), std::uint64_t interval_micros);
-std::int32_t plugin_g_window_pump_40_2_command_receive_response(void* response);
 }
 
 namespace {
@@ -37,19 +40,26 @@ GLFWwindow* ContextLoopManager::m_context_window_pointer = nullptr;
 
 std::int32_t ContextLoopManager::m_closure_init_window(const std::uint8_t* bytes,
                                                        std::size_t length, void** window_slot) {
-    // Null bytes count as empty: the initialisation refuses them with -1004.
-    ContextLoopManager manager(bytes ? std::vector<std::uint8_t>(bytes, bytes + length)
-                                     : std::vector<std::uint8_t>{});
+    // Null bytes count as empty: the initialisation refuses them with -1004. The manager lives
+    // until the initialisation has read it, which may be after this call gave up waiting.
+    auto* manager = new ContextLoopManager(bytes ? std::vector<std::uint8_t>(bytes, bytes + length)
+                                                 : std::vector<std::uint8_t>{});
     void* response = nullptr;
     const std::int32_t sent = plugin_g_window_pump_40_0_command_send_basic_init(
-        &manager, &ContextLoopManager::config_self_context_thread,
+        manager, &ContextLoopManager::config_self_context_thread,
         &ContextLoopManager::m_closure_make_current, &response);
     if (sent != 0) {
+        delete manager;
         L::print_window_pump_log_error(
             fmt::format("command_context_loop_40_0_command_send_basic_init err: {}", sent));
         return sent;
     }
-    const std::int32_t answer = plugin_g_window_pump_40_2_command_receive_response(response);
+    const std::uint64_t deadline_seconds =
+        ContextSharedElementWindowAnswerDeadline::once_cell_element_arc_default()
+            ->m_deadline_seconds;
+    const std::int32_t answer = vudo_image_debugger::CommandLoopExport::
+        command_context_loop_40_2_command_receive_response_within(response,
+                                                                  deadline_seconds * 1'000'000);
     L::print_window_pump_log_info(
         "plugin_g_window_pump_40_1_manager_send_receive_poll_event start");
     const std::int32_t polled = plugin_g_window_pump_40_1_manager_send_receive_poll_event(
@@ -72,12 +82,15 @@ std::int32_t ContextLoopManager::m_closure_init_window(const std::uint8_t* bytes
 }
 
 std::int32_t ContextLoopManager::config_self_context_thread(void* pointer) {
+    // Each manager runs here once and ends with this call; later make-current calls get its
+    // address only to test it.
+    const std::unique_ptr<ContextLoopManager> owned(static_cast<ContextLoopManager*>(pointer));
+    const std::vector<std::uint8_t>& bytes = owned->m_bytes;
     if (m_context_window_pointer) {
         L::print_window_pump_log_warn(
             fmt::format("config_self_context_thread has already init, return {}", 0));
         return 0;
     }
-    const auto& bytes = static_cast<ContextLoopManager*>(pointer)->m_bytes;
     std::int32_t code = kEmptyRequestBytes;
     auto request = bytes.empty() ? vizuzaror_base::CrateResult<OpenGlFaceGenericVersion>(
                                        std::unexpected(vizuzaror_base::CrateError()))

@@ -171,14 +171,33 @@ TEST(WindowPumpWithoutDisplay, CreationAnswersTheGlfwErrorAndHelpersRefuse) {
     EXPECT_LT(entry<GenerateTexture>("plugin_c_window_pump_25_1_generate_texture_id")(&name), 0);
 }
 
+TEST(WindowPumpWithoutLoop, CreationGivesUpAtTheDeadlineAndRunsOnceALoopStarts) {
+    // This process runs with --window-answer-deadline=1 and no loop yet.
+    EXPECT_EQ(create_window(window_request(3, 2, 1, 1)), -1);
+    std::thread([] {
+        (void)entry<NoArguments>("plugin_c_window_pump_40_3_manager_block_local_render")();
+    }).detach();
+    // The first request still runs, then this one finds its window.
+    void* window = nullptr;
+    const auto bytes = window_request(3, 2, 1, 1);
+    EXPECT_EQ(entry<BytesSlot>("plugin_c_window_pump_24_1_create_window_pointer_context")(
+                  bytes.data(), bytes.size(), &window),
+              0);
+    EXPECT_NE(window, nullptr);
+    EXPECT_NE(command_output("xwininfo -root -tree").find("\"window-pump\":"), std::string::npos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool no_display = false;
+    bool no_loop = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-display") == 0) {
             no_display = true;
+        } else if (std::strcmp(argv[i], "--no-loop") == 0) {
+            no_loop = true;
         } else {
             args.push_back(argv[i]);
         }
@@ -199,6 +218,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dlopen: %s\n", ::dlerror());
         display.stop();
         return 1;
+    }
+    if (no_loop) {
+        // The tests start a loop themselves, on a thread of their own.
+        const int result = RUN_ALL_TESTS();
+        display.stop();
+        std::fflush(nullptr);
+        ::_exit(result);
     }
     std::thread tests([&display] {
         const int result = RUN_ALL_TESTS();

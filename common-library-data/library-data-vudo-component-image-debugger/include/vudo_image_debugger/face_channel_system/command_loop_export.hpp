@@ -33,6 +33,10 @@ struct CommandLoopExport {
         void* opaque, CommandLoopCallback poll, std::uint64_t interval_micros);
     // The answer of the request behind the handle, which is freed; -1 on failure.
     static std::int32_t command_context_loop_40_2_command_receive_response(void* response);
+    // 40_2 with a deadline: -1 when no answer came within the micro-seconds given. The request
+    // stays queued and still runs once a loop takes it; its late answer is dropped.
+    static std::int32_t command_context_loop_40_2_command_receive_response_within(
+        void* response, std::uint64_t deadline_micros);
     // Runs the receive loop on the calling thread; returns only if the loop ever ends.
     static std::int32_t command_main_loop_12_manager_block_local_render();
 

@@ -6,6 +6,7 @@
 
 #include "vizuzaror_base/async/async_mutex.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/log_macros.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/pointer_box.hpp"
@@ -115,7 +116,25 @@ std::int32_t CommandLoopExport::command_context_loop_40_1_manager_send_receive_p
     return 0;
 }
 
-std::int32_t CommandLoopExport::command_context_loop_40_2_command_receive_response(void* response) {
+namespace {
+
+// The answer, or the deadline's error once that many micro-seconds passed first.
+Task<CrateResult<std::int32_t>> answer_within(ThreadCommandReplyReceiver receiver,
+                                              std::optional<std::uint64_t> deadline_micros) {
+    if (!deadline_micros) {
+        co_return co_await CommandLoopExport::receive_answer(std::move(receiver),
+                                                             "response receive empty");
+    }
+    auto raced = co_await vizuzaror_base::race(
+        CommandLoopExport::receive_answer(std::move(receiver), "response receive empty"),
+        vizuzaror_future_running::CrossedAsyncSleep::from_duration(
+            vizuzaror_future_running::CrossedDuration::from_micros(*deadline_micros)));
+    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    co_return std::unexpected(VIZ_ERR(
+        "response deadline passed: " + std::to_string(*deadline_micros) + " micro-seconds"));
+}
+
+std::int32_t receive_response(void* response, std::optional<std::uint64_t> deadline_micros) {
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(response));
     auto opened =
         vizuzaror_base::PointerBox::cast_box_raw_pointer_ref<CommandLoopResponse>(address);
@@ -126,14 +145,25 @@ std::int32_t CommandLoopExport::command_context_loop_40_2_command_receive_respon
     }
     // The box is freed once this wait ends, whatever its outcome.
     const vizuzaror_base::PointerBox box = vizuzaror_base::PointerBox::from_raw_address(address);
-    auto answer = ConstRunTimeNative::block_on_future<std::int32_t>(vizuzaror_base::box_future(
-        receive_answer(opened->get().receiver, "response receive empty")));
+    auto answer = ConstRunTimeNative::block_on_future<std::int32_t>(
+        vizuzaror_base::box_future(answer_within(opened->get().receiver, deadline_micros)));
     if (!answer) {
         VIZ_LOG_ERROR("command_context_loop_40_2_command_receive_response error: {}",
                       answer.error().compact());
         return -1;
     }
     return *answer;
+}
+
+}  // namespace
+
+std::int32_t CommandLoopExport::command_context_loop_40_2_command_receive_response(void* response) {
+    return receive_response(response, std::nullopt);
+}
+
+std::int32_t CommandLoopExport::command_context_loop_40_2_command_receive_response_within(
+    void* response, std::uint64_t deadline_micros) {
+    return receive_response(response, deadline_micros);
 }
 
 std::int32_t CommandLoopExport::command_main_loop_12_manager_block_local_render() {
