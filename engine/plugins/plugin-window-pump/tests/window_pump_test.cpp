@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
         }
     }
     int count = static_cast<int>(args.size());
+    // The flag parser moves the terminating null along with the arguments.
+    args.push_back(nullptr);
     testing::InitGoogleTest(&count, args.data());
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
