@@ -22,7 +22,11 @@ void gl_err_func(int code, const char* description) {
 
 std::uintptr_t address_of(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
+std::atomic<bool> g_glfw_initialised{false};
+
 }  // namespace
+
+bool ContextLibraryLogic::glfw_initialised() { return g_glfw_initialised.load(); }
 
 std::int32_t ContextLibraryLogic::plugin_m_context_logic_20_init_glfw_context(
     GLFWwindow** slot, std::int32_t major, std::int32_t minor, std::int32_t core_profile,
@@ -34,6 +38,7 @@ std::int32_t ContextLibraryLogic::plugin_m_context_logic_20_init_glfw_context(
     glfwSetErrorCallback(gl_err_func);
     const int initialised = glfwInit();
     L::print_window_pump_log_info(fmt::format("glfwInit result: {}", initialised));
+    if (initialised == GLFW_TRUE) g_glfw_initialised.store(true);
     if (initialised != GLFW_TRUE) {
         L::print_window_pump_log_error(fmt::format("gl init result: {}, false code: {}",
                                                    initialised, LastCodeStorage::m_lcs.code_msg()));

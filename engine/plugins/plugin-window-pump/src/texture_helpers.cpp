@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "context_library_logic.hpp"
+
 extern "C" bool plugin_g_window_pump_50_0_get_video_buffer_format_is_rgba();
 
 namespace {
@@ -12,7 +14,9 @@ GLenum pixel_format() {
     return plugin_g_window_pump_50_0_get_video_buffer_format_is_rgba() ? GL_RGBA : GL_BGRA;
 }
 
-bool context_current() { return glfwGetCurrentContext() != nullptr; }
+bool context_current() {
+    return ContextLibraryLogic::glfw_initialised() && glfwGetCurrentContext() != nullptr;
+}
 
 }  // namespace
 

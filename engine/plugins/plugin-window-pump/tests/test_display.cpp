@@ -1,18 +1,18 @@
 // Xvfb started with -displayfd: the server writes its display number to the pipe once it
-// accepts connections, so nothing is polled or guessed.
+// accepts connections, so nothing is polled or guessed. The server gets SIGTERM when this
+// process ends, so a test process that leaves with _exit never strands it, and the display is
+// never taken away under the loop's GLFW while the process still runs.
 
 #include "test_display.hpp"
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
-
-extern char** environ;
 
 bool TestDisplay::start() {
     int fds[2];
@@ -23,13 +23,16 @@ bool TestDisplay::start() {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int spawned = ::posix_spawn(&pid_, XVFB_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The server ends with this process, however the process ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::close(fds[0]);
+        ::execv(XVFB_PROGRAM, argv.data());
+        ::_exit(127);
+    }
     ::close(fds[1]);
-    if (spawned != 0) {
+    if (pid_ < 0) {
         ::close(fds[0]);
         pid_ = -1;
         return false;

@@ -224,13 +224,11 @@ int main(int argc, char** argv) {
     if (no_loop) {
         // The tests start a loop themselves, on a thread of their own.
         const int result = RUN_ALL_TESTS();
-        display.stop();
         std::fflush(nullptr);
         ::_exit(result);
     }
-    std::thread tests([&display] {
+    std::thread tests([] {
         const int result = RUN_ALL_TESTS();
-        display.stop();
         std::fflush(nullptr);
         // The main thread stays in the command loop; the process ends here.
         ::_exit(result);
