@@ -15,6 +15,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
+  libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
 )
 
 missing=()
