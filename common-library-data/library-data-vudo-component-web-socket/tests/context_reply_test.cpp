@@ -14,6 +14,7 @@
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/process_received_response.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"
 
 namespace {
@@ -89,6 +90,33 @@ Task<CrateResult<Taken>> answer_after_wrong_ones(WebSocketLauncherEngineLive rol
     if (other) co_return std::unexpected(VIZ_ERR("the render page's map held the engine's entry"));
     auto handed = receive_wrapped_response(second_engine_response(), id);
     if (!handed) co_return std::unexpected(std::move(handed).error());
+    co_return got;
+}
+
+// Takes the next packet and offers envelopes under its identifier: the render page's response
+// (not the engine's: it completes at once and the request still waits), a request (not a
+// response), an empty envelope (fails), then the engine's own response.
+Task<CrateResult<Taken>> offer_envelopes(WebSocketLauncherEngineLive role) {
+    namespace alt = vudo_proto_socket_bridge::envelope;
+    using Either = vudo_proto_socket_bridge::ToTargetEitherData;
+    auto got = co_await answer_next(std::move(role), std::nullopt);
+    if (!got) co_return got;
+    CommandDataToTarget envelope;
+    envelope.to_target_either_data = Either(alt::ToTencentLiveClientResponseData{});
+    auto other = process_direct_response<EngineResponse>(envelope, got->context_id);
+    if (!other || !*other || waiting() != 1)
+        co_return std::unexpected(VIZ_ERR("the render page's response was not passed over"));
+    envelope.to_target_either_data = Either(alt::ToTencentLiveRenderRequestData{});
+    auto request = process_direct_response<EngineResponse>(envelope, got->context_id);
+    if (!request || *request || waiting() != 1)
+        co_return std::unexpected(VIZ_ERR("a request was taken for a response"));
+    envelope.to_target_either_data.reset();
+    auto empty = process_direct_response<EngineResponse>(envelope, got->context_id);
+    if (empty || empty.error().detailed().find("to target data empty") == std::string::npos)
+        co_return std::unexpected(VIZ_ERR("an empty envelope did not fail"));
+    envelope.to_target_either_data = Either(alt::ToTencentLiveRenderResponseData{});
+    auto own = process_direct_response<EngineResponse>(envelope, got->context_id);
+    if (!own) co_return std::unexpected(std::move(own).error());
     co_return got;
 }
 
@@ -193,6 +221,23 @@ TEST(RequestTargetForResponse, DroppedWaitersLeaveTheMapAndTheirLateRepliesFindN
     const auto late = receive_wrapped_response(second_engine_response(), last);
     ASSERT_FALSE(late);
     EXPECT_NE(late.error().detailed().find("value_unwrap_position is empty"), std::string::npos);
+}
+
+TEST(ProcessDirectResponse, OnlyTheRoleOwnResponseReachesItsWaiter) {
+    const auto role = engine_at(29005);
+    auto [reply, taken] = park_on_future(
+        vizuzaror_base::join(Engine::request_to_client_type_for_wrapped_response<EngineResponse>(
+                                 role, EngineRequest{}, 2, 1),
+                             offer_envelopes(role)));
+    ASSERT_TRUE(taken) << taken.error().detailed();
+    ASSERT_TRUE(reply) << reply.error().detailed();
+    const auto payload = std::visit(
+        [](const auto& alternative) {
+            return vudo_proto_helpers::short_type_name<std::decay_t<decltype(alternative.value)>>();
+        },
+        static_cast<const EngineResponse::Variant&>(*reply));
+    EXPECT_EQ(payload, "CommandToTencentLiveRenderResponse");
+    EXPECT_EQ(waiting(), 0u);
 }
 
 }  // namespace
