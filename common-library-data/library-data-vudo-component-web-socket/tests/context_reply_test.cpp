@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -173,6 +174,21 @@ TEST(RequestToClientType, ReplyUnderItsIdentifierCompletesItOnceAndTheMapEmpties
     EXPECT_NE(text.find("context-id: " + taken->context_id + ", content: "), std::string::npos)
         << text;
     EXPECT_NE(text.find("value_unwrap_position is empty"), std::string::npos) << text;
+}
+
+TEST(RequestToClientType, AReplyHandedOverOnAnotherThreadWakesTheWaiter) {
+    const auto role = engine_at(29006);
+    CrateResult<Taken> taken = std::unexpected(VIZ_ERR("not run"));
+    std::thread replier(
+        [&] { taken = park_on_future(answer_next(role, second_engine_response())); });
+    const auto reply =
+        park_on_future(Engine::request_to_client_type_for_wrapped_response<EngineResponse>(
+            role, EngineRequest{}, 2, 1));
+    replier.join();
+    ASSERT_TRUE(taken) << taken.error().detailed();
+    ASSERT_TRUE(reply) << reply.error().detailed();
+    EXPECT_EQ(*reply, second_engine_response());
+    EXPECT_EQ(waiting(), 0u);
 }
 
 TEST(ReceiveWrappedResponse, NoWaiterUnderThatIdentifierIsTheMissingEntryError) {
