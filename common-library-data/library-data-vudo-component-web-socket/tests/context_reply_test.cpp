@@ -191,6 +191,44 @@ TEST(RequestToClientType, AReplyHandedOverOnAnotherThreadWakesTheWaiter) {
     EXPECT_EQ(waiting(), 0u);
 }
 
+TEST(ReplyWrappedResponse, GoesToTheRequesterOnlyUnderItsIdentifierInItsCode) {
+    const auto role = engine_at(29007);
+    DataStreamPacketClientSideOf<ProtoPacketData> request;
+    request.m_meta.m_context_id = "context-1-asked-with-type--web-client-vidoz-tencent";
+    request.m_meta.m_self_device_info.client_type = 1;
+    request.m_meta.m_self_device_info.client_id = "page-7";
+    request.m_meta.m_code_type = 3;
+    const auto sent = park_on_future(Engine::reply_wrapped_response_with_request_meta(
+        role, vudo_proto_socket_bridge::CommandWrapperSendResponseLiveEngine{}, request));
+    ASSERT_TRUE(sent) << sent.error().detailed();
+    const auto client = park_on_future(Engine::get_client_launcher(role));
+    auto receiver = client.m_queue.receiver().try_write();
+    auto item = receiver.value()->try_recv();
+    ASSERT_TRUE(item);
+    client.m_queue.taken(*item);
+    const auto& packet = item->m_packet;
+    EXPECT_EQ(packet.context_id, request.m_meta.m_context_id);
+    EXPECT_EQ(packet.code_enum_type_data, 3);
+    EXPECT_EQ(packet.client_info, client.m_client_info);
+    const auto* target = std::get_if<0>(&*packet.destination);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->value, request.m_meta.m_self_device_info);
+    EXPECT_TRUE(packet.to_target_data.to_target_either_data.has_value());
+}
+
+TEST(RequestServerForResponse, GoesToTheHubInCodeFourUnderAToServerIdentifier) {
+    const auto role = engine_at(29008);
+    auto outcome = park_on_future(vizuzaror_base::race(
+        Engine::request_server_for_response<EngineResponse>(role, EngineRequest{}),
+        answer_next(role, std::nullopt)));
+    ASSERT_EQ(outcome.index(), 1u);
+    const auto& taken = std::get<1>(outcome);
+    ASSERT_TRUE(taken) << taken.error().detailed();
+    EXPECT_TRUE(ends_with(taken->context_id, "-to-server")) << taken->context_id;
+    EXPECT_EQ(taken->code, 4);
+    EXPECT_EQ(waiting(), 0u);
+}
+
 TEST(ReceiveWrappedResponse, NoWaiterUnderThatIdentifierIsTheMissingEntryError) {
     // A render-page answer under a waiting engine request's identifier, or under the identifier
     // with one byte changed, reaches nobody; the engine request still gets its own answer.
