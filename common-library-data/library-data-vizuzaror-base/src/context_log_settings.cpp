@@ -61,8 +61,12 @@ namespace {
 std::string default_suffix() {
     auto date = CrossedTimeString::current_time_local_or_utc().to_time_string_year_month_day();
     if (date) return *date;
-    BaseLogBuilder::log_message_to_console(
-        std::move(date).error().str_back(VIZ_POS_MSG(std::string("default time log suffix error"))).detailed() + "\n");
+    ConsoleWriter::log_message_to_console(
+        std::move(date)
+            .error()
+            .str_back(VIZ_POS_MSG(std::string("default time log suffix error")))
+            .detailed() +
+        "\n");
     return {};
 }
 
@@ -90,7 +94,7 @@ bool ContextSharedElementLogDirectorySuffix::stays_inside(std::string_view suffi
 std::optional<ContextSharedElementLogDirectorySuffix> ContextSharedElementLogDirectorySuffix::from_argument_value_string(
     std::string text) {
     if (!stays_inside(text)) {
-        BaseLogBuilder::log_message_to_console(
+        ConsoleWriter::log_message_to_console(
             VIZ_POS_MSG("log directory suffix refused, it leaves the log directory: " + text));
         return std::nullopt;
     }
@@ -100,15 +104,15 @@ std::optional<ContextSharedElementLogDirectorySuffix> ContextSharedElementLogDir
 std::string ContextSharedElementLogDirectorySuffix::to_console_argument_value() const {
     auto text = m_log_directory_suffix->object();
     if (text) return **text;
-    BaseLogBuilder::log_message_to_console("ContextSharedElementLogDirectorySuffix to value error: " +
-                                           text.error().detailed());
+    ConsoleWriter::log_message_to_console(
+        "ContextSharedElementLogDirectorySuffix to value error: " + text.error().detailed());
     return {};
 }
 
 void ContextSharedElementLogDirectorySuffix::set_log_directory_suffix(std::string_view text) const {
     if (!stays_inside(text)) {
-        BaseLogBuilder::log_message_to_console(
-            VIZ_POS_MSG("log directory suffix refused, it leaves the log directory: " + std::string(text)));
+        ConsoleWriter::log_message_to_console(VIZ_POS_MSG(
+            "log directory suffix refused, it leaves the log directory: " + std::string(text)));
         return;
     }
     m_log_directory_suffix->swap_object(std::make_shared<const std::string>(text));
