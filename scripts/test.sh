@@ -22,3 +22,12 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+
+# Lint: clang-tidy over the sources changed since the merge base with main. The whole-tree pass
+# (scripts/tidy.sh --all) takes about 25 minutes on five jobs, too long for CI beside the builds.
+if [ -f build/default/compile_commands.json ] && git rev-parse -q --verify main >/dev/null; then
+  echo "== tidy"
+  scripts/tidy.sh
+else
+  echo "== tidy: skipped (no default build or no main branch)"
+fi
