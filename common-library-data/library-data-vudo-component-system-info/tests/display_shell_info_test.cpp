@@ -37,6 +37,7 @@ const Lines kCapturedMacOutput = {"{\n",
                                   "      \"_name\" : \"kHW_AMDRadeonPro5500MItem\",\n",
                                   "      \"spdisplays_device-id\" : \"0x7340\",\n",
                                   "      \"spdisplays_ndrvs\" : [ { \"_name\" : \"Color LCD\", "
+                                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line
                                   "\"spdisplays_main\" : \"spdisplays_yes\" } ],\n",
                                   "      \"spdisplays_vram\" : \"8 GB\",\n",
                                   "      \"sppci_bus\" : \"spdisplays_pcie_device\",\n",
