@@ -36,8 +36,8 @@ const Lines kCapturedMacOutput = {"{\n",
                                   "    {\n",
                                   "      \"_name\" : \"kHW_AMDRadeonPro5500MItem\",\n",
                                   "      \"spdisplays_device-id\" : \"0x7340\",\n",
+                                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two pieces.
                                   "      \"spdisplays_ndrvs\" : [ { \"_name\" : \"Color LCD\", "
-                                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line
                                   "\"spdisplays_main\" : \"spdisplays_yes\" } ],\n",
                                   "      \"spdisplays_vram\" : \"8 GB\",\n",
                                   "      \"sppci_bus\" : \"spdisplays_pcie_device\",\n",
