@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config binutils python3 xxd tzdata strace procps time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format clang-tidy
+  clang clang-format clang-tidy clang-format-16 clang-tidy-16
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
   libprotoc-dev protobuf-compiler

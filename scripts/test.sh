@@ -27,3 +27,12 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
     scripts/proto-scale-check.sh build/default "$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
   fi
 done
+
+# Lint: clang-tidy over the sources changed since the merge base with main. The whole-tree pass
+# (scripts/tidy.sh --all) takes about 25 minutes on five jobs, too long for CI beside the builds.
+if [ -f build/default/compile_commands.json ] && git rev-parse -q --verify main >/dev/null; then
+  echo "== tidy"
+  scripts/tidy.sh
+else
+  echo "== tidy: skipped (no default build or no main branch)"
+fi

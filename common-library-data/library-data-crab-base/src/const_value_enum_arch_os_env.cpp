@@ -10,7 +10,6 @@
 
 namespace crab_base {
 
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using Target = ConstValueEnumArchOsEnv;
 
@@ -36,7 +35,7 @@ CrateResult<Target> Target::from_input_string(std::string_view input) {
 
 std::vector<Target> Target::default_enum_vector() {
     std::vector<Target> all;
-    for (std::uint8_t i = 0; i < kTargetTexts.size(); ++i) all.emplace_back(static_cast<Index>(i));
+    for (std::size_t i = 0; i < kTargetTexts.size(); ++i) all.emplace_back(static_cast<Index>(i));
     return all;
 }
 

@@ -1,29 +1,31 @@
 #include "crab_base/context_feature_future_method.hpp"
 
-#include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/enum_setting.hpp"
 
 namespace crab_base {
 
 using Setting = ContextSharedFeatureFutureMethodUsed;
 
-std::string_view Setting::value_name(Value value) {
-    return value == SyncBlockingLaunchFFI ? "SyncBlockingLaunchFFI" : "SyncFutureLaunchFFI";
+namespace {
+
+// Both values by name, in declaration order.
+const vizuzaror_base::EnumSetting<Setting::Value>& value_names() {
+    static const vizuzaror_base::EnumSetting<Setting::Value> setting(
+        {{Setting::SyncBlockingLaunchFFI, "SyncBlockingLaunchFFI"},
+         {Setting::SyncFutureLaunchFFI, "SyncFutureLaunchFFI"}});
+    return setting;
 }
+
+}  // namespace
+
+std::string_view Setting::value_name(Value value) { return value_names().name(value); }
 
 std::optional<Setting> Setting::from_argument_value_string(std::string text) {
-    if (vizuzaror_base::trim_white_space(text).empty()) return std::nullopt;
-    for (const Value value : default_enum_vector()) {
-        if (vizuzaror_base::ascii_lower_equal(value_name(value), text)) return Setting(value);
-    }
-    return std::nullopt;
+    const auto value = value_names().from_text(text);
+    if (!value) return std::nullopt;
+    return Setting(*value);
 }
 
-std::vector<std::string> Setting::help_information() {
-    std::vector<std::string> names;
-    for (const Value value : default_enum_vector())
-        names.push_back(vizuzaror_base::BaseString0Method::s_p_0_drop_white(value_name(value)));
-    return names;
-}
+std::vector<std::string> Setting::help_information() { return value_names().help_information(); }
 
 }  // namespace crab_base

@@ -80,7 +80,7 @@ CrateResult<WebSocketClientServiceMeta> Config::meta_from_type_sync(std::int32_t
             break;
         }
     }
-    return vizuzaror_base::value_unwrap_position(std::move(found), caller);
+    return vizuzaror_base::value_unwrap_position(found, caller);
 }
 
 vizuzaror_base::Task<void> Config::save_meta(WebSocketClientServiceMeta meta) {

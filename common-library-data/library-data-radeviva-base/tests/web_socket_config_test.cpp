@@ -16,7 +16,6 @@
 namespace {
 
 using radeviva_base::OrrinDeviceInfo;
-using radeviva_base::WebSocketConfig;
 
 // A work root of its own for the probes of one test.
 class DeviceRecord : public ::testing::Test {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include "text_replace.hpp"
 #include "utf8_decode.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/io_error.hpp"
-#include "text_replace.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/option_result.hpp"
 #include "vizuzaror_base/utf8_text.hpp"
 
@@ -236,7 +236,8 @@ std::string BaseString0Method::s_p_2_spread(std::string_view path) {
     CrateResult<std::string> canonical = canonical_text(path, n);
     if (canonical) return s_p_1_std_path(*canonical);
     // The caller gets the normalised input; the reason goes to standard output.
-    BaseLogBuilder::log_message_to_console(std::move(canonical.error()).str_back(VIZ_POS()).detailed() + "\n");
+    ConsoleWriter::log_message_to_console(
+        std::move(canonical.error()).str_back(VIZ_POS()).detailed() + "\n");
     return n;
 }
 

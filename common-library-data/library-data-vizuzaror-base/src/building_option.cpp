@@ -3,7 +3,7 @@
 #include <array>
 
 #include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 
 namespace vizuzaror_base {
@@ -74,12 +74,12 @@ CrateResult<std::string> BuildingOption::get_script_building_target() {
 std::string BuildingOption::get_building_target() {
     auto custom = building_script_target_release_env_custom();
     if (!custom) {
-        BaseLogBuilder::log_message_to_console(custom.error().detailed());
+        ConsoleWriter::log_message_to_console(custom.error().detailed());
         return kNotSupportTarget;
     }
     auto triple = get_script_building_target();
     if (!triple) {
-        BaseLogBuilder::log_message_to_console(triple.error().detailed());
+        ConsoleWriter::log_message_to_console(triple.error().detailed());
         return kNotSupportTarget;
     }
     if (*custom == *triple) return *triple;

@@ -1,7 +1,7 @@
 #include "vizuzaror_base/const_value_directory.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/context_log_settings.hpp"
 #include "vizuzaror_base/context_private_element.hpp"
 #include "vizuzaror_base/context_root_directory.hpp"
@@ -36,7 +36,8 @@ std::string random_stamp() { return S::s_p_2_valid_file_name(CrossedTimeString::
 std::string ConstValueDirectory::get_current_exec_path() {
     const auto& exec = ContextPrivateElement::once_cell_default_private()->m_current_exec_path;
     if (exec) return *exec;
-    BaseLogBuilder::log_message_to_console(exec.error().str_back(VIZ_POS_MSG(std::string("exec path error"))).detailed());
+    ConsoleWriter::log_message_to_console(
+        exec.error().str_back(VIZ_POS_MSG(std::string("exec path error"))).detailed());
     return {};
 }
 
@@ -106,7 +107,8 @@ std::string ConstValueDirectory::get_temporary_neural_working_directory() {
 std::string ConstValueDirectory::get_temporary_memory_shared_directory_path() {
     auto date = CrossedTimeString::current_time_local_or_utc().to_time_string_year_month_day();
     if (!date) {
-        BaseLogBuilder::log_message_to_console("get_memory_cached_directory_path error: " + date.error().detailed());
+        ConsoleWriter::log_message_to_console("get_memory_cached_directory_path error: " +
+                                              date.error().detailed());
         date = std::string("1900-01-01");
     }
     return below_temporary("memory-shared", *date);

@@ -1,6 +1,6 @@
 #include "vizuzaror_base/context_element.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 
 namespace vizuzaror_base {
@@ -26,9 +26,9 @@ std::string input_value_not_valid_entry(std::string_view value) {
 std::string method_failed_entry(const CrateError& error) { return VIZ_POS_MSG(error.detailed()); }
 
 void write_report(std::string_view full_type_name, const CrateError& errors, std::string_view value_debug) {
-    BaseLogBuilder::log_message_to_console("method_or_default_type: " +
-                                           BaseString0Method::s_p_0_last_type(full_type_name) +
-                                           " error: " + errors.detailed() + ", using: " + std::string(value_debug));
+    ConsoleWriter::log_message_to_console(
+        "method_or_default_type: " + BaseString0Method::s_p_0_last_type(full_type_name) +
+        " error: " + errors.detailed() + ", using: " + std::string(value_debug));
 }
 
 }  // namespace context_detail

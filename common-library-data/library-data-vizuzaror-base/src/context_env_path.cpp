@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/message_text.hpp"
 #include "vizuzaror_base/platform_env.hpp"
@@ -89,7 +89,8 @@ ContextSharedElementEnvPath::ContextSharedElementEnvPath() {
             record.m_source = split_colon(*value);
             drop_neighbour_repeats(record.m_source);
         } else {
-            BaseLogBuilder::log_message_to_console("env path not found, using empty, " + value.error().detailed());
+            ConsoleWriter::log_message_to_console("env path not found, using empty, " +
+                                                  value.error().detailed());
         }
         map->emplace(record.m_env_key, std::move(record));
     }
@@ -130,16 +131,18 @@ CrateResult<void> ContextSharedElementEnvPath::append_record(const EnvPath& reco
 std::optional<ContextSharedElementEnvPath> ContextSharedElementEnvPath::from_argument_value_string(std::string text) {
     auto decoded = serde_from_compress_url_safe_string<EnvPathMap>(text);
     if (!decoded) {
-        BaseLogBuilder::log_message_to_console("ContextSharedElementEnvPath from_argument_value_string error: " +
-                                               decoded.error().detailed());
+        ConsoleWriter::log_message_to_console(
+            "ContextSharedElementEnvPath from_argument_value_string error: " +
+            decoded.error().detailed());
         return std::nullopt;
     }
     ContextSharedElementEnvPath element;
     for (const auto& [name, record] : *decoded) {
         auto applied = element.append_record(record);
         if (!applied) {
-            BaseLogBuilder::log_message_to_console("ContextSharedElementEnvPath from_argument_value_string error: " +
-                                                   applied.error().detailed());
+            ConsoleWriter::log_message_to_console(
+                "ContextSharedElementEnvPath from_argument_value_string error: " +
+                applied.error().detailed());
             return std::nullopt;
         }
     }
@@ -151,7 +154,8 @@ std::string ContextSharedElementEnvPath::to_console_argument_value() const {
     CrateResult<std::string> text = map ? serde_to_compress_url_safe_string(**map)
                                         : CrateResult<std::string>(std::unexpected(std::move(map).error()));
     if (text) return *text;
-    BaseLogBuilder::log_message_to_console("ContextSharedElementEnvPath to value error: " + text.error().detailed());
+    ConsoleWriter::log_message_to_console("ContextSharedElementEnvPath to value error: " +
+                                          text.error().detailed());
     return {};
 }
 

@@ -1,7 +1,6 @@
 #include "vizuzaror_base/context_future_waker.hpp"
 
-#include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/enum_setting.hpp"
 
 namespace vizuzaror_base {
 
@@ -10,24 +9,35 @@ std::vector<ContextSharedFeatureFutureWaker> ContextSharedFeatureFutureWaker::de
             ContextSharedFeatureFutureWaker{{}, DisableFutureContextWaker}};
 }
 
+namespace {
+
+using Waker = ContextSharedFeatureFutureWaker;
+
+// Both values by name, in declaration order.
+const EnumSetting<Waker::Value>& waker_names() {
+    static const EnumSetting<Waker::Value> setting(
+        {{Waker::UsingFutureContextWaker, "UsingFutureContextWaker"},
+         {Waker::DisableFutureContextWaker, "DisableFutureContextWaker"}});
+    return setting;
+}
+
+}  // namespace
+
 std::optional<ContextSharedFeatureFutureWaker> ContextSharedFeatureFutureWaker::from_argument_value_string(
     std::string text) {
-    if (BaseString0Method::s_p_0_drop_white(text).empty()) return std::nullopt;
-    for (const auto& candidate : default_enum_vector())
-        if (ascii_lower_equal(text, candidate.to_console_argument_value())) return candidate;
-    return std::nullopt;
+    const auto named = waker_names().from_text(text);
+    if (!named) return std::nullopt;
+    return ContextSharedFeatureFutureWaker{{}, *named};
 }
 
 std::vector<std::string> ContextSharedFeatureFutureWaker::help_information() {
-    std::vector<std::string> names;
-    for (const auto& candidate : default_enum_vector()) names.push_back(candidate.to_console_argument_value());
-    return names;
+    return waker_names().help_information();
 }
 
 std::string ContextSharedFeatureFutureWaker::to_console_argument_value() const { return debug_text(false); }
 
 std::string ContextSharedFeatureFutureWaker::debug_text(bool) const {
-    return value == UsingFutureContextWaker ? "UsingFutureContextWaker" : "DisableFutureContextWaker";
+    return std::string(waker_names().name(value));
 }
 
 bool feature_future_waker_setting() {

@@ -1,31 +1,42 @@
 #include "vizuzaror_base/context_log_settings.hpp"
 
-#include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/enum_setting.hpp"
 
 namespace vizuzaror_base {
 
+namespace {
+
+// The levels by their printed names, in level order.
+const EnumSetting<LogLevelFilter>& log_level_names() {
+    static const EnumSetting<LogLevelFilter> setting([] {
+        std::vector<EnumSettingName<LogLevelFilter>> names;
+        for (std::size_t i = 0; i < kLogLevelPrintedNames.size(); ++i)
+            names.push_back({static_cast<LogLevelFilter>(i), kLogLevelPrintedNames[i]});
+        return names;
+    }());
+    return setting;
+}
+
+}  // namespace
+
 std::optional<ContextSharedElementLogLevelFilter> ContextSharedElementLogLevelFilter::from_argument_value_string(
     std::string text) {
-    const std::string lowered = ascii_lower(text);
-    for (std::size_t i = 0; i < kLogLevelPrintedNames.size(); ++i) {
-        if (lowered == kLogLevelPrintedNames[i]) {
-            ContextSharedElementLogLevelFilter element;
-            element.m_log_level_filter = static_cast<LogLevelFilter>(i);
-            return element;
-        }
-    }
-    return std::nullopt;
+    const auto level = log_level_names().from_text(text);
+    if (!level) return std::nullopt;
+    ContextSharedElementLogLevelFilter element;
+    element.m_log_level_filter = *level;
+    return element;
 }
 
 std::vector<std::string> ContextSharedElementLogLevelFilter::help_information() {
-    return {kLogLevelPrintedNames.begin(), kLogLevelPrintedNames.end()};
+    return log_level_names().help_information();
 }
 
 std::string ContextSharedElementLogLevelFilter::to_console_argument_value() const {
-    return ascii_lower(BaseString0Method::s_p_0_drop_white(log_level_debug_name(m_log_level_filter)));
+    return std::string(log_level_names().name(m_log_level_filter));
 }
 
 std::string ContextSharedElementLogLevelFilter::debug_text(bool pretty) const {
@@ -61,8 +72,12 @@ namespace {
 std::string default_suffix() {
     auto date = CrossedTimeString::current_time_local_or_utc().to_time_string_year_month_day();
     if (date) return *date;
-    BaseLogBuilder::log_message_to_console(
-        std::move(date).error().str_back(VIZ_POS_MSG(std::string("default time log suffix error"))).detailed() + "\n");
+    ConsoleWriter::log_message_to_console(
+        std::move(date)
+            .error()
+            .str_back(VIZ_POS_MSG(std::string("default time log suffix error")))
+            .detailed() +
+        "\n");
     return {};
 }
 
@@ -90,7 +105,7 @@ bool ContextSharedElementLogDirectorySuffix::stays_inside(std::string_view suffi
 std::optional<ContextSharedElementLogDirectorySuffix> ContextSharedElementLogDirectorySuffix::from_argument_value_string(
     std::string text) {
     if (!stays_inside(text)) {
-        BaseLogBuilder::log_message_to_console(
+        ConsoleWriter::log_message_to_console(
             VIZ_POS_MSG("log directory suffix refused, it leaves the log directory: " + text));
         return std::nullopt;
     }
@@ -100,15 +115,15 @@ std::optional<ContextSharedElementLogDirectorySuffix> ContextSharedElementLogDir
 std::string ContextSharedElementLogDirectorySuffix::to_console_argument_value() const {
     auto text = m_log_directory_suffix->object();
     if (text) return **text;
-    BaseLogBuilder::log_message_to_console("ContextSharedElementLogDirectorySuffix to value error: " +
-                                           text.error().detailed());
+    ConsoleWriter::log_message_to_console(
+        "ContextSharedElementLogDirectorySuffix to value error: " + text.error().detailed());
     return {};
 }
 
 void ContextSharedElementLogDirectorySuffix::set_log_directory_suffix(std::string_view text) const {
     if (!stays_inside(text)) {
-        BaseLogBuilder::log_message_to_console(
-            VIZ_POS_MSG("log directory suffix refused, it leaves the log directory: " + std::string(text)));
+        ConsoleWriter::log_message_to_console(VIZ_POS_MSG(
+            "log directory suffix refused, it leaves the log directory: " + std::string(text)));
         return;
     }
     m_log_directory_suffix->swap_object(std::make_shared<const std::string>(text));

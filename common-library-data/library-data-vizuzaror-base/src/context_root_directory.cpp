@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/context_private_element.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "vizuzaror_base/platform_env.hpp"
@@ -93,8 +93,9 @@ ContextSharedElementRootDirectoryPath::ContextSharedElementRootDirectoryPath()
     : ContextSharedElementRootDirectoryPath(from_necessary_info(choose_default_root())) {}
 
 ContextSharedElementRootDirectoryPath ContextSharedElementRootDirectoryPath::from_necessary_info(std::string_view path) {
-    BaseLogBuilder::log_message_to_console("current process id: " + std::to_string(::getpid()) + ", thread id: " +
-                                           std::to_string(static_cast<unsigned long>(::gettid())));
+    ConsoleWriter::log_message_to_console(
+        "current process id: " + std::to_string(::getpid()) +
+        ", thread id: " + std::to_string(static_cast<unsigned long>(::gettid())));
     return ContextSharedElementRootDirectoryPath(Made{}, BaseString0Method::s_p_1_std_path(trim_white_space(path)));
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 
 namespace vizuzaror_base {
 
@@ -132,7 +132,7 @@ std::string short_file_path(std::string_view path) {
         cur = std::move(parent);
         if (cur.empty()) break;
     }
-    return BaseLogBuilder::replaced_info(std::move(acc));
+    return ConsoleWriter::replaced_info(std::move(acc));
 }
 
 }  // namespace vizuzaror_base

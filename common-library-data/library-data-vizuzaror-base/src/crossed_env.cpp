@@ -30,6 +30,7 @@ CrateResult<std::string> CrossedEnv::get_env(std::string_view name) {
     bool found = false;
     if (key.find('\0') == std::string::npos && key.find('=') == std::string::npos && !key.empty()) {
         std::shared_lock guard(*virav_process_env_lock());
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): every writer holds the environment lock.
         if (const char* raw = std::getenv(key.c_str())) {
             value = raw;
             found = true;
@@ -47,6 +48,7 @@ void CrossedEnv::set_env(std::string_view name, std::string_view value) {
         return;
     }
     std::unique_lock guard(*virav_process_env_lock());
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): every reader holds the environment lock.
     ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
 }
 

@@ -1,8 +1,8 @@
 #include "vizuzaror_base/file_log_path.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/building_option.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/platform_env.hpp"
@@ -29,7 +29,7 @@ FileLogPath FileLogPath::default_value() {
     if (auto day = CrossedTimeString::current_time_local_or_utc().to_time_string_year_month_day()) {
         date = std::move(*day);
     } else {
-        BaseLogBuilder::log_message_to_console(day.error().detailed());
+        ConsoleWriter::log_message_to_console(day.error().detailed());
     }
     return FileLogPath{prefix + "." + date + ".txt"};
 }

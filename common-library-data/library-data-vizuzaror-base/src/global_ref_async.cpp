@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "log_file_target.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 
 namespace vizuzaror_base {
 
@@ -17,15 +18,18 @@ GlobalRefAsync GlobalRefAsync::name_map_data_async() {
 namespace detail {
 
 void async_report_mismatch(const CrateError& error, const std::string& key) {
-    BaseLogBuilder::log_message_both_file_console(error.detailed() + ", type key: " + key);
+    // Into the log file, then on the console: the file writer's own unit, not the logger set-up.
+    std::string text = error.detailed() + ", type key: " + key;
+    detail::log_owned_message_to_file(text);
+    ConsoleWriter::log_message_to_console(text);
 }
 
 void async_give_up(const std::string& key) {
-    BaseLogBuilder::log_message_to_console(VIZ_ERR("get_ref_async gave up after " +
-                                                   std::to_string(kAsyncLookupAttempts) +
-                                                   " lookups, type key: " + key)
-                                               .detailed() +
-                                           "\n");
+    ConsoleWriter::log_message_to_console(VIZ_ERR("get_ref_async gave up after " +
+                                                  std::to_string(kAsyncLookupAttempts) +
+                                                  " lookups, type key: " + key)
+                                              .detailed() +
+                                          "\n");
     std::abort();
 }
 

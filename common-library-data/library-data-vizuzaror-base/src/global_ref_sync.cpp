@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 
 namespace vizuzaror_base {
 
@@ -44,10 +44,12 @@ bool sync_insert_entry(const GlobalRefSync& sync, const std::string& key, std::u
     return sync.map->entries.try_emplace(key, address).second;
 }
 
-void sync_report_miss(const CrateError& error) { BaseLogBuilder::log_message_to_console(error.detailed() + "\n"); }
+void sync_report_miss(const CrateError& error) {
+    ConsoleWriter::log_message_to_console(error.detailed() + "\n");
+}
 
 void sync_give_up(CrateError error) {
-    BaseLogBuilder::log_message_to_console(error.detailed() + "\n");
+    ConsoleWriter::log_message_to_console(error.detailed() + "\n");
     std::abort();
 }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/process_live_registries.hpp"
 
@@ -45,7 +45,7 @@ GlobalRefUnion* GlobalRefUnion::load_pointer() { return once_cell_global_ref()->
 void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
     GlobalRefCell& cell = *once_cell_global_ref();
     if (!address) {
-        BaseLogBuilder::log_message_to_console(
+        ConsoleWriter::log_message_to_console(
             VIZ_POS_MSG("registry hand-over ignored, the passed pointer is null, kept: " +
                         address_text(cell.current.load())));
         return;
@@ -59,13 +59,13 @@ void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
         return;
     }
     if (address->magic != kGlobalRefMagic) {
-        BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
+        ConsoleWriter::log_message_to_console(VIZ_POS_MSG(
             "registry hand-over refused, the passed pointer carries no registry mark, passed: " +
             address_text(address) + ", mark: " + fmt::format("0x{:X}", address->magic)));
         return;
     }
     if (address->build_stamp != kBuildStamp) {
-        BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
+        ConsoleWriter::log_message_to_console(VIZ_POS_MSG(
             "registry hand-over refused, the registry comes from another build, passed: " +
             address_text(address) + ", build stamp: " + std::to_string(address->build_stamp) +
             ", own build stamp: " + std::to_string(kBuildStamp)));
@@ -74,7 +74,7 @@ void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
     // Only the library's own registry may be replaced, once.
     GlobalRefUnion* held = cell.own;
     if (cell.current.compare_exchange_strong(held, address) || held == address) return;
-    BaseLogBuilder::log_message_to_console(VIZ_POS_MSG(
+    ConsoleWriter::log_message_to_console(VIZ_POS_MSG(
         "registry hand-over ignored, the library already uses a handed registry, kept: " +
         address_text(held) + ", passed: " + address_text(address)));
 }

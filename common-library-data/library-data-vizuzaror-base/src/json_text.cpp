@@ -8,6 +8,7 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "vizuzaror_base/counting_iterator.hpp"
 #include "vizuzaror_base/debug_format.hpp"
 #include "utf8_decode.hpp"
 
@@ -183,30 +184,6 @@ class JsonWriter {
 
     bool pretty_;
     std::string out_;
-};
-
-// Reads the text one character at a time and records how far the reader has got.
-struct CountingIterator {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* at;
-    const char** furthest;
-
-    reference operator*() const { return *at; }
-    CountingIterator& operator++() {
-        *furthest = ++at;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const CountingIterator& other) const { return at == other.at; }
 };
 
 // Builds the value from the reader's events; refuses a repeated member name in one object and

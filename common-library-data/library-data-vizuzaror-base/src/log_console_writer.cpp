@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <string>
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 
 namespace vizuzaror_base {
 
-void BaseLogBuilder::log_message_to_console(std::string_view text) {
+void ConsoleWriter::log_message_to_console(std::string_view text) {
     std::string line(text);
     line += '\n';
     // One write keeps lines from several threads and processes whole; a short write goes on.

@@ -1,8 +1,8 @@
 #include "vizuzaror_base/temp_directory.hpp"
 
 #include "log_seam.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/platform_env.hpp"

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/file_system.hpp"
 #include "vizuzaror_base/io_error.hpp"
 
@@ -14,7 +14,7 @@ std::string TraitBaseString3::s_p_3_and_create_dir(std::string_view path) {
     auto created = FileOperatorNative::create_directory_ignoring_exist(n);
     if (created) return BaseString0Method::s_p_2_spread(n);
     const CrateError error = std::move(created.error()).str_back(VIZ_POS());
-    BaseLogBuilder::log_message_to_console(error.detailed() + "\n");
+    ConsoleWriter::log_message_to_console(error.detailed() + "\n");
     return n;
 }
 
@@ -27,9 +27,9 @@ std::string TraitBaseString3::s_p_3_create_new_dir(std::string_view parent,
         const int code = errno;
         // A leftover of an earlier process or a holder that came first: take the next name.
         if (code == EEXIST) continue;
-        BaseLogBuilder::log_message_to_console(
-            VIZ_ERR("create_dir error: " + IoError::from_raw_os_error(code).debug_text(true) + ": " +
-                    path)
+        ConsoleWriter::log_message_to_console(
+            VIZ_ERR("create_dir error: " + IoError::from_raw_os_error(code).debug_text(true) +
+                    ": " + path)
                 .detailed() +
             "\n");
         return path;

@@ -12,6 +12,7 @@
 #include "vizuzaror_base/crossed_time_string.hpp"
 #include "vizuzaror_base/framework_elements.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/io_error.hpp"
 #include "vizuzaror_base/platform_env.hpp"
 
 namespace vizuzaror_base {
@@ -21,7 +22,8 @@ namespace {
 using S = BaseString0Method;
 
 CrateError errno_error(std::string_view what, const std::string& path, int code) {
-    return CrateError::from_str(std::string(what) + " error: " + std::strerror(code) +
+    return CrateError::from_str(std::string(what) +
+                                " error: " + IoError::from_raw_os_error(code).message() +
                                 " (os error " + std::to_string(code) + "): " + path);
 }
 

@@ -8,6 +8,8 @@ using vizuzaror_base::BuildingOption;
 
 namespace {
 
+// The tests of this file set the variables on their own thread, before anything reads them.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 struct EnvGuard {
     ~EnvGuard() {
         for (auto name : {BuildingOption::kTargetArchVariable, BuildingOption::kTargetOsVariable,
@@ -16,6 +18,7 @@ struct EnvGuard {
     }
     void set(std::string_view name, const char* value) { setenv(std::string(name).c_str(), value, 1); }
 };
+// NOLINTEND(concurrency-mt-unsafe)
 
 TEST(BuildingOption, TargetTable) {
     struct Case {

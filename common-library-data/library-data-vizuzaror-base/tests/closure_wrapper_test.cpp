@@ -67,6 +67,7 @@ TEST(ClosureWrapper, TheLastRegisteredCallbackAnswersAndTheOldOneIsReleased) {
     taken.reset();
     EXPECT_TRUE(first_watch.expired());
     // Copies of the handle share the slot.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     const IntSlot copy = slot;
     copy.closure_register(returning(3));
     EXPECT_EQ(slot.closure_call(Record{}).value(), 3);

@@ -24,6 +24,7 @@ TEST(CrossedTimeMicroSecCost, NewMeterAveragesZero) {
 
 TEST(CrossedTimeMicroSecCost, CopiesMeasureIntoOneAverage) {
     const CrossedTimeMicroSecCost meter;
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     const CrossedTimeMicroSecCost copy = meter;
     {
         const auto operation = meter.create_operator();

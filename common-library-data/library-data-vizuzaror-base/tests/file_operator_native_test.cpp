@@ -14,7 +14,6 @@
 using test_support::read_text;
 using test_support::ScratchDirectory;
 using test_support::write_text;
-using vizuzaror_base::FileOperatorNative;
 using vizuzaror_base::FileSystem;
 using vizuzaror_base::TraitBaseString3;
 

@@ -18,7 +18,6 @@
 namespace {
 
 using async_test::Poller;
-using test_support::count_of;
 using test_support::StdoutCapture;
 using vizuzaror_base::GlobalRefAsync;
 using vizuzaror_base::GlobalRefAsyncMaker;

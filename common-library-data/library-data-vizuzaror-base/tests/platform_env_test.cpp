@@ -37,6 +37,7 @@ TEST(CrossedEnv, ReadsSetsAndExplainsMissingValues) {
     EXPECT_NE(text.find(", env not found error: VIZ_TEST_NEVER_SET, NotPresent"), std::string::npos)
         << text;
 
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread touches the environment here.
     ::setenv("VIZ_TEST_LATIN1", "caf\xE9", 1);
     const auto latin1 = CrossedEnv::get_env("VIZ_TEST_LATIN1");
     ASSERT_FALSE(latin1);
@@ -136,6 +137,7 @@ TEST(CrossedEnv, APluginsEarlySetEnvWaitsForTheProgramsLock) {
     const auto set_env =
         reinterpret_cast<SetEnv>(::dlsym(plugin, "plugin_c_locations_probe_02_0_set_env"));
     ASSERT_NE(set_env, nullptr);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread touches the environment here.
     ::unsetenv("VIZ_TEST_FROM_PLUGIN");
     std::atomic<pid_t> writer_tid{0};
     std::atomic<bool> written{false};
@@ -157,6 +159,7 @@ TEST(CrossedEnv, APluginsEarlySetEnvWaitsForTheProgramsLock) {
     while (!written.load() && !sleeps() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_FALSE(written.load()) << "the plug-in wrote while the program held the lock";
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the writer waits on the lock this thread holds.
     EXPECT_EQ(::getenv("VIZ_TEST_FROM_PLUGIN"), nullptr);
     held.unlock();
     writer.join();

@@ -46,9 +46,11 @@ TEST(PointerBox, DroppingReleasesAndGivingUpKeepsTheValue) {
 
     PointerBox owner = PointerBox::from_value(token);
     PointerBox moved = std::move(owner);
+    // NOLINTBEGIN(bugprone-use-after-move): the moved-from boxes are what is checked.
     EXPECT_TRUE(owner.empty());
     const std::uint64_t address = std::move(moved).into_raw_address();
     EXPECT_TRUE(moved.empty());
+    // NOLINTEND(bugprone-use-after-move)
     EXPECT_EQ(token.use_count(), 2);
     EXPECT_EQ(PointerBox::cast_box_raw_pointer_ref<std::shared_ptr<Token>>(address)->get().get(),
               token.get());

@@ -11,7 +11,7 @@ struct Alpha {
     int value = 0;
 };
 struct Beta {
-    static constexpr std::string_view kFullTypeName = "crate_test::beta::Beta";
+    [[maybe_unused]] static constexpr std::string_view kFullTypeName = "crate_test::beta::Beta";
 };
 
 TEST(TypeName, IdentifiersDifferBetweenTypesAndRepeat) {

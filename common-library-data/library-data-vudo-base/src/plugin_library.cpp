@@ -24,7 +24,6 @@
 namespace vudo_base {
 
 using vizuzaror_base::BaseString0Method;
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 
 namespace {

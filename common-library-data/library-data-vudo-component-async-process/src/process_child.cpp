@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "child_process_state.hpp"
 #include "child_wait.hpp"
@@ -46,9 +47,7 @@ namespace {
 
 template <class T>
 std::optional<T> take_out(std::optional<T>& slot) {
-    std::optional<T> taken = std::move(slot);
-    slot.reset();
-    return taken;
+    return std::exchange(slot, std::nullopt);
 }
 
 }  // namespace

@@ -1,84 +1,67 @@
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 
-#include "vizuzaror_base/console_split_map.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/map_setting.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
 
-using vizuzaror_base::TraitConsoleSplitMap;
-
 namespace {
 
-// The map of the value; an unreadable value is logged when asked to, and gives none.
-std::optional<VersionMap> read_version_map(std::string_view text, bool log_failure) {
-    auto map = TraitConsoleSplitMap::from_console_split_argument_value(text);
-    if (map) return *std::move(map);
-    if (log_failure) crash_log(CrashLogLevel::kError, map.error().detailed());
-    return std::nullopt;
-}
+using ExtraVersionInfo = ContextSharedElementCrashExtraVersionInfo;
+using ProtoVersionInfo = ContextSharedElementCrashProtoVersionInfo;
+using SentryKeyValue = ContextSharedElementCrashConsoleSentryKeyValue;
+using ExtraVersionForm =
+    vizuzaror_base::MapSetting<ExtraVersionInfo, &ExtraVersionInfo::m_extra_version_info>;
+using ProtoVersionForm =
+    vizuzaror_base::MapSetting<ProtoVersionInfo, &ProtoVersionInfo::m_extra_proto_version_info>;
+using SentryKeyValueForm =
+    vizuzaror_base::MapSetting<SentryKeyValue,
+                               &SentryKeyValue::m_extra_console_sentry_key_value_info>;
 
-std::string map_debug_text(std::string_view name, std::string_view member, const VersionMap& map,
-                           bool pretty) {
-    return vizuzaror_base::DebugStruct(name, pretty).field(member, map).finish();
+// The element of a readable value; an unreadable value is logged when asked to, and gives none.
+template <class Element>
+std::optional<Element> read_or_none(vizuzaror_base::CrateResult<Element> read, bool log_failure) {
+    if (read) return *std::move(read);
+    if (log_failure) crash_log(CrashLogLevel::kError, read.error().detailed());
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ContextSharedElementCrashExtraVersionInfo>
-ContextSharedElementCrashExtraVersionInfo::from_argument_value_string(std::string text) {
-    auto map = read_version_map(text, true);
-    if (!map) return std::nullopt;
-    ContextSharedElementCrashExtraVersionInfo element;
-    element.m_extra_version_info = std::move(*map);
-    return element;
+std::optional<ExtraVersionInfo> ExtraVersionInfo::from_argument_value_string(std::string text) {
+    return read_or_none(ExtraVersionForm::from_text(text), true);
 }
 
-std::string ContextSharedElementCrashExtraVersionInfo::to_console_argument_value() const {
-    return TraitConsoleSplitMap::to_console_split_argument_value(m_extra_version_info);
+std::string ExtraVersionInfo::to_console_argument_value() const {
+    return ExtraVersionForm::to_text(*this);
 }
 
-std::string ContextSharedElementCrashExtraVersionInfo::debug_text(bool pretty) const {
-    return map_debug_text("ContextSharedElementCrashExtraVersionInfo", "m_extra_version_info",
-                          m_extra_version_info, pretty);
+std::string ExtraVersionInfo::debug_text(bool pretty) const {
+    return ExtraVersionForm::debug_text(*this, "m_extra_version_info", pretty);
 }
 
-std::optional<ContextSharedElementCrashProtoVersionInfo>
-ContextSharedElementCrashProtoVersionInfo::from_argument_value_string(std::string text) {
-    auto map = read_version_map(text, false);
-    if (!map) return std::nullopt;
-    ContextSharedElementCrashProtoVersionInfo element;
-    element.m_extra_proto_version_info = std::move(*map);
-    return element;
+std::optional<ProtoVersionInfo> ProtoVersionInfo::from_argument_value_string(std::string text) {
+    return read_or_none(ProtoVersionForm::from_text(text), false);
 }
 
-std::string ContextSharedElementCrashProtoVersionInfo::to_console_argument_value() const {
-    return TraitConsoleSplitMap::to_console_split_argument_value(m_extra_proto_version_info);
+std::string ProtoVersionInfo::to_console_argument_value() const {
+    return ProtoVersionForm::to_text(*this);
 }
 
-std::string ContextSharedElementCrashProtoVersionInfo::debug_text(bool pretty) const {
-    return map_debug_text("ContextSharedElementCrashProtoVersionInfo", "m_extra_proto_version_info",
-                          m_extra_proto_version_info, pretty);
+std::string ProtoVersionInfo::debug_text(bool pretty) const {
+    return ProtoVersionForm::debug_text(*this, "m_extra_proto_version_info", pretty);
 }
 
-std::optional<ContextSharedElementCrashConsoleSentryKeyValue>
-ContextSharedElementCrashConsoleSentryKeyValue::from_argument_value_string(std::string text) {
-    auto map = read_version_map(text, true);
-    if (!map) return std::nullopt;
-    ContextSharedElementCrashConsoleSentryKeyValue element;
-    element.m_extra_console_sentry_key_value_info = std::move(*map);
-    return element;
+std::optional<SentryKeyValue> SentryKeyValue::from_argument_value_string(std::string text) {
+    return read_or_none(SentryKeyValueForm::from_text(text), true);
 }
 
-std::string ContextSharedElementCrashConsoleSentryKeyValue::to_console_argument_value() const {
-    return TraitConsoleSplitMap::to_console_split_argument_value(
-        m_extra_console_sentry_key_value_info);
+std::string SentryKeyValue::to_console_argument_value() const {
+    return SentryKeyValueForm::to_text(*this);
 }
 
-std::string ContextSharedElementCrashConsoleSentryKeyValue::debug_text(bool pretty) const {
-    return map_debug_text("ContextSharedElementCrashConsoleSentryKeyValue",
-                          "m_extra_console_sentry_key_value_info",
-                          m_extra_console_sentry_key_value_info, pretty);
+std::string SentryKeyValue::debug_text(bool pretty) const {
+    return SentryKeyValueForm::debug_text(*this, "m_extra_console_sentry_key_value_info", pretty);
 }
 
 CrashVersionInfo crash_version_info_of_process() {

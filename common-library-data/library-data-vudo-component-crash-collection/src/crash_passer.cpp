@@ -52,7 +52,7 @@ PasserExtraInfoEnum PasserExtraInfoEnum::from_crash_info(std::string dump_file_p
                                                          ExternCrashStructMacos crash_context) {
     auto content = std::make_shared<PasserExtraInfoElementCrashContent>();
     content->m_crash_context.swap_object(
-        std::make_shared<const ExternCrashStructMacos>(std::move(crash_context)));
+        std::make_shared<const ExternCrashStructMacos>(crash_context));
     content->m_crash_file_disk_path = std::move(dump_file_path);
     return {std::shared_ptr<const PasserExtraInfoElementCrashContent>(std::move(content))};
 }

@@ -22,7 +22,6 @@ namespace vudo_crash_collection {
 namespace {
 
 using vizuzaror_base::BaseString0Method;
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 
 std::string_view trimmed(std::string_view text) {

@@ -21,6 +21,7 @@ struct LinuxDirent64 {
 
 // "task/<tid>/<leaf>" into `out` (at least 64 bytes).
 void task_path(char* out, pid_t tid, const char* leaf) {
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the path goes on; its end is written.
     std::memcpy(out, "task/", 5);
     std::size_t n = 5 + decimal_into(out + 5, static_cast<std::uint64_t>(tid));
     out[n++] = '/';

@@ -12,7 +12,6 @@ namespace {
 
 using namespace vudo_crash_collection;
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 const NativeBuildTargetInfo kBuild{"2024-01-02 03:04:05.000000 +08:00", "x86_64-unknown-linux-gnu"};
 
@@ -30,7 +29,7 @@ ContextSharedElementCrashPasserStruct crash_setting(
     CrashReportDsnInfoEnum dsn = CrashReportDsnInfoEnum::TomlConfiguredDsn,
     CrashVersionInfo versions = {}) {
     return ContextSharedElementCrashPasserStruct::from_record(
-        {PasserExtraInfoEnum::from_crash_info(std::move(path), std::move(context)),
+        {PasserExtraInfoEnum::from_crash_info(std::move(path), context),
          CrashPasserExtraInfo::from_dsn(dsn, versions, kBuild)});
 }
 

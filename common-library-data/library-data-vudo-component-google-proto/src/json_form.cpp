@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "vizuzaror_base/counting_iterator.hpp"
+
 namespace vudo_google_proto {
 
 std::string JsonError::text() const {
@@ -70,29 +72,7 @@ std::pair<std::size_t, std::size_t> text_place(std::string_view text, std::size_
             last_break == std::string_view::npos ? before.size() : before.size() - last_break - 1};
 }
 
-// The input as the reader takes it, noting how far it has read.
-struct CountingIterator {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* at = nullptr;
-    const char** furthest = nullptr;
-
-    reference operator*() const { return *at; }
-    CountingIterator& operator++() {
-        *furthest = ++at;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const CountingIterator& other) const { return at == other.at; }
-};
+using vizuzaror_base::CountingIterator;
 
 // Walks a text that has been read without fault and finds where its values end, counting them
 // in document order (a container before its members), as the document holds them.

@@ -91,7 +91,10 @@ protected:
         {
             std::vector<Imf::Rgba> halves;
             for (std::size_t k = 0; k < src_.size(); k += 4) {
-                halves.emplace_back(src_[k] / 255.0f, src_[k + 1] / 255.0f, src_[k + 2] / 255.0f, src_[k + 3] / 255.0f);
+                const auto unit = [&](std::size_t i) {
+                    return static_cast<float>(src_[i]) / 255.0f;
+                };
+                halves.emplace_back(unit(k), unit(k + 1), unit(k + 2), unit(k + 3));
             }
             Imf::RgbaOutputFile exr(at("pixels.exr").c_str(), kW, kH, Imf::WRITE_RGBA);
             exr.setFrameBuffer(halves.data(), 1, kW);

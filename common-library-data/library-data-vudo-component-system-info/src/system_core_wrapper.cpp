@@ -8,7 +8,6 @@
 namespace vudo_system_info {
 
 using vizuzaror_base::BaseString0Method;
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 
 std::shared_ptr<SystemCoreWrapper> SystemCoreWrapper::once_default_system_core() {

@@ -36,6 +36,7 @@ const Lines kCapturedMacOutput = {"{\n",
                                   "    {\n",
                                   "      \"_name\" : \"kHW_AMDRadeonPro5500MItem\",\n",
                                   "      \"spdisplays_device-id\" : \"0x7340\",\n",
+                                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two pieces.
                                   "      \"spdisplays_ndrvs\" : [ { \"_name\" : \"Color LCD\", "
                                   "\"spdisplays_main\" : \"spdisplays_yes\" } ],\n",
                                   "      \"spdisplays_vram\" : \"8 GB\",\n",

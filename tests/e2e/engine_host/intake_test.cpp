@@ -8,7 +8,6 @@
 namespace {
 
 using engine_host_e2e::HostStage;
-using engine_host_e2e::read_file;
 using vudo_proto_helpers::ServiceParameterRequest;
 using vudo_proto_helpers::ServiceParameterRequestMethod;
 

@@ -1,12 +1,14 @@
 #pragma once
 // The log builder: it installs this library's logger once (`check_log_init`), builds the logger
-// and its file and console sinks, cleans texts for records, and holds the direct writers that put
-// a prepared text on standard output or into this library's log file without the facade.
+// and its file and console sinks, and holds the direct writers that put a prepared text into this
+// library's log file without the facade. The console writer and the text cleaning come from the
+// low `ConsoleWriter`, which the layers below the logger use on their own.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/log_record.hpp"
 
@@ -14,16 +16,11 @@ namespace vizuzaror_base {
 
 class BaseLog;
 
-struct BaseLogBuilder {
+struct BaseLogBuilder : ConsoleWriter {
     // The target of the set-up record.
     static constexpr std::string_view kTarget =
         "crate_vizuzaror_base::common::crossed_shared_vizuzaror_base::crossed_system_log::"
         "base_log_builder";
-
-    // Removes "tavel-", "tavel_" and "library-data-" and names the async runtime library "async".
-    static std::string replaced_info(std::string text);
-    // The word of the asynchronous runtime library's source paths.
-    static constexpr std::string_view kAsyncRuntimeWord = "vizuzaror-component-future-running";
 
     // Installs this library's logger on the first call and writes the set-up record; later
     // calls return at once. Other threads that log meanwhile wait until the logger is in place.
@@ -39,8 +36,6 @@ struct BaseLogBuilder {
     // The calling thread's back-trace, one frame per entry, cleaned like every record text.
     static std::string back_trace_string();
 
-    // Writes the text and a line feed to standard output in one write call.
-    static void log_message_to_console(std::string_view text);
     // Appends the text and a line feed to this library's log file in one write call.
     static void log_message_to_file(std::string_view text);
     // Appends the text and a line feed to the file; a failure is printed and the text lost.

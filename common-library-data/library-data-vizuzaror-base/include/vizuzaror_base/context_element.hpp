@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/base_log_builder.hpp"
 #include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/console_writer.hpp"
 #include "vizuzaror_base/crate_error.hpp"
 #include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/program_input.hpp"

@@ -84,7 +84,7 @@ using CrateResult = std::expected<T, CrateError>;
 // The position text of a source file and line: short_file_path, ":" and the line number.
 std::string position_text(std::string_view file, unsigned line);
 
-// At most the last three components of a source path, cleaned by BaseLogBuilder::replaced_info.
+// At most the last three components of a source path, cleaned by ConsoleWriter::replaced_info.
 std::string short_file_path(std::string_view path);
 
 // SipHash-1-3 under a 128-bit key (k0 low half, k1 high half).

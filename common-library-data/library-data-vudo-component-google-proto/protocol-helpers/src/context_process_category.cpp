@@ -1,32 +1,41 @@
 #include "vudo_proto_helpers/context_process_category.hpp"
 
-#include "vizuzaror_base/ascii_case.hpp"
 #include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/enum_setting.hpp"
 
 namespace vudo_proto_helpers {
 
 using Category = ContextSharedElementProcessCategory;
+using vizuzaror_base::EnumSetting;
+using vizuzaror_base::EnumSettingName;
+
+namespace {
+
+// The client types by their printed names, in declaration order.
+const EnumSetting<ProtoClientType>& client_type_names() {
+    static const EnumSetting<ProtoClientType> setting([] {
+        std::vector<EnumSettingName<ProtoClientType>> names;
+        for (const auto& entry : vudo_google_proto::EnumTraits<ProtoClientType>::kEntries)
+            names.push_back({static_cast<ProtoClientType>(entry.number), entry.name});
+        return names;
+    }());
+    return setting;
+}
+
+}  // namespace
 
 std::optional<Category> Category::from_argument_value_string(std::string text) {
-    const std::string lowered = vizuzaror_base::ascii_lower(text);
-    for (ProtoClientType type : vudo_google_proto::default_enum_vector<ProtoClientType>()) {
-        const auto name =
-            vudo_google_proto::enum_name<ProtoClientType>(static_cast<std::int32_t>(type));
-        if (vizuzaror_base::ascii_lower(name) == lowered) return Category(type);
-    }
-    return std::nullopt;
+    const auto type = client_type_names().from_text(text);
+    if (!type) return std::nullopt;
+    return Category(*type);
 }
 
 std::vector<std::string> Category::help_information() {
-    std::vector<std::string> names;
-    for (const auto& entry : vudo_google_proto::EnumTraits<ProtoClientType>::kEntries)
-        names.emplace_back(entry.name);
-    return names;
+    return client_type_names().help_information();
 }
 
 std::string Category::to_console_argument_value() const {
-    return std::string(vudo_google_proto::enum_name<ProtoClientType>(
-        static_cast<std::int32_t>(m_proto_client_type)));
+    return std::string(client_type_names().name(m_proto_client_type));
 }
 
 std::string Category::debug_text(bool pretty) const {

@@ -17,7 +17,6 @@
 namespace vudo_proto_helpers {
 
 using Method = ServiceParameterResponseMethod;
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::LogLevel;
 

@@ -7,6 +7,7 @@
 #include "proto_google_orrin/command/module_native/to_service_manager/command_to_service_manager.msg.hpp"
 #include "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/module_data_address/composite_audio_input_address.msg.hpp"
+#include "spaced_hex.hpp"
 #include "vudo_proto_helpers/answer_state_check.hpp"
 
 namespace {
@@ -21,23 +22,8 @@ namespace glc =
     vgp::command::module_live_generic::to_generic_live_client::command_to_generic_live_client;
 using vudo_proto_helpers::SharedMemoryClientResponseMethod;
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += "0123456789ABCDEF"[b >> 4];
-        out += "0123456789ABCDEF"[b & 15];
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        out.push_back(
-            static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return out;
-}
+using test_support::bytes;
+using test_support::hex;
 
 TEST(SharedMemoryBytes, CommandKeysAndEmptyMembers) {
     shm::CommandToSharedMemoryClientRequest remove;

@@ -151,9 +151,11 @@ int check_every_command_default(Field field) {
 
 TEST(CommandSets, EveryCommandDefaultInEveryForm) {
     int commands = 0;
+    // NOLINTBEGIN(bugprone-macro-parentheses): T names a type, which takes no parentheses.
 #define VUDO_CHECK_DEFAULTS(T, field)                                                    \
     commands += check_every_command_default<T, typename decltype(T::field)::value_type>( \
         [](T & m) -> auto& { return m.field; });
+    // NOLINTEND(bugprone-macro-parentheses)
     VUDO_COMMAND_INDEX_TYPES(VUDO_CHECK_DEFAULTS)
 #undef VUDO_CHECK_DEFAULTS
     // 3 + 3 + 1 + 4 + 4 + 4 + 9 + 4 + 6 + 2 + 2 + 2 commands, request and response each; the

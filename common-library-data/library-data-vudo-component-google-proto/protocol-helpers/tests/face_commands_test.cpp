@@ -7,6 +7,7 @@
 
 #include "proto_google_orrin/command/module_face_b/to_b_face_native/to_face_byte_native_15_change_color_filter.msg.hpp"
 #include "proto_google_orrin/command/module_face_t/to_t_face_native/to_face_tencent_native_12_tencent_beauty_setting.msg.hpp"
+#include "spaced_hex.hpp"
 #include "vudo_proto_helpers/face_effect_version_generator.hpp"
 #include "vudo_proto_helpers/face_kit_b_proto_extra.hpp"
 
@@ -22,23 +23,8 @@ using namespace vudo_proto_helpers::face_kit_b_proto_extra;
 using vudo_proto_helpers::FaceCategoryEnum;
 using vudo_proto_helpers::FaceEffectVersionGenerator;
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += "0123456789ABCDEF"[b >> 4];
-        out += "0123456789ABCDEF"[b & 15];
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        out.push_back(
-            static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return out;
-}
+using test_support::bytes;
+using test_support::hex;
 
 const std::string kBeautyPath = "ComposeMakeup.bundle/ComposeMakeup/beauty_Android_lite";
 

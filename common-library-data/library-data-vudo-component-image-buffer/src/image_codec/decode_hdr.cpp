@@ -84,7 +84,9 @@ DecodeResult decode_hdr(std::span<const std::uint8_t> bytes, const DecodeLimits&
         for (std::uint64_t x = 0; x < width; ++x) {
             const std::uint8_t* q = rgbe.data() + 4 * x;
             const float scale = q[3] ? std::ldexp(1.0f, int{q[3]} - 136) : 0.0f;
-            for (int k = 0; k < 3; ++k) o[4 * x + static_cast<std::uint64_t>(k)] = unit_to_byte(q[k] * scale);
+            for (int k = 0; k < 3; ++k)
+                o[4 * x + static_cast<std::uint64_t>(k)] =
+                    unit_to_byte(static_cast<float>(q[k]) * scale);
             o[4 * x + 3] = 255;
         }
     }

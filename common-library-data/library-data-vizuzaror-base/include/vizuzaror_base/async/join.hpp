@@ -29,7 +29,10 @@ class [[nodiscard]] Join {
   private:
     template <std::size_t... I>
     bool poll_all(Context& cx, std::index_sequence<I...>) {
-        return (poll_one<I>(cx) & ...);
+        // Every future is polled, also after one of them is still pending.
+        bool ready = true;
+        ((ready = poll_one<I>(cx) && ready), ...);
+        return ready;
     }
 
     template <std::size_t I>

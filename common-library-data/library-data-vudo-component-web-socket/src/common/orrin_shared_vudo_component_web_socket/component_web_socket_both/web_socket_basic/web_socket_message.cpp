@@ -7,7 +7,8 @@ namespace vudo_web_socket {
 std::string WebSocketMessage::describe(bool pretty) const {
     if (m_kind == Kind::Binary) return "Binary(" + std::to_string(m_bytes.size()) + " bytes)";
     constexpr std::size_t kShown = 256;
-    std::string text(m_bytes.begin(), m_bytes.begin() + std::min(m_bytes.size(), kShown));
+    const auto shown = static_cast<std::ptrdiff_t>(std::min(m_bytes.size(), kShown));
+    std::string text(m_bytes.begin(), m_bytes.begin() + shown);
     const std::string quoted =
         nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return std::string(pretty ? "Text(\n    " : "Text(") + quoted +
