@@ -52,7 +52,7 @@ void GlobalRefUnion::replaced_pointer_wrapper(GlobalRefUnion* address) {
     }
     // Only an address that a library of this process handed out is read at all.
     if (!virav_process_live_registries()->contains(reinterpret_cast<std::uint64_t>(address))) {
-        BaseLogBuilder::log_message_to_console(
+        ConsoleWriter::log_message_to_console(
             VIZ_POS_MSG("registry hand-over refused, the passed pointer is no registry of this "
                         "process, passed: " +
                         address_text(address)));
