@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "spaced_hex.hpp"
+
 #include "live_answer_checks.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/command_to_tencent_live_render.msg.hpp"
@@ -25,23 +27,8 @@ using vudo_proto_helpers::kTencentLiveClientAnswers;
 using vudo_proto_helpers::kTencentLiveRenderAnswers;
 using vudo_proto_helpers::LiveAnswerCheck;
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += "0123456789ABCDEF"[b >> 4];
-        out += "0123456789ABCDEF"[b & 15];
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        out.push_back(
-            static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return out;
-}
+using test_support::bytes;
+using test_support::hex;
 
 struct Vector {
     std::string json;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "spaced_hex.hpp"
+
 #include "live_answer_checks.hpp"
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_render/command_to_vidoz_live_render.msg.hpp"
@@ -22,23 +24,8 @@ using vudo_proto_helpers::kVidozLiveClientAnswers;
 using vudo_proto_helpers::kVidozLiveRenderAnswers;
 using vudo_proto_helpers::LiveAnswerCheck;
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += "0123456789ABCDEF"[b >> 4];
-        out += "0123456789ABCDEF"[b & 15];
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        out.push_back(
-            static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return out;
-}
+using test_support::bytes;
+using test_support::hex;
 
 // The message gives the bytes, and the bytes decode to the same message.
 template <class M>
