@@ -10,9 +10,9 @@
 #include <string>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/message_text.hpp"
-#include "vizuzaror_base/pointer_str.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/values/pointer_str.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_entry_points.hpp"

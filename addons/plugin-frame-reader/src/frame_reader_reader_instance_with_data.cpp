@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "frame_reader/frame_reader_reader_manager.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 namespace frame_reader {

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <vector>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 namespace frame_reader {

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/date_time.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace crab_base {
 

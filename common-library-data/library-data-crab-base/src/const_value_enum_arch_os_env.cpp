@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/building_option.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
+#include "vizuzaror_base/files/building_option.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace crab_base {
 

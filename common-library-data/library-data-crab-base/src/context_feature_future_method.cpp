@@ -1,6 +1,6 @@
 #include "crab_base/context_feature_future_method.hpp"
 
-#include "vizuzaror_base/enum_setting.hpp"
+#include "vizuzaror_base/settings/enum_setting.hpp"
 
 namespace crab_base {
 

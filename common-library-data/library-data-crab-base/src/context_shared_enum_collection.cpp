@@ -1,7 +1,7 @@
 #include "crab_base/context_shared_enum_collection.hpp"
 
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/context_root_directory.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/settings/context_root_directory.hpp"
 
 namespace crab_base {
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "decimal_text.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace crab_base {
 

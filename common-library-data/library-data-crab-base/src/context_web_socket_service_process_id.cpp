@@ -1,11 +1,11 @@
 #include "crab_base/context_web_socket_service_process_id.hpp"
 
 #include "vizuzaror_base/async/trait_read_lock_async.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/console_split_map.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/settings/console_split_map.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace crab_base {
 

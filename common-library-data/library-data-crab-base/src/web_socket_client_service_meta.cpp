@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "decimal_text.hpp"
-#include "vizuzaror_base/console_split_map.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/settings/console_split_map.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace crab_base {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/platform_env.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "crab_base/context_web_socket_service_process_id.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 
 namespace {
 

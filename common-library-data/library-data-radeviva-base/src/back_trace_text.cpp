@@ -4,7 +4,7 @@
 
 #include <boost/stacktrace.hpp>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace radeviva_base {
 

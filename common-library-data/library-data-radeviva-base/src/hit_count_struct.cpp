@@ -1,8 +1,8 @@
 #include "radeviva_base/hit_count_struct.hpp"
 
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vizuzaror_future_running/hit_count_snapshot_job.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 

@@ -1,6 +1,6 @@
 #include "trait_option_result.hpp"
 
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace radeviva_base {
 

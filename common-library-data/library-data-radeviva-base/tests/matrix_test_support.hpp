@@ -22,7 +22,7 @@ using Matrix = radeviva_base::MatrixGeneric<double>;
 using vizuzaror_base::CrateError;
 
 inline constexpr std::string_view kMathDir = "crossed_shared_radeviva_base/crossed_system_math/";
-inline constexpr std::string_view kUnwrapModule = "vizuzaror-base/src/option_result.cpp";
+inline constexpr std::string_view kUnwrapModule = "src/errors/option_result.cpp";
 
 inline Matrix column(std::initializer_list<double> values) {
     return Matrix{std::vector<double>(values), values.size(), 1};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 
 namespace {
 

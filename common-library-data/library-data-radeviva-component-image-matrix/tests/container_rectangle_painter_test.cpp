@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
-#include "vizuzaror_base/number_display.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 namespace {
 

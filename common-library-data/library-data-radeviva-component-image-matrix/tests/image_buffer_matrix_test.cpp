@@ -1,9 +1,10 @@
 // The pixel matrix's worked values: gray weights, channel orders, accessor bounds, the raw
 // constructors' errors and the identity texts.
 
+#include "radeviva_image_matrix/image_buffer_matrix.hpp"
+
 #include <gtest/gtest.h>
 
-#include "radeviva_image_matrix/image_buffer_matrix.hpp"
 #include "radeviva_image_matrix/image_color_value.hpp"
 
 namespace {
@@ -21,15 +22,18 @@ std::vector<std::string> texts(const vizuzaror_base::CrateError& e) {
 bool ends_with(const std::string& text, std::string_view tail) { return text.ends_with(tail); }
 
 TEST(ImageBufferMatrix, GrayWeightsIgnoreAlpha) {
-    const struct { std::uint8_t r, g, b, a, gray; } cases[] = {
-        {255, 255, 255, 255, 255}, {255, 0, 0, 255, 75}, {0, 255, 0, 255, 149},
-        {0, 0, 255, 255, 29},     {100, 150, 200, 255, 141}, {100, 150, 200, 0, 141},
+    const struct {
+        std::uint8_t r, g, b, a, gray;
+    } cases[] = {
+        {255, 255, 255, 255, 255}, {255, 0, 0, 255, 75},      {0, 255, 0, 255, 149},
+        {0, 0, 255, 255, 29},      {100, 150, 200, 255, 141}, {100, 150, 200, 0, 141},
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> rgba{c.r, c.g, c.b, c.a};
         auto m = ImageBufferMatrix::from_rgba8_raw_buffer(rgba, 1, 1);
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->img_gray_raw_buffer(), std::vector<std::uint8_t>{c.gray}) << int(c.r) << "," << int(c.g);
+        EXPECT_EQ(m->img_gray_raw_buffer(), std::vector<std::uint8_t>{c.gray})
+            << int(c.r) << "," << int(c.g);
     }
 }
 
@@ -47,8 +51,10 @@ TEST(ImageBufferMatrix, RawConstructorErrors) {
     auto bad = ImageBufferMatrix::from_rgba8_raw_buffer(bytes, 2, 3);
     ASSERT_FALSE(bad);
     ASSERT_EQ(bad.error().size(), 1u);
-    EXPECT_TRUE(ends_with(texts(bad.error())[0], ", raw buffer size not match: 23, width: 2, height: 3"));
-    EXPECT_NE(texts(bad.error())[0].find("image_matrix_vision/image_buffer_matrix.cpp:"), std::string::npos);
+    EXPECT_TRUE(
+        ends_with(texts(bad.error())[0], ", raw buffer size not match: 23, width: 2, height: 3"));
+    EXPECT_NE(texts(bad.error())[0].find("image_matrix_vision/image_buffer_matrix.cpp:"),
+              std::string::npos);
 
     // A width and height whose byte count wraps 64 bits never match a buffer.
     auto wrapped = ImageBufferMatrix::from_rgba8_raw_buffer({}, std::uint64_t{1} << 62, 4);
@@ -57,7 +63,8 @@ TEST(ImageBufferMatrix, RawConstructorErrors) {
 
     auto empty = ImageBufferMatrix::from_rgba8_raw_buffer({}, 0, 5);
     ASSERT_FALSE(empty);
-    EXPECT_TRUE(ends_with(texts(empty.error())[0], "element_vec empty: row: 5, column: 0, element: 0"));
+    EXPECT_TRUE(
+        ends_with(texts(empty.error())[0], "element_vec empty: row: 5, column: 0, element: 0"));
 
     const std::vector<std::uint8_t> two(8, 1);
     auto table = ImageBufferMatrix::from_indexed_raw_buffer(two, 2, 1, {0, 1, 4, 3});
@@ -99,7 +106,8 @@ TEST(ImageBufferMatrix, IdentityTexts) {
               "image_matrix::image_matrix_vision::image_buffer_matrix");
     EXPECT_EQ(ImageBufferMatrix::source_path(),
               "common-library-data/library-data-radeviva-component-image-matrix/src/common/"
-              "crossed_shared_radeviva_component_image_matrix/image_matrix_vision/image_buffer_matrix:12");
+              "crossed_shared_radeviva_component_image_matrix/image_matrix_vision/"
+              "image_buffer_matrix:12");
 }
 
 TEST(ImageColorValue, PaletteAndAlpha) {

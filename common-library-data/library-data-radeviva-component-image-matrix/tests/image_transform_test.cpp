@@ -18,7 +18,8 @@ using Point = MatrixGeneric<std::uint64_t>;
 ImageBufferMatrix numbered(std::uint64_t w, std::uint64_t h) {
     ImageBufferMatrix m = ImageBufferMatrix::sized(w, h);
     for (std::uint64_t y = 0; y < h; ++y)
-        for (std::uint64_t x = 0; x < w; ++x) m.element_vec[y * w + x] = 0x01000000u * (y + 1) + 0x100u * (x + 1);
+        for (std::uint64_t x = 0; x < w; ++x)
+            m.element_vec[y * w + x] = 0x01000000u * (y + 1) + 0x100u * (x + 1);
     return m;
 }
 
@@ -28,11 +29,17 @@ Side side(std::uint64_t w, std::uint64_t h) { return {w, h}; }
 
 Point point(std::uint64_t x, std::uint64_t y) { return Point{{x, y}, 2, 1}; }
 
-std::string first_text(const vizuzaror_base::CrateError& e) { return e.elements().at(0)->debug_text(false); }
+std::string first_text(const vizuzaror_base::CrateError& e) {
+    return e.elements().at(0)->debug_text(false);
+}
 
 TEST(ImageScale, WorkedCases) {
     const ImageBufferMatrix ab{MatrixGeneric<std::uint32_t>{{0xA, 0xB}, 1, 2}};
-    const struct { double rx, ry; std::uint64_t w, h; std::vector<std::uint32_t> pixels; } cases[] = {
+    const struct {
+        double rx, ry;
+        std::uint64_t w, h;
+        std::vector<std::uint32_t> pixels;
+    } cases[] = {
         {2, 2, 4, 2, {0xA, 0xA, 0xB, 0xB, 0xA, 0xA, 0xB, 0xB}},
         {2, 1, 4, 1, {0xA, 0xA, 0xB, 0xB}},
         {1, 1, 2, 1, {0xA, 0xB}},
@@ -51,7 +58,8 @@ TEST(ImageScale, WorkedCases) {
     const ImageBufferMatrix five = numbered(5, 1);
     auto shrunk = five.scale_rate(0.4, 1);
     ASSERT_TRUE(shrunk);
-    EXPECT_EQ(shrunk->element_vec, (std::vector<std::uint32_t>{five.element_vec[0], five.element_vec[2]}));
+    EXPECT_EQ(shrunk->element_vec,
+              (std::vector<std::uint32_t>{five.element_vec[0], five.element_vec[2]}));
     auto none = five.sizing_rate(0.4);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->size_column, 2u);
@@ -89,7 +97,8 @@ TEST(ImageSizing, OuterAndInner) {
 
     auto rows3 = big.sizing_outer(Point{{1, 2, 3}, 3, 1});
     ASSERT_FALSE(rows3);
-    EXPECT_NE(first_text(rows3.error()).find("size_row different: 2, 3, trace: "), std::string::npos);
+    EXPECT_NE(first_text(rows3.error()).find("size_row different: 2, 3, trace: "),
+              std::string::npos);
     auto cols2 = big.sizing_inner(Point{{1, 2, 3, 4}, 2, 2});
     ASSERT_FALSE(cols2);
     EXPECT_TRUE(first_text(cols2.error()).ends_with("size_column different: 1, 2"));
@@ -100,7 +109,8 @@ TEST(ImageCrop, WorkedCases) {
     auto part = src.crop_image(point(1, 1), point(3, 2));
     ASSERT_TRUE(part);
     const auto& p = src.element_vec;
-    EXPECT_EQ(part->element_vec, (std::vector<std::uint32_t>{p[5], p[6], p[7], p[9], p[10], p[11]}));
+    EXPECT_EQ(part->element_vec,
+              (std::vector<std::uint32_t>{p[5], p[6], p[7], p[9], p[10], p[11]}));
     auto whole = src.crop_image(point(0, 0), point(4, 3));
     ASSERT_TRUE(whole);
     EXPECT_EQ(*whole, src);
@@ -108,7 +118,10 @@ TEST(ImageCrop, WorkedCases) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(side(*empty), side(0, 3));
 
-    const struct { Point origin, size; std::string tail; } failures[] = {
+    const struct {
+        Point origin, size;
+        std::string tail;
+    } failures[] = {
         {point(2, 0), point(3, 1), ", size error: crop_x: 3, origin_x: 2, width: 4"},
         {point(0, 2), point(1, 2), ", size error: crop_y: 2, origin_y: 2, height: 3"},
         // origin + size past 2^64 must not wrap into the picture.
@@ -133,7 +146,8 @@ MatrixGeneric<double> affine(double a, double b, double c, double d, double e, d
 ImageBufferMatrix without_last_strip(ImageBufferMatrix m) {
     for (std::uint64_t y = 0; y < m.size_row; ++y)
         for (std::uint64_t x = 0; x < m.size_column; ++x)
-            if (x + 1 == m.size_column || y + 1 == m.size_row) m.element_vec[y * m.size_column + x] = 0;
+            if (x + 1 == m.size_column || y + 1 == m.size_row)
+                m.element_vec[y * m.size_column + x] = 0;
     return m;
 }
 
@@ -170,16 +184,19 @@ TEST(ImageAffine, IdentityScaleAndTranslation) {
             // Half of columns x - 1 and x: green byte (x + 0.5) rounds away from zero.
             const std::uint32_t left = *src.index_xy(x - 1, y), right = *src.index_xy(x, y);
             const auto mid = [&](int shift) {
-                return static_cast<std::uint32_t>(std::round((((left >> shift) & 0xFF) + ((right >> shift) & 0xFF)) / 2.0));
+                return static_cast<std::uint32_t>(
+                    std::round((((left >> shift) & 0xFF) + ((right >> shift) & 0xFF)) / 2.0));
             };
-            EXPECT_EQ(got, (mid(24) << 24) | (mid(16) << 16) | (mid(8) << 8) | mid(0)) << x << "," << y;
+            EXPECT_EQ(got, (mid(24) << 24) | (mid(16) << 16) | (mid(8) << 8) | mid(0))
+                << x << "," << y;
         }
 }
 
 TEST(ImageAffine, QuarterTurnFarCornersAndFailures) {
     const ImageBufferMatrix src = numbered(4, 3);
     const double t = std::numbers::pi / 2;
-    auto turned = src.affine_with_matrix(affine(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0));
+    auto turned =
+        src.affine_with_matrix(affine(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0));
     ASSERT_TRUE(turned);
     EXPECT_GE(turned->size_column, 3u);
     EXPECT_LE(turned->size_column, 4u);
@@ -191,12 +208,16 @@ TEST(ImageAffine, QuarterTurnFarCornersAndFailures) {
     auto far = ImageBufferMatrix::affine_to_target_matrix(plane, affine(1, 0, 70000, 0, 1, 0));
     ASSERT_TRUE(far);
     EXPECT_EQ(far->size_column, 70004u - 65535u);
-    auto far_left = ImageBufferMatrix::affine_to_target_matrix(plane, affine(1, 0, -70000, 0, 1, 0));
+    auto far_left =
+        ImageBufferMatrix::affine_to_target_matrix(plane, affine(1, 0, -70000, 0, 1, 0));
     ASSERT_TRUE(far_left);
     EXPECT_EQ(far_left->size_column, 70000u - 65535u);
 
     const double nan = std::nan("");
-    const struct { MatrixGeneric<double> m; std::string words; } failures[] = {
+    const struct {
+        MatrixGeneric<double> m;
+        std::string words;
+    } failures[] = {
         {affine(nan, nan, nan, nan, nan, nan), "element_vec empty: row: 0, column: 0"},
         {affine(0, 0, 0, 0, 0, 0), "element_vec empty"},
         {affine(1e6, 0, 0, 0, 1e6, 0), "affine canvas too large"},
@@ -207,7 +228,8 @@ TEST(ImageAffine, QuarterTurnFarCornersAndFailures) {
     for (const auto& f : failures) {
         auto out = src.affine_with_matrix(f.m);
         ASSERT_FALSE(out) << f.words;
-        EXPECT_NE(first_text(out.error()).find(f.words), std::string::npos) << first_text(out.error());
+        EXPECT_NE(first_text(out.error()).find(f.words), std::string::npos)
+            << first_text(out.error());
     }
     EXPECT_FALSE(ImageBufferMatrix::sized(0, 0).affine_with_matrix(affine(1, 0, 0, 0, 1, 0)));
 }
@@ -219,19 +241,24 @@ TEST(ImageAffine, PictureWarpEqualsFourPlaneWarps) {
     std::uint32_t seed = 12345;
     for (auto& p : src.element_vec) p = seed = seed * 1664525u + 1013904223u;
     const double t = 0.7;
-    for (const auto& m : {affine(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0), affine(1.7, 0.3, -2.25, -0.4, 0.8, 3.5)}) {
+    for (const auto& m : {affine(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0),
+                          affine(1.7, 0.3, -2.25, -0.4, 0.8, 3.5)}) {
         auto warped = src.affine_with_matrix(m);
         ASSERT_TRUE(warped);
         std::vector<std::uint32_t> expected;
         for (const int shift : {24, 16, 8, 0}) {
-            auto plane = src.map_element([shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); });
-            auto out = ImageBufferMatrix::affine_to_target_matrix(MatrixGeneric<double>{plane.element_vec, src.size_row, src.size_column}, m);
+            auto plane = src.map_element(
+                [shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); });
+            auto out = ImageBufferMatrix::affine_to_target_matrix(
+                MatrixGeneric<double>{plane.element_vec, src.size_row, src.size_column}, m);
             ASSERT_TRUE(out);
             ASSERT_EQ(out->size_column, warped->size_column);
             ASSERT_EQ(out->size_row, warped->size_row);
             expected.resize(out->element_vec.size());
             for (std::size_t k = 0; k < expected.size(); ++k)
-                expected[k] |= static_cast<std::uint32_t>(std::clamp(std::round(out->element_vec[k]), 0.0, 255.0)) << shift;
+                expected[k] |= static_cast<std::uint32_t>(
+                                   std::clamp(std::round(out->element_vec[k]), 0.0, 255.0))
+                               << shift;
         }
         EXPECT_EQ(warped->element_vec, expected);
     }

@@ -1,15 +1,17 @@
 // The packer's model: the worked scores, corner geometry, filtering, outline drawing and
 // the orders that make a set keep one of equal elements.
 
-#include <gtest/gtest.h>
-
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 using namespace radeviva_image_matrix;
 
-RectangleBox box(std::uint64_t w, std::uint64_t h, std::uint64_t ident = 0) { return {pack_point(w, h), ident}; }
+RectangleBox box(std::uint64_t w, std::uint64_t h, std::uint64_t ident = 0) {
+    return {pack_point(w, h), ident};
+}
 
 std::set<PointAvailable> points(std::initializer_list<std::pair<std::uint64_t, std::uint64_t>> xy) {
     std::set<PointAvailable> out;
@@ -24,7 +26,9 @@ TEST(RectanglePacking, DefaultContainerAndFirstBox) {
     EXPECT_EQ(*empty.edge_size(), pack_point(1, 1));
     EXPECT_EQ(empty.cost_rate, 18446744073709551615u);
 
-    const struct { std::uint64_t w, h, cost; } cases[] = {{4, 4, 100}, {3, 5, 133}, {2, 8, 206}, {7, 2, 0}};
+    const struct {
+        std::uint64_t w, h, cost;
+    } cases[] = {{4, 4, 100}, {3, 5, 133}, {2, 8, 206}, {7, 2, 0}};
     for (const auto& c : cases) {
         const auto next = empty.insert_rectangle_box(box(c.w, c.h));
         ASSERT_EQ(next.size(), 1u);
@@ -49,14 +53,16 @@ TEST(RectanglePacking, SecondBoxCandidatesInSearchOrder) {
     auto two = first.insert_rectangle_box(box(4, 4, 0));
     ASSERT_EQ(two.size(), 2u);
     std::sort(two.begin(), two.end());
-    const RectangleBoxPlaced& second = *std::next(two[0].rectangle_box_placed_set.begin(),
-                                                  two[0].rectangle_box_placed_set.begin()->rectangle_box.ident == 0 ? 0 : 1);
+    const RectangleBoxPlaced& second =
+        *std::next(two[0].rectangle_box_placed_set.begin(),
+                   two[0].rectangle_box_placed_set.begin()->rectangle_box.ident == 0 ? 0 : 1);
     EXPECT_EQ(second.origin, pack_point(4, 0));
     EXPECT_EQ(*two[0].edge_size(), pack_point(8, 4));
     EXPECT_EQ(two[0].cost_rate, 144u);
     EXPECT_EQ(two[0].point_available_set, points({{0, 4}, {4, 4}, {8, 0}}));
 
-    auto small = ContainerRectangle{}.insert_rectangle_box(box(4, 4, 0))[0].insert_rectangle_box(box(2, 2, 1));
+    auto small = ContainerRectangle{}.insert_rectangle_box(box(4, 4, 0))[0].insert_rectangle_box(
+        box(2, 2, 1));
     std::sort(small.begin(), small.end());
     ASSERT_FALSE(small.empty());
     EXPECT_EQ(*small[0].edge_size(), pack_point(6, 4));
@@ -75,7 +81,8 @@ TEST(RectanglePacking, CornersCrossingAndFiltering) {
 
     // A free point at x = 0 stays only with a box directly above it.
     ContainerRectangle c;
-    c.rectangle_box_placed_set.insert(*RectangleBoxPlaced::from_origin_box(pack_point(0, 0), box(2, 2)));
+    c.rectangle_box_placed_set.insert(
+        *RectangleBoxPlaced::from_origin_box(pack_point(0, 0), box(2, 2)));
     c.point_available_set = points({{0, 2}, {0, 5}, {2, 0}, {1, 1}});
     c.filtered_available_point_mut();
     EXPECT_EQ(c.point_available_set, points({{0, 2}, {2, 0}}));
@@ -84,23 +91,26 @@ TEST(RectanglePacking, CornersCrossingAndFiltering) {
     for (const RectangleBox& flat : {box(0, 3), box(3, 0)}) {
         auto refused = RectangleBoxPlaced::from_origin_box(pack_point(1, 1), flat);
         ASSERT_FALSE(refused);
-        EXPECT_NE(refused.error().elements()[0]->debug_text(false).find("box side zero"), std::string::npos);
+        EXPECT_NE(refused.error().elements()[0]->debug_text(false).find("box side zero"),
+                  std::string::npos);
         EXPECT_TRUE(ContainerRectangle{}.insert_rectangle_box(flat).empty());
     }
     auto malformed = RectangleBoxPlaced::from_origin_box(PackPoint{{1, 2, 3}, 3, 1}, box(2, 2));
     ASSERT_FALSE(malformed);
-    EXPECT_NE(malformed.error().elements()[0]->debug_text(false).find("size_row different: 3, 2"), std::string::npos);
+    EXPECT_NE(malformed.error().elements()[0]->debug_text(false).find("size_row different: 3, 2"),
+              std::string::npos);
 }
 
 TEST(RectanglePacking, OutlineAndOrders) {
     auto placed = RectangleBoxPlaced::from_origin_box(pack_point(5, 7), box(3, 2));
     ASSERT_TRUE(placed);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    ASSERT_TRUE(placed->draw_with_closure(9, [&](PackPoint p, std::uint32_t v) -> CrateResult<void> {
-        EXPECT_EQ(v, 9u);
-        calls.emplace_back(p.element_vec[0], p.element_vec[1]);
-        return {};
-    }));
+    ASSERT_TRUE(
+        placed->draw_with_closure(9, [&](PackPoint p, std::uint32_t v) -> CrateResult<void> {
+            EXPECT_EQ(v, 9u);
+            calls.emplace_back(p.element_vec[0], p.element_vec[1]);
+            return {};
+        }));
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{
         {5, 7}, {5, 8}, {6, 7}, {6, 8}, {7, 7}, {7, 8}, {5, 7}, {7, 7}, {5, 8}, {7, 8}};
     EXPECT_EQ(calls, expected);

@@ -1,19 +1,23 @@
 // The packing solver's worked layouts, driven to completion on the test thread, and the answer
 // store's limit cases.
 
+#include "radeviva_image_matrix/rectangle_question.hpp"
+
 #include <gtest/gtest.h>
 
-#include "radeviva_image_matrix/rectangle_question.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 
 namespace {
 
 using namespace radeviva_image_matrix;
 
-RectangleBox box(std::uint64_t w, std::uint64_t h, std::uint64_t ident) { return {pack_point(w, h), ident}; }
+RectangleBox box(std::uint64_t w, std::uint64_t h, std::uint64_t ident) {
+    return {pack_point(w, h), ident};
+}
 
 CrateResult<ContainerRectangle> solve(std::vector<RectangleBox> boxes) {
-    return vizuzaror_base::park_on_future(RectangleQuestion::solve(RectangleQuestion::from_rectangle_box(std::move(boxes))));
+    return vizuzaror_base::park_on_future(
+        RectangleQuestion::solve(RectangleQuestion::from_rectangle_box(std::move(boxes))));
 }
 
 // ident -> origin of every placed box.
@@ -39,12 +43,21 @@ TEST(PackingSolver, WorkedLayouts) {
         std::uint64_t cost;
         std::map<std::uint64_t, PackPoint> at;
     } cases[] = {
-        {{box(4, 4, 0), box(4, 4, 1)}, pack_point(8, 4), 144, {{1, pack_point(0, 0)}, {0, pack_point(4, 0)}}},
-        {{box(4, 4, 0), box(2, 2, 1)}, pack_point(6, 4), 150, {{0, pack_point(0, 0)}, {1, pack_point(4, 0)}}},
+        {{box(4, 4, 0), box(4, 4, 1)},
+         pack_point(8, 4),
+         144,
+         {{1, pack_point(0, 0)}, {0, pack_point(4, 0)}}},
+        {{box(4, 4, 0), box(2, 2, 1)},
+         pack_point(6, 4),
+         150,
+         {{0, pack_point(0, 0)}, {1, pack_point(4, 0)}}},
         {{box(4, 4, 0), box(4, 4, 1), box(4, 4, 2), box(4, 4, 3)},
          pack_point(8, 8),
          102,
-         {{3, pack_point(0, 0)}, {2, pack_point(4, 0)}, {1, pack_point(0, 4)}, {0, pack_point(4, 4)}}},
+         {{3, pack_point(0, 0)},
+          {2, pack_point(4, 0)},
+          {1, pack_point(0, 4)},
+          {0, pack_point(4, 4)}}},
     };
     for (const auto& c : cases) {
         auto packed = solve(c.boxes);
@@ -73,7 +86,8 @@ ContainerRectangle answer(std::uint64_t cost, std::uint64_t max_edge, std::uint6
 
 TEST(PackingSolver, AnswerStoreLimit) {
     AnswerContainer store;
-    for (const std::uint64_t cost : {120, 130, 140}) EXPECT_EQ(store.insert_answer_mut(answer(cost, 10, cost)), true);
+    for (const std::uint64_t cost : {120, 130, 140})
+        EXPECT_EQ(store.insert_answer_mut(answer(cost, 10, cost)), true);
     EXPECT_EQ(store.insert_answer_mut(answer(140, 11, 7)), false);
     EXPECT_EQ(store.answer_set.size(), 3u);
     EXPECT_EQ(store.insert_answer_mut(answer(135, 10, 8)), true);

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "thread_cost.hpp"
-#include "vizuzaror_base/base_log_info.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/file_log_path.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/base_log_info.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/settings/file_log_path.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "thread_cost.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
 
 namespace {
 

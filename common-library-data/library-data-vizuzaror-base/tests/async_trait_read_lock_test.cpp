@@ -5,7 +5,7 @@
 
 #include "async_test_support.hpp"
 #include "vizuzaror_base/async/trait_read_lock_async.hpp"
-#include "vizuzaror_base/log_facade.hpp"
+#include "vizuzaror_base/logging/log_facade.hpp"
 
 namespace {
 

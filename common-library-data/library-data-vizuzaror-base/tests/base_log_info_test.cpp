@@ -1,6 +1,6 @@
 // The texts of a record that need no log file: the outside filter, the process text, the time
 // text, and the back-trace.
-#include "vizuzaror_base/base_log_info.hpp"
+#include "vizuzaror_base/logging/base_log_info.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace {
 

@@ -83,7 +83,7 @@ TEST(BaseLog, RecordsCarryTheirCountersBlockAndMessage) {
                                         canonical_root +
                                         "/shared-file-system/virav-data-root, micro sec\\(s\\): "
                                         "[0-9]+ \\| test2"));
-    EXPECT_THAT(records[0].file, ::testing::StartsWith("vizuzaror-base/src/base_log_builder.cpp:"));
+    EXPECT_THAT(records[0].file, ::testing::StartsWith("src/logging/base_log_builder.cpp:"));
     EXPECT_EQ(records[1].message, "first record 1");
     EXPECT_THAT(records[1].file, ::testing::StartsWith("tests/probe/log_probe.cpp:"));
     EXPECT_EQ(records[2].message, "debug record counted");
@@ -195,7 +195,7 @@ TEST(BaseLog, UnwritableFileLosesTheRecordAndPrintsWhy) {
     const ProbeRun run = run_probe(root, "blocked", {"--console-log=0"});
     ASSERT_EQ(run.output.status, 0) << run.output.out;
     EXPECT_THAT(run.output.out, HasSubstr("append_to_file_result error"));
-    EXPECT_THAT(run.output.out, HasSubstr("vizuzaror-base/src/log_writers.cpp:"));
+    EXPECT_THAT(run.output.out, HasSubstr("src/logging/base_log_builder_writers.cpp:"));
     const std::string listing =
         test_support::run_command("grep -r 'this record is lost' '" + root.path() + "'");
     EXPECT_EQ(listing, "");
@@ -223,7 +223,8 @@ TEST(BaseLog, ReplacedLogDirectoryTakesTheRecordsThatFollow) {
         for (const LogFileRecord& record : read_file(path).records)
             (path.parent_path().string().ends_with(".moved") ? in_moved : in_new)
                 .emplace_back(record.message);
-    EXPECT_THAT(in_new, ::testing::ElementsAre("after the directory was replaced", "and once more"));
+    EXPECT_THAT(in_new,
+                ::testing::ElementsAre("after the directory was replaced", "and once more"));
     EXPECT_THAT(in_moved, Not(::testing::Contains(HasSubstr("directory was replaced"))));
 }
 

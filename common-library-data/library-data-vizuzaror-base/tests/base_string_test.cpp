@@ -1,4 +1,4 @@
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -216,7 +216,7 @@ TEST_F(SpreadTest, MissingPathPrintsThreeTextsAndReturnsNormalisedInput) {
     const std::string normalised = root_ + "/missing/x";
     std::string printed;
     EXPECT_EQ(spread(input, printed), normalised);
-    const std::string pos = R"(vizuzaror-base/src/base_string\.cpp:\d+)";
+    const std::string pos = R"(src/values/base_string\.cpp:\d+)";
     auto quote = [](const std::string& text) {
         return std::regex_replace(text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
     };
@@ -233,16 +233,15 @@ TEST_F(SpreadTest, CanonicalPathThatIsNotUtf8) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
     std::string printed;
     EXPECT_EQ(spread(dir + "/.", printed), dir + "/.");
-    EXPECT_NE(printed.find("CrateError, 3:\n[\n    vizuzaror-base/src/base_string.cpp:"),
-              std::string::npos)
+    EXPECT_NE(printed.find("CrateError, 3:\n[\n    src/values/base_string.cpp:"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find(", path spread error: \"" + root_ +
                            "/bad\\xFF\",\n    "
-                           "vizuzaror-base/src/option_result.cpp:"),
+                           "src/errors/option_result.cpp:"),
               std::string::npos)
         << printed;
     EXPECT_NE(printed.find(", Option<String> value_unwrap_position is empty,\n    "
-                           "vizuzaror-base/src/base_string.cpp:"),
+                           "src/values/base_string.cpp:"),
               std::string::npos)
         << printed;
 }

@@ -21,12 +21,13 @@ struct Stamp {
 // the stamp back from the generated header.
 Stamp configure(const test_support::ScratchDirectory& dir, const std::string& build) {
     const std::string header = build + "/generated/include/vizuzaror_base/platform_constants.hpp";
-    const std::string out = test_support::run_command(
-        "cmake -S '" + dir / "project" + "' -B '" + build + "' >/dev/null 2>&1 && cat '" +
-        header + "'");
+    const std::string out =
+        test_support::run_command("cmake -S '" + dir / "project" + "' -B '" + build +
+                                  "' >/dev/null 2>&1 && cat '" + header + "'");
     std::smatch identity;
     std::smatch time;
-    EXPECT_TRUE(std::regex_search(out, identity, std::regex(R"(kBuildStamp = (0x[0-9a-f]{16})ULL)")))
+    EXPECT_TRUE(
+        std::regex_search(out, identity, std::regex(R"(kBuildStamp = (0x[0-9a-f]{16})ULL)")))
         << out;
     EXPECT_TRUE(std::regex_search(out, time, std::regex(R"(kBuildTime = (\d{14})ULL)"))) << out;
     struct stat st {};

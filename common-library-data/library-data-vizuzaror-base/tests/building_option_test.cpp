@@ -1,4 +1,4 @@
-#include "vizuzaror_base/building_option.hpp"
+#include "vizuzaror_base/files/building_option.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,14 @@ namespace {
 // NOLINTBEGIN(concurrency-mt-unsafe)
 struct EnvGuard {
     ~EnvGuard() {
-        for (auto name : {BuildingOption::kTargetArchVariable, BuildingOption::kTargetOsVariable,
-                          BuildingOption::kTargetEnvVariable, BuildingOption::kCustomTargetVariable})
+        for (auto name :
+             {BuildingOption::kTargetArchVariable, BuildingOption::kTargetOsVariable,
+              BuildingOption::kTargetEnvVariable, BuildingOption::kCustomTargetVariable})
             unsetenv(std::string(name).c_str());
     }
-    void set(std::string_view name, const char* value) { setenv(std::string(name).c_str(), value, 1); }
+    void set(std::string_view name, const char* value) {
+        setenv(std::string(name).c_str(), value, 1);
+    }
 };
 // NOLINTEND(concurrency-mt-unsafe)
 

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/console_split_map.hpp"
+#include "vizuzaror_base/settings/console_split_map.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,11 @@ TEST(ConsoleSplitMap, ParseAndPrintTable) {
         EXPECT_EQ(*set, c.set) << c.text;
         const auto map = TraitConsoleSplitMap::from_console_split_argument_value(c.text);
         ASSERT_TRUE(map) << c.text;
-        EXPECT_EQ(TraitConsoleSplitMap::to_console_split_argument_value(*map), c.map_printed) << c.text;
+        EXPECT_EQ(TraitConsoleSplitMap::to_console_split_argument_value(*map), c.map_printed)
+            << c.text;
     }
-    EXPECT_EQ(TraitConsoleSplitMap::to_console_split_argument_value(ConsoleSplitSet{{"a", "1"}, {"a", "2"}}),
+    EXPECT_EQ(TraitConsoleSplitMap::to_console_split_argument_value(
+                  ConsoleSplitSet{{"a", "1"}, {"a", "2"}}),
               "a:1;a:2");
 }
 
@@ -44,8 +46,9 @@ TEST(ConsoleSplitMap, EmptyItemsAndMissingColonFail) {
         const std::string first = parsed.error().elements()[0]->debug_text(false);
         EXPECT_NE(first.find("console_split_map.cpp:"), std::string::npos) << first;
         EXPECT_EQ(first.find(", "), std::string::npos) << "position only: " << first;
-        EXPECT_NE(parsed.error().elements()[1]->debug_text(false).find("value_unwrap_position is empty"),
-                  std::string::npos);
+        EXPECT_NE(
+            parsed.error().elements()[1]->debug_text(false).find("value_unwrap_position is empty"),
+            std::string::npos);
     }
     EXPECT_EQ(TraitConsoleSplitMap::to_console_split_argument_value(ConsoleSplitMap{}), "");
 }

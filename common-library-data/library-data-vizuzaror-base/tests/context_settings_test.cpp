@@ -13,7 +13,7 @@ using test_support::run_capture;
 
 struct ProbeCase {
     std::vector<std::string> args;
-    std::string resolved;               // the expected "resolved: " line
+    std::string resolved;                // the expected "resolved: " line
     std::vector<std::string> in_report;  // texts the report must hold
     std::vector<std::string> not_in_report = {};
 };
@@ -34,8 +34,7 @@ TEST(ContextSettings, ResolutionTable) {
          "--log-level=debug",
          {"method_or_default_type: ContextSharedElementLogLevelFilter error: CrateError, 2:\n[\n",
           "prefix log-level not found, using --log-level= to set",
-          "help available value: [\n            \"off\",\n",
-          "\"trace\",\n        ]",
+          "help available value: [\n            \"off\",\n", "\"trace\",\n        ]",
           "input value empty, using next method",
           ", using: ContextSharedElementLogLevelFilter {\n    m_log_level_filter: Debug,\n}\n"}},
         {{"--log-level=TRACE", "probe:log-level"}, "--log-level=trace", {kEmptyChain}},
@@ -43,7 +42,9 @@ TEST(ContextSettings, ResolutionTable) {
         {{"--log-level=verbose", "probe:log-level"},
          "--log-level=debug",
          {"console input error: verbose", "CrateError, 2:"}},
-        {{"--log-level= info", "probe:log-level"}, "--log-level=debug", {"console input error:  info"}},
+        {{"--log-level= info", "probe:log-level"},
+         "--log-level=debug",
+         {"console input error:  info"}},
         // The first matching argument decides even when it is rejected.
         {{"--log-level=verbose", "--log-level=info", "probe:log-level"},
          "--log-level=debug",
@@ -52,7 +53,9 @@ TEST(ContextSettings, ResolutionTable) {
         {{"--console-log=0", "probe:console-log"},
          "--console-log=0",
          {kEmptyChain, "m_console_log_enabled: false"}},
-        {{"--console-log=true", "probe:console-log"}, "--console-log=1", {"console input error: true"}},
+        {{"--console-log=true", "probe:console-log"},
+         "--console-log=1",
+         {"console input error: true"}},
         {{"--console-log= 0 ", "probe:console-log"}, "--console-log=0", {kEmptyChain}},
         {{"probe:feature-future-waker"},
          "--feature-future-waker=DisableFutureContextWaker",
@@ -80,8 +83,10 @@ TEST(ContextSettings, ResolutionTable) {
         const std::string where = "args: " + testing::PrintToString(c.args) + "\n" + out;
         EXPECT_EQ(count_of(out, "method_or_default_type: "), 1u) << where;
         EXPECT_NE(out.find("resolved: " + c.resolved + "\n"), std::string::npos) << where;
-        for (const auto& part : c.in_report) EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << where;
-        for (const auto& part : c.not_in_report) EXPECT_EQ(out.find(part), std::string::npos) << part << "\n" << where;
+        for (const auto& part : c.in_report)
+            EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << where;
+        for (const auto& part : c.not_in_report)
+            EXPECT_EQ(out.find(part), std::string::npos) << part << "\n" << where;
     }
 }
 
@@ -115,9 +120,9 @@ TEST(ContextSettings, ResolutionsAndTheLoggerSetUpNeverWaitForEachOther) {
     };
     for (const auto& c : cases) {
         for (int round = 0; round < c.rounds; ++round) {
-            const auto result = run_capture({"/usr/bin/timeout", "-s", "KILL", "20", CONTEXT_PROBE,
-                                             "--rooting-directory=" + root.path(),
-                                             "--console-log=0", c.mode});
+            const auto result =
+                run_capture({"/usr/bin/timeout", "-s", "KILL", "20", CONTEXT_PROBE,
+                             "--rooting-directory=" + root.path(), "--console-log=0", c.mode});
             EXPECT_EQ(result.status, 0) << c.mode << "\n" << result.out;
             EXPECT_NE(result.out.find(c.done), std::string::npos) << c.mode << "\n" << result.out;
         }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_support.hpp"
-#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
 
 using test_support::read_text;
 using test_support::ScratchDirectory;

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ TEST(CrateError, DetailedFormIndentsEveryLine) {
     EXPECT_EQ(CrateError::from_str("a\nb").detailed(), "CrateError, 1:\n[\n    a\n    b,\n]");
     // A text ending in a line feed puts the indentation before the comma.
     EXPECT_EQ(CrateError::from_str("a\n").detailed(), "CrateError, 1:\n[\n    a\n    ,\n]");
-    EXPECT_EQ(CrateError::from_str("a\n\nb").detailed(), "CrateError, 1:\n[\n    a\n    \n    b,\n]");
+    EXPECT_EQ(CrateError::from_str("a\n\nb").detailed(),
+              "CrateError, 1:\n[\n    a\n    \n    b,\n]");
 }
 
 TEST(CrateError, NestedChains) {
@@ -105,7 +106,8 @@ TEST(SipHash13, AgreesWithPython) {
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             literal += buf;
         }
-        const std::string cmd = "PYTHONHASHSEED=0 python3 -c \"print(hash(b'" + literal + "') & ((1<<64)-1))\"";
+        const std::string cmd =
+            "PYTHONHASHSEED=0 python3 -c \"print(hash(b'" + literal + "') & ((1<<64)-1))\"";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
         ASSERT_TRUE(pipe);
         char out[64] = {};

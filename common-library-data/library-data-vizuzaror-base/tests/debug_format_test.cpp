@@ -1,4 +1,4 @@
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <limits>
 #include <map>
 
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/io_error.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 namespace vb = vizuzaror_base;
 

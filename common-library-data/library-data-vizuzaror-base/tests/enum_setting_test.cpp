@@ -1,13 +1,13 @@
 // The text forms of enum- and map-valued settings: a whole name, ASCII case ignored, and a map
 // that prints back as it was read.
-#include "vizuzaror_base/enum_setting.hpp"
+#include "vizuzaror_base/settings/enum_setting.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "vizuzaror_base/map_setting.hpp"
+#include "vizuzaror_base/settings/map_setting.hpp"
 
 namespace {
 

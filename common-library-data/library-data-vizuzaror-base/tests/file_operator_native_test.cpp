@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
 
 using test_support::read_text;
 using test_support::ScratchDirectory;
@@ -185,7 +185,7 @@ TEST(TraitBaseString3, CreatesAndCanonicalisesOrPrintsAndFallsBack) {
     EXPECT_EQ(got, dir / "file");
     EXPECT_TRUE(printed.starts_with("CrateError, 2:\n[\n    ")) << printed;
     EXPECT_TRUE(contains(printed, ", create_dir_all error: Os {")) << printed;
-    EXPECT_TRUE(contains(printed, "trait_base_string_3.cpp:")) << printed;
+    EXPECT_TRUE(contains(printed, "base_string_trait_3.cpp:")) << printed;
     EXPECT_TRUE(printed.ends_with(",\n]\n\n")) << printed;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "vizuzaror_base/file_operator_native.hpp"
+#include "vizuzaror_base/files/file_operator_native.hpp"
 
 using namespace vizuzaror_base;
 using test_support::ScratchDirectory;

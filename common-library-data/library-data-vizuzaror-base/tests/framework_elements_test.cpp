@@ -1,4 +1,4 @@
-#include "vizuzaror_base/framework_elements.hpp"
+#include "vizuzaror_base/registry/framework_elements.hpp"
 
 #include <gtest/gtest.h>
 

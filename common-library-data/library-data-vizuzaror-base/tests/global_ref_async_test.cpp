@@ -1,4 +1,4 @@
-#include "vizuzaror_base/global_ref_async.hpp"
+#include "vizuzaror_base/registry/global_ref_async.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "async_test_support.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace {
 
@@ -237,7 +237,7 @@ TEST(GlobalRefAsyncDeathTest, AnEntryOfAnotherTypeIsReportedAtEachLookupThenTheP
             auto calls = std::make_shared<std::atomic<int>>(0);
             park_on_future(GlobalRefAsync::get_ref_async<Foreign>(counting_maker<Foreign>(calls)));
         },
-        "(include/vizuzaror_base/pointer_box\\.hpp:[0-9]+, PointerBox::cast_box_raw_pointer_ref "
+        "(vizuzaror_base/registry/pointer_box\\.hpp:[0-9]+, PointerBox::cast_box_raw_pointer_ref "
         "error, alloc::sync::Arc<registry_async_test::foreign::Foreign>,\n\\], type key: "
         "registry_async_test::foreign::Foreign-[0-9]+\n(.|\n)*){3}"
         "get_ref_async gave up after 3 lookups, type key: registry_async_test::foreign::Foreign-");

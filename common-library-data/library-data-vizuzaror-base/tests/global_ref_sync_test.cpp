@@ -1,4 +1,4 @@
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct MissProbe {
 
 // The regular expression of one printed miss of the key.
 std::string miss_pattern(const std::string& key) {
-    const std::string position = R"(vizuzaror-base/src/global_ref_sync\.cpp:[0-9]+)";
+    const std::string position = R"(src/registry/global_ref_sync\.cpp:[0-9]+)";
     return "CrateError, 2:\n\\[\n    " + position + ", " +
            std::regex_replace(BaseString0Method::s_p_0_last_type(key),
                               std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
@@ -158,11 +158,11 @@ TEST(GlobalRefSync, AnEntryOfAnotherTypeGivesTheCastErrorAndStays) {
     const auto found = GlobalRefSync::lookup_ref_sync<Foreign>();
     ASSERT_FALSE(found.has_value());
     ASSERT_EQ(found.error().size(), 1u);
-    EXPECT_THAT(
-        found.error().compact(),
-        testing::MatchesRegex(R"(CrateError, 1: \[include/vizuzaror_base/pointer_box\.hpp:[0-9]+, )"
-                              R"(PointerBox::cast_box_raw_pointer_ref error, )"
-                              R"(alloc::sync::Arc<registry_test::foreign::Foreign>\])"));
+    EXPECT_THAT(found.error().compact(),
+                testing::MatchesRegex(
+                    R"(CrateError, 1: \[vizuzaror_base/registry/pointer_box\.hpp:[0-9]+, )"
+                    R"(PointerBox::cast_box_raw_pointer_ref error, )"
+                    R"(alloc::sync::Arc<registry_test::foreign::Foreign>\])"));
     GlobalRefSync::set_ref_sync<Foreign>([] { return Foreign{}; });
     EXPECT_EQ(GlobalRefSync::lookup_ref_sync<Foreign>().error(), found.error());
 }

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ using vizuzaror_base::serde_to_json_string;
 
 namespace {
 
-constexpr std::string_view kSource = "vizuzaror-base/src/json_text.cpp";
+constexpr std::string_view kSource = "src/values/json_text.cpp";
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -250,9 +250,13 @@ TEST(JsonText, ReadersAcceptOneValueOnly) {
         {"// note\n1", "invalid literal"},
         {"NaN", "invalid literal"},
         {"\xA0 1", "invalid literal"},
-        {"\xEF\xBB\xBF" "1", "invalid literal"},
+        {"\xEF\xBB\xBF"
+         "1",
+         "invalid literal"},
         {"\xEF\xBB\xBF{\"a\":1}", "invalid literal"},
-        {" \xEF\xBB\xBF" "1", "invalid literal"},
+        {" \xEF\xBB\xBF"
+         "1",
+         "invalid literal"},
         {"{\"a\":1,\"b\":2,\"a\":3}", "duplicate field `a`"},
         {"\"\xFF\"", "invalid string"},
         {std::string(129, '[') + std::string(129, ']'), "recursion limit exceeded"},

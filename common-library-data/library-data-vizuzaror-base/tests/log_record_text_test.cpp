@@ -1,7 +1,7 @@
 // The record renderer against the general JSON writer: the header line and the JSON block it
 // writes straight into its buffer are, byte for byte, the text made by building the JSON object
 // and writing it pretty, for plain texts, escapes, non-ASCII texts and texts that are not UTF-8.
-#include "vizuzaror_base/log_record_text.hpp"
+#include "vizuzaror_base/logging/log_record_text.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "vizuzaror_base/json_text.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
 
 namespace {
 
@@ -42,10 +42,12 @@ struct Case {
 
 const Case kCases[] = {
     {"plain",
-     {{0, 0, 0, 0}, "2024-05-01T12:34:56.123456+0800", "engine/host/src/main.cpp:12",
-      "4242-main-4242-engine-host", "INFO"}},
-    {"large counters",
-     {{kMax, kMax - 1, 1234567890123, 7}, "t", "f:0", "p", "ERROR"}},
+     {{0, 0, 0, 0},
+      "2024-05-01T12:34:56.123456+0800",
+      "engine/host/src/main.cpp:12",
+      "4242-main-4242-engine-host",
+      "INFO"}},
+    {"large counters", {{kMax, kMax - 1, 1234567890123, 7}, "t", "f:0", "p", "ERROR"}},
     {"empty texts", {{1, 2, 3, 4}, "", ":0", "", ""}},
     {"quotes and back-slashes",
      {{5, 5, 5, 5}, "\"t\"", "C:\\src\\\"x\".cpp:1", "1-\\\\-2", "WARN"}},
@@ -53,12 +55,14 @@ const Case kCases[] = {
     {"other control bytes",
      {{7, 7, 7, 7}, std::string_view("\x00\x01\x1f", 3), "\x0b\x1e:9", "del \x7f kept", "TRACE"}},
     {"non-ASCII",
-     {{8, 8, 8, 8}, "caf\xc3\xa9", "src/\xe4\xb8\xad\xe6\x96\x87.cpp:4",
-      "9-\xf0\x9f\x98\x80-\xe2\x80\xa8-exe", "INFO"}},
+     {{8, 8, 8, 8},
+      "caf\xc3\xa9",
+      "src/\xe4\xb8\xad\xe6\x96\x87.cpp:4",
+      "9-\xf0\x9f\x98\x80-\xe2\x80\xa8-exe",
+      "INFO"}},
     {"time not UTF-8", {{9, 9, 9, 9}, "\xc3", "f:1", "p", "INFO"}},
     {"file with a lone continuation byte", {{10, 9, 10, 9}, "t", "src/\x80.cpp:1", "p", "INFO"}},
-    {"proc cut inside a character",
-     {{11, 10, 11, 10}, "t", "f:1", "1-run-\xe4\xb8-2-exe", "INFO"}},
+    {"proc cut inside a character", {{11, 10, 11, 10}, "t", "f:1", "1-run-\xe4\xb8-2-exe", "INFO"}},
     {"overlong form", {{12, 11, 12, 11}, "t", "f:1", "\xc0\x80", "INFO"}},
     {"surrogate", {{13, 12, 13, 12}, "t", "f:1", "p", "\xed\xa0\x80"}},
     {"above U+10FFFF", {{14, 13, 14, 13}, "\xf4\x90\x80\x80", "f:1", "p", "INFO"}},
@@ -76,8 +80,7 @@ TEST(LogRecordText, RecordTextIsHeadMessageAndTwoLineFeedsWithRoomForTheFileLine
     for (const Case& c : kCases) {
         for (const std::string message : {"", "one line", "two\nlines \xe4\xb8\xad \"q\""}) {
             const std::string text = LogRecordText::record_text(c.fields, message);
-            EXPECT_EQ(text, head_through_json_object(c.fields) + "\n" + message + "\n\n")
-                << c.name;
+            EXPECT_EQ(text, head_through_json_object(c.fields) + "\n" + message + "\n\n") << c.name;
             EXPECT_GT(text.capacity(), text.size()) << c.name;
         }
     }

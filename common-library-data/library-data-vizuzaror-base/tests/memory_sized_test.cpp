@@ -1,4 +1,4 @@
-#include "vizuzaror_base/memory_sized.hpp"
+#include "vizuzaror_base/values/memory_sized.hpp"
 
 #include <gtest/gtest.h>
 

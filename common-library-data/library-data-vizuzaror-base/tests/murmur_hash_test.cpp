@@ -2,7 +2,7 @@
 // xoshiro256++ against a reference implementation written independently in Python and run as a
 // separate process.
 
-#include "vizuzaror_base/murmur_hash.hpp"
+#include "vizuzaror_base/values/murmur_hash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "vizuzaror_base/xoshiro256.hpp"
+#include "vizuzaror_base/values/xoshiro256.hpp"
 
 using vizuzaror_base::mur_hash_64;
 using vizuzaror_base::Xoshiro256PlusPlus;

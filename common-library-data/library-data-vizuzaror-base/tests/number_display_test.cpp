@@ -1,4 +1,4 @@
-#include "vizuzaror_base/number_display.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

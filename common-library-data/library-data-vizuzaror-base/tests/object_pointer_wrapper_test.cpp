@@ -1,4 +1,4 @@
-#include "vizuzaror_base/object_pointer_wrapper.hpp"
+#include "vizuzaror_base/registry/object_pointer_wrapper.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(ObjectPointerWrapper, EmptySlotNamesTheWrapperAndTheObject) {
     EXPECT_THAT(
         read.error().compact(),
         testing::MatchesRegex(
-            R"(CrateError, 1: \[include/vizuzaror_base/object_pointer_wrapper\.hpp:[0-9]+.*)"));
+            R"(CrateError, 1: \[vizuzaror_base/registry/object_pointer_wrapper\.hpp:[0-9]+.*)"));
     EXPECT_THAT(read.error().compact(), testing::EndsWith(expected_tail + "]"));
     // Reading leaves the slot empty.
     EXPECT_FALSE(slot.object().has_value());

@@ -1,8 +1,7 @@
-#include "vizuzaror_base/platform_env.hpp"
-
-#include <gtest/gtest.h>
+#include "vizuzaror_base/files/platform_env.hpp"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,8 +14,8 @@
 #include <vector>
 
 #include "test_support.hpp"
+#include "vizuzaror_base/files/process_env_lock.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/process_env_lock.hpp"
 
 using vizuzaror_base::CrossedEnv;
 using vizuzaror_base::CrossedProcess;
@@ -33,7 +32,7 @@ TEST(CrossedEnv, ReadsSetsAndExplainsMissingValues) {
     ASSERT_FALSE(missing);
     ASSERT_EQ(missing.error().size(), 1u);
     const std::string text = missing.error().compact();
-    EXPECT_NE(text.find("crossed_env.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find("platform_env.cpp:"), std::string::npos) << text;
     EXPECT_NE(text.find(", env not found error: VIZ_TEST_NEVER_SET, NotPresent"), std::string::npos)
         << text;
 

@@ -1,11 +1,11 @@
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "vizuzaror_base/shared_type_names.hpp"
+#include "vizuzaror_base/registry/shared_type_names.hpp"
 
 namespace {
 
@@ -27,11 +27,11 @@ TEST(PointerBox, CastGivesTheValueOnlyForTheExactType) {
     const auto other =
         PointerBox::cast_box_raw_pointer_ref<std::shared_ptr<Tagged<long>>>(box.address());
     ASSERT_FALSE(other.has_value());
-    EXPECT_THAT(
-        other.error().compact(),
-        testing::MatchesRegex(R"(CrateError, 1: \[include/vizuzaror_base/pointer_box\.hpp:[0-9]+, )"
-                              R"(PointerBox::cast_box_raw_pointer_ref error, )"
-                              R"(alloc::sync::Arc<box_test::tagged::Tagged>\])"));
+    EXPECT_THAT(other.error().compact(),
+                testing::MatchesRegex(
+                    R"(CrateError, 1: \[vizuzaror_base/registry/pointer_box\.hpp:[0-9]+, )"
+                    R"(PointerBox::cast_box_raw_pointer_ref error, )"
+                    R"(alloc::sync::Arc<box_test::tagged::Tagged>\])"));
     EXPECT_FALSE(PointerBox::cast_box_raw_pointer_ref<Tagged<int>>(0).has_value());
 }
 

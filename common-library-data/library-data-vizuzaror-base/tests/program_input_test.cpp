@@ -1,4 +1,4 @@
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ using vizuzaror_base::ProgramInput;
 namespace {
 
 TEST(ProgramInput, FirstValueAndVectors) {
-    const ProgramInput input({"program", "--a=1", "--a=2", " --b=x ", "--c=", "--d==b", "--A=9", "--ab=3",
-                              "--e=x, ,y", "--e=z", "--a"});
+    const ProgramInput input({"program", "--a=1", "--a=2", " --b=x ", "--c=", "--d==b", "--A=9",
+                              "--ab=3", "--e=x, ,y", "--e=z", "--a"});
     EXPECT_EQ(input.filter_self_from_with_prefix("a").value(), "1");
     EXPECT_EQ(input.filter_self_from_with_prefix_vector("a"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(input.filter_self_from_with_prefix("b").value(), "x");
@@ -30,9 +30,11 @@ TEST(ProgramInput, NotFoundChain) {
     ASSERT_FALSE(missing);
     ASSERT_EQ(missing.error().size(), 2u);
     const std::string first = missing.error().elements()[0]->debug_text(false);
-    EXPECT_NE(first.find(", prefix log not found, using --log= to set"), std::string::npos) << first;
+    EXPECT_NE(first.find(", prefix log not found, using --log= to set"), std::string::npos)
+        << first;
     const std::string second = missing.error().elements()[1]->debug_text(false);
-    EXPECT_NE(second.find("Option<String> value_unwrap_position is empty"), std::string::npos) << second;
+    EXPECT_NE(second.find("Option<String> value_unwrap_position is empty"), std::string::npos)
+        << second;
 }
 
 TEST(ProgramInput, NumbersTable) {
@@ -49,7 +51,8 @@ TEST(ProgramInput, NumbersTable) {
         {"--n=18446744073709551616", false, 0, "kind: PosOverflow"},
         {"--n=-5", false, 0, "kind: InvalidDigit"},
         {"--n= 5", false, 0, "kind: InvalidDigit"},
-        {"--n=", false, 0, "usize parse error: ParseIntError {\n    kind: Empty,\n}, radix: 10, value: "},
+        {"--n=", false, 0,
+         "usize parse error: ParseIntError {\n    kind: Empty,\n}, radix: 10, value: "},
         {"--n=+", false, 0, "kind: InvalidDigit"},
     };
     for (const auto& c : cases) {
@@ -58,17 +61,22 @@ TEST(ProgramInput, NumbersTable) {
         if (c.ok) {
             EXPECT_EQ(*r, c.value) << c.arg;
         } else {
-            EXPECT_NE(r.error().compact().find(c.error_part), std::string::npos) << r.error().compact();
+            EXPECT_NE(r.error().compact().find(c.error_part), std::string::npos)
+                << r.error().compact();
         }
     }
-    EXPECT_EQ(ProgramInput({"p", "--f=1e3"}).filter_self_from_with_prefix_float("f").value(), 1000.0);
+    EXPECT_EQ(ProgramInput({"p", "--f=1e3"}).filter_self_from_with_prefix_float("f").value(),
+              1000.0);
     EXPECT_EQ(ProgramInput({"p", "--f=-.5"}).filter_self_from_with_prefix_float("f").value(), -0.5);
-    EXPECT_TRUE(std::isnan(ProgramInput({"p", "--f=NaN"}).filter_self_from_with_prefix_float("f").value()));
-    EXPECT_TRUE(std::isinf(ProgramInput({"p", "--f=-Infinity"}).filter_self_from_with_prefix_float("f").value()));
+    EXPECT_TRUE(
+        std::isnan(ProgramInput({"p", "--f=NaN"}).filter_self_from_with_prefix_float("f").value()));
+    EXPECT_TRUE(std::isinf(
+        ProgramInput({"p", "--f=-Infinity"}).filter_self_from_with_prefix_float("f").value()));
     for (const char* bad : {"--f=", "--f=.", "--f=1e", "--f= 1", "--f=0x10", "--f=1.5f"}) {
         const auto r = ProgramInput({"p", bad}).filter_self_from_with_prefix_float("f");
         ASSERT_FALSE(r) << bad;
-        EXPECT_NE(r.error().compact().find("float parse error: ParseFloatError"), std::string::npos);
+        EXPECT_NE(r.error().compact().find("float parse error: ParseFloatError"),
+                  std::string::npos);
     }
     EXPECT_NE(ProgramInput({"p"}).filter_self_from_with_prefix_usize("n").error().compact().find(
                   "prefix n not found"),

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/random_tag.hpp"
+#include "vizuzaror_base/values/random_tag.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "vizuzaror_base/crate_random.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/murmur_hash.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/crate_random.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/murmur_hash.hpp"
 
 using namespace vizuzaror_base;
 

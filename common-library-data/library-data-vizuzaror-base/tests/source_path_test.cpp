@@ -1,4 +1,4 @@
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace vb = vizuzaror_base;
 
@@ -131,7 +131,7 @@ TEST(ValueUnwrapPosition, EmptyValueNamesCallerAndType) {
     EXPECT_EQ(element_text(error, 0),
               "vizuzaror-base/tests/source_path_test.cpp:" + std::to_string(line));
     EXPECT_TRUE(std::regex_match(element_text(error, 1),
-                                 std::regex(R"(vizuzaror-base/src/option_result\.cpp:\d+, )"
+                                 std::regex(R"(src/errors/option_result\.cpp:\d+, )"
                                             R"(Option<u64> value_unwrap_position is empty)")))
         << element_text(error, 1);
 

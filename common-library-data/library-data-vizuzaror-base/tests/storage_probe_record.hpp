@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/trait_basic_storage.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/registry/trait_basic_storage.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace storage_probe {
 

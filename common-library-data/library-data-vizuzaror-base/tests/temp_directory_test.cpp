@@ -1,4 +1,4 @@
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/file_system.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 using test_support::ScratchDirectory;
 using vizuzaror_base::ContextAutoDropDirectory;

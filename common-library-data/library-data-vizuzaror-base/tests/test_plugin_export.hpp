@@ -6,7 +6,7 @@
 //   TEST_PLUGIN_TAKE_REGISTRY(_01_0_take_registry)
 //   TEST_PLUGIN_INT_ENTRY(_02_0_log_records)(int threads, int count) { ... }
 
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 
 #define TEST_PLUGIN_CAT2(a, b) a##b
 #define TEST_PLUGIN_CAT(a, b) TEST_PLUGIN_CAT2(a, b)

@@ -1,8 +1,8 @@
 #pragma once
 // Runs a program with arguments and collects its standard output.
 
-#include <sys/wait.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -35,12 +35,14 @@ inline ProcessOutput run_capture(const std::vector<std::string>& argv,
         for (const auto& e : *environment) env.push_back(const_cast<char*>(e.c_str()));
         env.push_back(nullptr);
     }
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment ? env.data() : environ);
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(),
+                               environment ? env.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     ProcessOutput result;
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        result.out.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     if (rc == 0) waitpid(pid, &result.status, 0);
     return result;
@@ -48,7 +50,8 @@ inline ProcessOutput run_capture(const std::vector<std::string>& argv,
 
 inline std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 

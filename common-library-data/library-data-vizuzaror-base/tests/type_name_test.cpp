@@ -1,8 +1,8 @@
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 
 #include <gtest/gtest.h>
 
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace {
 

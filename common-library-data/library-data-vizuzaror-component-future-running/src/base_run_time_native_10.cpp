@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
 #include "runtime_log.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 
 namespace vizuzaror_future_running {
@@ -19,7 +19,8 @@ std::string describe(const std::error_code& error) {
 }  // namespace
 
 ArcNative10RunTime init_base_run_time_10() {
-    auto built = Runtime::build(vizuzaror_base::CrossedTimeString::random_string(), Runtime::kWorkerCount);
+    auto built =
+        Runtime::build(vizuzaror_base::CrossedTimeString::random_string(), Runtime::kWorkerCount);
     ArcNative10RunTime::Value value =
         built ? ArcNative10RunTime::Value(*built)
               : ArcNative10RunTime::Value(

@@ -1,7 +1,7 @@
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 
 #include "task_log.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_future_running/base_run_time_native_10.hpp"
 
 namespace vizuzaror_future_running {

@@ -6,7 +6,7 @@
 
 #include "registry_element.hpp"
 #include "task_log.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace vizuzaror_future_running {
 

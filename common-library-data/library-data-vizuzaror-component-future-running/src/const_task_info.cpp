@@ -1,7 +1,7 @@
 #include "vizuzaror_future_running/const_task_info.hpp"
 
 #include "registry_element.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -1,6 +1,6 @@
 #include "vizuzaror_future_running/display_read_job.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "task_log.hpp"
-#include "vizuzaror_base/io_error.hpp"
-#include "vizuzaror_base/program_input.hpp"
-#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/values/utf8_text.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 
@@ -58,8 +58,8 @@ CrateError ended(CrateError error) {
 
 std::size_t PipedLineReader::max_line_bytes() {
     static const std::size_t bound = [] {
-        auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix_usize(
-            "piped-line-max-bytes");
+        auto set =
+            vizuzaror_base::ProgramInput::filter_from_input_prefix_usize("piped-line-max-bytes");
         if (!set) return kDefaultMaxLineBytes;
         return std::max<std::size_t>(static_cast<std::size_t>(*set), kMinMaxLineBytes);
     }();

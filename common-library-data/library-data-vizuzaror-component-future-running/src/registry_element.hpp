@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace vizuzaror_future_running::detail {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime_log.hpp"
-#include "vizuzaror_base/alternate_signal_stack.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/files/alternate_signal_stack.hpp"
 
 namespace vizuzaror_future_running {
 

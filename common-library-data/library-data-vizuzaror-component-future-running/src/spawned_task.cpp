@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "task_log.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vizuzaror_future_running/const_task_center.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime_log.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 
 namespace vizuzaror_future_running::detail {

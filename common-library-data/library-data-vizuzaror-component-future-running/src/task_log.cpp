@@ -1,6 +1,6 @@
 #include "task_log.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 
 namespace vizuzaror_future_running::detail {
 

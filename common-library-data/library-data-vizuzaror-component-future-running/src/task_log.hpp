@@ -5,7 +5,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "vizuzaror_base/log_record.hpp"
+#include "vizuzaror_base/logging/log_record.hpp"
 
 namespace vizuzaror_future_running::detail {
 

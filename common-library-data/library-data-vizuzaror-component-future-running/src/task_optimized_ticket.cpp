@@ -1,8 +1,8 @@
 #include "vizuzaror_future_running/task_optimized_ticket.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vizuzaror_future_running {
 

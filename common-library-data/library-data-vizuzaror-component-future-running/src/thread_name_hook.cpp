@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "vizuzaror_base/kept_thread_name.hpp"
+#include "vizuzaror_base/files/kept_thread_name.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "task_test_support.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/file_operator_native.hpp"
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/file_operator_native.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/file_directory_test.hpp"
 #include "vizuzaror_future_running/trait_file_async_operator.hpp"

@@ -15,15 +15,15 @@
 
 #include "fixtures/async_registry_elements.hpp"
 #include "log_file_reader.hpp"
-#include "test_support.hpp"
 #include "runtime_test_support.hpp"
+#include "test_support.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/global_ref_async.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/registry/global_ref_async.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 
 namespace {
 
@@ -211,8 +211,8 @@ TEST(CrossLibrary, ConcurrentFirstUsesBuildOneRuntime) {
 // plug-in's counters, and not on standard error.
 TEST(CrossLibrary, ARuntimeBuiltInAPlugInIsRecordedInThePlugInsLogFile) {
     test_support::ScratchDirectory root;
-    const auto [status, output] = run_host("first-build", PROBE_PLUGIN_A,
-                                           "--rooting-directory=" + root.path() + " --console-log=0");
+    const auto [status, output] = run_host(
+        "first-build", PROBE_PLUGIN_A, "--rooting-directory=" + root.path() + " --console-log=0");
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("run time build on process: "), std::string::npos) << output;
     std::vector<std::string> builds;

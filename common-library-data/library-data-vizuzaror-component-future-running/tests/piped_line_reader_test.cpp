@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "task_test_support.hpp"
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 extern char** environ;
@@ -159,8 +159,10 @@ ProbeRun run_line_reader_probe(std::size_t total, std::size_t bound) {
     std::string asan = "ASAN_OPTIONS=";
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.starts_with(asan)) asan = entry + ":";
-        else environment.push_back(entry);
+        if (entry.starts_with(asan))
+            asan = entry + ":";
+        else
+            environment.push_back(entry);
     }
     environment.push_back(asan + "quarantine_size_mb=4");
     const int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -201,8 +203,8 @@ TEST(PipedLineReader, AnEndlessLineKeepsTheReadersMemoryBounded) {
 #endif
     constexpr std::size_t kBound = kTotal / 1024;
     const ProbeRun small = run_line_reader_probe(kBound / 2, kBound);
-    ASSERT_EQ(small.out, "lines: 1, cut: 0, bytes: " + std::to_string(kBound / 2) +
-                             ", whole cuts: 0\n");
+    ASSERT_EQ(small.out,
+              "lines: 1, cut: 0, bytes: " + std::to_string(kBound / 2) + ", whole cuts: 0\n");
     const ProbeRun endless = run_line_reader_probe(kTotal, kBound);
     EXPECT_EQ(endless.out,
               "lines: 1024, cut: 1024, bytes: " + std::to_string(kTotal) + ", whole cuts: 1024\n");

@@ -15,7 +15,7 @@
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/base_log_info.hpp"
+#include "vizuzaror_base/logging/base_log_info.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 

@@ -1,8 +1,8 @@
 #include "vudo_base/context_pass.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vudo_base {
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <utility>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/logger_export.hpp"
 

@@ -1,8 +1,8 @@
 #include <mutex>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_base/hit_library_loading_struct.hpp"
 
 namespace vudo_base {

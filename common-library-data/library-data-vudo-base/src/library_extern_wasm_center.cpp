@@ -1,6 +1,6 @@
 #include "vudo_base/library_extern_wasm_center.hpp"
 
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace vudo_base {
 

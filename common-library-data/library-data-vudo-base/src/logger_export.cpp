@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/pointer_str.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vizuzaror_base/values/pointer_str.hpp"
 
 namespace vudo_base {
 

@@ -1,6 +1,6 @@
 #include "vudo_base/plugin_error_print.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 
 namespace vudo_base {

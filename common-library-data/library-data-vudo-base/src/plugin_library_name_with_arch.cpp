@@ -1,6 +1,6 @@
 #include "vudo_base/plugin_library_name_with_arch.hpp"
 
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_base {
 

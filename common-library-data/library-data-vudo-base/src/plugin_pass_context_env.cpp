@@ -1,8 +1,8 @@
 #include <mutex>
 #include <string>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
 #include "vudo_base/plugin_library.hpp"
 #include "vudo_base/plugin_symbol.hpp"

@@ -8,7 +8,7 @@
 
 #include "console_records.hpp"
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_base/context_pass.hpp"
 
 namespace {

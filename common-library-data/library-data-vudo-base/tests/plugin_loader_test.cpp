@@ -4,9 +4,9 @@
 #include <string>
 
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_base/hit_library_loading_struct.hpp"
 #include "vudo_base/plugin_library.hpp"
 

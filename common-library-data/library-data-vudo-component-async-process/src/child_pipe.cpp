@@ -9,7 +9,7 @@
 
 #include "io_error_of.hpp"
 #include "pipe_end.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 
 namespace vudo_async_process {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_async_process/exit_status.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <boost/system/error_code.hpp>
 
-#include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
 
 namespace vudo_async_process::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 // This library's base runtime, on which its children's pipes and exit waits are driven.
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 
 namespace vudo_async_process::detail {

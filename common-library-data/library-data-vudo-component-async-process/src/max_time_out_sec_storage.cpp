@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/number_display.hpp"
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 namespace vudo_async_process {
 

@@ -8,7 +8,7 @@
 #include "child_process_state.hpp"
 #include "child_wait.hpp"
 #include "pidfd.hpp"
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_async_process {
 

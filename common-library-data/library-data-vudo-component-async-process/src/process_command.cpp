@@ -18,8 +18,8 @@
 #include "library_runtime.hpp"
 #include "pidfd.hpp"
 #include "pipe_end.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_async_process {
 

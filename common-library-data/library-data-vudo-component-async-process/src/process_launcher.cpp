@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "crab_base/context_shared_enum_collection.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_async_process {
 

@@ -9,7 +9,7 @@
 
 #include "process_test_support.hpp"
 #include "vizuzaror_base/async/join.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "process_test_support.hpp"
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 
 namespace {
 

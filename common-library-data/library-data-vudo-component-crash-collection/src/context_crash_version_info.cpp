@@ -1,6 +1,6 @@
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 
-#include "vizuzaror_base/map_setting.hpp"
+#include "vizuzaror_base/settings/map_setting.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {

@@ -1,11 +1,11 @@
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
 #include "crash_handler.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/file_log_path.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/settings/file_log_path.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {

@@ -16,7 +16,7 @@
 #include <future>
 
 #include "crash_signals.hpp"
-#include "vizuzaror_base/alternate_signal_stack.hpp"
+#include "vizuzaror_base/files/alternate_signal_stack.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection::detail {

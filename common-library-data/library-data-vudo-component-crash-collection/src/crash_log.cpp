@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 
 namespace vudo_crash_collection {
 
@@ -26,8 +26,7 @@ std::atomic<bool> g_file_set{false};
 
 // The text and a line feed in one call; a short write goes on with the rest.
 void write_line(int fd, std::string_view text) {
-    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
-                      {const_cast<char*>("\n"), 1}};
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>("\n"), 1}};
     std::size_t left = text.size() + 1;
     while (left > 0) {
         const ssize_t n = writev(fd, parts, 2);

@@ -2,10 +2,10 @@
 
 #include "crab_base/compiled_info.hpp"
 #include "crash_passer_json.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base//url_safe_hex.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {

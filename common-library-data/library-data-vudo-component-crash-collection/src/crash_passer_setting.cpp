@@ -1,8 +1,8 @@
 #include "vudo_crash_collection/crash_passer_setting.hpp"
 
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 
 namespace vudo_crash_collection {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "mmap_buffer.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_crash_collection::detail {
 

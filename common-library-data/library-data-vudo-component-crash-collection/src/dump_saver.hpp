@@ -25,8 +25,8 @@ struct DumpSaverBuffers {
 
 struct DumpSaveRequest {
     const ExternCrashStructMacos* record = nullptr;
-    const ProcSource* own_process = nullptr;  // this process, opened beforehand
-    const CrashCpuState* cpu = nullptr;       // registers of the crashed thread, when known
+    const ProcSource* own_process = nullptr;     // this process, opened beforehand
+    const CrashCpuState* cpu = nullptr;          // registers of the crashed thread, when known
     const SavedThreadContext* others = nullptr;  // registers of the threads held still
     std::size_t other_count = 0;
     const SystemFacts* facts = nullptr;

@@ -12,9 +12,9 @@
 
 #include "crash_text.hpp"
 #include "reporter_spawn.hpp"
-#include "vizuzaror_base//base_string.hpp"
-#include "vizuzaror_base/file_operator_native.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/files/file_operator_native.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {

@@ -1,7 +1,5 @@
 #include "thread_parking.hpp"
 
-#include "proc_threads.hpp"
-
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -12,6 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+
+#include "proc_threads.hpp"
 
 namespace vudo_crash_collection::detail {
 
@@ -42,8 +42,8 @@ void futex_wait(std::atomic<int>& word, int expected, long timeout_ms) {
 }
 
 void futex_wake(std::atomic<int>& word) {
-    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
-            nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+            0);
 }
 
 void park_handler(int, siginfo_t* info, void* context) {
@@ -81,8 +81,7 @@ bool asked(std::size_t count, pid_t tid) {
 
 bool ThreadParking::install(std::size_t capacity) {
     const std::size_t bytes = capacity * sizeof(SavedThreadContext);
-    void* memory =
-        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return false;
     slots_ = static_cast<SavedThreadContext*>(memory);
     capacity_ = capacity;
@@ -111,7 +110,9 @@ void ThreadParking::uninstall() {
     capacity_ = 0;
 }
 
-std::size_t ThreadParking::slot_count() const { return g_slots == slots_ ? g_slot_count.load() : 0; }
+std::size_t ThreadParking::slot_count() const {
+    return g_slots == slots_ ? g_slot_count.load() : 0;
+}
 
 void ThreadParking::park_others(const ProcSource& process, pid_t crashed, pid_t handler,
                                 MmapArray<pid_t>& scratch, long deadline_ms) {

@@ -97,8 +97,8 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
     CrashRun run;
     run.run(c.mode);
     ASSERT_FALSE(run.child.timed_out) << run.child.output << run.child.error_output;
-    ASSERT_TRUE(WIFSIGNALED(run.child.status))
-        << run.child.status << "\n" << run.child.output << run.child.error_output;
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.status << "\n"
+                                               << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), c.signal);
 
     // Exactly one dump, named after this process.

@@ -5,7 +5,7 @@
 
 #include "crash_handler.hpp"
 #include "crash_test_support.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
 namespace {
@@ -33,7 +33,9 @@ ContextSharedElementCrashPasserStruct crash_setting(
          CrashPasserExtraInfo::from_dsn(dsn, versions, kBuild)});
 }
 
-std::string hex_of(std::string_view text) { return vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(text); }
+std::string hex_of(std::string_view text) {
+    return vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(text);
+}
 
 CrashPasserWrapper record_of(const ContextSharedElementCrashPasserStruct& s) {
     return **s.m_sentry_context_file_path_wrapper.object();
@@ -278,7 +280,9 @@ TEST(HandoffRecord, EmptySlotCannotBeWritten) {
     const auto value = empty.to_custom_argument_value_string();
     ASSERT_FALSE(value);
     EXPECT_THAT(value.error().compact(), HasSubstr(", to_compress_string error: "));
-    EXPECT_THAT(value.error().compact(), HasSubstr("pointer is null: ObjectPointerWrapper<CrashPasserWrapper>, object: CrashPasserWrapper"));
+    EXPECT_THAT(value.error().compact(),
+                HasSubstr("pointer is null: ObjectPointerWrapper<CrashPasserWrapper>, object: "
+                          "CrashPasserWrapper"));
     EXPECT_EQ(empty.to_console_argument_value(), "");
 }
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "crash_test_support.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/date_time.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/date_time.hpp"
 #include "vudo_crash_collection/extern_crash_struct.hpp"
 
 namespace {
@@ -105,9 +105,9 @@ TEST(MinidumpDump, SavedIntoTheLogDirectoryUnderACrashName) {
     EXPECT_EQ(path.parent_path(), dir.path);
     const std::string prefix = "crash-this-" + std::to_string(getpid()) + "-";
     const std::string name = path.filename().string();
-    EXPECT_THAT(name, MatchesRegex(prefix +
-                                   "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}\\."
-                                   "[0-9]{6}\\+0800-[0-9A-F]{8}\\.dmp"));
+    EXPECT_THAT(name,
+                MatchesRegex(prefix + "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}\\."
+                                      "[0-9]{6}\\+0800-[0-9A-F]{8}\\.dmp"));
     // The stamp is in its valid file-name form: the framework's microsecond time text with the
     // colons made "-", and the tag.
     const std::string stamp = name.substr(prefix.size(), name.size() - prefix.size() - 4);

@@ -1,5 +1,5 @@
 // The fuzz build carries no back-trace library: clang does not see the one g++ uses.
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 
 namespace vizuzaror_base {
 

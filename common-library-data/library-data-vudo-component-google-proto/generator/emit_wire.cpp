@@ -137,8 +137,7 @@ void emit_wire_definitions(Printer& p, const MessageInfo& m) {
             if (f.is_message) {
                 p << "wf::merge_alt_msg<" << i << ">(" << o.cpp_name << ", type, r, depth)";
             } else {
-                p << "wf::merge_alt<" << i << ", " << f.kind << ">(" << o.cpp_name
-                  << ", type, r)";
+                p << "wf::merge_alt<" << i << ", " << f.kind << ">(" << o.cpp_name << ", type, r)";
             }
             p << ", kStructName, \"" << o.name << "\");\n";
         }

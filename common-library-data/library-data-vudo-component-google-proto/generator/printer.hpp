@@ -17,8 +17,8 @@ class Printer {
         return *this;
     }
     template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, char> && !std::is_same_v<I, bool>) Printer&
-    operator<<(I v) {
+        requires(std::is_integral_v<I> && !std::is_same_v<I, char> && !std::is_same_v<I, bool>)
+    Printer& operator<<(I v) {
         return *this << std::string_view(std::to_string(v));
     }
     // The number of the line that the next text begins on.

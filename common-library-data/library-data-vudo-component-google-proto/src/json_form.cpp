@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "vizuzaror_base/counting_iterator.hpp"
+#include "vizuzaror_base/values/counting_iterator.hpp"
 
 namespace vudo_google_proto {
 

@@ -7,8 +7,6 @@
 #include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
 #include "proto_google_orrin/command/command_data_to_target.msg.hpp"
-#include "proto_google_orrin/command/module_live_custom_private/command_to_module_live_custom_private.msg.hpp"
-#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/command/module_electron/command_to_module_electron.msg.hpp"
 #include "proto_google_orrin/command/module_electron/to_electron_browser/command_to_electron_browser.msg.hpp"
 #include "proto_google_orrin/command/module_face_b/command_to_module_b_face.msg.hpp"
@@ -17,6 +15,8 @@
 #include "proto_google_orrin/command/module_face_t/to_t_face_native/command_to_t_face_native.msg.hpp"
 #include "proto_google_orrin/command/module_face_u/command_to_module_u_face.msg.hpp"
 #include "proto_google_orrin/command/module_face_u/to_u_face_native/command_to_u_face_native.msg.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/command_to_module_live_custom_private.msg.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_generic/command_to_module_live_generic.msg.hpp"
 #include "proto_google_orrin/command/module_live_generic/to_generic_live_client/command_to_generic_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_generic/to_generic_live_render/command_to_generic_live_render.msg.hpp"
@@ -74,11 +74,11 @@
     X(::vudo_google_proto::business::shared_memory_proto::shared_memory_alloc_result::             \
           SharedMemoryAllocResult)                                                                 \
     X(::vudo_google_proto::command::command_data_to_target::CommandDataToTarget)                   \
-    X(::vudo_google_proto::command::module_live_custom_private::command_to_module_live_custom_private:: \
-          CommandToModuleLiveCustomPrivate)                                                        \
-    X(::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::               \
+    X(::vudo_google_proto::command::module_live_custom_private::                                   \
+          command_to_module_live_custom_private::CommandToModuleLiveCustomPrivate)                 \
+    X(::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::          \
           command_to_shared_memory_client::CommandToSharedMemoryClientRequest)                     \
-    X(::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::               \
+    X(::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::          \
           command_to_shared_memory_client::CommandToSharedMemoryClientResponse)                    \
     X(::vudo_google_proto::command::module_electron::command_to_module_electron::                  \
           CommandToModuleElectron)                                                                 \

@@ -89,7 +89,7 @@ std::vector<std::uint8_t> nested_trees(int levels) {
     std::vector<std::uint8_t> body;
     for (int i = 0; i < levels; ++i) {
         std::vector<std::uint8_t> outer = {0x1A};
-        for (std::size_t n = body.size(); ; n >>= 7) {
+        for (std::size_t n = body.size();; n >>= 7) {
             outer.push_back(static_cast<std::uint8_t>(n < 0x80 ? n : (n & 0x7F) | 0x80));
             if (n < 0x80) break;
         }

@@ -62,8 +62,8 @@ bool plain_png(const std::uint8_t* rgba, std::vector<std::uint8_t>* out) {
         return false;
     }
     png_set_write_fn(png, out, write_vector, flush_nothing);
-    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_write_info(png, info);
@@ -101,7 +101,8 @@ void BM_PlainScaleLoop(benchmark::State& state) {
         for (std::uint64_t y = 0; y < nh; ++y) {
             const auto sy = static_cast<std::uint64_t>(std::floor(static_cast<double>(y) / kRateY));
             for (std::uint64_t x = 0; x < nw; ++x) {
-                const auto sx = static_cast<std::uint64_t>(std::floor(static_cast<double>(x) / kRateX));
+                const auto sx =
+                    static_cast<std::uint64_t>(std::floor(static_cast<double>(x) / kRateX));
                 out[y * nw + x] = src[sy * kW + sx];
             }
         }
@@ -121,13 +122,15 @@ void BM_PlainRotateLoop(benchmark::State& state) {
     const std::vector<std::uint32_t>& src = frame().image_matrix.element_vec;
     const double c = std::cos(kAngle), s = std::sin(kAngle);
     double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, double(kH)}, {double(kW), 0.0}, {double(kW), double(kH)}}) {
+    for (const auto& [x, y] :
+         {std::pair{0.0, 0.0}, {0.0, double(kH)}, {double(kW), 0.0}, {double(kW), double(kH)}}) {
         min_x = std::min(min_x, std::floor(c * x - s * y));
         max_x = std::max(max_x, std::ceil(c * x - s * y));
         min_y = std::min(min_y, std::floor(s * x + c * y));
         max_y = std::max(max_y, std::ceil(s * x + c * y));
     }
-    const auto w = static_cast<std::uint64_t>(max_x - min_x), h = static_cast<std::uint64_t>(max_y - min_y);
+    const auto w = static_cast<std::uint64_t>(max_x - min_x),
+               h = static_cast<std::uint64_t>(max_y - min_y);
     // Source point of canvas (j, i): R^-1 * ((j, i) + min).
     const double n[6] = {c, s, c * min_x + s * min_y, -s, c, -s * min_x + c * min_y};
     for (auto _ : state) {
@@ -143,9 +146,11 @@ void BM_PlainRotateLoop(benchmark::State& state) {
                 const std::uint32_t* bottom = top + kW;
                 std::uint32_t pixel = 0;
                 for (const int shift : {24, 16, 8, 0}) {
-                    const auto ch = [shift](std::uint32_t p) { return double((p >> shift) & 0xFF); };
-                    const double v = 0.0 + ax * ay * ch(bottom[1]) + ax * by * ch(top[1]) + bx * ay * ch(bottom[0]) +
-                                     bx * by * ch(top[0]);
+                    const auto ch = [shift](std::uint32_t p) {
+                        return double((p >> shift) & 0xFF);
+                    };
+                    const double v = 0.0 + ax * ay * ch(bottom[1]) + ax * by * ch(top[1]) +
+                                     bx * ay * ch(bottom[0]) + bx * by * ch(top[0]);
                     pixel |= std::uint32_t(std::clamp(std::round(v), 0.0, 255.0)) << shift;
                 }
                 out[i * w + j] = pixel;

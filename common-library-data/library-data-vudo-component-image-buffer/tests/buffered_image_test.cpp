@@ -10,14 +10,18 @@ using K = BufferedImageError;
 
 TEST(BufferedImage, RawConstructorTexts) {
     const Bytes bytes(23);
-    const std::string tail = ", raw buffer size: 23, width: 2, height: 3, [s-BIE]SizeNotMatch[e-BIE]";
-    for (auto make : {&BufferedImage::from_rgba8_raw_buffer, &BufferedImage::from_bgra8_raw_buffer}) {
+    const std::string tail =
+        ", raw buffer size: 23, width: 2, height: 3, [s-BIE]SizeNotMatch[e-BIE]";
+    for (auto make :
+         {&BufferedImage::from_rgba8_raw_buffer, &BufferedImage::from_bgra8_raw_buffer}) {
         auto bad = make(bytes, 2, 3);
         ASSERT_FALSE(bad);
         ASSERT_EQ(bad.error().size(), 1u);
         const std::string text = last_text(bad.error());
         EXPECT_TRUE(text.ends_with(tail)) << text;
-        EXPECT_TRUE(text.starts_with("crossed_shared_vudo_component_image_buffer/crossed_system_vision/buffered_image.cpp:"));
+        EXPECT_TRUE(
+            text.starts_with("crossed_shared_vudo_component_image_buffer/crossed_system_vision/"
+                             "buffered_image.cpp:"));
         EXPECT_EQ(kind_of(bad.error()), K::SizeNotMatch);
     }
     // A size whose byte count wraps 64 bits is a mismatch, not an allocation.
@@ -27,7 +31,8 @@ TEST(BufferedImage, RawConstructorTexts) {
     // An empty picture passes the length check and fails in the matrix, without a kind.
     auto empty = BufferedImage::from_rgba8_raw_buffer({}, 0, 5);
     ASSERT_FALSE(empty);
-    EXPECT_NE(last_text(empty.error()).find("element_vec empty: row: 5, column: 0"), std::string::npos);
+    EXPECT_NE(last_text(empty.error()).find("element_vec empty: row: 5, column: 0"),
+              std::string::npos);
     EXPECT_EQ(kind_of(empty.error()), std::nullopt);
 
     auto bgra = BufferedImage::from_bgra8_raw_buffer(Bytes{10, 20, 30, 40}, 1, 1);
@@ -39,7 +44,10 @@ TEST(BufferedImage, RawConstructorTexts) {
 TEST(BufferedImage, AffineSizesAndIdentity) {
     auto image = BufferedImage::from_rgba8_raw_buffer(pattern_rgba(10, 8, false), 10, 8);
     ASSERT_TRUE(image);
-    const struct { double rate; std::uint64_t w, h; } cases[] = {{2, 20, 16}, {0.5, 5, 4}};
+    const struct {
+        double rate;
+        std::uint64_t w, h;
+    } cases[] = {{2, 20, 16}, {0.5, 5, 4}};
     for (const auto& c : cases) {
         auto out = image->scale_rate_affine(c.rate);
         ASSERT_TRUE(out);
@@ -53,9 +61,10 @@ TEST(BufferedImage, AffineSizesAndIdentity) {
     EXPECT_GE(turned->image_matrix.size_row, 10u);
     EXPECT_EQ(BufferedImage::struct_name(), "BufferedImage");
     EXPECT_TRUE(BufferedImage::source_path().ends_with("/crossed_system_vision/buffered_image:11"));
-    EXPECT_EQ(BufferedImage::module_path(),
-              "crate_vudo_component_image_buffer::common::crossed_shared_vudo_component_image_buffer::"
-              "crossed_system_vision::buffered_image");
+    EXPECT_EQ(
+        BufferedImage::module_path(),
+        "crate_vudo_component_image_buffer::common::crossed_shared_vudo_component_image_buffer::"
+        "crossed_system_vision::buffered_image");
 }
 
 TEST(BufferedImageError, IdentsAndSearchOrder) {
@@ -63,21 +72,26 @@ TEST(BufferedImageError, IdentsAndSearchOrder) {
     ASSERT_EQ(all.size(), 10u);
     EXPECT_EQ(static_cast<int>(all.front()), -10);
     EXPECT_EQ(static_cast<int>(all.back()), -19);
-    EXPECT_EQ(BufferedImageErrorMethod::to_code_ident_string(K::SizeNotMatch), "[s-BIE]SizeNotMatch[e-BIE]");
-    EXPECT_EQ(BufferedImageErrorMethod::to_code_ident_string(K::DiskStorageError), "[s-BIE]DiskStorageError[e-BIE]");
+    EXPECT_EQ(BufferedImageErrorMethod::to_code_ident_string(K::SizeNotMatch),
+              "[s-BIE]SizeNotMatch[e-BIE]");
+    EXPECT_EQ(BufferedImageErrorMethod::to_code_ident_string(K::DiskStorageError),
+              "[s-BIE]DiskStorageError[e-BIE]");
     for (const K kind : all) {
         EXPECT_EQ(BufferedImageErrorMethod::code_ident_from_error(
                       "x, " + BufferedImageErrorMethod::to_code_ident_string(kind)),
                   kind);
     }
-    EXPECT_EQ(BufferedImageErrorMethod::code_ident_from_error("[s-BIE]StreamError[e-BIE] then [s-BIE]OtherError[e-BIE]"),
+    EXPECT_EQ(BufferedImageErrorMethod::code_ident_from_error(
+                  "[s-BIE]StreamError[e-BIE] then [s-BIE]OtherError[e-BIE]"),
               K::OtherError);
     for (const std::string text : {"SizeNotMatch", "[S-BIE]SizeNotMatch[E-BIE]", ""}) {
         auto missing = BufferedImageErrorMethod::code_ident_from_error(text);
         ASSERT_FALSE(missing) << text;
         ASSERT_EQ(missing.error().size(), 2u);
-        EXPECT_TRUE(missing.error().elements()[0]->debug_text(false).ends_with(", error not found in image code: " + text));
-        EXPECT_TRUE(last_text(missing.error()).ends_with(", Option<BufferedImageError> value_unwrap_position is empty"))
+        EXPECT_TRUE(missing.error().elements()[0]->debug_text(false).ends_with(
+            ", error not found in image code: " + text));
+        EXPECT_TRUE(last_text(missing.error())
+                        .ends_with(", Option<BufferedImageError> value_unwrap_position is empty"))
             << last_text(missing.error());
     }
 }
@@ -111,8 +125,11 @@ TEST(BufferedImage, CircleBlending) {
     EXPECT_FALSE(changed(disc, opaque).empty());
     // Alpha 128: R = round(0x20 * (1 - a) + 0x11 * a), alpha (255 + 128) >> 1.
     const double a = 128.0 / 255.0;
-    const auto mix = [&](double o, double c) { return static_cast<std::uint32_t>(std::round(o * (1 - a) + c * a)); };
-    EXPECT_EQ(*disc.index_xy(4, 3), (mix(0x20, 0x11) << 24) | (mix(0x40, 0x22) << 16) | (mix(0x60, 0x33) << 8) | 191u);
+    const auto mix = [&](double o, double c) {
+        return static_cast<std::uint32_t>(std::round(o * (1 - a) + c * a));
+    };
+    EXPECT_EQ(*disc.index_xy(4, 3),
+              (mix(0x20, 0x11) << 24) | (mix(0x40, 0x22) << 16) | (mix(0x60, 0x33) << 8) | 191u);
 
     BufferedImage full = opaque;
     ASSERT_TRUE(full.fill_circle(0x0A0B0CFF, 5, 5, 1));

@@ -68,13 +68,15 @@ std::vector<FormatCase> format_cases() {
 }
 
 class DecodeFormats : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir();
         src_ = pattern_rgba(kW, kH, false);
         opaque_ = pattern_rgba(kW, kH, true);
-        write_file(at("src.png"), *BufferedImage::from_rgba8_raw_buffer(src_, kW, kH)->save_to_png_buffer());
-        write_file(at("opaque.png"), *BufferedImage::from_rgba8_raw_buffer(opaque_, kW, kH)->save_to_png_buffer());
+        write_file(at("src.png"),
+                   *BufferedImage::from_rgba8_raw_buffer(src_, kW, kH)->save_to_png_buffer());
+        write_file(at("opaque.png"),
+                   *BufferedImage::from_rgba8_raw_buffer(opaque_, kW, kH)->save_to_png_buffer());
         ASSERT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " opaque.png opaque.ppm"), 0);
         for (const FormatCase& f : format_cases()) {
             if (!f.make.empty()) {
@@ -82,7 +84,9 @@ protected:
             }
         }
         // farbfeld from ImageMagick's 16-bit samples of the picture.
-        ASSERT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " src.png -depth 16 rgba:pixels.raw16"), 0);
+        ASSERT_EQ(
+            sh("cd " + dir_->path() + " && " + kConvert + " src.png -depth 16 rgba:pixels.raw16"),
+            0);
         Bytes ff{'f', 'a', 'r', 'b', 'f', 'e', 'l', 'd', 0, 0, 0, kW, 0, 0, 0, kH};
         const Bytes raw16 = read_file(at("pixels.raw16"));
         ff.insert(ff.end(), raw16.begin(), raw16.end());
@@ -104,12 +108,13 @@ protected:
         int len = 0;
         void* qoi = qoi_encode(src_.data(), &desc, &len);
         ASSERT_NE(qoi, nullptr);
-        write_file(at("pixels.qoi"), Bytes(static_cast<std::uint8_t*>(qoi), static_cast<std::uint8_t*>(qoi) + len));
+        write_file(at("pixels.qoi"),
+                   Bytes(static_cast<std::uint8_t*>(qoi), static_cast<std::uint8_t*>(qoi) + len));
         std::free(qoi);
     }
     static void TearDownTestSuite() { delete dir_; }
 
-public:
+  public:
     static std::string at(const std::string& name) { return dir_->path() + "/" + name; }
 
     // ImageMagick's reading of the file as 8-bit RGBA, or the written pixels for the files
@@ -117,14 +122,18 @@ public:
     static Bytes oracle(const std::string& name, const std::string& read) {
         if (name == "pixels.exr" || name == "pixels.qoi") return src_;
         if (name == "pixels.ff") {
-            EXPECT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " src.png -depth 8 rgba:pixels.ff.rgba"), 0);
+            EXPECT_EQ(sh("cd " + dir_->path() + " && " + kConvert +
+                         " src.png -depth 8 rgba:pixels.ff.rgba"),
+                      0);
         } else {
-            EXPECT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " '" + name + "[0]' " + read + " -depth 8 rgba:" + name + ".rgba"), 0);
+            EXPECT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " '" + name + "[0]' " + read +
+                         " -depth 8 rgba:" + name + ".rgba"),
+                      0);
         }
         return read_file(at(name + ".rgba"));
     }
 
-protected:
+  protected:
     static TempDir* dir_;
     static Bytes src_, opaque_;
 };
@@ -136,7 +145,8 @@ Bytes DecodeFormats::opaque_;
 // The first pixel that differs by more than the tolerance in a channel; pixels transparent in
 // both agree whatever their colour.
 std::string first_difference(const Bytes& got, const Bytes& want, int tolerance) {
-    if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+    if (got.size() != want.size())
+        return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
     for (std::size_t p = 0; p < got.size(); p += 4) {
         if (got[p + 3] == 0 && want[p + 3] == 0) continue;
         for (int k = 0; k < 4; ++k) {
@@ -158,7 +168,9 @@ void gives_the_reference_pixels(const FormatCase& f, const Bytes& bytes) {
     const std::uint64_t side = std::string(f.file) == "large.ico" ? 256 : 0;
     EXPECT_EQ(image->image_matrix.size_column, side ? side : kW);
     EXPECT_EQ(image->image_matrix.size_row, side ? side : kH);
-    EXPECT_EQ(first_difference(image->img_rgba_raw_buffer(), DecodeFormats::oracle(f.file, f.read), f.tolerance), "");
+    EXPECT_EQ(first_difference(image->img_rgba_raw_buffer(), DecodeFormats::oracle(f.file, f.read),
+                               f.tolerance),
+              "");
 }
 
 void header_limits_come_before_decoding(const FormatCase& f, const Bytes& bytes) {
@@ -169,7 +181,8 @@ void header_limits_come_before_decoding(const FormatCase& f, const Bytes& bytes)
         EXPECT_FALSE(refused) << limit;
         if (refused) continue;
         EXPECT_EQ(kind_of(refused.error()), K::SizeLimited) << last_text(refused.error());
-        EXPECT_NE(last_text(refused.error()).find(", image decode error: Limits("), std::string::npos);
+        EXPECT_NE(last_text(refused.error()).find(", image decode error: Limits("),
+                  std::string::npos);
     }
 }
 
@@ -197,19 +210,21 @@ void damage(const std::string& file, Bytes& b) {
         return std::min(static_cast<std::size_t>(at - b.begin()), b.size() - 32);
     };
     const std::string ext = file.substr(file.rfind('.') + 1);
-    if (ext == "png") b[find("IDAT") + 6] ^= 0x55;              // IDAT checksum no longer matches
-    if (ext == "jpg") std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(find("\xff\xc4") + 5), 16, 0xFF);  // Huffman counts
-    if (ext == "gif") std::fill_n(b.end() - 40, 36, 0xFF);     // LZW codes of the last rows
-    if (ext == "webp") std::fill_n(b.begin() + 20, 8, 0);       // VP8L or VP8 frame header
-    if (ext == "tif") std::fill_n(b.begin() + 4, 4, 0xFF);      // first directory outside the file
-    if (ext == "bmp") b[14] = 0xEE;                              // bitmap header size
-    if (ext == "ico") std::fill_n(b.begin() + 18, 4, 0xFF);     // entry offset outside the file
-    if (ext == "hdr") b[find("+X 23\n") + 7] = 0;               // a run count of 0
+    if (ext == "png") b[find("IDAT") + 6] ^= 0x55;  // IDAT checksum no longer matches
+    if (ext == "jpg")
+        std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(find("\xff\xc4") + 5), 16,
+                    0xFF);                                   // Huffman counts
+    if (ext == "gif") std::fill_n(b.end() - 40, 36, 0xFF);   // LZW codes of the last rows
+    if (ext == "webp") std::fill_n(b.begin() + 20, 8, 0);    // VP8L or VP8 frame header
+    if (ext == "tif") std::fill_n(b.begin() + 4, 4, 0xFF);   // first directory outside the file
+    if (ext == "bmp") b[14] = 0xEE;                          // bitmap header size
+    if (ext == "ico") std::fill_n(b.begin() + 18, 4, 0xFF);  // entry offset outside the file
+    if (ext == "hdr") b[find("+X 23\n") + 7] = 0;            // a run count of 0
     if (ext == "pbm" || ext == "pgm" || ext == "ppm" || ext == "pam") b[3] = 'x';  // size or key
-    if (ext == "ff") b[9] = 1;                                   // width past the pixel data
-    if (ext == "dds") b[4] = 0;                                  // header size
-    if (ext == "exr") std::fill_n(b.begin() + 8, 12, 0xFF);     // attribute names
-    if (ext == "qoi") b[12] = 9;                                 // channel count
+    if (ext == "ff") b[9] = 1;                               // width past the pixel data
+    if (ext == "dds") b[4] = 0;                              // header size
+    if (ext == "exr") std::fill_n(b.begin() + 8, 12, 0xFF);  // attribute names
+    if (ext == "qoi") b[12] = 9;                             // channel count
 }
 
 void damaged_structures_are_decode_errors(const FormatCase& f, const Bytes& original) {
@@ -228,7 +243,8 @@ void mutated_inputs_end_in_a_picture_or_a_kind(const FormatCase&, const Bytes& o
     for (int round = 0; round < 60; ++round) {
         Bytes bytes = original;
         const int changes = 1 + static_cast<int>(rng() % 8);
-        for (int k = 0; k < changes; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+        for (int k = 0; k < changes; ++k)
+            bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
         if (round % 3 == 0) bytes.resize(8 + rng() % (bytes.size() - 8));
         auto out = BufferedImage::from_img_buffer(bytes);
         if (!out) {
@@ -246,7 +262,8 @@ struct FormatCheck {
     void (*run)(const FormatCase&, const Bytes&);
 };
 
-class DecodeFormatChecks : public DecodeFormats, public ::testing::WithParamInterface<FormatCheck> {};
+class DecodeFormatChecks : public DecodeFormats,
+                           public ::testing::WithParamInterface<FormatCheck> {};
 
 TEST_P(DecodeFormatChecks, OverEveryFormat) {
     for (const FormatCase& f : format_cases()) {
@@ -257,22 +274,28 @@ TEST_P(DecodeFormatChecks, OverEveryFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     DecodeFormats, DecodeFormatChecks,
-    ::testing::Values(FormatCheck{"EveryFormatGivesTheReferencePixels", gives_the_reference_pixels},
-                      FormatCheck{"HeaderLimitsComeBeforeDecoding", header_limits_come_before_decoding},
-                      FormatCheck{"TruncatedInputsAreDecodeErrors", truncated_inputs_are_decode_errors},
-                      FormatCheck{"DamagedStructuresAreDecodeErrors", damaged_structures_are_decode_errors},
-                      FormatCheck{"MutatedInputsEndInAPictureOrAKind", mutated_inputs_end_in_a_picture_or_a_kind}),
+    ::testing::Values(
+        FormatCheck{"EveryFormatGivesTheReferencePixels", gives_the_reference_pixels},
+        FormatCheck{"HeaderLimitsComeBeforeDecoding", header_limits_come_before_decoding},
+        FormatCheck{"TruncatedInputsAreDecodeErrors", truncated_inputs_are_decode_errors},
+        FormatCheck{"DamagedStructuresAreDecodeErrors", damaged_structures_are_decode_errors},
+        FormatCheck{"MutatedInputsEndInAPictureOrAKind",
+                    mutated_inputs_end_in_a_picture_or_a_kind}),
     [](const ::testing::TestParamInfo<FormatCheck>& info) { return std::string(info.param.name); });
 
 TEST_F(DecodeFormats, UnknownAndUnsupportedFormats) {
     ASSERT_EQ(sh("cd " + dir_->path() + " && " + kConvert + " src.png picture.tga"), 0);
-    const Bytes avif{0, 0, 0, 0x1C, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0, 'a', 'v', 'i', 'f'};
+    const Bytes avif{0,   0,   0, 0x1C, 'f', 't', 'y', 'p', 'a', 'v',
+                     'i', 'f', 0, 0,    0,   0,   'a', 'v', 'i', 'f'};
     const std::string text = "plain text, no picture";
-    for (const Bytes& input : {read_file(at("picture.tga")), avif, Bytes(text.begin(), text.end()), Bytes{}}) {
+    for (const Bytes& input :
+         {read_file(at("picture.tga")), avif, Bytes(text.begin(), text.end()), Bytes{}}) {
         auto out = BufferedImage::from_img_buffer(input);
         ASSERT_FALSE(out);
-        EXPECT_TRUE(last_text(out.error()).ends_with(", [s-BIE]UnknownFormat[e-BIE]")) << last_text(out.error());
-        EXPECT_NE(last_text(out.error()).find(", from_img_buffer error: Unsupported("), std::string::npos);
+        EXPECT_TRUE(last_text(out.error()).ends_with(", [s-BIE]UnknownFormat[e-BIE]"))
+            << last_text(out.error());
+        EXPECT_NE(last_text(out.error()).find(", from_img_buffer error: Unsupported("),
+                  std::string::npos);
         auto limited = BufferedImage::from_img_buffer_size_limited(input, 1000);
         ASSERT_FALSE(limited);
         EXPECT_EQ(kind_of(limited.error()), K::UnknownFormat);
@@ -280,7 +303,8 @@ TEST_F(DecodeFormats, UnknownAndUnsupportedFormats) {
 }
 
 Bytes png_of(std::uint64_t w, std::uint64_t h) {
-    return *BufferedImage::from_rgba8_raw_buffer(pattern_rgba(w, h, false), w, h)->save_to_png_buffer();
+    return *BufferedImage::from_rgba8_raw_buffer(pattern_rgba(w, h, false), w, h)
+                ->save_to_png_buffer();
 }
 
 TEST(DecodeLimits, SideLimitAndHugeHeader) {
@@ -297,13 +321,14 @@ TEST(DecodeLimits, SideLimitAndHugeHeader) {
     const std::uint8_t side[4] = {0, 0, 0xEA, 0x60};
     std::memcpy(png.data() + 16, side, 4);
     std::memcpy(png.data() + 20, side, 4);
-    const std::uint32_t crc = static_cast<std::uint32_t>(std::stoul(
-        sh_output("python3 -c \"import zlib,sys; print(zlib.crc32(bytes.fromhex(sys.argv[1])))\" " + [&] {
+    const std::uint32_t crc = static_cast<std::uint32_t>(std::stoul(sh_output(
+        "python3 -c \"import zlib,sys; print(zlib.crc32(bytes.fromhex(sys.argv[1])))\" " + [&] {
             std::string hex;
             for (int k = 12; k < 29; ++k) hex += fmt_hex(png[static_cast<std::size_t>(k)]);
             return hex;
         }())));
-    for (int k = 0; k < 4; ++k) png[29 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+        png[29 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
     auto huge = BufferedImage::from_img_buffer(png);
     ASSERT_FALSE(huge);
     EXPECT_EQ(kind_of(huge.error()), K::SizeLimited) << last_text(huge.error());

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <memory>
 #include <random>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "vudo_image_buffer/buffered_image.hpp"
@@ -26,9 +26,10 @@ using vudo_image_buffer::BufferedImageErrorMethod;
 
 // A fresh directory under the system's temporary directory, removed with its holder.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/image-test-XXXXXX";
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/image-test-XXXXXX";
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempDir() {
@@ -39,7 +40,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -51,8 +52,9 @@ inline Bytes read_file(const std::string& path) {
 }
 
 inline void write_file(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // The exit status of a shell command, its output kept out of the test log unless it fails.

@@ -19,15 +19,19 @@ TEST(SavePng, RandomPictureReadByOutsideReaders) {
 
     const std::string check = sh_output(std::string(PNGCHECK) + " -v " + file);
     EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
-    EXPECT_NE(check.find("317 x 211 image, 32-bit RGB+alpha, non-interlaced"), std::string::npos) << check;
+    EXPECT_NE(check.find("317 x 211 image, 32-bit RGB+alpha, non-interlaced"), std::string::npos)
+        << check;
 
-    const std::string read = sh_output(std::string("python3 ") + PYTHON_PNG_READER + " " + file + " " + dir->path() + "/random.rgba");
+    const std::string read = sh_output(std::string("python3 ") + PYTHON_PNG_READER + " " + file +
+                                       " " + dir->path() + "/random.rgba");
     EXPECT_NE(read.find("size 317 211"), std::string::npos) << read;
     // Only the three chunks: IHDR, one or more IDAT, IEND.
     EXPECT_TRUE(read.starts_with("chunks IHDR IDAT")) << read;
     EXPECT_NE(read.find(" IEND\n"), std::string::npos) << read;
-    for (const char* extra : {"tEXt", "gAMA", "pHYs", "sRGB", "tIME", "iCCP"}) EXPECT_EQ(read.find(extra), std::string::npos);
-    EXPECT_NE(read.find("zlib-level 3"), std::string::npos) << "zlib header names best compression: " << read;
+    for (const char* extra : {"tEXt", "gAMA", "pHYs", "sRGB", "tIME", "iCCP"})
+        EXPECT_EQ(read.find(extra), std::string::npos);
+    EXPECT_NE(read.find("zlib-level 3"), std::string::npos)
+        << "zlib header names best compression: " << read;
     EXPECT_EQ(read_file(dir->path() + "/random.rgba"), rgba);
 
     auto back = BufferedImage::from_img_buffer(*png);
@@ -40,8 +44,8 @@ TEST(SavePng, HeaderBytesAndRefusals) {
     ASSERT_TRUE(image);
     auto png = image->save_to_png_buffer();
     ASSERT_TRUE(png);
-    const Bytes head{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                     0,    0,   0,   3,   0,    0,    0,    2,    8, 6, 0, 0,  0};
+    const Bytes head{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                     'R',  0,   0,   0,   3,    0,    0,    0,    2, 8, 6, 0,  0,   0};
     ASSERT_GE(png->size(), head.size() + 12);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), png->begin()));
     const Bytes iend{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};

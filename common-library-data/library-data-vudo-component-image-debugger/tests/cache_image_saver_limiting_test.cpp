@@ -13,8 +13,8 @@
 #include "outside_png.hpp"
 #include "saver_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_image_debugger/image_debug_export.hpp"
 
 namespace {

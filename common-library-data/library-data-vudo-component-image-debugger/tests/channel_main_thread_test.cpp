@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace {

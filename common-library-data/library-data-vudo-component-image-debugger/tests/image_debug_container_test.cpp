@@ -9,7 +9,7 @@
 #include "radeviva_image_matrix/rectangle_opt_element.hpp"
 #include "saver_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace {
 

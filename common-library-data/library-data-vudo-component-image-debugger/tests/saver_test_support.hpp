@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_image_debugger/cache_image_saver_limiting.hpp"
 

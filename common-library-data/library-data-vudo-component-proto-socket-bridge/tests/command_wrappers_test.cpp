@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "bridge_test_support.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/data_stream_packet_code.hpp"
 

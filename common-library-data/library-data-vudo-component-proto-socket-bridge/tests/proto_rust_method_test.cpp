@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "bridge_test_support.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 
 namespace {

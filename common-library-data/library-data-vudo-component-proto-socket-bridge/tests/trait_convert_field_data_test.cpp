@@ -20,9 +20,7 @@ using vudo_proto_helpers::from_data_field_value;
 using vudo_proto_helpers::to_data_field_value;
 
 template <class T, class V>
-concept Selectable = requires(const V& v) {
-    to_data_field_value<T>(v);
-};
+concept Selectable = requires(const V& v) { to_data_field_value<T>(v); };
 
 TEST(PayloadByTypeName, TheHeldPayloadComesOutAsACopy) {
     const auto replies = from_data_field_value<Replies>(Cancel{}).value();

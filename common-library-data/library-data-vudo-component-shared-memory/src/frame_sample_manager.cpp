@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace vudo_shared_memory {
 

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_shared_memory {
 
@@ -34,18 +34,18 @@ CrateError claim_error(std::uint64_t mask) {
 }  // namespace
 
 CrateResult<std::uint8_t*> GenericReadLockInfoMethod::pointer_count(GenericReadLockInfo* info,
-                                                                     std::uint64_t index) {
+                                                                    std::uint64_t index) {
     if (index >= kSlotLimit)
-        return std::unexpected(out_of_range(
-            "state out of range: ", index, "Option<&core::sync::atomic::AtomicU8>"));
+        return std::unexpected(
+            out_of_range("state out of range: ", index, "Option<&core::sync::atomic::AtomicU8>"));
     return &info->count[index];
 }
 
 CrateResult<std::int64_t*> GenericReadLockInfoMethod::pointer_unix_sec(GenericReadLockInfo* info,
-                                                                        std::uint64_t index) {
+                                                                       std::uint64_t index) {
     if (index >= kSlotLimit)
-        return std::unexpected(out_of_range(
-            "stamp out of range: ", index, "Option<&core::sync::atomic::AtomicI64>"));
+        return std::unexpected(
+            out_of_range("stamp out of range: ", index, "Option<&core::sync::atomic::AtomicI64>"));
     return &info->unix_sec[index];
 }
 
@@ -105,8 +105,9 @@ GenericSharedDataInner::GenericSharedDataInner(MemoryMapData map, std::uint64_t 
     : m_memory_map_data(std::move(map)),
       m_atomic_pointer_newest_index(m_memory_map_data.get_data_ptr() +
                                     offsetof(SharedSlotHeader, newest_index)),
-      m_atomic_pointer_is_writing(reinterpret_cast<std::uint64_t*>(
-          m_memory_map_data.get_data_ptr() + offsetof(SharedSlotHeader, atomic_pointer_is_writing))),
+      m_atomic_pointer_is_writing(
+          reinterpret_cast<std::uint64_t*>(m_memory_map_data.get_data_ptr() +
+                                           offsetof(SharedSlotHeader, atomic_pointer_is_writing))),
       m_read_lock_info(reinterpret_cast<GenericReadLockInfo*>(
           m_memory_map_data.get_data_ptr() + offsetof(SharedSlotHeader, read_lock_info))),
       m_data_pointer(m_memory_map_data.get_data_ptr() + kDataOffset),
@@ -120,8 +121,7 @@ CrateResult<GenericSharedDataInner> GenericSharedDataInner::from_necessary_info(
     if (paralleled_size > kSlotLimit)
         return std::unexpected(VIZ_ERR("max paralleled size: " + std::to_string(kSlotLimit) +
                                        ", current: " + std::to_string(paralleled_size)));
-    if (paralleled_size == 0)
-        return std::unexpected(VIZ_ERR("min paralleled size: 1, current: 0"));
+    if (paralleled_size == 0) return std::unexpected(VIZ_ERR("min paralleled size: 1, current: 0"));
     if (each_size % 8 != 0 || each_size < kVideoMetaSize)
         return std::unexpected(VIZ_ERR("each size error: " + std::to_string(each_size) +
                                        ", expected a multiple of 8 and at least 32"));
@@ -194,8 +194,8 @@ CrateResult<std::uint64_t> GenericSharedDataInner::acquire_newest_read_index(
     const std::uint64_t newest = word(m_atomic_pointer_newest_index).load(kOrder);
     if (newest == kNoFrameMarker)
         return std::unexpected(VIZ_ERR("write data not init: " + std::to_string(kNoFrameMarker) +
-                                       ", " + path_text() + ", type: " +
-                                       BaseString0Method::s_p_0_last_type(type_name)));
+                                       ", " + path_text() +
+                                       ", type: " + BaseString0Method::s_p_0_last_type(type_name)));
     auto mask = word(m_atomic_pointer_is_writing);
     std::uint64_t seen = mask.load(kOrder);
     for (;;) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/random_tag.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/random_tag.hpp"
 
 namespace vudo_shared_memory {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_shared_memory/memory_link_name.hpp"
 
 namespace vudo_shared_memory {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vudo_shared_memory {
 
@@ -88,7 +88,9 @@ QuantizationSharedEngineWritingWriter::create_vidoz_writer_to_render_necessary(
     SharedMemoryClock clock) {
     return wrap<QuantizationSharedEngineWritingWriter>(
         make(kEngineWritingWriter, kEngineToRenderSlot, nullptr, clock),
-        [](QuantizationEndpoint end) { return QuantizationSharedEngineWritingWriter(std::move(end)); });
+        [](QuantizationEndpoint end) {
+            return QuantizationSharedEngineWritingWriter(std::move(end));
+        });
 }
 
 CrateResult<void> QuantizationSharedEngineWritingWriter::write_vidoz_writer_video_necessary_info(
@@ -101,7 +103,9 @@ QuantizationSharedRenderWritingReader::create_render_reader_from_vidoz_necessary
     const QuantizationMemoryNecessaryInfo& info, SharedMemoryClock clock) {
     return wrap<QuantizationSharedRenderWritingReader>(
         make(kRenderWritingReader, kEngineToRenderSlot, &info, clock),
-        [](QuantizationEndpoint end) { return QuantizationSharedRenderWritingReader(std::move(end)); });
+        [](QuantizationEndpoint end) {
+            return QuantizationSharedRenderWritingReader(std::move(end));
+        });
 }
 
 CrateResult<VideoMemoryNecessaryInfo>
@@ -117,7 +121,9 @@ QuantizationSharedRenderReadingWriter::create_render_writer_to_vidoz_necessary(
     const QuantizationMemoryNecessaryInfo& info, SharedMemoryClock clock) {
     return wrap<QuantizationSharedRenderReadingWriter>(
         make(kRenderReadingWriter, kRenderToEngineSlot, &info, clock),
-        [](QuantizationEndpoint end) { return QuantizationSharedRenderReadingWriter(std::move(end)); });
+        [](QuantizationEndpoint end) {
+            return QuantizationSharedRenderReadingWriter(std::move(end));
+        });
 }
 
 CrateResult<void>
@@ -133,7 +139,9 @@ QuantizationSharedEngineReadingReader::create_vidoz_reader_from_render_necessary
     SharedMemoryClock clock) {
     return wrap<QuantizationSharedEngineReadingReader>(
         make(kEngineReadingReader, kRenderToEngineSlot, nullptr, clock),
-        [](QuantizationEndpoint end) { return QuantizationSharedEngineReadingReader(std::move(end)); });
+        [](QuantizationEndpoint end) {
+            return QuantizationSharedEngineReadingReader(std::move(end));
+        });
 }
 
 CrateResult<CurrentRenderReadingReaderInfoWithTime>

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/random_tag.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
+#include "vizuzaror_base/values/random_tag.hpp"
 #include "vudo_shared_memory/memory_link_name.hpp"
 
 namespace vudo_shared_memory {
@@ -44,8 +44,8 @@ SharedMemoryNecessaryInfo SharedMemoryNecessaryInfo::from_paralleled(std::uint64
 
 CrateResult<std::vector<std::uint8_t>> SharedMemoryNecessaryInfo::linking_file_path() const {
     if (m_mapping_link_file_path_size > kLinkPathCapacity)
-        return std::unexpected(VIZ_ERR("link file path size error: " +
-                                       std::to_string(m_mapping_link_file_path_size)));
+        return std::unexpected(
+            VIZ_ERR("link file path size error: " + std::to_string(m_mapping_link_file_path_size)));
     return std::vector<std::uint8_t>(
         m_mapping_link_file_path.begin(),
         m_mapping_link_file_path.begin() + m_mapping_link_file_path_size);
@@ -129,7 +129,8 @@ CrateResult<VideoIdentChannelInfo> VideoIdentChannelInfo::from_channel_info(
         return std::unexpected(VIZ_ERR("channel info size error: " + std::to_string(bytes.size()) +
                                        " < " + std::to_string(sizeof(VideoIdentChannelInfo))));
     auto info = *from_record_bytes<VideoIdentChannelInfo>(bytes);
-    for (auto* half : {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
+    for (auto* half :
+         {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
         half->m_shared_necessary_info.m_reserved = 0;
         half->m_padding = 0;
     }
@@ -148,7 +149,8 @@ VideoIdentChannelInfo VideoIdentChannelInfo::from_q_necessary_info(
     VideoIdentChannelInfo info;
     info.q_render_reader_or_live_writer = to_render;
     info.q_render_writer_or_live_reader = to_engine;
-    for (auto* half : {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
+    for (auto* half :
+         {&info.q_render_reader_or_live_writer, &info.q_render_writer_or_live_reader}) {
         half->m_shared_necessary_info.m_reserved = 0;
         half->m_padding = 0;
     }
@@ -171,8 +173,10 @@ ProtoReaderNecessaryInfo VideoIdentChannelInfo::to_proto_render_reader_channel_i
 
 std::string VideoIdentChannelInfo::debug_text(bool pretty) const {
     return vizuzaror_base::DebugStruct("VideoIdentChannelInfo", pretty)
-        .field_raw("q_render_reader_or_live_writer", q_render_reader_or_live_writer.debug_text(pretty))
-        .field_raw("q_render_writer_or_live_reader", q_render_writer_or_live_reader.debug_text(pretty))
+        .field_raw("q_render_reader_or_live_writer",
+                   q_render_reader_or_live_writer.debug_text(pretty))
+        .field_raw("q_render_writer_or_live_reader",
+                   q_render_writer_or_live_reader.debug_text(pretty))
         .field("m_padding", m_padding)
         .finish();
 }
@@ -205,7 +209,8 @@ VideoDataMeta load_video_meta(const std::uint8_t* in) {
 
 std::uint64_t video_frame_u8_count(const VideoDataMeta& meta) {
     // Width x height always fits in 64 bits; the third factor saturates.
-    return saturating_mul_add(std::uint64_t{meta.m_width} * meta.m_height, meta.m_pixel_u8_count, 0);
+    return saturating_mul_add(std::uint64_t{meta.m_width} * meta.m_height, meta.m_pixel_u8_count,
+                              0);
 }
 
 }  // namespace vudo_shared_memory

@@ -1,7 +1,7 @@
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 
 namespace vudo_shared_memory {
 
@@ -46,7 +46,8 @@ DebugStructMemoryNecessaryInfo TraitDebugInfo::debug(const ProtoReaderNecessaryI
         std::span<const std::uint8_t>(info.channel_video_memory_binary_info));
     if (info.memory_video_ident.shared_memory_type_either_data)
         out.m_memory_ident = info.memory_video_ident.debug_render(false);
-    if (auto channel = VideoIdentChannelInfo::from_channel_info(info.channel_video_memory_binary_info))
+    if (auto channel =
+            VideoIdentChannelInfo::from_channel_info(info.channel_video_memory_binary_info))
         out.m_video_ident_channel_info = *channel;
     return out;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 
 // The view's lock, as the empty-value error of a missing view names it.

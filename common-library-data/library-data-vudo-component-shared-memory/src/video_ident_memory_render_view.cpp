@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_shared_memory/memory_link_name.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_shared_memory/frame_copy.hpp"
 
 namespace vudo_shared_memory {

@@ -7,7 +7,7 @@
 
 #include "child_process.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_shared_memory/shared_memory_layout.hpp"
 
 using namespace vudo_shared_memory;
@@ -65,8 +65,8 @@ TEST_P(ReadersNeverSeeATornFrame, WithEveryReadMode) {
     for (std::size_t r = 0; r < readers.size(); ++r) {
         const auto summary = readers[r]->read_line_starting("reads ", std::chrono::seconds(90));
         ASSERT_TRUE(summary) << c.modes[r];
-        EXPECT_TRUE(shm_test::contains(*summary, " bad 0 last 19999")) << c.modes[r] << ": "
-                                                                       << *summary;
+        EXPECT_TRUE(shm_test::contains(*summary, " bad 0 last 19999"))
+            << c.modes[r] << ": " << *summary;
         EXPECT_EQ(readers[r]->wait(), 0) << c.modes[r];
     }
     writer.close_input();

@@ -1,18 +1,19 @@
 // Frame-rate samples on a driven clock: when rate lines come, what they read, and the window.
 
+#include "vudo_shared_memory/frame_sample_manager.hpp"
+
 #include <gtest/gtest.h>
 
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vudo_shared_memory/frame_sample_manager.hpp"
 
 using namespace vudo_shared_memory;
 using vizuzaror_base::park_on_future;
 
 namespace {
 
-namespace ident_ns =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::proto_shared_memory_ident;
+namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+    proto_shared_memory_ident;
 
 std::atomic<std::uint64_t> g_micro_sec{0};
 std::uint64_t driven_clock() { return g_micro_sec.load(); }
@@ -27,8 +28,9 @@ ProtoSharedMemoryIdent tencent_ident(std::uint32_t instance) {
 }
 
 // The lines of frames at `per_second` from `from` up to and including `to` seconds.
-std::vector<std::string> frames(const FrameSampleManager& manager, const ProtoSharedMemoryIdent& ident,
-                                double per_second, double from, double to) {
+std::vector<std::string> frames(const FrameSampleManager& manager,
+                                const ProtoSharedMemoryIdent& ident, double per_second, double from,
+                                double to) {
     std::vector<std::string> lines;
     for (double t = from; t <= to; t += 1.0 / per_second) {
         g_micro_sec = static_cast<std::uint64_t>(t * 1e6);
@@ -83,7 +85,8 @@ TEST(FrameSampleElement, RatesOverTheWholeWindowAndTheMinuteBoundary) {
         {
             auto queue = element.sample_queue->try_write();
             ASSERT_TRUE(queue);
-            (*queue)->assign(c.count - 1, c.now == 60'000'000 || c.now == 60'000'001 ? 0 : 1'000'000);
+            (*queue)->assign(c.count - 1,
+                             c.now == 60'000'000 || c.now == 60'000'001 ? 0 : 1'000'000);
         }
         auto line = park_on_future(element.update_last_micro_sec(c.now));
         ASSERT_TRUE(line);

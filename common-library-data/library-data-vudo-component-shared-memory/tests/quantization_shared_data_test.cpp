@@ -1,10 +1,11 @@
 // The side channels between an engine view and render views: announcements, reports with their
 // time, slot reuse, and the engine end going away.
 
+#include "vudo_shared_memory/quantization_shared_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include "shm_test_support.hpp"
-#include "vudo_shared_memory/quantization_shared_data.hpp"
 
 using namespace vudo_shared_memory;
 using shm_test::contains;

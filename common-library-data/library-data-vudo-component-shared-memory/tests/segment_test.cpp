@@ -30,8 +30,7 @@ TEST(MemoryLinkName, PrefixOverRandomFillerCutAt16) {
     EXPECT_EQ(short_prefix.substr(0, 9), "/1A2B-00-");
     EXPECT_TRUE(alnum_only(short_prefix.substr(9)));
     EXPECT_EQ(text_of(MemoryLinkName::link_name_from(0x2A, 0x1F)).substr(0, 9), "/002A-1F-");
-    EXPECT_EQ(text_of(MemoryLinkName::link_name_from(0xFFFFFFFF, 0x123456789)),
-              "/FFFFFFFF-123456");
+    EXPECT_EQ(text_of(MemoryLinkName::link_name_from(0xFFFFFFFF, 0x123456789)), "/FFFFFFFF-123456");
 }
 
 TEST(MemoryLinkName, EveryRecordTakesTheNextCounterValue) {
@@ -63,14 +62,14 @@ TEST(MemoryLinkName, OnlyNamesOfThisSystemsFormHaveAProcess) {
         {"/1A2B-00-abcdefg", 0x1A2B},
         {"/FFFFFFFF-123456", 0xFFFFFFFF},
         {"/0001-0A-Zz09aaa", 1},
-        {"/1A2-00-abcdefgh", std::nullopt},   // three digits
-        {"/1a2b-00-abcdefg", std::nullopt},   // lower-case digits
-        {"/1A2B-0-abcdefgh", std::nullopt},   // one counter digit
-        {"/1A2B-00-abc/efg", std::nullopt},   // a path separator
+        {"/1A2-00-abcdefgh", std::nullopt},  // three digits
+        {"/1a2b-00-abcdefg", std::nullopt},  // lower-case digits
+        {"/1A2B-0-abcdefgh", std::nullopt},  // one counter digit
+        {"/1A2B-00-abc/efg", std::nullopt},  // a path separator
         {"/1A2B-00-abc.efg", std::nullopt},
-        {"/1A2B-00-abcdef", std::nullopt},    // 15 bytes
-        {"1A2B-00-abcdefgh", std::nullopt},   // no leading slash
-        {"/123456789-00-ab", std::nullopt},   // nine digits
+        {"/1A2B-00-abcdef", std::nullopt},   // 15 bytes
+        {"1A2B-00-abcdefgh", std::nullopt},  // no leading slash
+        {"/123456789-00-ab", std::nullopt},  // nine digits
         {"/../../etc/passw", std::nullopt},
     };
     for (const auto& c : cases)
@@ -115,12 +114,15 @@ TEST(MemoryMapData, BadRecordsAreRefusedBeforeAnySystemCall) {
         const char* error;
     };
     const Case cases[] = {
-        {"path size 513", [](SharedMemoryNecessaryInfo& i) { i.m_mapping_link_file_path_size = 513; },
+        {"path size 513",
+         [](SharedMemoryNecessaryInfo& i) { i.m_mapping_link_file_path_size = 513; },
          "link file path size error: 513"},
         {"zero byte", [](SharedMemoryNecessaryInfo& i) { i.m_mapping_link_file_path[9] = 0; },
          "shared memory open error: EINVAL"},
         {"foreign name",
-         [](SharedMemoryNecessaryInfo& i) { std::memcpy(i.m_mapping_link_file_path.data(), "/etc", 4); },
+         [](SharedMemoryNecessaryInfo& i) {
+             std::memcpy(i.m_mapping_link_file_path.data(), "/etc", 4);
+         },
          "link name form error: "},
         {"long path", [](SharedMemoryNecessaryInfo& i) { i.m_mapping_link_file_path_size = 40; },
          "link name form error: "},
@@ -130,8 +132,8 @@ TEST(MemoryMapData, BadRecordsAreRefusedBeforeAnySystemCall) {
         c.spoil(info);
         auto opened = MemoryMapData::open_shared_memory(info);
         ASSERT_FALSE(opened) << c.what;
-        EXPECT_TRUE(contains(opened.error().compact(), c.error)) << c.what << ": "
-                                                                  << opened.error().compact();
+        EXPECT_TRUE(contains(opened.error().compact(), c.error))
+            << c.what << ": " << opened.error().compact();
     }
     auto zero_name = SharedMemoryNecessaryInfo::from_mapping_size(64);
     zero_name.m_mapping_link_name[3] = 0;
@@ -144,6 +146,7 @@ TEST(MemoryMapData, ACreationThatCannotReserveItsSizeLeavesNothing) {
     const auto info = SharedMemoryNecessaryInfo::from_mapping_size(std::uint64_t{1} << 50);
     auto created = MemoryMapData::create_shared_memory(info);
     ASSERT_FALSE(created);
-    EXPECT_TRUE(contains(created.error().compact(), "shared memory f")) << created.error().compact();
+    EXPECT_TRUE(contains(created.error().compact(), "shared memory f"))
+        << created.error().compact();
     EXPECT_FALSE(segment_exists(link_name_text(info)));
 }

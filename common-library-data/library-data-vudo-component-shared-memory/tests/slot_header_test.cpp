@@ -22,7 +22,8 @@ GenericReadLockInfo fresh_record(std::int64_t now) {
 // A created channel of n slots of 64 bytes on the driven clock.
 GenericSharedDataInner channel(std::uint64_t n) {
     auto info = SharedMemoryNecessaryInfo::from_paralleled(n, 64);
-    auto inner = GenericSharedDataInner::from_necessary_info(true, n, 64, info, &shm_test::fake_clock);
+    auto inner =
+        GenericSharedDataInner::from_necessary_info(true, n, 64, info, &shm_test::fake_clock);
     EXPECT_TRUE(inner) << inner.error().detailed();
     return *std::move(inner);
 }
@@ -122,8 +123,8 @@ TEST(GenericSharedDataInner, OneSlotHeldByAFreshMarkRefusesEveryClaim) {
     ASSERT_TRUE(index);
     auto refused = inner.claim_writing_index();
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(contains(refused.error().compact(),
-                         "atomic_pointer_is_writing fetch_update error: 0"));
+    EXPECT_TRUE(
+        contains(refused.error().compact(), "atomic_pointer_is_writing fetch_update error: 0"));
     EXPECT_EQ(inner.release_read_index(*index), true);
     EXPECT_EQ(claim_publish(inner), 0u);
 }
@@ -142,7 +143,8 @@ TEST(GenericSharedDataInner, PicksStepBackPastSlotsBeingWritten) {
     mask.store(0b1111);
     auto none = inner.acquire_newest_read_index("Record");
     ASSERT_FALSE(none);
-    EXPECT_TRUE(contains(none.error().compact(), "atomic_pointer_is_writing fetch_update error: 15"));
+    EXPECT_TRUE(
+        contains(none.error().compact(), "atomic_pointer_is_writing fetch_update error: 15"));
     for (std::uint64_t i = 0; i < 4; ++i) EXPECT_EQ(inner.read_lock_info()->count[i], 0);
 }
 

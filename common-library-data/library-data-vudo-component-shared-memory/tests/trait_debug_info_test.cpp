@@ -1,11 +1,12 @@
 // The log views of reader information and allocation results, and the side-channel descriptor
 // read from untrusted bytes.
 
+#include "vudo_shared_memory/trait_debug_info.hpp"
+
 #include <gtest/gtest.h>
 
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/source_path.hpp"
-#include "vudo_shared_memory/trait_debug_info.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 using namespace vudo_shared_memory;
 using shm_test::contains;
@@ -13,8 +14,8 @@ using shm_test::contains;
 namespace {
 
 namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident;
-namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::shared_memory_alloc_result::
-    shared_memory_alloc_result::reader_alloc_either_data_result;
+namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
 
 VideoIdentChannelInfo channel_info() {
     VideoIdentChannelInfo info{};
@@ -77,12 +78,14 @@ TEST(TraitDebugInfo, ReaderInformationAndAllocationResults) {
         const char* start;
     };
     const Case cases[] = {
-        {alloc_ns::NewReaderNecessaryInfo{reader_info(bytes, true)}, "DebugNewReaderNecessaryInfo(Debug"},
+        {alloc_ns::NewReaderNecessaryInfo{reader_info(bytes, true)},
+         "DebugNewReaderNecessaryInfo(Debug"},
         {alloc_ns::AlreadyExistInfo{reader_info(bytes, true)}, "DebugAlreadyExistInfo(Debug"},
         {alloc_ns::ErrorMessage{"no frame store"}, "DebugErrorMessage(\"no frame store\")"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TraitDebugInfo::debug(c.result).debug_text(false).rfind(c.start, 0), 0u) << c.start;
+        EXPECT_EQ(TraitDebugInfo::debug(c.result).debug_text(false).rfind(c.start, 0), 0u)
+            << c.start;
 }
 
 TEST(VideoIdentChannelInfo, ReaderInformationCarriesTheRecordBytes) {
@@ -97,7 +100,8 @@ TEST(VideoIdentChannelInfo, ReaderInformationCarriesTheRecordBytes) {
     const auto info = record.to_proto_render_reader_channel_info(ProtoSharedMemoryIdent{});
     ASSERT_EQ(info.channel_video_memory_binary_info.size(), 1112u);
     EXPECT_TRUE(std::equal(info.channel_video_memory_binary_info.begin(),
-                           info.channel_video_memory_binary_info.end(), record.as_vec_ptr().begin()));
+                           info.channel_video_memory_binary_info.end(),
+                           record.as_vec_ptr().begin()));
     auto back = VideoIdentChannelInfo::from_channel_info(info);
     ASSERT_TRUE(back);
     EXPECT_EQ(to_record_bytes(*back), to_record_bytes(record));

@@ -10,7 +10,7 @@
 
 #include "programs/test_frame.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_shared_data.hpp"
 
 using namespace vudo_shared_memory;
@@ -31,8 +31,8 @@ VideoSharedDataWriter make_writer(const VideoDataMeta& geometry, VideoMemoryNece
 }
 
 VideoSharedDataReader make_reader(const VideoMemoryNecessaryInfo& info) {
-    auto reader = VideoSharedDataReader::create_reader(info, ProtoSharedMemoryIdent{},
-                                                       &shm_test::fake_clock);
+    auto reader =
+        VideoSharedDataReader::create_reader(info, ProtoSharedMemoryIdent{}, &shm_test::fake_clock);
     EXPECT_TRUE(reader) << reader.error().detailed();
     return *std::move(reader);
 }
@@ -71,7 +71,8 @@ TEST(VideoMemoryNecessaryInfo, GeometryOfAChannel) {
 
 TEST(VideoSharedData, AnOutsideProgramSeesTheHeaderAndTheFirstFrame) {
     VideoMemoryNecessaryInfo info;
-    const auto writer = make_writer(meta_of(1280, 720), info, &SharedMemoryClockMethod::monotonic_seconds);
+    const auto writer =
+        make_writer(meta_of(1280, 720), info, &SharedMemoryClockMethod::monotonic_seconds);
     const std::string name = shm_test::link_name_text(info.m_shared_memory_info);
     const std::string before = run_python("read " + name);
     EXPECT_EQ(header_line(before, "size"), std::to_string(4 * (1280 * 720 * 4 + 32) + 640));
@@ -89,7 +90,12 @@ TEST(VideoSharedData, AnOutsideProgramSeesTheHeaderAndTheFirstFrame) {
     EXPECT_EQ(header_line(after, "mask"), "0");
     // Width, height, bytes per pixel, rotation, is_rgba, seven zero bytes, m_padding as given.
     EXPECT_EQ(header_line(after, "meta"),
-              "80020000" "68010000" "04000000" "5A000000" "01" "00000000000000"
+              "80020000"
+              "68010000"
+              "04000000"
+              "5A000000"
+              "01"
+              "00000000000000"
               "8877665544332211");
 }
 
@@ -117,7 +123,8 @@ TEST(VideoSharedData, FramesUpToTheSlotSizeAreWrittenAndReadBack) {
         auto written = writer.write_memory_data(pixels.data(), c.meta);
         ASSERT_EQ(written.has_value(), c.accepted) << c.meta.debug_text(false);
         if (!c.accepted) {
-            EXPECT_TRUE(contains(written.error().compact(), "not write, VideoDataMeta")) << written.error().compact();
+            EXPECT_TRUE(contains(written.error().compact(), "not write, VideoDataMeta"))
+                << written.error().compact();
             EXPECT_TRUE(contains(written.error().compact(),
                                  ", target each size: 3689312, current each size: 3686432"))
                 << written.error().compact();
@@ -201,19 +208,26 @@ TEST(VideoSharedData, DescriptionsAndSlotsFromOutsideAreCheckedBeforeUse) {
          "min paralleled size: 1, current: 0"},
         {"65 slots", [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_paralleled_size = 65; },
          "max paralleled size: 64, current: 65"},
-        {"more slots than mapped", [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_paralleled_size = 5; },
+        {"more slots than mapped",
+         [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_paralleled_size = 5; },
          "mapping size error: slots end at "},
-        {"larger frames than mapped", [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_frame_u8_count += 64; },
+        {"larger frames than mapped",
+         [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_frame_u8_count += 64; },
          "mapping size error: slots end at "},
-        {"huge frames", [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_frame_u8_count = 1ULL << 62; },
+        {"huge frames",
+         [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_frame_u8_count = 1ULL << 62; },
          "mapping size overflow: "},
         {"meta of 16", [](VideoMemoryNecessaryInfo& i) { i.m_extra.m_meta_u8_count = 16; },
          "meta size error: 16, expected 32"},
         {"path size 600",
-         [](VideoMemoryNecessaryInfo& i) { i.m_shared_memory_info.m_mapping_link_file_path_size = 600; },
+         [](VideoMemoryNecessaryInfo& i) {
+             i.m_shared_memory_info.m_mapping_link_file_path_size = 600;
+         },
          "link file path size error: 600"},
         {"foreign name",
-         [](VideoMemoryNecessaryInfo& i) { i.m_shared_memory_info.m_mapping_link_file_path[0] = 'x'; },
+         [](VideoMemoryNecessaryInfo& i) {
+             i.m_shared_memory_info.m_mapping_link_file_path[0] = 'x';
+         },
          "link name form error: "},
     };
     for (const auto& c : cases) {
@@ -221,13 +235,13 @@ TEST(VideoSharedData, DescriptionsAndSlotsFromOutsideAreCheckedBeforeUse) {
         c.spoil(spoiled);
         auto reader = VideoSharedDataReader::create_reader(spoiled, ProtoSharedMemoryIdent{});
         ASSERT_FALSE(reader) << c.what;
-        EXPECT_TRUE(contains(reader.error().compact(), c.error)) << c.what << ": "
-                                                                  << reader.error().compact();
+        EXPECT_TRUE(contains(reader.error().compact(), c.error))
+            << c.what << ": " << reader.error().compact();
     }
     // Slot sizes that are no multiple of 8, or below the meta, are refused by the core.
     for (std::uint64_t each : {36u, 24u}) {
-        auto inner = GenericSharedDataInner::from_necessary_info(
-            false, 4, each, info.m_shared_memory_info);
+        auto inner =
+            GenericSharedDataInner::from_necessary_info(false, 4, each, info.m_shared_memory_info);
         ASSERT_FALSE(inner);
         EXPECT_TRUE(contains(inner.error().compact(), "each size error: " + std::to_string(each)));
     }
@@ -284,7 +298,8 @@ TEST(VideoSharedData, ThreadsOfOneProcessShareAMappingWithoutTornFrames) {
                 auto index = inner.acquire_newest_read_index("VideoDataWithMeta");
                 if (!index) continue;
                 const auto view = std::span<const std::uint8_t>(
-                    inner.data_ptr_from_index(*index) + kVideoMetaSize, video_frame_u8_count(geometry));
+                    inner.data_ptr_from_index(*index) + kVideoMetaSize,
+                    video_frame_u8_count(geometry));
                 if (!shm_test_frame::intact(view)) ++bad;
                 newest = std::max(newest, shm_test_frame::sequence_of(view));
                 (void)inner.release_read_index(*index);

@@ -12,7 +12,7 @@
 
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_shared_memory/video_ident_memory_engine_view.hpp"

@@ -1,9 +1,9 @@
 #include "vudo_system_info/system_core_wrapper.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/utf8_text.hpp"
 
 namespace vudo_system_info {
 

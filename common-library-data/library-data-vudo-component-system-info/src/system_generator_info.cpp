@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "crab_base/compiled_info.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/crossed_time_cost.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/number_display.hpp"
-#include "vizuzaror_base/utf8_text.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/crossed_time_cost.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
+#include "vizuzaror_base/values/utf8_text.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_system_info/display_shell_info.hpp"
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "crab_base/context_target_process_watching.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 

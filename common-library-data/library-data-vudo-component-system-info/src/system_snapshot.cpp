@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vudo_system_info {
 

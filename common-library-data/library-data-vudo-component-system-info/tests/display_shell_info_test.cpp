@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "system_info_test_support.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 
 namespace {
 
@@ -31,26 +31,18 @@ ProtoInfoSystemGpu adapter(std::string name, std::optional<std::string> cores = 
 }
 
 // Output of the macOS tool on a machine with a discrete and an integrated adapter, trimmed.
-const Lines kCapturedMacOutput = {"{\n",
-                                  "  \"SPDisplaysDataType\" : [\n",
-                                  "    {\n",
-                                  "      \"_name\" : \"kHW_AMDRadeonPro5500MItem\",\n",
-                                  "      \"spdisplays_device-id\" : \"0x7340\",\n",
-                                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two pieces.
-                                  "      \"spdisplays_ndrvs\" : [ { \"_name\" : \"Color LCD\", "
-                                  "\"spdisplays_main\" : \"spdisplays_yes\" } ],\n",
-                                  "      \"spdisplays_vram\" : \"8 GB\",\n",
-                                  "      \"sppci_bus\" : \"spdisplays_pcie_device\",\n",
-                                  "      \"sppci_cores\" : \"24\",\n",
-                                  "      \"sppci_model\" : \"AMD Radeon Pro 5500M\",\n",
-                                  "      \"sppci_slot_name\" : 1\n",
-                                  "    },\n",
-                                  "    {\n",
-                                  "      \"_name\" : \"kHW_IntelUHDGraphics630Item\",\n",
-                                  "      \"spdisplays_automatic_graphics_switching\" : true\n",
-                                  "    }\n",
-                                  "  ]\n",
-                                  "}\n"};
+const Lines kCapturedMacOutput = {
+    "{\n", "  \"SPDisplaysDataType\" : [\n", "    {\n",
+    "      \"_name\" : \"kHW_AMDRadeonPro5500MItem\",\n",
+    "      \"spdisplays_device-id\" : \"0x7340\",\n",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two pieces.
+    "      \"spdisplays_ndrvs\" : [ { \"_name\" : \"Color LCD\", "
+    "\"spdisplays_main\" : \"spdisplays_yes\" } ],\n",
+    "      \"spdisplays_vram\" : \"8 GB\",\n",
+    "      \"sppci_bus\" : \"spdisplays_pcie_device\",\n", "      \"sppci_cores\" : \"24\",\n",
+    "      \"sppci_model\" : \"AMD Radeon Pro 5500M\",\n", "      \"sppci_slot_name\" : 1\n",
+    "    },\n", "    {\n", "      \"_name\" : \"kHW_IntelUHDGraphics630Item\",\n",
+    "      \"spdisplays_automatic_graphics_switching\" : true\n", "    }\n", "  ]\n", "}\n"};
 
 TEST(MacDisplayProfile, CapturedToolOutputGivesItsAdaptersInOrder) {
     const auto adapters = DisplayShellInfo::from_mac_tool_lines(kCapturedMacOutput);

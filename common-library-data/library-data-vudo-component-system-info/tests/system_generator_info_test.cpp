@@ -11,7 +11,7 @@
 #include "shell_output.hpp"
 #include "system_info_test_support.hpp"
 #include "vizuzaror_base/async/join.hpp"
-#include "vizuzaror_base/number_display.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 namespace {
 

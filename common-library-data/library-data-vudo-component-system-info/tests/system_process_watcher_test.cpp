@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "system_info_test_support.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/temp_directory.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/files/temp_directory.hpp"
 #include "vudo_async_process/process_command.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "radeviva_base/web_socket_config.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/client_data_stream.hpp"

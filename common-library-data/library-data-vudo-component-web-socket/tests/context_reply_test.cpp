@@ -13,7 +13,7 @@
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/async/race.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/process_received_response.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"

@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 
 namespace {
 
 using namespace vudo_web_socket;
 using Trait = TraitDataStreamPacket<ProtoPacketData>;
 using ClientInfo = TraitWebSocketClientInfo<ProtoClientInfo>;
-namespace destination = ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
-namespace either = ::vudo_google_proto::command::command_data_to_target::command_data_to_target::to_target_either_data;
-namespace port_info = ::vudo_google_proto::web_socket::proto_server_info::proto_server_info::listening_port_info;
+namespace destination =
+    ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
+namespace either = ::vudo_google_proto::command::command_data_to_target::command_data_to_target::
+    to_target_either_data;
+namespace port_info =
+    ::vudo_google_proto::web_socket::proto_server_info::proto_server_info::listening_port_info;
 
 ProtoClientInfo client(std::int32_t type, std::string id) {
     ProtoClientInfo info;
@@ -75,12 +78,15 @@ TEST(ProtoPacketDataTrait, EffectiveCode) {
 TEST(ProtoPacketDataTrait, SplitRefusesWhatCannotBeRouted) {
     struct Case {
         const char* name;
-        std::optional<::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination> destination;
+        std::optional<
+            ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination>
+            destination;
         const char* fault;  // null: splits
         std::size_t alternative = 0;
     };
     ProtoRemoteInfo other;
-    other.port_listening_data_info.port_info_either_data_enum = port_info::port_info_either_data_enum::StaticListeningPort{9};
+    other.port_listening_data_info.port_info_either_data_enum =
+        port_info::port_info_either_data_enum::StaticListeningPort{9};
     ProtoRemoteInfo no_port;
     no_port.port_listening_data_info.port_info_either_data_enum.reset();
     const Case cases[] = {
@@ -88,8 +94,10 @@ TEST(ProtoPacketDataTrait, SplitRefusesWhatCannotBeRouted) {
         {"type 3", destination::TargetTypeInfo{3}, "ProtoClientType error: 3"},
         {"type 201", destination::TargetTypeInfo{201}, nullptr, 2},
         {"own remote", destination::TargetRemoteInfo{ProtoRemoteInfo{}}, nullptr, 0},
-        {"other port", destination::TargetRemoteInfo{other}, "Destination::TargetRemoteInfo different: "},
-        {"port absent", destination::TargetRemoteInfo{no_port}, "Destination::TargetRemoteInfo different: "},
+        {"other port", destination::TargetRemoteInfo{other},
+         "Destination::TargetRemoteInfo different: "},
+        {"port absent", destination::TargetRemoteInfo{no_port},
+         "Destination::TargetRemoteInfo different: "},
         {"one device", destination::TargetClientInfo{client(1, "b")}, nullptr, 1},
     };
     for (const auto& c : cases) {
@@ -98,7 +106,8 @@ TEST(ProtoPacketDataTrait, SplitRefusesWhatCannotBeRouted) {
         auto split = Trait::into_meta_content(packet);
         if (c.fault) {
             ASSERT_FALSE(split) << c.name;
-            EXPECT_NE(split.error().detailed().find(c.fault), std::string::npos) << split.error().detailed();
+            EXPECT_NE(split.error().detailed().find(c.fault), std::string::npos)
+                << split.error().detailed();
             continue;
         }
         ASSERT_TRUE(split) << c.name << ": " << split.error().detailed();
@@ -123,9 +132,11 @@ TEST(ProtoPacketDataTrait, RebuildKeepsTheSenderPartAndNormalisesTheCode) {
 
 TEST(ProtoPacketDataTrait, QueryAnswerListsTypesAscending) {
     namespace to_server = ::vudo_google_proto::command::module_server::to_server::command_to_server;
-    const OnlineMap<ProtoClientInfo> online{{11, {client(11, "b"), client(11, "c")}}, {0, {client(0, "a")}}};
+    const OnlineMap<ProtoClientInfo> online{{11, {client(11, "b"), client(11, "c")}},
+                                            {0, {client(0, "a")}}};
     const auto envelope = Trait::from_server_query(online);
-    const auto& response = std::get<either::ToServerResponseData>(*envelope.to_target_either_data).value;
+    const auto& response =
+        std::get<either::ToServerResponseData>(*envelope.to_target_either_data).value;
     const auto& listed = std::get<0>(*response.to_server_response_either_data).value.online_device;
     EXPECT_EQ(listed, (std::vector{client(0, "a"), client(11, "b"), client(11, "c")}));
     const auto empty = Trait::from_server_query({});
@@ -153,9 +164,10 @@ TEST(ProtoPacketDataTrait, MessagesInEachCodeReadBack) {
 }
 
 TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
-    // Type 0, empty identifier, no port choice, empty context, no envelope, no code, no destination.
-    const std::vector<std::uint8_t> compact = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Type 0, empty identifier, no port choice, empty context, no envelope, no code, no
+    // destination.
+    const std::vector<std::uint8_t> compact = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(compact.size(), 28u);
     ProtoPacketData minimal;
     minimal.client_info = client(0, "");
@@ -173,11 +185,13 @@ TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
     const auto proto_only_context = Trait::from_msg(binary(bytes_of("1A0178")));
     ASSERT_TRUE(proto_only_context);
     EXPECT_EQ(proto_only_context->destination,
-              ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination(destination::TargetClientInfo{ProtoClientInfo{}}));
-    const auto json = Trait::from_msg(binary(bytes_of(vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
-        std::string_view(R"({"client_info":{"client_type":0,"client_id":""},"remote_info":{"remote_type":1,)"
-                         R"("port_listening_data_info":{"port_info_either_data_enum":null}},"context_id":"",)"
-                         R"("to_target_data":{"to_target_either_data":null},"extra":1})")))));
+              ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination(
+                  destination::TargetClientInfo{ProtoClientInfo{}}));
+    const auto json = Trait::from_msg(binary(
+        bytes_of(vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(std::string_view(
+            R"({"client_info":{"client_type":0,"client_id":""},"remote_info":{"remote_type":1,)"
+            R"("port_listening_data_info":{"port_info_either_data_enum":null}},"context_id":"",)"
+            R"("to_target_data":{"to_target_either_data":null},"extra":1})")))));
     ASSERT_TRUE(json) << json.error().detailed();
     EXPECT_FALSE(json->destination.has_value());
 
@@ -195,14 +209,15 @@ TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
     EXPECT_NE(text.find("from_proto_buffer error"), std::string::npos);
     EXPECT_NE(text.find("json deserialize error"), std::string::npos);
 
-    const auto text_message = Trait::from_msg(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
+    const auto text_message =
+        Trait::from_msg(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
     ASSERT_FALSE(text_message);
     EXPECT_NE(text_message.error().detailed().find("msg type not support: "), std::string::npos);
 }
 
 TEST(ProtoPacketDataTrait, CompactTagsOutsideTheLayoutFail) {
-    std::vector<std::uint8_t> bad_tag = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    std::vector<std::uint8_t> bad_tag = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     bad_tag[0] = 0;
     EXPECT_FALSE(Trait::from_msg(binary(bad_tag)));
     std::vector<std::uint8_t> bad_index = bad_tag;

@@ -1,10 +1,10 @@
-#include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_server.hpp"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_server.hpp"
 
 namespace {
 

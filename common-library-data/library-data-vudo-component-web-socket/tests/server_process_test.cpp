@@ -16,7 +16,8 @@ namespace {
 using namespace vudo_web_socket;
 using vizuzaror_base::park_on_future;
 using Server = DistributedServer<ProtoClientInfo, ProtoPacketData>;
-namespace destination = ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
+namespace destination =
+    ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
 
 ProtoClientInfo client(std::int32_t type, std::string id) {
     ProtoClientInfo info;
@@ -25,8 +26,9 @@ ProtoClientInfo client(std::int32_t type, std::string id) {
     return info;
 }
 
-ProtoPacketData packet_from(const ProtoClientInfo& sender, std::string context,
-                            ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination to) {
+ProtoPacketData packet_from(
+    const ProtoClientInfo& sender, std::string context,
+    ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination to) {
     ProtoPacketData packet;
     packet.client_info = sender;
     packet.context_id = std::move(context);
@@ -46,9 +48,10 @@ std::vector<std::string> drain(const std::shared_ptr<Server>& server, const Prot
     return contexts;
 }
 
-vizuzaror_base::CrateResult<void> route(const std::shared_ptr<Server>& server, const ProtoClientInfo& connection,
-                                        ProtoPacketData packet) {
-    return park_on_future(server_process_packet_content<ProtoPacketData>(server, connection, std::move(packet)));
+vizuzaror_base::CrateResult<void> route(const std::shared_ptr<Server>& server,
+                                        const ProtoClientInfo& connection, ProtoPacketData packet) {
+    return park_on_future(
+        server_process_packet_content<ProtoPacketData>(server, connection, std::move(packet)));
 }
 
 TEST(DistributedServer, AnIdentityIsOnlineWhileAnyOfItsConnectionsIs) {
@@ -75,15 +78,19 @@ TEST(DistributedServer, RoutingByDestination) {
 
     ASSERT_TRUE(route(server, a, packet_from(a, "to-type", destination::TargetTypeInfo{0})));
     ASSERT_TRUE(route(server, a, packet_from(a, "none-online", destination::TargetTypeInfo{201})));
-    ASSERT_TRUE(route(server, d, packet_from(d, "first", destination::TargetClientInfo{client(12, "later")})));
-    ASSERT_TRUE(route(server, a, packet_from(a, "second", destination::TargetClientInfo{client(12, "later")})));
-    ProtoPacketData query = packet_from(d, "query", destination::TargetRemoteInfo{ProtoRemoteInfo{}});
+    ASSERT_TRUE(route(server, d,
+                      packet_from(d, "first", destination::TargetClientInfo{client(12, "later")})));
+    ASSERT_TRUE(route(
+        server, a, packet_from(a, "second", destination::TargetClientInfo{client(12, "later")})));
+    ProtoPacketData query =
+        packet_from(d, "query", destination::TargetRemoteInfo{ProtoRemoteInfo{}});
     ASSERT_TRUE(route(server, d, query));
 
     EXPECT_EQ(drain(server, a), std::vector<std::string>{"to-type@a"});
     EXPECT_EQ(drain(server, b), std::vector<std::string>{"to-type@a"});
     EXPECT_EQ(drain(server, c), std::vector<std::string>{"to-type@a"});
-    EXPECT_EQ(drain(server, client(12, "later")), (std::vector<std::string>{"first@d", "second@a"}));
+    EXPECT_EQ(drain(server, client(12, "later")),
+              (std::vector<std::string>{"first@d", "second@a"}));
     EXPECT_EQ(drain(server, d), std::vector<std::string>{"query@d"});
 }
 
@@ -102,20 +109,23 @@ TEST(DistributedServer, RoutingFailuresNameTheirCause) {
         {packet_from(client(0, "someone"), "s", destination::TargetClientInfo{a}),
          "client_info is not the connection's identity: "},
         {packet_from(a, "t", destination::TargetTypeInfo{3}), "ProtoClientType error: 3"},
-        {packet_from(a, "r", destination::TargetRemoteInfo{foreign}), "Destination::TargetRemoteInfo different: "},
+        {packet_from(a, "r", destination::TargetRemoteInfo{foreign}),
+         "Destination::TargetRemoteInfo different: "},
         {no_destination, "destination empty"},
     };
     for (const auto& c : cases) {
         const auto routed = route(server, a, c.packet);
         ASSERT_FALSE(routed) << c.fault;
-        EXPECT_NE(routed.error().detailed().find(c.fault), std::string::npos) << routed.error().detailed();
+        EXPECT_NE(routed.error().detailed().find(c.fault), std::string::npos)
+            << routed.error().detailed();
     }
     EXPECT_TRUE(drain(server, a).empty());
 }
 
 TEST(DeviceQueue, PacketsPastEitherBoundAreDropped) {
     const auto target = client(12, "never");
-    ProtoPacketData big = packet_from(client(0, "a"), std::string(1000, 'x'), destination::TargetClientInfo{target});
+    ProtoPacketData big =
+        packet_from(client(0, "a"), std::string(1000, 'x'), destination::TargetClientInfo{target});
     struct Case {
         HubQueueLimits limits;
         int pushed;
@@ -138,7 +148,8 @@ TEST(DeviceQueue, PacketsPastEitherBoundAreDropped) {
 }
 
 TEST(DeviceQueue, AQueueWithoutConnectionsGoesAfterTheOfflineLimit) {
-    const auto server = std::make_shared<Server>(HubQueueLimits{10, 1u << 20, std::chrono::nanoseconds(0)});
+    const auto server =
+        std::make_shared<Server>(HubQueueLimits{10, 1u << 20, std::chrono::nanoseconds(0)});
     auto kept = park_on_future(server->distributed_message(client(0, "connected")));
     kept.connection_started();
     (void)park_on_future(server->distributed_message(client(0, "idle")));

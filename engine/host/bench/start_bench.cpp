@@ -120,10 +120,12 @@ int main(int argc, char** argv) {
     std::printf("%-13s %10s %10s %8s   %10s %10s %8s   (medians of %d pairs, ms)\n", "role",
                 "host wall", "bare wall", "ratio", "host cpu", "bare cpu", "ratio", pairs);
     for (const Role& role : roles) {
-        const std::vector<std::string> host = {
-            (stage / "engine-host").string(), "--rooting-directory=" + (stage / "root").string(),
-            "--log-directory-suffix=bench", "--log-level=info", "--console-log=0",
-            std::string("--process-category=") + role.category};
+        const std::vector<std::string> host = {(stage / "engine-host").string(),
+                                               "--rooting-directory=" + (stage / "root").string(),
+                                               "--log-directory-suffix=bench",
+                                               "--log-level=info",
+                                               "--console-log=0",
+                                               std::string("--process-category=") + role.category};
         fs::remove(call_log);
         run(host, env);
         std::vector<std::string> bare = {(stage / "bare-host").string()};

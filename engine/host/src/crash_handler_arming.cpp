@@ -2,9 +2,9 @@
 
 #include "crab_base/context_shared_enum_collection.hpp"
 #include "engine_host_exports.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_catcher_center.hpp"

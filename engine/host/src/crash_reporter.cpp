@@ -2,7 +2,7 @@
 // setting holds a crash rather than a log directory.
 
 #include "engine_host_exports.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_crash_collection/crash_passer_setting.hpp"
 
 extern "C" bool binary_g_engine_host_20_0_crash_reporter() {

@@ -2,10 +2,10 @@
 
 #include "engine_host_exports.hpp"
 #include "launch_parameter_seeding.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
 extern "C" std::int32_t binary_g_engine_host_10_5_initialize_with_argument(

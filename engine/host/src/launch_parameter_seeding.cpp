@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "vizuzaror_base/console_split_map.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/context_root_directory.hpp"
+#include "vizuzaror_base/settings/console_split_map.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 
 namespace engine_host {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace engine_host {
 

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "bridge_test_support.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
 

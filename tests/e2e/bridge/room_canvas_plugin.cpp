@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "vizuzaror_base/alternate_signal_stack.hpp"
+#include "vizuzaror_base/files/alternate_signal_stack.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"

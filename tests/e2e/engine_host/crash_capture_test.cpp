@@ -89,10 +89,10 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
 // counts as not handled.
 TEST(CrashCaptureReport, FailedReportIsNotHandled) {
     HostStage stage;
-    const auto run = stage.run(
-        {"--feature-flag=LiveServiceMustCrash"},
-        "command_hub_10_7_must_crash=trap;fault_report_10_0_process_external_crash_context=return:1",
-        std::chrono::seconds(120));
+    const auto run = stage.run({"--feature-flag=LiveServiceMustCrash"},
+                               "command_hub_10_7_must_crash=trap;fault_report_10_0_process_"
+                               "external_crash_context=return:1",
+                               std::chrono::seconds(120));
     ASSERT_EQ(run.signal(), SIGILL) << run.out;
     const auto by_process = stage.calls_by_process();
     EXPECT_EQ(by_process.size(), 2u) << run.out;

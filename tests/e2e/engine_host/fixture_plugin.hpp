@@ -59,7 +59,10 @@ std::int32_t reply_through(std::string_view entry, const FixtureAction& action,
                            PluginReplyCallback reply);
 
 template <class T>
-requires std::is_pointer_v<T> std::string describe(T pointer) { return pointer ? "set" : "null"; }
+    requires std::is_pointer_v<T>
+std::string describe(T pointer) {
+    return pointer ? "set" : "null";
+}
 inline std::string describe(bool value) { return value ? "true" : "false"; }
 template <std::integral T>
 std::string describe(T value) {

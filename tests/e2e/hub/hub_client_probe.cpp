@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/trait_web_socket_client_launcher.hpp"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/proto_packet_data_trait.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "crab_base/compiled_info.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_loader_flaky_09_0_set_env_ref(void* registry) {

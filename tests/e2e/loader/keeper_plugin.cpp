@@ -1,6 +1,6 @@
 // A test plug-in shaped like an add-on that keeps its own registry and carries another plug-in's
 // hand-over body.
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 
 VUDO_DECLARE_PLUGIN_KEEPING_OWN_REGISTRY(loader_keeper)

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_proxy.hpp"
@@ -79,9 +79,9 @@ void setting() {
     vizuzaror_base::ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
         ->set_log_directory_suffix("host-chosen-suffix");
     std::string seen;
-    (void)call<VUDO_PLUGIN_FUNCTION(((void*, ctx), (PluginReplyCallback, reply)))>("plugin-loader-probe",
-                                                "plugin_c_loader_probe_03_0_log_directory_suffix",
-                                                &seen, &keep_text);
+    (void)call<VUDO_PLUGIN_FUNCTION(((void*, ctx), (PluginReplyCallback, reply)))>(
+        "plugin-loader-probe", "plugin_c_loader_probe_03_0_log_directory_suffix", &seen,
+        &keep_text);
     say("plugin sees: " + seen);
 }
 

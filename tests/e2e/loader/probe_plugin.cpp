@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 
 VUDO_DECLARE_PLUGIN(loader_probe)

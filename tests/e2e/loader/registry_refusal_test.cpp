@@ -9,8 +9,8 @@
 
 #include "console_records.hpp"
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 
 namespace {
 

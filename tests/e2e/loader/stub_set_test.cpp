@@ -13,8 +13,10 @@
 
 namespace {
 
-#define EXPECTED_STUB(name, ...)                                                            \
-    static_assert(std::is_same_v<decltype(name), __VA_ARGS__>, #name " has another function type");
+#define EXPECTED_STUB(name, ...)                                     \
+    static_assert(std::is_same_v<decltype(name), __VA_ARGS__>, #name \
+                  " has another function "                           \
+                  "type");
 #include "expected_stubs.def"
 #undef EXPECTED_STUB
 

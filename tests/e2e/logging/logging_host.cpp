@@ -11,9 +11,9 @@
 
 #include "logging_records.hpp"
 #include "storage_probe_record.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/global_ref_union.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/registry/global_ref_union.hpp"
 
 namespace {
 

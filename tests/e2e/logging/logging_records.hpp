@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace logging_records {
 

@@ -7,7 +7,8 @@
 
 VUDO_DECLARE_PLUGIN(live_unified_z)
 
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_live_unified_z_10_0_process_to_live_zgo_client_request
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_live_unified_z_10_0_process_to_live_zgo_client_request
     VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
     if (!request && request_len != 0) return -1;
     std::string answer = "answered: ";

@@ -40,7 +40,7 @@ TEST(RegistryConsole, TheMissTextIsOneWriteToStandardOutput) {
     // strace shows line feeds as \n: both entries and the closing blank line are in the one call.
     EXPECT_THAT(stdout_writes[0],
                 testing::HasSubstr(
-                    "write(1, \"CrateError, 2:\\n[\\n    vizuzaror-base/src/global_ref_sync.cpp:"));
+                    "write(1, \"CrateError, 2:\\n[\\n    src/registry/global_ref_sync.cpp:"));
     EXPECT_THAT(stdout_writes[0], testing::HasSubstr("ProbeElement-"));
     EXPECT_THAT(stdout_writes[0],
                 testing::HasSubstr(", Option<u64> value_unwrap_position is empty,\\n]\\n\\n\""));

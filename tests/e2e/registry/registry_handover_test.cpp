@@ -14,9 +14,9 @@
 
 #include "registry_fixture.hpp"
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/framework_elements.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/registry/framework_elements.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace {
 
@@ -178,8 +178,7 @@ TEST(RegistryHandOver, RefusedAndSecondHandOversNeverSwitchALibrary) {
         StdoutCapture output;
         a.take_registry(refused.passed);
         const std::string text = output.finish();
-        EXPECT_THAT(text,
-                    testing::MatchesRegex(R"(vizuzaror-base/src/global_ref_union\.cpp:[0-9]+, .*)"))
+        EXPECT_THAT(text, testing::MatchesRegex(R"(src/registry/global_ref_union\.cpp:[0-9]+, .*)"))
             << refused.name;
         EXPECT_THAT(text, testing::HasSubstr(refused.words)) << refused.name;
         // One line, ending in its line feed.

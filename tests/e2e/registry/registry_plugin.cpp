@@ -5,8 +5,8 @@
 
 #include "registry_fixture.hpp"
 #include "test_plugin_export.hpp"
-#include "vizuzaror_base/framework_elements.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/framework_elements.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 using registry_fixture::RaceElement;
 using registry_fixture::SharedCounter;

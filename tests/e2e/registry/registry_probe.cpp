@@ -1,5 +1,5 @@
 // Looks one element up twice: the first lookup misses and prints, the second finds it.
-#include "vizuzaror_base/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 
 namespace {
 struct ProbeElement {

@@ -1,5 +1,5 @@
 // A program that exports one host entry and nothing else.
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 extern "C" __attribute__((visibility("default"))) int binary_g_engine_host_99_0_probe() {
     return vizuzaror_base::CrateError().to_signed_integer();

@@ -1,7 +1,7 @@
 // A test plug-in whose entries expose its copies of inline and template statics.
 #include "shared_statics.hpp"
 #include "test_plugin_export.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 TEST_PLUGIN_INT_ENTRY(_01_0_count_function_local)() { return ++hygiene::function_local_counter(); }
 

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/closure_wrapper.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 
 namespace crab_base {
 

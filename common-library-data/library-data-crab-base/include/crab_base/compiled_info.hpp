@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace crab_base {
 

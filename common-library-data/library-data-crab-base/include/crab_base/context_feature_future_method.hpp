@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 
 namespace crab_base {
 

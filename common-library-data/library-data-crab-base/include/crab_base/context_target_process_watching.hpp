@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 
 namespace crab_base {
 

@@ -13,7 +13,7 @@
 #include "crab_base/web_socket_client_service_meta.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 
 namespace crab_base {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace crab_base {
 

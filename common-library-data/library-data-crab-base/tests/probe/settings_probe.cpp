@@ -6,7 +6,7 @@
 #include "crab_base/context_shared_enum_collection.hpp"
 #include "crab_base/context_target_process_watching.hpp"
 #include "crab_base/context_web_socket_service_process_id.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 
 int main() {
     using namespace crab_base;

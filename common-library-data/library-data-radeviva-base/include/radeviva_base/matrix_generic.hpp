@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "vizuzaror_base/source_path.hpp"
 #include "radeviva_base/matrix_generic_error.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 namespace radeviva_base {
 
@@ -57,7 +57,9 @@ struct MatrixGeneric {
     }
 
     // The most negative value has no positive counterpart and stays as it is.
-    MatrixGeneric abs() const requires std::signed_integral<T> {
+    MatrixGeneric abs() const
+        requires std::signed_integral<T>
+    {
         return map_element([](T e) {
             using U = std::make_unsigned_t<T>;
             return e < 0 ? static_cast<T>(U{0} - static_cast<U>(e)) : e;
@@ -72,7 +74,8 @@ struct MatrixGeneric {
     CrateResult<T> x() const {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.empty()) {
-            return std::unexpected(matrix_error::x_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(
+                matrix_error::x_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return element_vec[0];
     }
@@ -80,7 +83,8 @@ struct MatrixGeneric {
     CrateResult<T> y() const {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.size() < 2) {
-            return std::unexpected(matrix_error::y_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(
+                matrix_error::y_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return element_vec[1];
     }
@@ -88,7 +92,8 @@ struct MatrixGeneric {
     CrateResult<std::reference_wrapper<T>> x_mut() {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.empty()) {
-            return std::unexpected(matrix_error::x_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(
+                matrix_error::x_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return std::ref(element_vec[0]);
     }
@@ -96,7 +101,8 @@ struct MatrixGeneric {
     CrateResult<std::reference_wrapper<T>> y_mut() {
         if (auto checked = check_column_size(); !checked) return std::unexpected(checked.error());
         if (element_vec.size() < 2) {
-            return std::unexpected(matrix_error::y_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(
+                matrix_error::y_mut_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         return std::ref(element_vec[1]);
     }
@@ -112,8 +118,8 @@ struct MatrixGeneric {
             const bool columns_present =
                 column_start < size_column && column_count <= size_column - column_start;
             if (!rows_present || !columns_present) {
-                return std::unexpected(
-                    matrix_error::block_element_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+                return std::unexpected(matrix_error::block_element_missing(
+                    vizuzaror_base::TraitSourcePath<T>::struct_name()));
             }
             block.reserve(row_count * column_count);
             for (std::uint64_t r = 0; r < row_count; ++r) {
@@ -134,8 +140,8 @@ struct MatrixGeneric {
         std::uint64_t s = 0;
         for (std::size_t k = 0; k < n; ++k) {
             if (s >= n) {
-                return std::unexpected(
-                    matrix_error::transpose_element_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+                return std::unexpected(matrix_error::transpose_element_missing(
+                    vizuzaror_base::TraitSourcePath<T>::struct_name()));
             }
             out.element_vec.push_back(element_vec[s]);
             // s + size_column, less n - 1 when that reaches n; written so that it cannot wrap.
@@ -168,16 +174,19 @@ struct MatrixGeneric {
     }
 
     // The matrix product this * other (module matrix_generic_object).
-    CrateResult<MatrixGeneric> object_multiply(
-        const MatrixGeneric& other) const requires std::same_as<T, double>;
+    CrateResult<MatrixGeneric> object_multiply(const MatrixGeneric& other) const
+        requires std::same_as<T, double>;
 
     // The inverse of a square matrix by Gauss-Jordan elimination with partial pivoting
     // (module matrix_generic_self).
-    CrateResult<MatrixGeneric> matrix_inverse() const requires std::same_as<T, double>;
+    CrateResult<MatrixGeneric> matrix_inverse() const
+        requires std::same_as<T, double>;
 
     // "MatrixGeneric<u64> { size_row: 2, size_column: 2, size_element_vec: [[1, 2], [3, 4]] }",
     // or with alternate set one field and one list item per line, four spaces per level.
-    std::string debug_text(bool alternate) const requires std::integral<T> {
+    std::string debug_text(bool alternate) const
+        requires std::integral<T>
+    {
         std::vector<std::vector<std::string>> rows;
         const std::size_t run = size_column == 0 ? element_vec.size() : size_column;
         for (std::size_t at = 0; at < element_vec.size(); at += run) {
@@ -186,7 +195,8 @@ struct MatrixGeneric {
                 row.push_back(std::to_string(element_vec[k]));
             }
         }
-        const std::string name = "MatrixGeneric<" + std::string(vizuzaror_base::TraitSourcePath<T>::struct_name()) + ">";
+        const std::string name =
+            "MatrixGeneric<" + std::string(vizuzaror_base::TraitSourcePath<T>::struct_name()) + ">";
         const std::string sizes[2] = {std::to_string(size_row), std::to_string(size_column)};
         if (!alternate) {
             std::string list = "[";

@@ -29,12 +29,12 @@ CrateResult<MatrixGeneric<T>> cross(const MatrixGeneric<T>& a, const MatrixGener
         const std::uint64_t j = i + 1 == n ? 0 : i + 1;
         const std::uint64_t k = (i + 2) % n;
         if (j >= ea.size() || k >= eb.size()) {
-            return std::unexpected(
-                matrix_error::cross_first_read_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(matrix_error::cross_first_read_missing(
+                vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         if (k >= ea.size() || j >= eb.size()) {
-            return std::unexpected(
-                matrix_error::cross_second_read_missing(vizuzaror_base::TraitSourcePath<T>::struct_name()));
+            return std::unexpected(matrix_error::cross_second_read_missing(
+                vizuzaror_base::TraitSourcePath<T>::struct_name()));
         }
         out.element_vec.push_back(ea[j] * eb[k] - ea[k] * eb[j]);
     }

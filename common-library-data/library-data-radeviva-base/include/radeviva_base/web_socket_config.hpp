@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "crab_base/compiled_info.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/trait_basic_storage.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/registry/trait_basic_storage.hpp"
 
 namespace radeviva_base {
 

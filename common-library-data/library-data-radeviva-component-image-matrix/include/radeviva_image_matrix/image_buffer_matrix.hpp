@@ -63,10 +63,9 @@ struct ImageBufferMatrix : MatrixGeneric<std::uint32_t> {
     std::vector<std::uint8_t> img_rgba_raw_buffer() const;
     std::vector<std::uint8_t> img_bgra_raw_buffer() const;
 
-    static CrateResult<ImageBufferMatrix> from_indexed_raw_buffer(std::span<const std::uint8_t> bytes,
-                                                                  std::uint64_t width,
-                                                                  std::uint64_t height,
-                                                                  const ChannelIndexTable& table);
+    static CrateResult<ImageBufferMatrix> from_indexed_raw_buffer(
+        std::span<const std::uint8_t> bytes, std::uint64_t width, std::uint64_t height,
+        const ChannelIndexTable& table);
     static CrateResult<ImageBufferMatrix> from_rgba8_raw_buffer(std::span<const std::uint8_t> bytes,
                                                                 std::uint64_t width,
                                                                 std::uint64_t height);

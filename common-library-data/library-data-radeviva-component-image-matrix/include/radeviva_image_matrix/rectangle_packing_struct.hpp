@@ -32,7 +32,9 @@ PackPoint pack_point(std::uint64_t x, std::uint64_t y);
 struct PointAvailable {
     PackPoint point = pack_point(0, 0);
 
-    friend bool operator==(const PointAvailable& a, const PointAvailable& b) { return (a <=> b) == 0; }
+    friend bool operator==(const PointAvailable& a, const PointAvailable& b) {
+        return (a <=> b) == 0;
+    }
     // Squared norm (wrapping), then x, then y.
     friend std::strong_ordering operator<=>(const PointAvailable& a, const PointAvailable& b);
 };
@@ -74,15 +76,20 @@ struct RectangleBoxPlaced {
     CrateResult<bool> closed_to_point(const PackPoint& p) const;
     // The corners right of the top edge and below the left edge, and their projections
     // against the container's free points.
-    CrateResult<std::set<PointAvailable>> available_point(const ContainerRectangle& container) const;
+    CrateResult<std::set<PointAvailable>> available_point(
+        const ContainerRectangle& container) const;
     // Calls draw for every outline pixel: the top and bottom rows, then the left and right
     // columns; corners twice. The first error stops the drawing.
-    CrateResult<void> draw_with_closure(std::uint32_t value,
-                                        const std::function<CrateResult<void>(PackPoint, std::uint32_t)>& draw) const;
+    CrateResult<void> draw_with_closure(
+        std::uint32_t value,
+        const std::function<CrateResult<void>(PackPoint, std::uint32_t)>& draw) const;
 
-    friend bool operator==(const RectangleBoxPlaced& a, const RectangleBoxPlaced& b) { return (a <=> b) == 0; }
+    friend bool operator==(const RectangleBoxPlaced& a, const RectangleBoxPlaced& b) {
+        return (a <=> b) == 0;
+    }
     // Squared norm of the origin, then the box's ident.
-    friend std::strong_ordering operator<=>(const RectangleBoxPlaced& a, const RectangleBoxPlaced& b);
+    friend std::strong_ordering operator<=>(const RectangleBoxPlaced& a,
+                                            const RectangleBoxPlaced& b);
 };
 
 struct ContainerRectangle {
@@ -111,8 +118,11 @@ struct ContainerRectangle {
     // in set order (points first, so an outline covers a point it meets).
     CrateResult<ImageBufferMatrix> template_png() const;
 
-    friend bool operator==(const ContainerRectangle& a, const ContainerRectangle& b) { return (a <=> b) == 0; }
-    friend std::strong_ordering operator<=>(const ContainerRectangle& a, const ContainerRectangle& b);
+    friend bool operator==(const ContainerRectangle& a, const ContainerRectangle& b) {
+        return (a <=> b) == 0;
+    }
+    friend std::strong_ordering operator<=>(const ContainerRectangle& a,
+                                            const ContainerRectangle& b);
 };
 
 }  // namespace radeviva_image_matrix

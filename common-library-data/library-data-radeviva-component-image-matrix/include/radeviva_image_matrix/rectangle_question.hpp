@@ -45,7 +45,9 @@ struct RectangleQuestion {
     // The packed container of every box, or the error that ended the search.
     static vizuzaror_base::Task<CrateResult<ContainerRectangle>> solve(RectangleQuestion question);
 
-    friend bool operator==(const RectangleQuestion& a, const RectangleQuestion& b) { return (a <=> b) == 0; }
+    friend bool operator==(const RectangleQuestion& a, const RectangleQuestion& b) {
+        return (a <=> b) == 0;
+    }
     friend std::strong_ordering operator<=>(const RectangleQuestion& a, const RectangleQuestion& b);
 };
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_facade.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_facade.hpp"
 
 namespace vizuzaror_base {
 

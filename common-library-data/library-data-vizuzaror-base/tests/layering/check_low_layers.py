@@ -19,8 +19,8 @@ FORBIDDEN = "base_log_builder.hpp"
 # table holds wherever the files sit inside the library.
 LOW_LAYERS = {
     "strings": [
-        "console_writer", "log_console_writer", "log_replaced_info", "base_string",
-        "trait_base_string_3", "utf8_text", "utf8_decode", "text_replace", "ascii_case",
+        "console_writer", "console_writer_replaced_info", "base_string", "base_string_trait_3",
+        "utf8_text", "utf8_decode", "text_replace", "ascii_case",
     ],
     "errors": ["crate_error", "io_error", "option_result", "source_path"],
     "registry": [

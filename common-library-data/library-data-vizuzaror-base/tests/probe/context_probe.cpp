@@ -1,5 +1,8 @@
 // Resolves the settings named on its command line ("probe:<key>[=<offered value>]") and prints
 // each resolved value's console argument, so tests can compare reports and values.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -9,14 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/context_future_waker.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/settings/context_future_waker.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 using namespace vizuzaror_base;
 
@@ -89,22 +89,25 @@ void maker_helper() {
     const Helped* helper_saw = nullptr;
     const auto made = GlobalRefSync::get_ref_sync_or_init<Helped>([&] {
         std::thread helper([&] {
-            helper_saw = GlobalRefSync::get_ref_sync_or_init<Helped>([] { return Helped{2}; }).get();
+            helper_saw =
+                GlobalRefSync::get_ref_sync_or_init<Helped>([] { return Helped{2}; }).get();
         });
         helper.join();
         return Helped{1};
     });
-    BaseLogBuilder::log_message_to_console("maker helper done, kept: " +
-                                           std::to_string(made->made_by) +
-                                           (made.get() == helper_saw ? ", shared" : ", apart"));
+    BaseLogBuilder::log_message_to_console(
+        "maker helper done, kept: " + std::to_string(made->made_by) +
+        (made.get() == helper_saw ? ", shared" : ", apart"));
 }
 
 }  // namespace
 
 template <class T>
 void resolve(const std::optional<std::string>& offered) {
-    const auto element = offered ? T::once_cell_element_arc_with_value(*offered) : T::once_cell_element_arc_default();
-    BaseLogBuilder::log_message_to_console("resolved: " + T::to_console_argument_key_value(*element));
+    const auto element = offered ? T::once_cell_element_arc_with_value(*offered)
+                                 : T::once_cell_element_arc_default();
+    BaseLogBuilder::log_message_to_console("resolved: " +
+                                           T::to_console_argument_key_value(*element));
 }
 
 int main(int argc, char** argv) {
@@ -126,7 +129,8 @@ int main(int argc, char** argv) {
             // Eight threads ask for one element at once: each gets the one stored value.
             std::vector<std::thread> threads;
             for (int t = 0; t < 8; ++t)
-                threads.emplace_back([] { ContextSharedElementLogLevelFilter::once_cell_element_arc_default(); });
+                threads.emplace_back(
+                    [] { ContextSharedElementLogLevelFilter::once_cell_element_arc_default(); });
             for (auto& t : threads) t.join();
         }
     }

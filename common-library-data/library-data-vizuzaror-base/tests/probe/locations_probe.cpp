@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/context_env_path.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/context_root_directory.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/settings/context_env_path.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/settings/context_root_directory.hpp"
 
 using namespace vizuzaror_base;
 
@@ -31,20 +31,33 @@ int main(int argc, char** argv) {
             arg = arg.substr(0, eq);
         }
         if (arg == "work-root") say(arg, ConstValueDirectory::get_work_root_directory_path());
-        if (arg == "root") say(arg, ContextSharedElementRootDirectoryPath::once_cell_element_arc_default()->m_rooting_directory_path);
+        if (arg == "root")
+            say(arg, ContextSharedElementRootDirectoryPath::once_cell_element_arc_default()
+                         ->m_rooting_directory_path);
         if (arg == "log") say(arg, ConstValueDirectory::get_log_directory_path());
-        if (arg == "set-suffix") ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()->set_log_directory_suffix(value);
-        if (arg == "temporary") say(arg, ConstValueDirectory::get_work_root_temporary_directory_path(value));
+        if (arg == "set-suffix")
+            ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
+                ->set_log_directory_suffix(value);
+        if (arg == "temporary")
+            say(arg, ConstValueDirectory::get_work_root_temporary_directory_path(value));
         if (arg == "random") say(arg, ConstValueDirectory::get_temporary_random_directory_path());
-        if (arg == "random-suffix") say(arg, ConstValueDirectory::get_temporary_random_suffix_directory_path(value));
-        if (arg == "symbol") say(arg, ConstValueDirectory::get_task_symbol_target_file_directory("app:main", value));
-        if (arg == "memory-shared") say(arg, ConstValueDirectory::get_temporary_memory_shared_directory_path());
-        if (arg == "cached") say(arg, ConstValueDirectory::get_work_root_cached_directory_path(value));
-        if (arg == "image-class") say(arg, ConstValueDirectory::get_cached_image_class_directory_path());
+        if (arg == "random-suffix")
+            say(arg, ConstValueDirectory::get_temporary_random_suffix_directory_path(value));
+        if (arg == "symbol")
+            say(arg, ConstValueDirectory::get_task_symbol_target_file_directory("app:main", value));
+        if (arg == "memory-shared")
+            say(arg, ConstValueDirectory::get_temporary_memory_shared_directory_path());
+        if (arg == "cached")
+            say(arg, ConstValueDirectory::get_work_root_cached_directory_path(value));
+        if (arg == "image-class")
+            say(arg, ConstValueDirectory::get_cached_image_class_directory_path());
         if (arg == "build-cache") say(arg, get_build_cache_directory_path());
         if (arg == "exec") say(arg, ConstValueDirectory::get_current_exec_path());
-        if (arg == "library") say(arg, ConstValueDirectory::get_current_library_path().value_or("<none>"));
-        if (arg == "env-console") say(arg, ContextSharedElementEnvPath::once_cell_element_arc_default()->to_console_argument_value());
+        if (arg == "library")
+            say(arg, ConstValueDirectory::get_current_library_path().value_or("<none>"));
+        if (arg == "env-console")
+            say(arg, ContextSharedElementEnvPath::once_cell_element_arc_default()
+                         ->to_console_argument_value());
         if (arg == "env-append") {
             const auto element = ContextSharedElementEnvPath::once_cell_element_arc_default();
             const auto appended = element->append_to_env_path(value);
@@ -56,7 +69,9 @@ int main(int argc, char** argv) {
         }
         if (arg == "child") {
             // A child started now inherits the environment as we have rewritten it.
-            const int rc = std::system("printf 'child PATH: %s\\nchild QT_PLUGIN_PATH: %s\\n' \"$PATH\" \"$QT_PLUGIN_PATH\"");
+            const int rc = std::system(
+                "printf 'child PATH: %s\\nchild QT_PLUGIN_PATH: %s\\n' \"$PATH\" "
+                "\"$QT_PLUGIN_PATH\"");
             say(arg, std::to_string(rc));
         }
     }

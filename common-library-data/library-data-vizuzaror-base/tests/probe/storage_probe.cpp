@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage_probe_record.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 
 using namespace vizuzaror_base;
 using storage_probe::OtherRecord;

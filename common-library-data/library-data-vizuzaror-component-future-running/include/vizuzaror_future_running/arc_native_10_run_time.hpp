@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/reentrant_rw_lock.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 

@@ -5,7 +5,7 @@
 // library's runtime, which signals the blocked thread when the drain is over.
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/const_task_info.hpp"
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace vizuzaror_future_running {
@@ -49,18 +49,18 @@ struct ConstRunTime10 {
     // failure the body is dropped unrun, the failure is written to the log and standard output
     // and returned.
     template <class F>
-    requires vizuzaror_base::Future<std::decay_t<F>> &&
-        std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
-                     vizuzaror_base::CrateResult<void>>
+        requires vizuzaror_base::Future<std::decay_t<F>> &&
+                 std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
+                              vizuzaror_base::CrateResult<void>>
     static vizuzaror_base::CrateResult<void> base_spawn_result_10(F&& body) {
         return base_spawn_result_10_in(ref_base_run_time_native_10(), std::forward<F>(body));
     }
 
     // The same on the runtime of the given cell.
     template <class F>
-    requires vizuzaror_base::Future<std::decay_t<F>> &&
-        std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
-                     vizuzaror_base::CrateResult<void>>
+        requires vizuzaror_base::Future<std::decay_t<F>> &&
+                 std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
+                              vizuzaror_base::CrateResult<void>>
     static vizuzaror_base::CrateResult<void> base_spawn_result_10_in(const ArcNative10RunTime& cell,
                                                                      F&& body) {
         auto spawned = ConstRunTimeNative::spawn_future_result_in(

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
 

@@ -20,7 +20,7 @@
 
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/const_task_info.hpp"
 #include "vizuzaror_future_running/reentrant_rw_lock.hpp"
 

@@ -14,8 +14,8 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/number_display.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 
 namespace vizuzaror_future_running {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -15,8 +15,8 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/open_file.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/files/open_file.hpp"
 
 namespace vizuzaror_future_running {
 

@@ -2,10 +2,10 @@
 // A library's asynchronous runtime: one Asio io_context driven by twelve worker threads. The first
 // worker starts with the runtime and the others on demand: whenever every started worker is busy
 // with a task, the next one starts, so an idle worker is there for timers, sockets and new tasks
-// until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets) of this library complete
-// on the same workers and wake whichever task awaits them, on whatever runtime. A worker that
-// blocks on a future hands its place to a replacement thread, so the pool keeps working.
-// Runtimes are never destroyed: their threads run until the process ends.
+// until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets)
+// of this library complete on the same workers and wake whichever task awaits them, on whatever
+// runtime. A worker that blocks on a future hands its place to a replacement thread, so the pool
+// keeps working. Runtimes are never destroyed: their threads run until the process ends.
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
@@ -40,8 +40,8 @@ class Runtime {
 
     // Runs the future as a task on the workers.
     template <class F>
-    requires vizuzaror_base::Future<std::decay_t<F>>
-        JoinHandle<vizuzaror_base::FutureOutput<std::decay_t<F>>> spawn(F&& future) {
+        requires vizuzaror_base::Future<std::decay_t<F>>
+    JoinHandle<vizuzaror_base::FutureOutput<std::decay_t<F>>> spawn(F&& future) {
         using D = std::decay_t<F>;
         using Output = vizuzaror_base::FutureOutput<D>;
         auto join = std::make_shared<detail::JoinState<Output>>();

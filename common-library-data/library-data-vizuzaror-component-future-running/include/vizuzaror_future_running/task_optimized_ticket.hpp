@@ -14,8 +14,8 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 namespace vizuzaror_future_running {
 

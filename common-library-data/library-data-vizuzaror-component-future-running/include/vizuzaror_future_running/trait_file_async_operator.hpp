@@ -9,8 +9,8 @@
 #include <string>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/file_set.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/files/file_set.hpp"
 
 namespace vizuzaror_future_running {
 

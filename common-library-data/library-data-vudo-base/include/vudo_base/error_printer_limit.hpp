@@ -20,9 +20,9 @@
 #include <string_view>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/closure_wrapper.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 
 // The print function's result, spelled as the framework's type names are.
 template <>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 
 namespace vudo_base {
 

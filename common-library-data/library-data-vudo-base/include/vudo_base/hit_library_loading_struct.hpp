@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_base/hit_library_element_info.hpp"
 
 namespace vudo_base {

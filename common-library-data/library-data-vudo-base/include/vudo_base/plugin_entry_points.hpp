@@ -11,7 +11,7 @@
 #define VUDO_PLUGIN_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
-#define VUDO_PLUGIN_STUB(library, entry, form)                                  \
+#define VUDO_PLUGIN_STUB(library, entry, form)                                 \
     VUDO_PLUGIN_EXPORT std::int32_t plugin_r_##entry VUDO_PLUGIN_PARAMS(form); \
     VUDO_PLUGIN_EXPORT std::int32_t plugin_c_##entry VUDO_PLUGIN_PARAMS(form);
 #include "vudo_base/plugin_stub_table.def"

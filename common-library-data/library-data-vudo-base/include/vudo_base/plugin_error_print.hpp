@@ -2,7 +2,7 @@
 // Where every proxy stub reports why it could not call its entry: the throttled printer, under the
 // one key of this library's error records.
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_base {
 

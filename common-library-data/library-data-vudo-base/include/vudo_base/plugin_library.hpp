@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_base/plugin_library_name_with_arch.hpp"
 
 namespace vudo_base {

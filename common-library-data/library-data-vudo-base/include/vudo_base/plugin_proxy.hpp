@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/base_string.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vudo_base/plugin_error_print.hpp"
 #include "vudo_base/plugin_library.hpp"
 #include "vudo_base/plugin_symbol.hpp"

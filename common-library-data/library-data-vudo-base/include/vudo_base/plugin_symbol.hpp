@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vudo_base/ffi_type_name.hpp"
 #include "vudo_base/plugin_library.hpp"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/io_error.hpp"
-#include "vizuzaror_base/open_file.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/files/open_file.hpp"
 
 namespace vudo_async_process {
 

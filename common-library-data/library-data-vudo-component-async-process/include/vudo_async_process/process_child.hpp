@@ -11,7 +11,7 @@
 #include <string>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
 #include "vudo_async_process/child_pipe.hpp"
 #include "vudo_async_process/exit_status.hpp"
 

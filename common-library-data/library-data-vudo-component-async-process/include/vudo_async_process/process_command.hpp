@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vizuzaror_base/io_error.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
 #include "vudo_async_process/process_child.hpp"
 
 namespace vudo_async_process {

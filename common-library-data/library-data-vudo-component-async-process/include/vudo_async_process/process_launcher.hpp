@@ -12,7 +12,7 @@
 #include "crab_base/context_target_process_watching.hpp"
 #include "crab_base/context_web_socket_service_process_id.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_async_process/child_pipe.hpp"
 #include "vudo_async_process/process_child.hpp"
 #include "vudo_async_process/process_command.hpp"

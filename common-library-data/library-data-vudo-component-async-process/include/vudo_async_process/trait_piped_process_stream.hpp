@@ -2,7 +2,7 @@
 // A child's piped standard output or standard error as a channel of text lines.
 
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_async_process/child_pipe.hpp"
 
 namespace vudo_async_process {

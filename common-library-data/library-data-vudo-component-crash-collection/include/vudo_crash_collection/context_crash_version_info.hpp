@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
 namespace vudo_crash_collection {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 #include "vudo_crash_collection/external_process_launcher.hpp"
 

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "vizuzaror_base/object_pointer_wrapper.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/registry/object_pointer_wrapper.hpp"
 #include "vudo_crash_collection/extern_crash_struct.hpp"
 
 namespace vudo_crash_collection {
@@ -106,7 +106,8 @@ struct ContextSharedElementCrashPasserStruct {
         "crate_vudo_component_crash_collection::common::crossed_shared_crash_collection::"
         "crash_passer::ContextSharedElementCrashPasserStruct";
 
-    vizuzaror_base::ObjectPointerWrapper<const CrashPasserWrapper> m_sentry_context_file_path_wrapper;
+    vizuzaror_base::ObjectPointerWrapper<const CrashPasserWrapper>
+        m_sentry_context_file_path_wrapper;
 
     // A setting whose new slot holds CrashPasserWrapper::default_record(...).
     static ContextSharedElementCrashPasserStruct default_setting(
@@ -131,6 +132,5 @@ struct ContextSharedElementCrashPasserStruct {
     // The short type name, a line break and the JSON text.
     vizuzaror_base::CrateResult<std::string> debug_text() const;
 };
-
 
 }  // namespace vudo_crash_collection

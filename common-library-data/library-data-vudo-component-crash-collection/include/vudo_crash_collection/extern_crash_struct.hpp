@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_crash_collection {
 

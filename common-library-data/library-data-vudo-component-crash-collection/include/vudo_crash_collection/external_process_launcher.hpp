@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
 namespace vudo_crash_collection {

@@ -147,9 +147,10 @@ DecodeStatus merge_rep_msg(std::vector<M>& v, WireType type, WireReader& r, std:
     return {};
 }
 
-// Oneof members, by their position I in the oneof type V (a std::variant at V::Variant): a scalar member replaces what the
-// oneof held; a message member merges into the held member of the same alternative, or else into
-// a fresh default that replaces the held value only once its body decoded.
+// Oneof members, by their position I in the oneof type V (a std::variant at V::Variant): a scalar
+// member replaces what the oneof held; a message member merges into the held member of the same
+// alternative, or else into a fresh default that replaces the held value only once its body
+// decoded.
 template <std::size_t I, class K, class V>
 DecodeStatus merge_alt(std::optional<V>& o, WireType type, WireReader& r) {
     std::variant_alternative_t<I, typename V::Variant> alt{};

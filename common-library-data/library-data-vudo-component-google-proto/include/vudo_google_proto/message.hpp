@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_google_proto/compact_form.hpp"
 #include "vudo_google_proto/debug_text.hpp"
 #include "vudo_google_proto/field_wire.hpp"
@@ -109,44 +109,44 @@ CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
 
 // The definitions of the operations that VUDO_PROTO_MESSAGE_API declares, for the generated
 // source of T.
-#define VUDO_PROTO_MESSAGE_API_DEFINITIONS(T)                                                      \
-    std::vector<std::uint8_t> T::encode_to_vec() const {                                           \
-        return ::vudo_google_proto::encode_message(*this);                                         \
-    }                                                                                              \
-    void T::encode(std::vector<std::uint8_t>& out) const {                                         \
-        ::vudo_google_proto::encode_message(*this, out);                                           \
-    }                                                                                              \
-    ::vudo_google_proto::CrateResult<T> T::decode(std::span<const std::uint8_t> bytes) {           \
-        return ::vudo_google_proto::decode_message<T>(bytes);                                      \
-    }                                                                                              \
-    ::vudo_google_proto::CrateResult<void> T::merge(std::span<const std::uint8_t> bytes) {         \
-        T next = *this;                                                                            \
-        if (auto st = ::vudo_google_proto::merge_message(next, bytes); !st) {                      \
-            return std::unexpected(::vudo_google_proto::decode_crate_error(st.error()));           \
-        }                                                                                          \
-        *this = std::move(next);                                                                   \
-        return {};                                                                                 \
-    }                                                                                              \
-    ::vudo_google_proto::Json T::to_json() const {                                                 \
-        return ::vudo_google_proto::message_to_json(*this);                                        \
-    }                                                                                              \
-    ::vudo_google_proto::CrateResult<T> T::from_json(const ::vudo_google_proto::Json& j) {         \
-        return ::vudo_google_proto::message_from_json<T>(j);                                       \
-    }                                                                                              \
-    std::string T::to_json_text() const {                                                          \
-        return ::vudo_google_proto::json_text(to_json(), false);                                   \
-    }                                                                                              \
-    std::string T::to_json_pretty() const {                                                        \
-        return ::vudo_google_proto::json_text(to_json(), true);                                    \
-    }                                                                                              \
-    ::vudo_google_proto::CrateResult<T> T::from_json_text(std::string_view text) {                 \
-        return ::vudo_google_proto::message_from_json_text<T>(text);                               \
-    }                                                                                              \
-    std::vector<std::uint8_t> T::compact_to_vec() const {                                          \
-        return ::vudo_google_proto::message_to_compact(*this);                                     \
-    }                                                                                              \
-    ::vudo_google_proto::CrateResult<T> T::compact_decode(std::span<const std::uint8_t> b) {       \
-        return ::vudo_google_proto::message_from_compact<T>(b);                                    \
-    }                                                                                              \
-    std::string T::debug_text() const { return debug_render(false); }                              \
+#define VUDO_PROTO_MESSAGE_API_DEFINITIONS(T)                                                \
+    std::vector<std::uint8_t> T::encode_to_vec() const {                                     \
+        return ::vudo_google_proto::encode_message(*this);                                   \
+    }                                                                                        \
+    void T::encode(std::vector<std::uint8_t>& out) const {                                   \
+        ::vudo_google_proto::encode_message(*this, out);                                     \
+    }                                                                                        \
+    ::vudo_google_proto::CrateResult<T> T::decode(std::span<const std::uint8_t> bytes) {     \
+        return ::vudo_google_proto::decode_message<T>(bytes);                                \
+    }                                                                                        \
+    ::vudo_google_proto::CrateResult<void> T::merge(std::span<const std::uint8_t> bytes) {   \
+        T next = *this;                                                                      \
+        if (auto st = ::vudo_google_proto::merge_message(next, bytes); !st) {                \
+            return std::unexpected(::vudo_google_proto::decode_crate_error(st.error()));     \
+        }                                                                                    \
+        *this = std::move(next);                                                             \
+        return {};                                                                           \
+    }                                                                                        \
+    ::vudo_google_proto::Json T::to_json() const {                                           \
+        return ::vudo_google_proto::message_to_json(*this);                                  \
+    }                                                                                        \
+    ::vudo_google_proto::CrateResult<T> T::from_json(const ::vudo_google_proto::Json& j) {   \
+        return ::vudo_google_proto::message_from_json<T>(j);                                 \
+    }                                                                                        \
+    std::string T::to_json_text() const {                                                    \
+        return ::vudo_google_proto::json_text(to_json(), false);                             \
+    }                                                                                        \
+    std::string T::to_json_pretty() const {                                                  \
+        return ::vudo_google_proto::json_text(to_json(), true);                              \
+    }                                                                                        \
+    ::vudo_google_proto::CrateResult<T> T::from_json_text(std::string_view text) {           \
+        return ::vudo_google_proto::message_from_json_text<T>(text);                         \
+    }                                                                                        \
+    std::vector<std::uint8_t> T::compact_to_vec() const {                                    \
+        return ::vudo_google_proto::message_to_compact(*this);                               \
+    }                                                                                        \
+    ::vudo_google_proto::CrateResult<T> T::compact_decode(std::span<const std::uint8_t> b) { \
+        return ::vudo_google_proto::message_from_compact<T>(b);                              \
+    }                                                                                        \
+    std::string T::debug_text() const { return debug_render(false); }                        \
     std::string T::debug_text_pretty() const { return debug_render(true); }

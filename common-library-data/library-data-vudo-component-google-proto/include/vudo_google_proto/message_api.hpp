@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_google_proto/compact_form.hpp"
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,7 +22,7 @@ template <class T>
 struct TypeFacts;
 
 template <class T>
-requires requires { T::kFullTypeName; }
+    requires requires { T::kFullTypeName; }
 struct TypeFacts<T> {
     static constexpr std::string_view kStructName = T::kStructName;
     static constexpr std::string_view kModulePath = T::kModulePath;
@@ -64,7 +64,8 @@ E enum_or(std::int32_t number, E fallback) {
 
 // All declared values in declaration order.
 template <class E>
-requires std::is_enum_v<E> std::vector<E> default_enum_vector() {
+    requires std::is_enum_v<E>
+std::vector<E> default_enum_vector() {
     std::vector<E> out;
     for (const EnumEntry& e : EnumTraits<E>::kEntries) out.push_back(static_cast<E>(e.number));
     return out;
@@ -79,8 +80,7 @@ template <OneofType V>
 std::vector<V> default_enum_vector() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<V>{V(std::in_place_index<I>)...};
-    }
-    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+    }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
 }
 
 }  // namespace vudo_google_proto

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_proto_helpers {
 

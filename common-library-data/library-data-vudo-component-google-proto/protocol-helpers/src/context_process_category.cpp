@@ -1,7 +1,7 @@
 #include "vudo_proto_helpers/context_process_category.hpp"
 
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/enum_setting.hpp"
+#include "vizuzaror_base/settings/enum_setting.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_proto_helpers {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <source_location>
 
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
 
 namespace vudo_proto_helpers::face_kit_b_proto_extra {

@@ -1,8 +1,8 @@
 #include "vudo_proto_helpers/pepper_parameter_request.hpp"
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/message_text.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
 
 namespace vudo_proto_helpers {
 

@@ -1,9 +1,9 @@
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
 namespace vudo_proto_helpers {

@@ -1,6 +1,6 @@
 #include "vudo_proto_helpers/server_port_listener.hpp"
 
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/context_log_settings.hpp"
-#include "vizuzaror_base/context_root_directory.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/message_text.hpp"
-#include "vizuzaror_base/program_input.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
+#include "vizuzaror_base/settings/context_root_directory.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
 #include "vudo_proto_helpers/context_feature_flag.hpp"
 #include "vudo_proto_helpers/context_process_category.hpp"
 

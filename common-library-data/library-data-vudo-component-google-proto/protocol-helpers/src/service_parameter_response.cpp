@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/crossed_time_string.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/message_text.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/crate_random.hpp"
-#include "vizuzaror_base/file_system.hpp"
-#include "vizuzaror_base/io_error.hpp"
-#include "vizuzaror_base/live_handle_table.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/platform_env.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/live_handle_table.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/crate_random.hpp"
 
 namespace vudo_proto_helpers {
 
@@ -165,9 +165,8 @@ CrateResult<WebSocketPortBridge> WebSocketPortBridgeArc::from_dynamic_pointer(
     std::uint64_t address) {
     // Any other number is no box of ours: it is refused as a wrong handle, not read.
     if (!handed_boxes().live.contains(address)) {
-        return std::unexpected(
-            VIZ_ERR("PointerBox::cast_box_raw_pointer_ref error, " +
-                    vizuzaror_base::full_type_name<ErasedPortBridgeBox>()));
+        return std::unexpected(VIZ_ERR("PointerBox::cast_box_raw_pointer_ref error, " +
+                                       vizuzaror_base::full_type_name<ErasedPortBridgeBox>()));
     }
     auto outer = vizuzaror_base::PointerBox::cast_box_raw_pointer_ref<ErasedPortBridgeBox>(address);
     if (!outer) return std::unexpected(std::move(outer.error()));

@@ -13,8 +13,8 @@
 namespace {
 
 namespace vgp = ::vudo_google_proto;
-namespace shm =
-    vgp::command::module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client;
+namespace shm = vgp::command::module_live_custom_private::to_shared_memory_client::
+    command_to_shared_memory_client;
 namespace shm_cmd = vgp::command::module_live_custom_private::to_shared_memory_client;
 namespace sm = vgp::command::module_native::to_service_manager;
 namespace udp = vgp::command::module_native::to_udp_client;

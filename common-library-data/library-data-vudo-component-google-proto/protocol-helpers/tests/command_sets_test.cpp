@@ -154,7 +154,7 @@ TEST(CommandSets, EveryCommandDefaultInEveryForm) {
     // NOLINTBEGIN(bugprone-macro-parentheses): T names a type, which takes no parentheses.
 #define VUDO_CHECK_DEFAULTS(T, field)                                                    \
     commands += check_every_command_default<T, typename decltype(T::field)::value_type>( \
-        [](T & m) -> auto& { return m.field; });
+        [](T& m) -> auto& { return m.field; });
     // NOLINTEND(bugprone-macro-parentheses)
     VUDO_COMMAND_INDEX_TYPES(VUDO_CHECK_DEFAULTS)
 #undef VUDO_CHECK_DEFAULTS

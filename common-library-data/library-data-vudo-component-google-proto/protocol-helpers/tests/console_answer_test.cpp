@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "test_probe.hpp"
-#include "vizuzaror_base/message_text.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_proto_helpers/service_parameter_response.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "test_probe.hpp"
-#include "vizuzaror_base/message_text.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
@@ -65,7 +65,8 @@ TEST(PepperParameterProcess, FirstTextDecidesForTheProcess) {
         EXPECT_EQ(run.line("probe-pepper-first: "), c.first) << run.out;
         EXPECT_EQ(run.line("probe-pepper-later: "), c.later) << run.out;
         EXPECT_EQ(run.line("probe-pepper-default: "), c.fallback) << run.out;
-        EXPECT_EQ(run.out.find("from_str_radix error") != std::string::npos, c.error_printed) << run.out;
+        EXPECT_EQ(run.out.find("from_str_radix error") != std::string::npos, c.error_printed)
+            << run.out;
     }
     const auto defaults_value = PepperParameterRequest{};
     EXPECT_EQ(defaults_value.get_video_buffer_format_deprecated(), VideoBufferFormat::B_G_R_A);

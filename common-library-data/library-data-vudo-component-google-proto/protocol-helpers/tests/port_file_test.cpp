@@ -102,8 +102,8 @@ TEST(PortBridge, NumbersThatAreNoHandedBridgeAreRefusedWithoutBeingRead) {
     const auto other_box = vizuzaror_base::PointerBox::from_value(std::string("not a bridge"));
     const auto bridge = WebSocketPortBridge::from_port(30100);
     const std::uint64_t handed = WebSocketPortBridgeArc::into_dynamic_pointer(bridge);
-    const std::uint64_t refused[] = {0,          8,      0x1000,          0xdeadbeef,
-                                     ~0ULL,      handed + 8, handed - 8, other_box.address()};
+    const std::uint64_t refused[] = {0,     8,          0x1000,     0xdeadbeef,
+                                     ~0ULL, handed + 8, handed - 8, other_box.address()};
     for (const std::uint64_t address : refused) {
         const auto failed = WebSocketPortBridgeArc::from_dynamic_pointer(address);
         ASSERT_FALSE(failed.has_value()) << address;

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "spaced_hex.hpp"
-
 #include "live_answer_checks.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/command_to_tencent_live_render.msg.hpp"
+#include "spaced_hex.hpp"
 #include "vudo_proto_helpers/live_answer_table.hpp"
 
 namespace {
@@ -225,14 +224,14 @@ TEST(TencentAnswers, TableRowsAreTheSchemasMembers) {
         kTencentLiveClientAnswers,
         "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
         "command_to_tencent_live_client.proto",
-        [](ClientResponse & m) -> auto& { return m.to_tencent_live_response_either_data; },
+        [](ClientResponse& m) -> auto& { return m.to_tencent_live_response_either_data; },
         "success_tencent_live_N_response", "failed_tencent_live_N_response",
         [](std::uint32_t) { return "debug_message"; });
     live_answer_checks::expect_table_matches_schema<RenderResponse>(
         kTencentLiveRenderAnswers,
         "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/"
         "command_to_tencent_live_render.proto",
-        [](RenderResponse & m) -> auto& { return m.to_tencent_render_response_either_data; },
+        [](RenderResponse& m) -> auto& { return m.to_tencent_render_response_either_data; },
         "success_render_N_response", "failed_render_N_response",
         [](std::uint32_t) { return "error_message"; });
 }

@@ -32,21 +32,27 @@ struct BufferedImage {
     friend bool operator==(const BufferedImage&, const BufferedImage&) = default;
 
     static CrateResult<BufferedImage> from_rgba8_raw_buffer(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t width, std::uint64_t height);
+                                                            std::uint64_t width,
+                                                            std::uint64_t height);
     static CrateResult<BufferedImage> from_bgra8_raw_buffer(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t width, std::uint64_t height);
+                                                            std::uint64_t width,
+                                                            std::uint64_t height);
     // Decodes PNG, JPEG, GIF, WebP, TIFF, BMP, ICO, Radiance HDR, PNM, farbfeld, DDS, OpenEXR
     // and QOI, recognised by their signatures, into 8-bit RGBA; at most 512 MiB of pixels.
     static CrateResult<BufferedImage> from_img_buffer(std::span<const std::uint8_t> bytes);
     // The same, refusing a picture wider or higher than limit before its pixels are decoded.
-    static CrateResult<BufferedImage> from_img_buffer_size_limited(std::span<const std::uint8_t> bytes,
-                                                                   std::uint32_t limit);
+    static CrateResult<BufferedImage> from_img_buffer_size_limited(
+        std::span<const std::uint8_t> bytes, std::uint32_t limit);
     // A PNG file in memory: 8-bit RGBA, best zlib compression, adaptive filters, and no chunk
     // but IHDR, IDAT and IEND.
     CrateResult<std::vector<std::uint8_t>> save_to_png_buffer() const;
 
-    std::vector<std::uint8_t> img_rgba_raw_buffer() const { return image_matrix.img_rgba_raw_buffer(); }
-    std::vector<std::uint8_t> img_bgra_raw_buffer() const { return image_matrix.img_bgra_raw_buffer(); }
+    std::vector<std::uint8_t> img_rgba_raw_buffer() const {
+        return image_matrix.img_rgba_raw_buffer();
+    }
+    std::vector<std::uint8_t> img_bgra_raw_buffer() const {
+        return image_matrix.img_bgra_raw_buffer();
+    }
     static BufferedImage sized(std::uint64_t width, std::uint64_t height) {
         return {ImageBufferMatrix::sized(width, height)};
     }
@@ -56,8 +62,12 @@ struct BufferedImage {
     std::optional<std::span<std::uint32_t>> index_height_mut(std::uint64_t y) {
         return image_matrix.index_height_mut(y);
     }
-    const std::uint32_t* index_xy(std::uint64_t x, std::uint64_t y) const { return image_matrix.index_xy(x, y); }
-    std::uint32_t* index_xy_mut(std::uint64_t x, std::uint64_t y) { return image_matrix.index_xy_mut(x, y); }
+    const std::uint32_t* index_xy(std::uint64_t x, std::uint64_t y) const {
+        return image_matrix.index_xy(x, y);
+    }
+    std::uint32_t* index_xy_mut(std::uint64_t x, std::uint64_t y) {
+        return image_matrix.index_xy_mut(x, y);
+    }
 
     CrateResult<BufferedImage> scale_rate(double rate_x, double rate_y) const;
     CrateResult<BufferedImage> sizing_outer(MatrixGeneric<std::uint64_t> target) const;

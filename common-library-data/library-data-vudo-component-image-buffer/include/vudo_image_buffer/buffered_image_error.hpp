@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_image_buffer {
 

@@ -27,11 +27,12 @@ std::expected<void, DecodeFailure> probe(ImageFormat format, std::span<const std
                                          int& width, int& height) {
     int channels = 0;
     if (bytes.size() > 0x7fffffff ||
-        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels)) {
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                               &channels)) {
         return decoding_failed(format, stb_reason());
     }
-    return check_dimensions(format, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                            limits, bytes_per_pixel);
+    return check_dimensions(format, static_cast<std::uint64_t>(width),
+                            static_cast<std::uint64_t>(height), limits, bytes_per_pixel);
 }
 
 // Whether an uncompressed BMP's file holds its header's rows.
@@ -62,11 +63,13 @@ bool bmp_rows_present(std::span<const std::uint8_t> b) {
 
 DecodeResult decode_bmp(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
     int width = 0, height = 0;
-    if (auto ok = probe(ImageFormat::Bmp, bytes, limits, 4, width, height); !ok) return DecodeFail(std::move(ok.error()));
-    if (!bmp_rows_present(bytes)) return decoding_failed(ImageFormat::Bmp, "BMP pixel data truncated");
+    if (auto ok = probe(ImageFormat::Bmp, bytes, limits, 4, width, height); !ok)
+        return DecodeFail(std::move(ok.error()));
+    if (!bmp_rows_present(bytes))
+        return decoding_failed(ImageFormat::Bmp, "BMP pixel data truncated");
     int channels = 0;
-    std::unique_ptr<stbi_uc, StbFree> pixels(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
+    std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(
+        bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
     if (!pixels) return decoding_failed(ImageFormat::Bmp, stb_reason());
     DecodedRgba out{static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), {}};
     out.rgba.assign(pixels.get(), pixels.get() + out.width * out.height * 4);

@@ -26,9 +26,8 @@ Rgb from_565(std::uint16_t c) {
 void color_block(const std::uint8_t* block, bool four_always, std::uint8_t out[16][4]) {
     const std::uint16_t c0 = le16(block), c1 = le16(block + 2);
     const Rgb a = from_565(c0), b = from_565(c1);
-    std::uint8_t palette[4][4] = {
-        {std::uint8_t(a.r), std::uint8_t(a.g), std::uint8_t(a.b), 255},
-        {std::uint8_t(b.r), std::uint8_t(b.g), std::uint8_t(b.b), 255}};
+    std::uint8_t palette[4][4] = {{std::uint8_t(a.r), std::uint8_t(a.g), std::uint8_t(a.b), 255},
+                                  {std::uint8_t(b.r), std::uint8_t(b.g), std::uint8_t(b.b), 255}};
     if (four_always || c0 > c1) {
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t x = (&a.r)[k], y = (&b.r)[k];
@@ -37,7 +36,8 @@ void color_block(const std::uint8_t* block, bool four_always, std::uint8_t out[1
         }
         palette[2][3] = palette[3][3] = 255;
     } else {
-        for (int k = 0; k < 3; ++k) palette[2][k] = static_cast<std::uint8_t>(((&a.r)[k] + (&b.r)[k]) / 2);
+        for (int k = 0; k < 3; ++k)
+            palette[2][k] = static_cast<std::uint8_t>(((&a.r)[k] + (&b.r)[k]) / 2);
         palette[2][3] = 255;
     }
     const std::uint32_t indexes = le32(block + 4);
@@ -48,7 +48,8 @@ void color_block(const std::uint8_t* block, bool four_always, std::uint8_t out[1
 }
 
 void explicit_alpha(const std::uint8_t* block, std::uint8_t out[16][4]) {
-    for (int p = 0; p < 16; ++p) out[p][3] = static_cast<std::uint8_t>(((block[p / 2] >> (4 * (p % 2))) & 15) * 17);
+    for (int p = 0; p < 16; ++p)
+        out[p][3] = static_cast<std::uint8_t>(((block[p / 2] >> (4 * (p % 2))) & 15) * 17);
 }
 
 void interpolated_alpha(const std::uint8_t* block, std::uint8_t out[16][4]) {
@@ -63,7 +64,8 @@ void interpolated_alpha(const std::uint8_t* block, std::uint8_t out[16][4]) {
     }
     std::uint64_t bits = 0;
     for (int k = 0; k < 6; ++k) bits |= std::uint64_t{block[2 + k]} << (8 * k);
-    for (int p = 0; p < 16; ++p) out[p][3] = static_cast<std::uint8_t>(values[(bits >> (3 * p)) & 7]);
+    for (int p = 0; p < 16; ++p)
+        out[p][3] = static_cast<std::uint8_t>(values[(bits >> (3 * p)) & 7]);
 }
 
 // A masked channel of an uncompressed pixel scaled to 8 bits.
@@ -71,7 +73,8 @@ std::uint8_t masked(std::uint32_t pixel, std::uint32_t mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
     const std::uint64_t max = (std::uint64_t{mask} >> shift);
-    return static_cast<std::uint8_t>(((std::uint64_t{(pixel & mask) >> shift}) * 255 + max / 2) / max);
+    return static_cast<std::uint8_t>(((std::uint64_t{(pixel & mask) >> shift}) * 255 + max / 2) /
+                                     max);
 }
 
 }  // namespace
@@ -79,10 +82,12 @@ std::uint8_t masked(std::uint32_t pixel, std::uint32_t mask) {
 DecodeResult decode_dds(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
     const auto fail = [](std::string m) { return decoding_failed(ImageFormat::Dds, std::move(m)); };
     if (bytes.size() < kDataOffset) return fail("DDS header truncated");
-    if (le32(bytes.data() + 4) != 124 || le32(bytes.data() + 76) != 32) return fail("DDS header size invalid");
+    if (le32(bytes.data() + 4) != 124 || le32(bytes.data() + 76) != 32)
+        return fail("DDS header size invalid");
     const std::uint64_t height = le32(bytes.data() + 12);
     const std::uint64_t width = le32(bytes.data() + 16);
-    if (auto ok = check_dimensions(ImageFormat::Dds, width, height, limits); !ok) return DecodeFail(std::move(ok.error()));
+    if (auto ok = check_dimensions(ImageFormat::Dds, width, height, limits); !ok)
+        return DecodeFail(std::move(ok.error()));
     const std::uint32_t pf_flags = le32(bytes.data() + 80);
     const auto data = bytes.subspan(kDataOffset);
     DecodedRgba out = rgba_canvas(width, height);
@@ -93,11 +98,13 @@ DecodeResult decode_dds(std::span<const std::uint8_t> bytes, const DecodeLimits&
         if (four_cc == le32(reinterpret_cast<const std::uint8_t*>("DXT3"))) kind = 2;
         if (four_cc == le32(reinterpret_cast<const std::uint8_t*>("DXT5"))) kind = 3;
         if (kind == 0) {
-            return DecodeFail(DecodeFailure{FailureCategory::Unsupported, ImageFormat::Dds, "DDS compression unsupported"});
+            return DecodeFail(DecodeFailure{FailureCategory::Unsupported, ImageFormat::Dds,
+                                            "DDS compression unsupported"});
         }
         const std::uint64_t block_size = kind == 1 ? 8 : 16;
         const std::uint64_t bw = (width + 3) / 4, bh = (height + 3) / 4;
-        if (data.size() / block_size / std::max<std::uint64_t>(bw, 1) < bh) return fail("DDS block data truncated");
+        if (data.size() / block_size / std::max<std::uint64_t>(bw, 1) < bh)
+            return fail("DDS block data truncated");
         for (std::uint64_t by = 0; by < bh; ++by)
             for (std::uint64_t bx = 0; bx < bw; ++bx) {
                 const std::uint8_t* block = data.data() + (by * bw + bx) * block_size;
@@ -116,11 +123,14 @@ DecodeResult decode_dds(std::span<const std::uint8_t> bytes, const DecodeLimits&
         return out;
     }
     const std::uint32_t bits = le32(bytes.data() + 88);
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return fail("DDS pixel size unsupported: " + std::to_string(bits));
-    const std::uint32_t masks[4] = {le32(bytes.data() + 92), le32(bytes.data() + 96), le32(bytes.data() + 100),
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return fail("DDS pixel size unsupported: " + std::to_string(bits));
+    const std::uint32_t masks[4] = {le32(bytes.data() + 92), le32(bytes.data() + 96),
+                                    le32(bytes.data() + 100),
                                     (pf_flags & kPfAlphaPixels) ? le32(bytes.data() + 104) : 0};
     const std::uint64_t pixel_bytes = bits / 8;
-    if (data.size() / pixel_bytes / std::max<std::uint64_t>(width, 1) < height) return fail("DDS pixel data truncated");
+    if (data.size() / pixel_bytes / std::max<std::uint64_t>(width, 1) < height)
+        return fail("DDS pixel data truncated");
     for (std::uint64_t p = 0; p < width * height; ++p) {
         const std::uint8_t* in = data.data() + p * pixel_bytes;
         std::uint32_t pixel = 0;

@@ -17,10 +17,12 @@ namespace vudo_image_buffer::codec {
 namespace {
 
 class MemoryStream final : public Imf::IStream {
-public:
-    explicit MemoryStream(std::span<const std::uint8_t> bytes) : Imf::IStream("memory"), bytes_(bytes) {}
+  public:
+    explicit MemoryStream(std::span<const std::uint8_t> bytes)
+        : Imf::IStream("memory"), bytes_(bytes) {}
     bool read(char c[], int n) override {
-        if (n < 0 || static_cast<std::uint64_t>(n) > bytes_.size() - std::min<std::uint64_t>(pos_, bytes_.size())) {
+        if (n < 0 || static_cast<std::uint64_t>(n) >
+                         bytes_.size() - std::min<std::uint64_t>(pos_, bytes_.size())) {
             throw std::runtime_error("unexpected end of data");
         }
         std::memcpy(c, bytes_.data() + pos_, static_cast<std::size_t>(n));
@@ -30,7 +32,7 @@ public:
     std::uint64_t tellg() override { return pos_; }
     void seekg(std::uint64_t pos) override { pos_ = pos; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::uint64_t pos_ = 0;
 };
@@ -47,12 +49,15 @@ DecodeResult decode_exr(std::span<const std::uint8_t> bytes, const DecodeLimits&
         if (w <= 0 || h <= 0) return decoding_failed(ImageFormat::OpenExr, "empty data window");
         const auto width = static_cast<std::uint64_t>(w);
         const auto height = static_cast<std::uint64_t>(h);
-        if (auto ok = check_dimensions(ImageFormat::OpenExr, width, height, limits, sizeof(Imf::Rgba)); !ok) {
+        if (auto ok =
+                check_dimensions(ImageFormat::OpenExr, width, height, limits, sizeof(Imf::Rgba));
+            !ok) {
             return DecodeFail(std::move(ok.error()));
         }
         std::vector<Imf::Rgba> samples(width * height);
-        const std::ptrdiff_t origin = -static_cast<std::ptrdiff_t>(window.min.x) -
-                                      static_cast<std::ptrdiff_t>(window.min.y) * static_cast<std::ptrdiff_t>(width);
+        const std::ptrdiff_t origin =
+            -static_cast<std::ptrdiff_t>(window.min.x) -
+            static_cast<std::ptrdiff_t>(window.min.y) * static_cast<std::ptrdiff_t>(width);
         file.setFrameBuffer(samples.data() + origin, 1, width);
         file.readPixels(window.min.y, window.max.y);
         DecodedRgba out = rgba_canvas(width, height);

@@ -6,11 +6,14 @@
 namespace vudo_image_buffer::codec {
 
 DecodeResult decode_farbfeld(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
-    if (bytes.size() < 16) return decoding_failed(ImageFormat::Farbfeld, "farbfeld header truncated");
+    if (bytes.size() < 16)
+        return decoding_failed(ImageFormat::Farbfeld, "farbfeld header truncated");
     const std::uint64_t width = be32(bytes.data() + 8);
     const std::uint64_t height = be32(bytes.data() + 12);
-    if (auto ok = check_dimensions(ImageFormat::Farbfeld, width, height, limits); !ok) return DecodeFail(std::move(ok.error()));
-    if ((bytes.size() - 16) / 8 < width * height) return decoding_failed(ImageFormat::Farbfeld, "farbfeld pixel data truncated");
+    if (auto ok = check_dimensions(ImageFormat::Farbfeld, width, height, limits); !ok)
+        return DecodeFail(std::move(ok.error()));
+    if ((bytes.size() - 16) / 8 < width * height)
+        return decoding_failed(ImageFormat::Farbfeld, "farbfeld pixel data truncated");
     DecodedRgba out = rgba_canvas(width, height);
     const std::uint8_t* in = bytes.data() + 16;
     for (std::uint8_t& o : out.rgba) {

@@ -22,9 +22,11 @@ std::optional<std::string_view> next_line(std::span<const std::uint8_t> b, std::
 }
 
 // One scanline of width RGBE quadruples at pos.
-bool read_scanline(std::span<const std::uint8_t> b, std::size_t& pos, std::uint64_t width, std::uint8_t* out) {
-    const bool rle = width >= 8 && width < 32768 && b.size() - pos >= 4 && b[pos] == 2 && b[pos + 1] == 2 &&
-                     ((std::uint64_t{b[pos + 2]} << 8) | b[pos + 3]) == width && !(b[pos + 2] & 0x80);
+bool read_scanline(std::span<const std::uint8_t> b, std::size_t& pos, std::uint64_t width,
+                   std::uint8_t* out) {
+    const bool rle = width >= 8 && width < 32768 && b.size() - pos >= 4 && b[pos] == 2 &&
+                     b[pos + 1] == 2 && ((std::uint64_t{b[pos + 2]} << 8) | b[pos + 3]) == width &&
+                     !(b[pos + 2] & 0x80);
     if (!rle) {
         if ((b.size() - pos) / 4 < width) return false;
         std::copy_n(b.data() + pos, width * 4, out);
@@ -41,10 +43,12 @@ bool read_scanline(std::span<const std::uint8_t> b, std::size_t& pos, std::uint6
                 count -= 128;
                 if (count > width - x || pos >= b.size()) return false;
                 const std::uint8_t value = b[pos++];
-                for (; count > 0; --count) out[4 * x++ + static_cast<std::uint64_t>(channel)] = value;
+                for (; count > 0; --count)
+                    out[4 * x++ + static_cast<std::uint64_t>(channel)] = value;
             } else {
                 if (count == 0 || count > width - x || count > b.size() - pos) return false;
-                for (; count > 0; --count) out[4 * x++ + static_cast<std::uint64_t>(channel)] = b[pos++];
+                for (; count > 0; --count)
+                    out[4 * x++ + static_cast<std::uint64_t>(channel)] = b[pos++];
             }
         }
     }
@@ -75,11 +79,13 @@ DecodeResult decode_hdr(std::span<const std::uint8_t> bytes, const DecodeLimits&
                                         "Radiance orientation unsupported: " + text});
     }
     const std::uint64_t width = w, height = h;
-    if (auto ok = check_dimensions(ImageFormat::Hdr, width, height, limits); !ok) return DecodeFail(std::move(ok.error()));
+    if (auto ok = check_dimensions(ImageFormat::Hdr, width, height, limits); !ok)
+        return DecodeFail(std::move(ok.error()));
     DecodedRgba out = rgba_canvas(width, height);
     std::vector<std::uint8_t> rgbe(width * 4);
     for (std::uint64_t y = 0; y < height; ++y) {
-        if (!read_scanline(bytes, pos, width, rgbe.data())) return fail("Radiance scanline truncated or damaged at row " + std::to_string(y));
+        if (!read_scanline(bytes, pos, width, rgbe.data()))
+            return fail("Radiance scanline truncated or damaged at row " + std::to_string(y));
         std::uint8_t* o = out.rgba.data() + y * width * 4;
         for (std::uint64_t x = 0; x < width; ++x) {
             const std::uint8_t* q = rgbe.data() + 4 * x;

@@ -44,14 +44,17 @@ int run_read(png_structp png, png_infop info, PngReadJob* job) {
     const int color = png_get_color_type(png, info);
     png_set_expand(png);
     png_set_scale_16(png);
-    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected row size");
+    if (png_get_rowbytes(png, info) != std::size_t{width} * 4)
+        png_error(png, "unexpected row size");
     job->out = rgba_canvas(width, height);
     job->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->out.rgba.data() + std::size_t{y} * width * 4;
+    for (png_uint_32 y = 0; y < height; ++y)
+        job->rows[y] = job->out.rgba.data() + std::size_t{y} * width * 4;
     png_read_image(png, job->rows.data());
     png_read_end(png, nullptr);
     return 0;
@@ -68,7 +71,8 @@ DecodeResult decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits&
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return DecodeFail(DecodeFailure{FailureCategory::Limits, ImageFormat::Png, "out of memory"});
+        return DecodeFail(
+            DecodeFailure{FailureCategory::Limits, ImageFormat::Png, "out of memory"});
     }
     const int status = run_read(png, info, &job);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -11,7 +11,7 @@ namespace vudo_image_buffer::codec {
 namespace {
 
 class PnmReader {
-public:
+  public:
     explicit PnmReader(std::span<const std::uint8_t> bytes) : b_(bytes), pos_(2) {}
 
     // The next white-space separated word of the header, past comments.
@@ -25,7 +25,8 @@ public:
             break;
         }
         std::string out;
-        while (pos_ < b_.size() && !std::isspace(b_[pos_]) && out.size() < 64) out += static_cast<char>(b_[pos_++]);
+        while (pos_ < b_.size() && !std::isspace(b_[pos_]) && out.size() < 64)
+            out += static_cast<char>(b_[pos_++]);
         if (out.empty()) return std::nullopt;
         return out;
     }
@@ -55,7 +56,7 @@ public:
 
     std::span<const std::uint8_t> rest() const { return b_.subspan(pos_); }
 
-private:
+  private:
     std::span<const std::uint8_t> b_;
     std::size_t pos_;
 };
@@ -89,13 +90,19 @@ DecodeResult decode_pnm(std::span<const std::uint8_t> bytes, const DecodeLimits&
             }
             auto value = r.number();
             if (!value) return fail("PAM header value invalid: " + *key);
-            if (*key == "WIDTH") h.width = *value;
-            else if (*key == "HEIGHT") h.height = *value;
-            else if (*key == "DEPTH") h.depth = *value;
-            else if (*key == "MAXVAL") h.maxval = *value;
-            else return fail("PAM header key unknown: " + *key);
+            if (*key == "WIDTH")
+                h.width = *value;
+            else if (*key == "HEIGHT")
+                h.height = *value;
+            else if (*key == "DEPTH")
+                h.depth = *value;
+            else if (*key == "MAXVAL")
+                h.maxval = *value;
+            else
+                return fail("PAM header key unknown: " + *key);
         }
-        if (h.depth < 1 || h.depth > 4) return fail("PAM depth unsupported: " + std::to_string(h.depth));
+        if (h.depth < 1 || h.depth > 4)
+            return fail("PAM depth unsupported: " + std::to_string(h.depth));
     } else {
         h.bitmap = kind == '1' || kind == '4';
         h.ascii = kind >= '1' && kind <= '3';
@@ -111,9 +118,11 @@ DecodeResult decode_pnm(std::span<const std::uint8_t> bytes, const DecodeLimits&
             h.maxval = *m;
         }
     }
-    if (h.maxval < 1 || h.maxval > 65535) return fail("PNM maximum value out of range: " + std::to_string(h.maxval));
+    if (h.maxval < 1 || h.maxval > 65535)
+        return fail("PNM maximum value out of range: " + std::to_string(h.maxval));
     // Samples are held as 16-bit values, up to four a pixel, beside the RGBA result.
-    if (auto ok = check_dimensions(ImageFormat::Pnm, h.width, h.height, limits, 8); !ok) return DecodeFail(std::move(ok.error()));
+    if (auto ok = check_dimensions(ImageFormat::Pnm, h.width, h.height, limits, 8); !ok)
+        return DecodeFail(std::move(ok.error()));
     if (!h.ascii && !r.end_header()) return fail("PNM header not ended by white space");
     const std::uint64_t pixels = h.width * h.height;
     const std::uint64_t samples = pixels * h.depth;
@@ -128,7 +137,8 @@ DecodeResult decode_pnm(std::span<const std::uint8_t> bytes, const DecodeLimits&
     } else if (h.bitmap) {
         const std::uint64_t row = (h.width + 7) / 8;
         const auto data = r.rest();
-        if (data.size() / std::max<std::uint64_t>(row, 1) < h.height) return fail("PNM pixel data truncated");
+        if (data.size() / std::max<std::uint64_t>(row, 1) < h.height)
+            return fail("PNM pixel data truncated");
         for (std::uint64_t y = 0; y < h.height; ++y)
             for (std::uint64_t x = 0; x < h.width; ++x)
                 values.push_back(((data[y * row + x / 8] >> (7 - x % 8)) & 1) ? 0 : 1);

@@ -24,7 +24,8 @@ struct TiffSource {
 tmsize_t read_proc(thandle_t h, void* out, tmsize_t n) {
     auto* src = static_cast<TiffSource*>(h);
     if (n < 0 || src->pos > src->bytes.size()) return 0;
-    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(n), src->bytes.size() - src->pos);
+    const std::size_t take =
+        std::min<std::size_t>(static_cast<std::size_t>(n), src->bytes.size() - src->pos);
     std::memcpy(out, src->bytes.data() + src->pos, take);
     src->pos += take;
     return static_cast<tmsize_t>(take);
@@ -48,9 +49,11 @@ void unmap_proc(thandle_t, void*, toff_t) {}
 
 int keep_error(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     auto* src = static_cast<TiffSource*>(user);
-    const int n = std::snprintf(src->message, sizeof src->message, "%s: ", module ? module : "libtiff");
+    const int n =
+        std::snprintf(src->message, sizeof src->message, "%s: ", module ? module : "libtiff");
     if (n > 0 && static_cast<std::size_t>(n) < sizeof src->message) {
-        std::vsnprintf(src->message + n, sizeof src->message - static_cast<std::size_t>(n), fmt, ap);
+        std::vsnprintf(src->message + n, sizeof src->message - static_cast<std::size_t>(n), fmt,
+                       ap);
     }
     return 1;
 }
@@ -65,8 +68,8 @@ DecodeResult decode_tiff(std::span<const std::uint8_t> bytes, const DecodeLimits
     TIFFOpenOptionsSetErrorHandlerExtR(options, keep_error, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, drop_warning, &source);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.max_alloc));
-    TIFF* tif = TIFFClientOpenExt("memory", "rm", &source, read_proc, write_proc, seek_proc, close_proc,
-                                  size_proc, map_proc, unmap_proc, options);
+    TIFF* tif = TIFFClientOpenExt("memory", "rm", &source, read_proc, write_proc, seek_proc,
+                                  close_proc, size_proc, map_proc, unmap_proc, options);
     TIFFOpenOptionsFree(options);
     if (!tif) return decoding_failed(ImageFormat::Tiff, source.message);
     struct Close {
@@ -74,19 +77,23 @@ DecodeResult decode_tiff(std::span<const std::uint8_t> bytes, const DecodeLimits
         ~Close() { TIFFClose(t); }
     } close{tif};
     std::uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) {
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) {
         return decoding_failed(ImageFormat::Tiff, "TIFF directory without a size");
     }
-    if (auto ok = check_dimensions(ImageFormat::Tiff, width, height, limits); !ok) return DecodeFail(std::move(ok.error()));
+    if (auto ok = check_dimensions(ImageFormat::Tiff, width, height, limits); !ok)
+        return DecodeFail(std::move(ok.error()));
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif, why)) {
         return DecodeFail(DecodeFailure{FailureCategory::Unsupported, ImageFormat::Tiff, why});
     }
     DecodedRgba out = rgba_canvas(width, height);
     // libtiff packs each pixel as A << 24 | B << 16 | G << 8 | R: the bytes R, G, B, A in memory.
-    if (!TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<std::uint32_t*>(out.rgba.data()),
+    if (!TIFFReadRGBAImageOriented(tif, width, height,
+                                   reinterpret_cast<std::uint32_t*>(out.rgba.data()),
                                    ORIENTATION_TOPLEFT, 1)) {
-        return decoding_failed(ImageFormat::Tiff, source.message[0] ? source.message : "TIFF data damaged");
+        return decoding_failed(ImageFormat::Tiff,
+                               source.message[0] ? source.message : "TIFF data damaged");
     }
     return out;
 }

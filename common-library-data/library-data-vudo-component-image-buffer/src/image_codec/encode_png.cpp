@@ -44,11 +44,11 @@ int run_write(png_structp png, png_infop info, PngWriteJob* job) {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, DecodeFailure> encode_png_rgba(std::span<const std::uint8_t> rgba,
-                                                                        std::uint64_t width,
-                                                                        std::uint64_t height) {
+std::expected<std::vector<std::uint8_t>, DecodeFailure> encode_png_rgba(
+    std::span<const std::uint8_t> rgba, std::uint64_t width, std::uint64_t height) {
     auto failed = [](std::string message) {
-        return DecodeFail(DecodeFailure{FailureCategory::IoError, ImageFormat::Png, std::move(message)});
+        return DecodeFail(
+            DecodeFailure{FailureCategory::IoError, ImageFormat::Png, std::move(message)});
     };
     const auto bytes = radeviva_image_matrix::rgba_byte_count(width, height);
     if (width > 0x7fffffff || height > 0x7fffffff || !bytes || *bytes != rgba.size()) {

@@ -10,20 +10,34 @@ namespace vudo_image_buffer::codec {
 
 std::string_view format_name(ImageFormat format) {
     switch (format) {
-        case ImageFormat::Png: return "Png";
-        case ImageFormat::Jpeg: return "Jpeg";
-        case ImageFormat::Gif: return "Gif";
-        case ImageFormat::WebP: return "WebP";
-        case ImageFormat::Tiff: return "Tiff";
-        case ImageFormat::Bmp: return "Bmp";
-        case ImageFormat::Ico: return "Ico";
-        case ImageFormat::Hdr: return "Hdr";
-        case ImageFormat::Pnm: return "Pnm";
-        case ImageFormat::Farbfeld: return "Farbfeld";
-        case ImageFormat::Dds: return "Dds";
-        case ImageFormat::OpenExr: return "OpenExr";
-        case ImageFormat::Qoi: return "Qoi";
-        case ImageFormat::Avif: return "Avif";
+        case ImageFormat::Png:
+            return "Png";
+        case ImageFormat::Jpeg:
+            return "Jpeg";
+        case ImageFormat::Gif:
+            return "Gif";
+        case ImageFormat::WebP:
+            return "WebP";
+        case ImageFormat::Tiff:
+            return "Tiff";
+        case ImageFormat::Bmp:
+            return "Bmp";
+        case ImageFormat::Ico:
+            return "Ico";
+        case ImageFormat::Hdr:
+            return "Hdr";
+        case ImageFormat::Pnm:
+            return "Pnm";
+        case ImageFormat::Farbfeld:
+            return "Farbfeld";
+        case ImageFormat::Dds:
+            return "Dds";
+        case ImageFormat::OpenExr:
+            return "OpenExr";
+        case ImageFormat::Qoi:
+            return "Qoi";
+        case ImageFormat::Avif:
+            return "Avif";
     }
     return "Unknown";
 }
@@ -71,12 +85,18 @@ bool has_at(std::span<const std::uint8_t> bytes, std::size_t offset, std::string
 
 constexpr std::string_view category_name(FailureCategory c) {
     switch (c) {
-        case FailureCategory::Decoding: return "Decoding";
-        case FailureCategory::Encoding: return "Encoding";
-        case FailureCategory::Parameter: return "Parameter";
-        case FailureCategory::Limits: return "Limits";
-        case FailureCategory::Unsupported: return "Unsupported";
-        case FailureCategory::IoError: return "IoError";
+        case FailureCategory::Decoding:
+            return "Decoding";
+        case FailureCategory::Encoding:
+            return "Encoding";
+        case FailureCategory::Parameter:
+            return "Parameter";
+        case FailureCategory::Limits:
+            return "Limits";
+        case FailureCategory::Unsupported:
+            return "Unsupported";
+        case FailureCategory::IoError:
+            return "IoError";
     }
     return "Decoding";
 }
@@ -108,25 +128,30 @@ std::optional<ImageFormat> guess_format(std::span<const std::uint8_t> leading) {
 std::string DecodeFailure::debug_text(bool detailed) const {
     const std::string name(category_name(category));
     const std::string fmt = format ? std::string(format_name(*format)) : "Unknown";
-    if (!detailed) return name + "(" + name + "Error { format: " + fmt + ", message: " + quoted(message) + " })";
-    return name + "(\n    " + name + "Error {\n        format: " + fmt + ",\n        message: " +
-           quoted(message) + ",\n    },\n)";
+    if (!detailed)
+        return name + "(" + name + "Error { format: " + fmt + ", message: " + quoted(message) +
+               " })";
+    return name + "(\n    " + name + "Error {\n        format: " + fmt +
+           ",\n        message: " + quoted(message) + ",\n    },\n)";
 }
 
 std::expected<void, DecodeFailure> check_dimensions(ImageFormat format, std::uint64_t width,
-                                                    std::uint64_t height, const DecodeLimits& limits,
+                                                    std::uint64_t height,
+                                                    const DecodeLimits& limits,
                                                     std::uint64_t decoder_bytes_per_pixel) {
     auto refuse = [&](std::string what) {
-        return DecodeFail(DecodeFailure{FailureCategory::Limits, format,
-                                        what + ": " + std::to_string(width) + " x " + std::to_string(height)});
+        return DecodeFail(
+            DecodeFailure{FailureCategory::Limits, format,
+                          what + ": " + std::to_string(width) + " x " + std::to_string(height)});
     };
-    if ((limits.max_width && width > *limits.max_width) || (limits.max_height && height > *limits.max_height)) {
+    if ((limits.max_width && width > *limits.max_width) ||
+        (limits.max_height && height > *limits.max_height)) {
         return refuse("picture exceeds the size limit");
     }
     std::uint64_t pixels = 0, bytes = 0;
     const std::uint64_t per_pixel = std::max<std::uint64_t>(4, decoder_bytes_per_pixel);
-    if (__builtin_mul_overflow(width, height, &pixels) || __builtin_mul_overflow(pixels, per_pixel, &bytes) ||
-        bytes > limits.max_alloc) {
+    if (__builtin_mul_overflow(width, height, &pixels) ||
+        __builtin_mul_overflow(pixels, per_pixel, &bytes) || bytes > limits.max_alloc) {
         return refuse("picture exceeds the memory limit");
     }
     return {};
@@ -145,23 +170,38 @@ std::uint8_t unit_to_byte(float v) {
 DecodeResult decode_image(std::span<const std::uint8_t> bytes, ImageFormat format,
                           const DecodeLimits& limits) {
     switch (format) {
-        case ImageFormat::Png: return decode_png(bytes, limits);
-        case ImageFormat::Jpeg: return decode_jpeg(bytes, limits);
-        case ImageFormat::Gif: return decode_gif(bytes, limits);
-        case ImageFormat::WebP: return decode_webp(bytes, limits);
-        case ImageFormat::Tiff: return decode_tiff(bytes, limits);
-        case ImageFormat::Bmp: return decode_bmp(bytes, limits);
-        case ImageFormat::Ico: return decode_ico(bytes, limits);
-        case ImageFormat::Hdr: return decode_hdr(bytes, limits);
-        case ImageFormat::Pnm: return decode_pnm(bytes, limits);
-        case ImageFormat::Farbfeld: return decode_farbfeld(bytes, limits);
-        case ImageFormat::Dds: return decode_dds(bytes, limits);
-        case ImageFormat::OpenExr: return decode_exr(bytes, limits);
-        case ImageFormat::Qoi: return decode_qoi(bytes, limits);
-        case ImageFormat::Avif: break;
+        case ImageFormat::Png:
+            return decode_png(bytes, limits);
+        case ImageFormat::Jpeg:
+            return decode_jpeg(bytes, limits);
+        case ImageFormat::Gif:
+            return decode_gif(bytes, limits);
+        case ImageFormat::WebP:
+            return decode_webp(bytes, limits);
+        case ImageFormat::Tiff:
+            return decode_tiff(bytes, limits);
+        case ImageFormat::Bmp:
+            return decode_bmp(bytes, limits);
+        case ImageFormat::Ico:
+            return decode_ico(bytes, limits);
+        case ImageFormat::Hdr:
+            return decode_hdr(bytes, limits);
+        case ImageFormat::Pnm:
+            return decode_pnm(bytes, limits);
+        case ImageFormat::Farbfeld:
+            return decode_farbfeld(bytes, limits);
+        case ImageFormat::Dds:
+            return decode_dds(bytes, limits);
+        case ImageFormat::OpenExr:
+            return decode_exr(bytes, limits);
+        case ImageFormat::Qoi:
+            return decode_qoi(bytes, limits);
+        case ImageFormat::Avif:
+            break;
     }
-    return DecodeFail(DecodeFailure{FailureCategory::Unsupported, format,
-                                    "no decoder for the format " + std::string(format_name(format))});
+    return DecodeFail(
+        DecodeFailure{FailureCategory::Unsupported, format,
+                      "no decoder for the format " + std::string(format_name(format))});
 }
 
 }  // namespace vudo_image_buffer::codec

@@ -13,7 +13,22 @@
 
 namespace vudo_image_buffer::codec {
 
-enum class ImageFormat { Png, Jpeg, Gif, WebP, Tiff, Bmp, Ico, Hdr, Pnm, Farbfeld, Dds, OpenExr, Qoi, Avif };
+enum class ImageFormat {
+    Png,
+    Jpeg,
+    Gif,
+    WebP,
+    Tiff,
+    Bmp,
+    Ico,
+    Hdr,
+    Pnm,
+    Farbfeld,
+    Dds,
+    OpenExr,
+    Qoi,
+    Avif
+};
 
 std::string_view format_name(ImageFormat format);
 
@@ -56,7 +71,8 @@ using DecodeResult = std::expected<DecodedRgba, DecodeFailure>;
 // Refuses sides above the limits, and pictures whose RGBA result or the decoder's own buffer
 // of decoder_bytes_per_pixel would pass the allocation ceiling (products checked).
 std::expected<void, DecodeFailure> check_dimensions(ImageFormat format, std::uint64_t width,
-                                                    std::uint64_t height, const DecodeLimits& limits,
+                                                    std::uint64_t height,
+                                                    const DecodeLimits& limits,
                                                     std::uint64_t decoder_bytes_per_pixel = 4);
 
 // An RGBA result of the checked size, every byte 0.
@@ -85,17 +101,22 @@ std::uint8_t unit_to_byte(float v);
 
 // Big- and little-endian reads of bytes known to be present.
 inline std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
 }
-inline std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint16_t be16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 inline std::uint32_t le32(const std::uint8_t* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+           p[0];
 }
-inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[1] << 8) | p[0]); }
+inline std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>((p[1] << 8) | p[0]);
+}
 
 // PNG encoding of RGBA bytes; failures carry the encoder's message.
-std::expected<std::vector<std::uint8_t>, DecodeFailure> encode_png_rgba(std::span<const std::uint8_t> rgba,
-                                                                        std::uint64_t width,
-                                                                        std::uint64_t height);
+std::expected<std::vector<std::uint8_t>, DecodeFailure> encode_png_rgba(
+    std::span<const std::uint8_t> rgba, std::uint64_t width, std::uint64_t height);
 
 }  // namespace vudo_image_buffer::codec

@@ -15,7 +15,7 @@
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 
 namespace vudo_image_proto_buffer {
 

@@ -8,13 +8,14 @@
 
 namespace vudo_image_proto_buffer {
 
-using ImageBindError =
-    vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::image_proto_request_data::ImageBindError;
+using ImageBindError = vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::
+    image_proto_request_data::ImageBindError;
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 
 struct TraitIntoProtoImageBindError {
-    static CrateResult<ImageBindError> into_image_bind_error(vudo_image_buffer::BufferedImageError kind);
+    static CrateResult<ImageBindError> into_image_bind_error(
+        vudo_image_buffer::BufferedImageError kind);
 };
 
 }  // namespace vudo_image_proto_buffer

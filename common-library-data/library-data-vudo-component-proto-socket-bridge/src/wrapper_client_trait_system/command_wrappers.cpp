@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_proto_socket_bridge {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
 
 namespace vudo_proto_socket_bridge {

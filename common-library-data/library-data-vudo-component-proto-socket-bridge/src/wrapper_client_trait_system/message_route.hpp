@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"

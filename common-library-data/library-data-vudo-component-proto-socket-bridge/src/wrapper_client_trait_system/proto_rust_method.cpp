@@ -6,8 +6,8 @@
 #include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/to_shared_memory_13_capture_frame_to_png_buffer.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 
 namespace vudo_proto_socket_bridge {

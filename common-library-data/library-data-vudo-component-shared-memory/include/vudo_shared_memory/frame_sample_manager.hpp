@@ -50,7 +50,8 @@ class FrameSampleManager {
 
   private:
     FrameSampleClock m_clock;
-    std::shared_ptr<vizuzaror_base::AsyncRwLock<std::map<ProtoSharedMemoryIdent, FrameSampleElement>>>
+    std::shared_ptr<
+        vizuzaror_base::AsyncRwLock<std::map<ProtoSharedMemoryIdent, FrameSampleElement>>>
         m_elements;
 };
 

@@ -24,7 +24,7 @@ struct GenericReadLockInfoMethod {
     static CrateResult<std::uint8_t*> pointer_count(GenericReadLockInfo* info, std::uint64_t index);
     // Entry `index` of the mark times, or "stamp out of range: ".
     static CrateResult<std::int64_t*> pointer_unix_sec(GenericReadLockInfo* info,
-                                                        std::uint64_t index);
+                                                       std::uint64_t index);
     // Clears a stale counter (last mark more than 6 s before now), then whether no mark is held.
     static CrateResult<bool> writable_index(GenericReadLockInfo* info, std::uint64_t index,
                                             std::int64_t now);

@@ -48,7 +48,8 @@ class QuantizationEndpoint {
 // Engine side, engine to renderer.
 class QuantizationSharedEngineWritingWriter : public QuantizationEndpoint {
   public:
-    static CrateResult<QuantizationSharedEngineWritingWriter> create_vidoz_writer_to_render_necessary(
+    static CrateResult<QuantizationSharedEngineWritingWriter>
+    create_vidoz_writer_to_render_necessary(
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
     CrateResult<void> write_vidoz_writer_video_necessary_info(
         const VideoMemoryNecessaryInfo& record) const;
@@ -61,7 +62,8 @@ class QuantizationSharedEngineWritingWriter : public QuantizationEndpoint {
 // Renderer side, engine to renderer.
 class QuantizationSharedRenderWritingReader : public QuantizationEndpoint {
   public:
-    static CrateResult<QuantizationSharedRenderWritingReader> create_render_reader_from_vidoz_necessary(
+    static CrateResult<QuantizationSharedRenderWritingReader>
+    create_render_reader_from_vidoz_necessary(
         const QuantizationMemoryNecessaryInfo& info,
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
     CrateResult<VideoMemoryNecessaryInfo> read_vidoz_writer_video_necessary_info() const;
@@ -74,7 +76,8 @@ class QuantizationSharedRenderWritingReader : public QuantizationEndpoint {
 // Renderer side, renderer to engine.
 class QuantizationSharedRenderReadingWriter : public QuantizationEndpoint {
   public:
-    static CrateResult<QuantizationSharedRenderReadingWriter> create_render_writer_to_vidoz_necessary(
+    static CrateResult<QuantizationSharedRenderReadingWriter>
+    create_render_writer_to_vidoz_necessary(
         const QuantizationMemoryNecessaryInfo& info,
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
     // Reports the renderer's current reader with the channel clock's time.
@@ -89,7 +92,8 @@ class QuantizationSharedRenderReadingWriter : public QuantizationEndpoint {
 // Engine side, renderer to engine.
 class QuantizationSharedEngineReadingReader : public QuantizationEndpoint {
   public:
-    static CrateResult<QuantizationSharedEngineReadingReader> create_vidoz_reader_from_render_necessary(
+    static CrateResult<QuantizationSharedEngineReadingReader>
+    create_vidoz_reader_from_render_necessary(
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
     CrateResult<CurrentRenderReadingReaderInfoWithTime>
     read_render_reader_video_necessary_info_with_time() const;

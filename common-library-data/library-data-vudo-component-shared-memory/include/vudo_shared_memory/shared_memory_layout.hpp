@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "proto_google_orrin/generic_shared/defined_ident/proto_reader_necessary_info.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 
 namespace vudo_shared_memory {
@@ -112,12 +112,10 @@ struct QuantizationMemoryNecessaryInfo {
     std::string debug_text(bool pretty) const;
 };
 
-using ProtoReaderNecessaryInfo =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_reader_necessary_info::
-        ProtoReaderNecessaryInfo;
-using ProtoSharedMemoryIdent =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
-        ProtoSharedMemoryIdent;
+using ProtoReaderNecessaryInfo = ::vudo_google_proto::generic_shared::defined_ident::
+    proto_reader_necessary_info::ProtoReaderNecessaryInfo;
+using ProtoSharedMemoryIdent = ::vudo_google_proto::generic_shared::defined_ident::
+    proto_shared_memory_ident::ProtoSharedMemoryIdent;
 
 // The two side channels of one video source, as the reader information carries them.
 struct VideoIdentChannelInfo {
@@ -135,15 +133,19 @@ struct VideoIdentChannelInfo {
 
     // The record in the first 1112 bytes, with every always-0 field and padding set to 0;
     // "channel info size error: " when there are fewer bytes.
-    static CrateResult<VideoIdentChannelInfo> from_channel_info(std::span<const std::uint8_t> bytes);
-    static CrateResult<VideoIdentChannelInfo> from_channel_info(const ProtoReaderNecessaryInfo& info);
+    static CrateResult<VideoIdentChannelInfo> from_channel_info(
+        std::span<const std::uint8_t> bytes);
+    static CrateResult<VideoIdentChannelInfo> from_channel_info(
+        const ProtoReaderNecessaryInfo& info);
     // The two descriptors in this order, paddings 0.
-    static VideoIdentChannelInfo from_q_necessary_info(const QuantizationMemoryNecessaryInfo& to_render,
-                                                       const QuantizationMemoryNecessaryInfo& to_engine);
+    static VideoIdentChannelInfo from_q_necessary_info(
+        const QuantizationMemoryNecessaryInfo& to_render,
+        const QuantizationMemoryNecessaryInfo& to_engine);
     // The record's 1112 bytes.
     std::span<const std::uint8_t> as_vec_ptr() const;
     // Reader information: a copy of the record's bytes and the identifier.
-    ProtoReaderNecessaryInfo to_proto_render_reader_channel_info(ProtoSharedMemoryIdent ident) const;
+    ProtoReaderNecessaryInfo to_proto_render_reader_channel_info(
+        ProtoSharedMemoryIdent ident) const;
     std::string debug_text(bool pretty) const;
 };
 

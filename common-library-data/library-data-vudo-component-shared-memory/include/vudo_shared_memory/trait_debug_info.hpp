@@ -10,9 +10,8 @@
 
 namespace vudo_shared_memory {
 
-using ReaderAllocEitherDataResult =
-    ::vudo_google_proto::business::shared_memory_proto::shared_memory_alloc_result::
-        shared_memory_alloc_result::ReaderAllocEitherDataResult;
+using ReaderAllocEitherDataResult = ::vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::ReaderAllocEitherDataResult;
 
 struct DebugStructMemoryNecessaryInfo {
     std::string m_channel_info;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "programs/test_frame.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_shared_data.hpp"
 
 using namespace vudo_shared_memory;
@@ -72,8 +72,10 @@ int main(int argc, char** argv) {
             continue;
         }
         ++reads;
-        if (!frame->first) ++bad;
-        else if (frame->second > newest) newest = frame->second;
+        if (!frame->first)
+            ++bad;
+        else if (frame->second > newest)
+            newest = frame->second;
     }
     std::cout << "reads " << reads << " bad " << bad << " last " << newest << std::endl;
     return bad == 0 && newest == last ? 0 : 1;

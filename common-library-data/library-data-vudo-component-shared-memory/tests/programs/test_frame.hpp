@@ -12,8 +12,7 @@
 namespace shm_test_frame {
 
 inline std::uint32_t crc_of(std::span<const std::uint8_t> bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 // Fills at least 16 bytes with the frame of `sequence`.
@@ -24,7 +23,8 @@ inline void fill(std::span<std::uint8_t> frame, std::uint64_t sequence) {
         const std::uint64_t word = sequence * 0x9E3779B97F4A7C15ULL + at;
         std::memcpy(frame.data() + at, &word, 8);
     }
-    for (std::size_t at = body - body % 8; at < body; ++at) frame[at] = static_cast<std::uint8_t>(sequence + at);
+    for (std::size_t at = body - body % 8; at < body; ++at)
+        frame[at] = static_cast<std::uint8_t>(sequence + at);
     const std::uint32_t crc = crc_of(frame.first(body));
     std::memcpy(frame.data() + body, &crc, 4);
 }

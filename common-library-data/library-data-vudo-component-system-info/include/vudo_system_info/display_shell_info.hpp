@@ -15,7 +15,7 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_system_info/mac_display_profile.hpp"
 
 namespace vudo_system_info {
@@ -46,8 +46,9 @@ struct DisplayShellInfo {
     // Collects the non-blank lines of one stream, each as received, into its own list and the
     // collector, as a task of this library's runtime (spawn-and-wait) that starts at once; the
     // future gives the list once the stream has ended, and dropping it calls the task off.
-    static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<std::vector<std::string>>> read_future(
-        vizuzaror_base::UnboundedReceiver<std::string> lines, DisplayOutputCollector collector);
+    static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<std::vector<std::string>>>
+    read_future(vizuzaror_base::UnboundedReceiver<std::string> lines,
+                DisplayOutputCollector collector);
 
     // The query as the system information report asks it: within 2 seconds, and an empty list
     // for every failure, which is logged with the tool's output.

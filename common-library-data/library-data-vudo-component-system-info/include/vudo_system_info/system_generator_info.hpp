@@ -12,7 +12,7 @@
 #include "proto_google_orrin/business/information/system_proto_info.msg.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_system_info/system_core_wrapper.hpp"
 
 namespace vudo_system_info {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_system_info/system_core_wrapper.hpp"
 
 namespace vudo_system_info {

@@ -10,8 +10,8 @@
 
 #include "frame_store/frame_shared_memory_manager.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/message_text.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 #include "vudo_base/plugin_declaration.hpp"

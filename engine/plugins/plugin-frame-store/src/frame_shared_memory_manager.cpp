@@ -1,9 +1,9 @@
 #include "frame_store/frame_shared_memory_manager.hpp"
 
 #include "frame_store/frame_store_clean_up.hpp"
-#include "vizuzaror_base/const_value_directory.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 

@@ -1,10 +1,10 @@
 #include "frame_store/frame_store_clean_up.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/debug_format.hpp"
-#include "vizuzaror_base/file_operator_native.hpp"
-#include "vizuzaror_base/file_system.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/files/file_operator_native.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace frame_store {
 

@@ -19,8 +19,8 @@
 #include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/to_shared_memory_13_capture_frame_to_png_buffer.msg.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/url_safe_hex.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 std::optional<ContextSharedElementWindowAnswerDeadline>
 ContextSharedElementWindowAnswerDeadline::from_argument_value_string(std::string text) {

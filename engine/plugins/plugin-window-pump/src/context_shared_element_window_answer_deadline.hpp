@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 
 struct ContextSharedElementWindowAnswerDeadline
     : vizuzaror_base::TraitContextElementShared<ContextSharedElementWindowAnswerDeadline> {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/context_future_waker.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/settings/context_future_waker.hpp"
 
 namespace vizuzaror_base {
 

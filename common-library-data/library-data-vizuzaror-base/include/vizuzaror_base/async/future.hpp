@@ -19,9 +19,8 @@ struct IsPoll<Poll<T>> : std::true_type {};
 
 template <class F>
 concept Future = requires(F& future, Context& cx) {
-    {future.poll(cx)};
-}
-&&IsPoll<decltype(std::declval<F&>().poll(std::declval<Context&>()))>::value;
+    { future.poll(cx) };
+} && IsPoll<decltype(std::declval<F&>().poll(std::declval<Context&>()))>::value;
 
 template <Future F>
 using FutureOutput = typename decltype(std::declval<F&>().poll(std::declval<Context&>()))::Output;

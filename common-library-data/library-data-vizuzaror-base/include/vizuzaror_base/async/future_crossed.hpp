@@ -64,7 +64,8 @@ struct IsBoxFuture<BoxFuture<T>> : std::true_type {};
 
 // Boxes any future; a BoxFuture stays as it is.
 template <class F>
-requires Future<std::decay_t<F>> BoxFuture<FutureOutput<std::decay_t<F>>> box_future(F&& future) {
+    requires Future<std::decay_t<F>>
+BoxFuture<FutureOutput<std::decay_t<F>>> box_future(F&& future) {
     using D = std::decay_t<F>;
     if constexpr (detail::IsBoxFuture<D>::value) {
         return std::forward<F>(future);

@@ -9,7 +9,7 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vizuzaror_base {
 

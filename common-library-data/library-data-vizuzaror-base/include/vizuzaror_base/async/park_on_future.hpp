@@ -28,8 +28,8 @@ class ThreadParker final : public WakeTarget {
 };
 
 template <class F>
-requires Future<std::remove_reference_t<F>> FutureOutput<std::remove_reference_t<F>> park_on_future(
-    F&& future) {
+    requires Future<std::remove_reference_t<F>>
+FutureOutput<std::remove_reference_t<F>> park_on_future(F&& future) {
     auto parker = std::make_shared<ThreadParker>();
     const Waker waker(parker);
     Context cx(waker);

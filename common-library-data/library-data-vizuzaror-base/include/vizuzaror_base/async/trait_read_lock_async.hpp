@@ -11,7 +11,7 @@
 #include "vizuzaror_base/async/async_log.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vizuzaror_base {
 

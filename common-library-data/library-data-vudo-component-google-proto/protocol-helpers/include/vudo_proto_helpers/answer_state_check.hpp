@@ -10,12 +10,13 @@
 #include <span>
 
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_proto_helpers {
 
-using CommandToSharedMemoryClientResponse = ::vudo_google_proto::command::module_live_custom_private::
-    to_shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse;
+using CommandToSharedMemoryClientResponse =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        command_to_shared_memory_client::CommandToSharedMemoryClientResponse;
 
 struct AnsweredState {
     std::uint32_t m_command_number = 0;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/context_element.hpp"
+#include "vizuzaror_base/settings/context_element.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 
 namespace vudo_proto_helpers {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "proto_google_orrin/command/module_face_b/to_b_face_native/to_face_byte_native_13_change_node.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_proto_helpers::face_kit_b_proto_extra {
 

@@ -5,15 +5,14 @@
 
 #include <string>
 
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 
 namespace vizuzaror_base {
 
 template <class T>
-requires(!requires { T::kFullTypeName; }) && requires {
-    ::vudo_google_proto::TypeFacts<T>::kFullTypeName;
-}
+    requires(!requires { T::kFullTypeName; }) &&
+            requires { ::vudo_google_proto::TypeFacts<T>::kFullTypeName; }
 struct TypeNameOf<T> {
     static std::string full_name() {
         return std::string(::vudo_google_proto::TypeFacts<T>::kFullTypeName);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/answer_state_check.hpp"
 
 namespace vudo_proto_helpers {

@@ -6,7 +6,7 @@
 
 #include "proto_google_orrin/web_socket/proto_server_info.msg.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_proto_helpers {
 

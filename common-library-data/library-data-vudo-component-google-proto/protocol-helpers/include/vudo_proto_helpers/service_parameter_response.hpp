@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "crab_base/web_socket_client_service_meta.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 
 namespace vudo_proto_helpers {

@@ -17,19 +17,17 @@
 #include <utility>
 #include <variant>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
 
 namespace vudo_proto_helpers {
 
 template <class V>
-concept ValueChoice = requires {
-    typename V::Variant;
-}
-&&std::is_base_of_v<typename V::Variant, V>;
+concept ValueChoice =
+    requires { typename V::Variant; } && std::is_base_of_v<typename V::Variant, V>;
 
 // The payload type of alternative I of the choice.
 template <ValueChoice V, std::size_t I>
@@ -38,8 +36,7 @@ using ChoicePayload = decltype(std::variant_alternative_t<I, typename V::Variant
 template <class T, ValueChoice V>
 inline constexpr bool kIsChoicePayload = []<std::size_t... I>(std::index_sequence<I...>) {
     return (std::is_same_v<T, ChoicePayload<V, I>> || ...);
-}
-(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+}(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
 
 template <class T>
 std::string short_type_name() {
@@ -68,16 +65,15 @@ vizuzaror_base::CrateResult<V> from_data_field_value(const T& payload) {
                     }
                 }()) ||
                ...);
-    }
-    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+    }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
     if (out) return *std::move(out);
     return std::unexpected(vizuzaror_base::CrateError::from_str(
         choice_position<V>() + ", " + name + ", from_data_field_value not support yet"));
 }
 
 template <class T, ValueChoice V>
-requires kIsChoicePayload<T, V> vizuzaror_base::CrateResult<T> to_data_field_value(
-    const V& choice) {
+    requires kIsChoicePayload<T, V>
+vizuzaror_base::CrateResult<T> to_data_field_value(const V& choice) {
     const std::string name = short_type_name<T>();
     std::optional<T> out;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -91,8 +87,7 @@ requires kIsChoicePayload<T, V> vizuzaror_base::CrateResult<T> to_data_field_val
                     }
                 }()) ||
                ...);
-    }
-    (std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+    }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
     if (out) return *std::move(out);
     return std::unexpected(vizuzaror_base::CrateError::from_str(
         choice_position<V>() + ", target type: " + name +

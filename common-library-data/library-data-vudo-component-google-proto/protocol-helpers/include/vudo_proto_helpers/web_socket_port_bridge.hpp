@@ -14,8 +14,8 @@
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/watch.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vudo_proto_helpers/service_dynamic_port.hpp"
 
 namespace vudo_proto_helpers {

@@ -24,8 +24,8 @@
 #include <string>
 
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/base_log_builder.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vudo_proto_helpers/pepper_parameter_request.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 #include "vudo_proto_helpers/server_port_listener.hpp"

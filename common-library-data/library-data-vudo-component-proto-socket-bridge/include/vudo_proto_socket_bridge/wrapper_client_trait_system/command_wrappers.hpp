@@ -13,7 +13,7 @@
 
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/wrapper_table_expansion.hpp"
 

@@ -15,8 +15,8 @@
 
 #include "vizuzaror_base/async/context_passed_future.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/type_name.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
 
 namespace vizuzaror_base {

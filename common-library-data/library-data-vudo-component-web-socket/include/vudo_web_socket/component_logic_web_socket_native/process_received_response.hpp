@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/proto_packet_data_trait.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_logic_web_socket_both/web_socket_launchers.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/web_socket_context_ident.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
@@ -38,8 +38,9 @@ struct TraitWebSocketSenderReceiver {
     }
 
     // Starts the type's hub; the port data of its bridge (DynamicListeningPort).
-    static vizuzaror_base::CrateResult<ListeningPortInfo> once_server_port_seed() requires(
-        Launcher::kHubRemoteType.has_value()) {
+    static vizuzaror_base::CrateResult<ListeningPortInfo> once_server_port_seed()
+        requires(Launcher::kHubRemoteType.has_value())
+    {
         auto pointer = WebSocketInfoNativeServer::web_socket_collector_server_dynamic_port(
             *Launcher::kHubRemoteType, Launcher::kClientType);
         if (!pointer) return std::unexpected(std::move(pointer.error()));

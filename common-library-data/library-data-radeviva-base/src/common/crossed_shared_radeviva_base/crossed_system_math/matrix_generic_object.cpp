@@ -20,8 +20,9 @@ bool row_present(std::size_t length, std::uint64_t width, std::uint64_t row) {
 // result. A left element equal to zero adds nothing, so a zero row stays zero even where the
 // right factor holds infinities or NaN.
 template <class T>
-CrateResult<MatrixGeneric<T>> MatrixGeneric<T>::object_multiply(
-    const MatrixGeneric& other) const requires std::same_as<T, double> {
+CrateResult<MatrixGeneric<T>> MatrixGeneric<T>::object_multiply(const MatrixGeneric& other) const
+    requires std::same_as<T, double>
+{
     if (size_column != other.size_row) {
         return std::unexpected(
             VIZ_ERR("object_multiply size different: " + std::to_string(size_column) + ", " +

@@ -61,8 +61,9 @@ CrateError transpose_element_missing(std::string_view element_type) {
 // met, so that it spreads into the result). A column whose pivot is exactly zero means the
 // matrix is singular, which fails instead of returning a matrix that is no inverse.
 template <class T>
-CrateResult<MatrixGeneric<T>> MatrixGeneric<T>::matrix_inverse()
-    const requires std::same_as<T, double> {
+CrateResult<MatrixGeneric<T>> MatrixGeneric<T>::matrix_inverse() const
+    requires std::same_as<T, double>
+{
     if (size_row != size_column) {
         return std::unexpected(VIZ_ERR("size column row different: " + std::to_string(size_row) +
                                        ", " + std::to_string(size_column)));

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -14,7 +14,8 @@ using vizuzaror_base::value_unwrap_position;
 std::optional<std::uint64_t> rgba_byte_count(std::uint64_t width, std::uint64_t height) {
     std::uint64_t pixels = 0;
     std::uint64_t bytes = 0;
-    if (__builtin_mul_overflow(width, height, &pixels) || __builtin_mul_overflow(pixels, 4u, &bytes)) {
+    if (__builtin_mul_overflow(width, height, &pixels) ||
+        __builtin_mul_overflow(pixels, 4u, &bytes)) {
         return std::nullopt;
     }
     return bytes;
@@ -31,13 +32,12 @@ ImageBufferMatrix ImageBufferMatrix::sized(std::uint64_t width, std::uint64_t he
 CrateResult<ImageBufferMatrix> ImageBufferMatrix::empty_sized(std::uint64_t width,
                                                               std::uint64_t height) {
     std::uint64_t pixels = 0;
-    if (__builtin_mul_overflow(width, height, &pixels) ||
-        pixels > kPixelBufferCeiling / 4) {
+    if (__builtin_mul_overflow(width, height, &pixels) || pixels > kPixelBufferCeiling / 4) {
         return std::unexpected(VIZ_ERR("pixel count too large: width: " + std::to_string(width) +
                                        ", height: " + std::to_string(height)));
     }
-    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(
-        std::vector<std::uint32_t>(pixels, 0), height, width);
+    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(std::vector<std::uint32_t>(pixels, 0),
+                                                              height, width);
     if (!m) return std::unexpected(std::move(m.error()));
     return ImageBufferMatrix(std::move(*m));
 }
@@ -58,7 +58,8 @@ auto row_of(M& m, std::uint64_t y) -> std::optional<decltype(std::span(m.element
 
 }  // namespace
 
-std::optional<std::span<const std::uint32_t>> ImageBufferMatrix::index_height(std::uint64_t y) const {
+std::optional<std::span<const std::uint32_t>> ImageBufferMatrix::index_height(
+    std::uint64_t y) const {
     return row_of(*this, y);
 }
 
@@ -82,8 +83,8 @@ std::vector<std::uint8_t> ImageBufferMatrix::img_gray_raw_buffer() const {
     std::vector<std::uint8_t> out(element_vec.size());
     for (std::size_t k = 0; k < element_vec.size(); ++k) {
         const std::uint32_t p = element_vec[k];
-        out[k] = static_cast<std::uint8_t>((38 * (p >> 24) + 75 * ((p >> 16) & 0xFF) +
-                                            15 * ((p >> 8) & 0xFF)) >> 7);
+        out[k] = static_cast<std::uint8_t>(
+            (38 * (p >> 24) + 75 * ((p >> 16) & 0xFF) + 15 * ((p >> 8) & 0xFF)) >> 7);
     }
     return out;
 }
@@ -119,9 +120,9 @@ CrateResult<ImageBufferMatrix> ImageBufferMatrix::from_indexed_raw_buffer(
     const ChannelIndexTable& table) {
     const auto expected = rgba_byte_count(width, height);
     if (!expected || *expected != bytes.size()) {
-        return std::unexpected(VIZ_ERR("raw buffer size not match: " + std::to_string(bytes.size()) +
-                                       ", width: " + std::to_string(width) +
-                                       ", height: " + std::to_string(height)));
+        return std::unexpected(
+            VIZ_ERR("raw buffer size not match: " + std::to_string(bytes.size()) +
+                    ", width: " + std::to_string(width) + ", height: " + std::to_string(height)));
     }
     std::vector<std::uint32_t> pixels;
     if (table == kChannelRgba || table == kChannelBgra) {

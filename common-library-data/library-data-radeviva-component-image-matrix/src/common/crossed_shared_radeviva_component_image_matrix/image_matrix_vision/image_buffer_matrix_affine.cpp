@@ -7,7 +7,7 @@
 #include <string>
 
 #include "radeviva_image_matrix/image_buffer_matrix.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -34,7 +34,8 @@ struct AffinePlan {
     double n[6] = {};
 };
 
-CrateResult<AffinePlan> plan_affine(std::uint64_t src_w, std::uint64_t src_h, const MatrixGeneric<double>& matrix) {
+CrateResult<AffinePlan> plan_affine(std::uint64_t src_w, std::uint64_t src_h,
+                                    const MatrixGeneric<double>& matrix) {
     std::int64_t min_x = 65535, min_y = 65535, max_x = -65535, max_y = -65535;
     const double fw = static_cast<double>(src_w);
     const double fh = static_cast<double>(src_h);
@@ -55,17 +56,19 @@ CrateResult<AffinePlan> plan_affine(std::uint64_t src_w, std::uint64_t src_h, co
                       __builtin_mul_overflow(static_cast<std::uint64_t>(w),
                                              static_cast<std::uint64_t>(h), &elements);
     if (!wide && elements == 0) {
-        auto empty = MatrixGeneric<double>::from_element_sized(
-            {}, static_cast<std::uint64_t>(h), static_cast<std::uint64_t>(w));
+        auto empty = MatrixGeneric<double>::from_element_sized({}, static_cast<std::uint64_t>(h),
+                                                               static_cast<std::uint64_t>(w));
         return std::unexpected(std::move(empty.error()));
     }
     if (wide || elements > kCanvasElementCeiling) {
-        return std::unexpected(VIZ_ERR(
-            "affine canvas too large: min: (" + std::to_string(min_x) + ", " + std::to_string(min_y) +
-            "), max: (" + std::to_string(max_x) + ", " + std::to_string(max_y) + ")"));
+        return std::unexpected(VIZ_ERR("affine canvas too large: min: (" + std::to_string(min_x) +
+                                       ", " + std::to_string(min_y) + "), max: (" +
+                                       std::to_string(max_x) + ", " + std::to_string(max_y) + ")"));
     }
     const MatrixGeneric<double> translate{
-        {1.0, 0.0, static_cast<double>(min_x), 0.0, 1.0, static_cast<double>(min_y), 0.0, 0.0, 1.0}, 3, 3};
+        {1.0, 0.0, static_cast<double>(min_x), 0.0, 1.0, static_cast<double>(min_y), 0.0, 0.0, 1.0},
+        3,
+        3};
     auto translate_inverse = translate.matrix_inverse();
     if (!translate_inverse) return std::unexpected(std::move(translate_inverse.error()));
     auto placed = translate_inverse->object_multiply(matrix);
@@ -81,7 +84,8 @@ CrateResult<AffinePlan> plan_affine(std::uint64_t src_w, std::uint64_t src_h, co
 // canvas element whose source point lies in [0, W - 1) x [0, H - 1), row by row; the weights
 // are a = s - floor(s) and b = floor(s) + 1 - s.
 template <class Sample>
-void for_each_sample(const AffinePlan& plan, std::uint64_t src_w, std::uint64_t src_h, Sample sample) {
+void for_each_sample(const AffinePlan& plan, std::uint64_t src_w, std::uint64_t src_h,
+                     Sample sample) {
     const double* n = plan.n;
     const double last_x = static_cast<double>(src_w) - 1.0;
     const double last_y = static_cast<double>(src_h) - 1.0;
@@ -96,14 +100,15 @@ void for_each_sample(const AffinePlan& plan, std::uint64_t src_w, std::uint64_t 
             const double fy = std::floor(sy);
             // Fails for NaN as well.
             if (!(fx >= 0.0 && fy >= 0.0 && fx + 1.0 <= last_x && fy + 1.0 <= last_y)) continue;
-            sample(row + j, static_cast<std::uint64_t>(fy) * src_w + static_cast<std::uint64_t>(fx), sx - fx,
-                   sy - fy, fx + 1.0 - sx, fy + 1.0 - sy);
+            sample(row + j, static_cast<std::uint64_t>(fy) * src_w + static_cast<std::uint64_t>(fx),
+                   sx - fx, sy - fy, fx + 1.0 - sx, fy + 1.0 - sy);
         }
     }
 }
 
 // The bilinear sum of the four neighbours, in this order from 0.0.
-inline double bilinear(double ax, double ay, double bx, double by, double p00, double p10, double p01, double p11) {
+inline double bilinear(double ax, double ay, double bx, double by, double p00, double p10,
+                       double p01, double p11) {
     return 0.0 + ax * ay * p11 + ax * by * p10 + bx * ay * p01 + bx * by * p00;
 }
 
@@ -120,16 +125,18 @@ CrateResult<MatrixGeneric<double>> ImageBufferMatrix::affine_to_target_matrix(
     auto plan = plan_affine(src_w, plane.size_row, matrix);
     if (!plan) return std::unexpected(std::move(plan.error()));
     if (!storage_matches(src_w, plane.size_row, plane.element_vec.size())) {
-        return std::unexpected(vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
+        return std::unexpected(
+            vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
     }
     std::vector<double> out(plan->width * plan->height, 0.0);
     const double* src = plane.element_vec.data();
-    for_each_sample(*plan, src_w, plane.size_row,
-                    [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
-                        const double* top = src + from;
-                        const double* bottom = top + src_w;
-                        out[at] = bilinear(ax, ay, bx, by, top[0], top[1], bottom[0], bottom[1]);
-                    });
+    for_each_sample(
+        *plan, src_w, plane.size_row,
+        [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
+            const double* top = src + from;
+            const double* bottom = top + src_w;
+            out[at] = bilinear(ax, ay, bx, by, top[0], top[1], bottom[0], bottom[1]);
+        });
     return MatrixGeneric<double>{std::move(out), plan->height, plan->width};
 }
 
@@ -137,28 +144,35 @@ CrateResult<MatrixGeneric<double>> ImageBufferMatrix::affine_to_target_matrix(
 // other with affine_to_target_matrix and rounding each value half away from zero into
 // [0, 255]: every plane has the same canvas and the same source points, so the four channels
 // are sampled in one pass over the canvas.
-CrateResult<ImageBufferMatrix> ImageBufferMatrix::affine_with_matrix(MatrixGeneric<double> matrix) const {
+CrateResult<ImageBufferMatrix> ImageBufferMatrix::affine_with_matrix(
+    MatrixGeneric<double> matrix) const {
     auto plan = plan_affine(size_column, size_row, matrix);
     if (!plan) return std::unexpected(std::move(plan.error()));
     if (!storage_matches(size_column, size_row, element_vec.size())) {
-        return std::unexpected(vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
+        return std::unexpected(
+            vizuzaror_base::option_empty_error("Option<&f64>", std::source_location::current()));
     }
     std::vector<std::uint32_t> pixels(plan->width * plan->height, 0);
     const std::uint32_t* src = element_vec.data();
     const std::uint64_t src_w = size_column;
-    for_each_sample(*plan, src_w, size_row,
-                    [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
-                        const std::uint32_t* top = src + from;
-                        const std::uint32_t* bottom = top + src_w;
-                        std::uint32_t out = 0;
-                        for (const int shift : {24, 16, 8, 0}) {
-                            const auto c = [shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); };
-                            const double v = bilinear(ax, ay, bx, by, c(top[0]), c(top[1]), c(bottom[0]), c(bottom[1]));
-                            out |= static_cast<std::uint32_t>(std::clamp(std::round(v), 0.0, 255.0)) << shift;
-                        }
-                        pixels[at] = out;
-                    });
-    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(std::move(pixels), plan->height, plan->width);
+    for_each_sample(
+        *plan, src_w, size_row,
+        [&](std::uint64_t at, std::uint64_t from, double ax, double ay, double bx, double by) {
+            const std::uint32_t* top = src + from;
+            const std::uint32_t* bottom = top + src_w;
+            std::uint32_t out = 0;
+            for (const int shift : {24, 16, 8, 0}) {
+                const auto c = [shift](std::uint32_t p) {
+                    return static_cast<double>((p >> shift) & 0xFF);
+                };
+                const double v =
+                    bilinear(ax, ay, bx, by, c(top[0]), c(top[1]), c(bottom[0]), c(bottom[1]));
+                out |= static_cast<std::uint32_t>(std::clamp(std::round(v), 0.0, 255.0)) << shift;
+            }
+            pixels[at] = out;
+        });
+    auto m = MatrixGeneric<std::uint32_t>::from_element_sized(std::move(pixels), plan->height,
+                                                              plan->width);
     if (!m) return std::unexpected(std::move(m.error()));
     return ImageBufferMatrix(std::move(*m));
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "radeviva_image_matrix/image_buffer_matrix.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace radeviva_image_matrix {
 

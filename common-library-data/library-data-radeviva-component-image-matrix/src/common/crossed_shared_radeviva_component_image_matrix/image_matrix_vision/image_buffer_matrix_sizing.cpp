@@ -6,7 +6,7 @@
 #include <string>
 
 #include "radeviva_image_matrix/image_buffer_matrix.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -31,12 +31,15 @@ std::vector<std::uint64_t> source_indexes(std::uint64_t count, double rate) {
 
 CrateResult<ImageBufferMatrix> nearest_resample(const ImageBufferMatrix& src, double rate_x,
                                                 double rate_y) {
-    const std::uint64_t new_width = saturate_index(std::round(static_cast<double>(src.size_column) * rate_x));
-    const std::uint64_t new_height = saturate_index(std::round(static_cast<double>(src.size_row) * rate_y));
+    const std::uint64_t new_width =
+        saturate_index(std::round(static_cast<double>(src.size_column) * rate_x));
+    const std::uint64_t new_height =
+        saturate_index(std::round(static_cast<double>(src.size_row) * rate_y));
     const auto bytes = rgba_byte_count(new_width, new_height);
     if (!bytes || *bytes > kPixelBufferCeiling) {
-        return std::unexpected(VIZ_ERR("scaled size too large: width: " + std::to_string(new_width) +
-                                       ", height: " + std::to_string(new_height)));
+        return std::unexpected(
+            VIZ_ERR("scaled size too large: width: " + std::to_string(new_width) +
+                    ", height: " + std::to_string(new_height)));
     }
     ImageBufferMatrix out = ImageBufferMatrix::sized(new_width, new_height);
     if (new_width == 0 || new_height == 0) return out;
@@ -87,11 +90,13 @@ CrateResult<ImageBufferMatrix> ImageBufferMatrix::sizing_rate(double rate) const
     return nearest_resample(*this, rate, rate);
 }
 
-CrateResult<ImageBufferMatrix> ImageBufferMatrix::sizing_outer(MatrixGeneric<std::uint64_t> target) const {
+CrateResult<ImageBufferMatrix> ImageBufferMatrix::sizing_outer(
+    MatrixGeneric<std::uint64_t> target) const {
     return sizing_towards(*this, target, true);
 }
 
-CrateResult<ImageBufferMatrix> ImageBufferMatrix::sizing_inner(MatrixGeneric<std::uint64_t> target) const {
+CrateResult<ImageBufferMatrix> ImageBufferMatrix::sizing_inner(
+    MatrixGeneric<std::uint64_t> target) const {
     return sizing_towards(*this, target, false);
 }
 

@@ -11,8 +11,8 @@
 
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_question.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace radeviva_image_matrix {
 

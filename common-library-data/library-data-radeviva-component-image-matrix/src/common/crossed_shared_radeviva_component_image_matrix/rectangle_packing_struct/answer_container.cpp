@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "radeviva_image_matrix/rectangle_question.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -20,8 +20,8 @@ CrateResult<bool> AnswerContainer::insert_answer_mut(ContainerRectangle answer) 
         return true;
     }
     if (answer_set.empty()) {
-        return std::unexpected(
-            vizuzaror_base::option_empty_error("Option<&ContainerRectangle>", std::source_location::current()));
+        return std::unexpected(vizuzaror_base::option_empty_error("Option<&ContainerRectangle>",
+                                                                  std::source_location::current()));
     }
     const ContainerRectangle& last = *std::prev(answer_set.end());
     if (std::tie(answer.cost_rate, answer.max_edge, answer.min_edge) <

@@ -8,7 +8,7 @@
 #include "pack_xy.hpp"
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -21,7 +21,8 @@ std::uint64_t saturate_u64(double v) {
 }
 
 void log_error(const CrateError& e) {
-    VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, ContainerRectangle::kLogTarget, "{}", e.detailed());
+    VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, ContainerRectangle::kLogTarget, "{}",
+               e.detailed());
 }
 
 template <class T>
@@ -31,11 +32,14 @@ std::strong_ordering sequence_order(const std::set<T>& a, const std::set<T>& b) 
 
 // A free point stays when no box contains it and some box is closed to it (holds the pixel
 // left of it or above it).
-bool kept_point(const std::vector<std::pair<pack_xy::Xy, pack_xy::Xy>>& corners, const pack_xy::Xy& q) {
+bool kept_point(const std::vector<std::pair<pack_xy::Xy, pack_xy::Xy>>& corners,
+                const pack_xy::Xy& q) {
     bool closed = false;
     for (const auto& [o, rb] : corners) {
         if (pack_xy::inside(o, rb, q)) return false;
-        if (!closed) closed = pack_xy::inside(o, rb, pack_xy::left_probe(q)) || pack_xy::inside(o, rb, pack_xy::up_probe(q));
+        if (!closed)
+            closed = pack_xy::inside(o, rb, pack_xy::left_probe(q)) ||
+                     pack_xy::inside(o, rb, pack_xy::up_probe(q));
     }
     return closed;
 }
@@ -62,7 +66,8 @@ bool kept_point_logged(const ContainerRectangle& container, const PackPoint& poi
 }  // namespace
 
 std::uint64_t ContainerRectangle::grade() const {
-    const double count = static_cast<double>(std::max<std::size_t>(rectangle_box_placed_set.size(), 2));
+    const double count =
+        static_cast<double>(std::max<std::size_t>(rectangle_box_placed_set.size(), 2));
     return saturate_u64(std::round(static_cast<double>(cost_rate) / std::sqrt(count)));
 }
 
@@ -100,13 +105,15 @@ void ContainerRectangle::filtered_available_point_mut() {
     std::set<PointAvailable> kept;
     for (const PointAvailable& free : point_available_set) {
         auto q = pack_xy::read(free.point);
-        const bool keep = boxes_read && q ? kept_point(corners, *q) : kept_point_logged(*this, free.point);
+        const bool keep =
+            boxes_read && q ? kept_point(corners, *q) : kept_point_logged(*this, free.point);
         if (keep) kept.insert(free);
     }
     point_available_set = std::move(kept);
 }
 
-std::vector<ContainerRectangle> ContainerRectangle::insert_rectangle_box(const RectangleBox& box) const {
+std::vector<ContainerRectangle> ContainerRectangle::insert_rectangle_box(
+    const RectangleBox& box) const {
     std::vector<ContainerRectangle> out;
     for (const PointAvailable& free : point_available_set) {
         auto placed = RectangleBoxPlaced::from_origin_box(free.point, box);
@@ -144,7 +151,8 @@ std::vector<ContainerRectangle> ContainerRectangle::insert_rectangle_box(const R
             area += (s.size() > 0 ? s[0] : 0) * (s.size() > 1 ? s[1] : 0);
         }
         if (area == 0) area = 1;
-        successor.cost_rate = saturate_u64(std::round(static_cast<double>(n) / static_cast<double>(area) * 100.0));
+        successor.cost_rate =
+            saturate_u64(std::round(static_cast<double>(n) / static_cast<double>(area) * 100.0));
         successor.max_edge = long_edge;
         successor.min_edge = short_edge;
         out.push_back(std::move(successor));
@@ -157,9 +165,11 @@ std::strong_ordering operator<=>(const ContainerRectangle& a, const ContainerRec
     if (auto c = a.cost_rate <=> b.cost_rate; c != 0) return c;
     if (auto c = a.max_edge <=> b.max_edge; c != 0) return c;
     if (auto c = a.min_edge <=> b.min_edge; c != 0) return c;
-    if (auto c = b.rectangle_box_placed_set.size() <=> a.rectangle_box_placed_set.size(); c != 0) return c;
+    if (auto c = b.rectangle_box_placed_set.size() <=> a.rectangle_box_placed_set.size(); c != 0)
+        return c;
     if (auto c = a.point_available_set.size() <=> b.point_available_set.size(); c != 0) return c;
-    if (auto c = sequence_order(a.rectangle_box_placed_set, b.rectangle_box_placed_set); c != 0) return c;
+    if (auto c = sequence_order(a.rectangle_box_placed_set, b.rectangle_box_placed_set); c != 0)
+        return c;
     return sequence_order(a.point_available_set, b.point_available_set);
 }
 

@@ -5,8 +5,8 @@
 
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
-#include "vizuzaror_base/number_display.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/values/number_display.hpp"
 
 namespace radeviva_image_matrix {
 

@@ -5,7 +5,7 @@
 #include "pack_xy.hpp"
 #include "radeviva_base/matrix_generic_object.hpp"
 #include "radeviva_image_matrix/rectangle_packing_struct.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -25,14 +25,16 @@ CrateResult<bool> contains_xy(const RectangleBoxPlaced& box, const Xy& q) {
 
 }  // namespace
 
-CrateResult<RectangleBoxPlaced> RectangleBoxPlaced::from_origin_box(PackPoint origin, RectangleBox box) {
+CrateResult<RectangleBoxPlaced> RectangleBoxPlaced::from_origin_box(PackPoint origin,
+                                                                    RectangleBox box) {
     auto sum = radeviva_base::object_add(origin, box.size);
     if (!sum) return std::unexpected(std::move(sum.error()));
     auto size = read(box.size);
     if (!size) return std::unexpected(std::move(size.error()));
     if (size->x == 0 || size->y == 0) {
-        return std::unexpected(VIZ_ERR("box side zero: width: " + std::to_string(size->x) + ", height: " +
-                                       std::to_string(size->y) + ", ident: " + std::to_string(box.ident)));
+        return std::unexpected(VIZ_ERR("box side zero: width: " + std::to_string(size->x) +
+                                       ", height: " + std::to_string(size->y) +
+                                       ", ident: " + std::to_string(box.ident)));
     }
     auto corner = sum->object_operator(pack_point(1, 1), std::minus<std::uint64_t>{});
     if (!corner) return std::unexpected(std::move(corner.error()));
@@ -40,7 +42,8 @@ CrateResult<RectangleBoxPlaced> RectangleBoxPlaced::from_origin_box(PackPoint or
 }
 
 CrateResult<bool> RectangleBoxPlaced::crossed(const RectangleBoxPlaced& other) const {
-    auto a0 = read(origin), a1 = read(right_bottom), b0 = read(other.origin), b1 = read(other.right_bottom);
+    auto a0 = read(origin), a1 = read(right_bottom), b0 = read(other.origin),
+         b1 = read(other.right_bottom);
     for (auto* r : {&a0, &a1, &b0, &b1}) {
         if (!*r) return std::unexpected(r->error());
     }
@@ -59,7 +62,8 @@ CrateResult<bool> RectangleBoxPlaced::closed_to_point(const PackPoint& p) const 
     for (const Xy& probe : {pack_xy::left_probe(*q), pack_xy::up_probe(*q)}) {
         auto inside = contains_xy(*this, probe);
         if (!inside) {
-            VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, kLogTarget, "{}", inside.error().detailed());
+            VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, kLogTarget, "{}",
+                       inside.error().detailed());
             continue;
         }
         if (*inside) return true;
@@ -67,7 +71,8 @@ CrateResult<bool> RectangleBoxPlaced::closed_to_point(const PackPoint& p) const 
     return false;
 }
 
-CrateResult<std::set<PointAvailable>> RectangleBoxPlaced::available_point(const ContainerRectangle& container) const {
+CrateResult<std::set<PointAvailable>> RectangleBoxPlaced::available_point(
+    const ContainerRectangle& container) const {
     auto size = read(rectangle_box.size);
     if (!size) return std::unexpected(std::move(size.error()));
     auto a = radeviva_base::object_add(origin, pack_point(size->x, 0));
@@ -85,15 +90,18 @@ CrateResult<std::set<PointAvailable>> RectangleBoxPlaced::available_point(const 
     };
     for (const PointAvailable& free : container.point_available_set) {
         using Pair = std::pair<const PackPoint*, const PackPoint*>;
-        for (const Pair& pq : {Pair{&*a, &free.point}, Pair{&*b, &free.point}, Pair{&free.point, &*a}, Pair{&free.point, &*b}}) {
-            if (auto done = project(*pq.first, *pq.second); !done) return std::unexpected(std::move(done.error()));
+        for (const Pair& pq : {Pair{&*a, &free.point}, Pair{&*b, &free.point},
+                               Pair{&free.point, &*a}, Pair{&free.point, &*b}}) {
+            if (auto done = project(*pq.first, *pq.second); !done)
+                return std::unexpected(std::move(done.error()));
         }
     }
     return out;
 }
 
 CrateResult<void> RectangleBoxPlaced::draw_with_closure(
-    std::uint32_t value, const std::function<CrateResult<void>(PackPoint, std::uint32_t)>& draw) const {
+    std::uint32_t value,
+    const std::function<CrateResult<void>(PackPoint, std::uint32_t)>& draw) const {
     auto o = read(origin), rb = read(right_bottom);
     if (!o) return std::unexpected(std::move(o.error()));
     if (!rb) return std::unexpected(std::move(rb.error()));

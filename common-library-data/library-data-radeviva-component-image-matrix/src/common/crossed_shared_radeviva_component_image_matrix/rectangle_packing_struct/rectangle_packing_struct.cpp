@@ -8,10 +8,11 @@ namespace radeviva_image_matrix {
 
 namespace {
 
-std::uint64_t at(const PackPoint& p, std::size_t k) { return k < p.element_vec.size() ? p.element_vec[k] : 0; }
+std::uint64_t at(const PackPoint& p, std::size_t k) {
+    return k < p.element_vec.size() ? p.element_vec[k] : 0;
+}
 
 }  // namespace
-
 
 std::uint64_t squared_norm(const PackPoint& p) { return at(p, 0) * at(p, 0) + at(p, 1) * at(p, 1); }
 

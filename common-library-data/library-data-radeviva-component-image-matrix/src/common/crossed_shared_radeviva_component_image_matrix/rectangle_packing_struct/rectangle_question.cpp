@@ -7,8 +7,8 @@
 #include <source_location>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace radeviva_image_matrix {
 
@@ -20,13 +20,14 @@ using Queue = std::shared_ptr<AsyncRwLock<std::set<RectangleQuestion>>>;
 using Store = std::shared_ptr<AsyncRwLock<AnswerContainer>>;
 
 CrateError queue_full() {
-    return VIZ_ERR("question queue passes its cap of " + std::to_string(RectangleQuestion::kQuestionCap) +
-                   " questions");
+    return VIZ_ERR("question queue passes its cap of " +
+                   std::to_string(RectangleQuestion::kQuestionCap) + " questions");
 }
 
 // One expansion: the answer when the question holds no box to place, else its candidates
 // queued (or pruned against a best answer).
-Task<CrateResult<std::optional<ContainerRectangle>>> solve_once(RectangleQuestion question, Queue queue, Store store) {
+Task<CrateResult<std::optional<ContainerRectangle>>> solve_once(RectangleQuestion question,
+                                                                Queue queue, Store store) {
     const std::optional<RectangleBox> box = question.pick_idle_box_mut();
     if (!box) co_return std::optional<ContainerRectangle>(std::move(question.container));
     for (ContainerRectangle& candidate : question.container.insert_rectangle_box(*box)) {
@@ -43,7 +44,8 @@ Task<CrateResult<std::optional<ContainerRectangle>>> solve_once(RectangleQuestio
             if (*best_edge < *edge) continue;
         }
         auto guard = co_await queue->write();
-        if (guard->size() >= RectangleQuestion::kQuestionCap) co_return std::unexpected(queue_full());
+        if (guard->size() >= RectangleQuestion::kQuestionCap)
+            co_return std::unexpected(queue_full());
         guard->insert(RectangleQuestion{question.idle_box_vec, std::move(candidate)});
     }
     co_return std::optional<ContainerRectangle>();
@@ -80,10 +82,12 @@ RectangleQuestion RectangleQuestion::from_rectangle_box(std::vector<RectangleBox
     keyed.reserve(boxes.size());
     for (RectangleBox& b : boxes) {
         auto key = b.max_edge_size();
-        if (!key) VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, kLogTarget, "{}", key.error().detailed());
+        if (!key)
+            VIZ_LOG_AT(::vizuzaror_base::LogLevel::Error, kLogTarget, "{}", key.error().detailed());
         keyed.emplace_back(key ? *key : ContainerRectangle::kUnset, std::move(b));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     RectangleQuestion out;
     for (auto& [key, b] : keyed) out.idle_box_vec.push_back(std::move(b));
     return out;
@@ -111,8 +115,9 @@ Task<CrateResult<ContainerRectangle>> RectangleQuestion::solve(RectangleQuestion
         best = guard->best_answer();
     }
     if (best) co_return std::move(*best);
-    co_return std::unexpected(CrateError::from_str(VIZ_POS_MSG("best answer empty"))
-                                  .str_back(vizuzaror_base::option_empty_text("Option<ContainerRectangle>")));
+    co_return std::unexpected(
+        CrateError::from_str(VIZ_POS_MSG("best answer empty"))
+            .str_back(vizuzaror_base::option_empty_text("Option<ContainerRectangle>")));
 }
 
 std::strong_ordering operator<=>(const RectangleQuestion& a, const RectangleQuestion& b) {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vizuzaror_base {
 template <>
@@ -21,22 +21,33 @@ namespace vudo_image_buffer {
 
 std::vector<BufferedImageError> BufferedImageErrorMethod::default_enum_vector() {
     using K = BufferedImageError;
-    return {K::OtherError,   K::SizeLimited,   K::DecodeError, K::StreamError,    K::NetworkError,
-            K::SizeNotMatch, K::UnknownFormat, K::EncodeError, K::ParameterError, K::DiskStorageError};
+    return {K::OtherError,     K::SizeLimited,     K::DecodeError,   K::StreamError,
+            K::NetworkError,   K::SizeNotMatch,    K::UnknownFormat, K::EncodeError,
+            K::ParameterError, K::DiskStorageError};
 }
 
 std::string_view BufferedImageErrorMethod::name(BufferedImageError kind) {
     switch (kind) {
-        case BufferedImageError::OtherError: return "OtherError";
-        case BufferedImageError::SizeLimited: return "SizeLimited";
-        case BufferedImageError::DecodeError: return "DecodeError";
-        case BufferedImageError::StreamError: return "StreamError";
-        case BufferedImageError::NetworkError: return "NetworkError";
-        case BufferedImageError::SizeNotMatch: return "SizeNotMatch";
-        case BufferedImageError::UnknownFormat: return "UnknownFormat";
-        case BufferedImageError::EncodeError: return "EncodeError";
-        case BufferedImageError::ParameterError: return "ParameterError";
-        case BufferedImageError::DiskStorageError: return "DiskStorageError";
+        case BufferedImageError::OtherError:
+            return "OtherError";
+        case BufferedImageError::SizeLimited:
+            return "SizeLimited";
+        case BufferedImageError::DecodeError:
+            return "DecodeError";
+        case BufferedImageError::StreamError:
+            return "StreamError";
+        case BufferedImageError::NetworkError:
+            return "NetworkError";
+        case BufferedImageError::SizeNotMatch:
+            return "SizeNotMatch";
+        case BufferedImageError::UnknownFormat:
+            return "UnknownFormat";
+        case BufferedImageError::EncodeError:
+            return "EncodeError";
+        case BufferedImageError::ParameterError:
+            return "ParameterError";
+        case BufferedImageError::DiskStorageError:
+            return "DiskStorageError";
     }
     return "OtherError";
 }
@@ -45,7 +56,8 @@ std::string BufferedImageErrorMethod::to_code_ident_string(BufferedImageError ki
     return "[s-BIE]" + vizuzaror_base::BaseString0Method::s_p_0_drop_white(name(kind)) + "[e-BIE]";
 }
 
-CrateResult<BufferedImageError> BufferedImageErrorMethod::code_ident_from_error(std::string_view text) {
+CrateResult<BufferedImageError> BufferedImageErrorMethod::code_ident_from_error(
+    std::string_view text) {
     for (const BufferedImageError kind : default_enum_vector()) {
         if (text.find(to_code_ident_string(kind)) != std::string_view::npos) return kind;
     }

@@ -2,7 +2,7 @@
 
 #include "vudo_image_debugger/buffered_image_native.hpp"
 
-#include "vizuzaror_base/file_system.hpp"
+#include "vizuzaror_base/files/file_system.hpp"
 
 namespace vudo_image_debugger {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "radeviva_image_matrix/rectangle_opt_element.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vudo_image_debugger/cache_image_saver_limiting.hpp"
 
 namespace vudo_image_debugger {

@@ -59,8 +59,8 @@ std::string content_debug_text(const DataStreamPacketContentOf<Client, Envelope>
     }
     if (const auto* o = std::get_if<1>(&content)) {
         return "ToClientOnce(DataStreamPacketContentToClientOnce {" + nl +
-               "m_target_device_info: " + o->m_target_device_info.debug_render(pretty) + "," +
-               nl + envelope(o->m_packet_content_message) + end + "})";
+               "m_target_device_info: " + o->m_target_device_info.debug_render(pretty) + "," + nl +
+               envelope(o->m_packet_content_message) + end + "})";
     }
     const auto& t = std::get<2>(content);
     return "ToClientType(DataStreamPacketContentToClientType {" + nl +

@@ -11,7 +11,7 @@
 #include "proto_google_orrin/command/command_data_to_target.msg.hpp"
 #include "proto_google_orrin/web_socket/proto_packet_data.msg.hpp"
 #include "proto_google_orrin/web_socket/proto_remote_info.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/data_stream_packet.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/trait_data_stream_packet.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/web_socket_message.hpp"
@@ -21,13 +21,16 @@ namespace vudo_web_socket {
 
 using ProtoPacketData = ::vudo_google_proto::web_socket::proto_packet_data::ProtoPacketData;
 using ProtoRemoteInfo = ::vudo_google_proto::web_socket::proto_remote_info::ProtoRemoteInfo;
-using CommandDataToTarget = ::vudo_google_proto::command::command_data_to_target::CommandDataToTarget;
+using CommandDataToTarget =
+    ::vudo_google_proto::command::command_data_to_target::CommandDataToTarget;
 
 using DataStreamPacketMeta = DataStreamPacketMetaOf<ProtoClientInfo, ProtoRemoteInfo>;
-using DataStreamPacketContentToServerQuery = DataStreamPacketContentToServerQueryOf<CommandDataToTarget>;
+using DataStreamPacketContentToServerQuery =
+    DataStreamPacketContentToServerQueryOf<CommandDataToTarget>;
 using DataStreamPacketContentToClientOnce =
     DataStreamPacketContentToClientOnceOf<ProtoClientInfo, CommandDataToTarget>;
-using DataStreamPacketContentToClientType = DataStreamPacketContentToClientTypeOf<CommandDataToTarget>;
+using DataStreamPacketContentToClientType =
+    DataStreamPacketContentToClientTypeOf<CommandDataToTarget>;
 using DataStreamPacketContent = DataStreamPacketContentOf<ProtoClientInfo, CommandDataToTarget>;
 
 template <>

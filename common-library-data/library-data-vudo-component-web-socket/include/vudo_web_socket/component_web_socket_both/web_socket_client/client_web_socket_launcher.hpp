@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/data_stream_packet.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/distributed_client.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"

@@ -18,11 +18,11 @@
 
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
-#include "vizuzaror_base/source_path.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/errors/source_path.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 
 namespace vudo_web_socket {
 

@@ -13,8 +13,8 @@
 
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_distributed/server_process.hpp"
 
 namespace vudo_web_socket {
@@ -71,7 +71,8 @@ struct DataStreamSocket {
             }
             auto written = co_await stream.write_message(std::move(*bytes), time_limit);
             if (!written) {
-                co_return std::unexpected(VIZ_ERR("tx_to_remote error: " + written.error().detailed()));
+                co_return std::unexpected(
+                    VIZ_ERR("tx_to_remote error: " + written.error().detailed()));
             }
         }
     }
@@ -80,8 +81,9 @@ struct DataStreamSocket {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> connect_stream_socket_base(
         Stream stream, Queue queue, OnPacket on_packet,
         std::chrono::steady_clock::duration write_time_limit) {
-        auto first = co_await vizuzaror_base::race(read_loop(stream, std::move(on_packet)),
-                                                   write_loop(stream, std::move(queue), write_time_limit));
+        auto first =
+            co_await vizuzaror_base::race(read_loop(stream, std::move(on_packet)),
+                                          write_loop(stream, std::move(queue), write_time_limit));
         co_return std::visit([](auto& result) { return std::move(result); }, first);
     }
 

@@ -13,8 +13,8 @@
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/trait_data_stream_packet.hpp"
 
 namespace vudo_web_socket {

@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_distributed/distributed_server.hpp"
 
 namespace vudo_web_socket {
@@ -66,7 +66,8 @@ struct TraitAsyncServerProcess {
 // Routes one packet that arrived on the connection of `connection`.
 template <class Packet>
 vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_process_packet_content(
-    std::shared_ptr<DistributedServer<typename TraitDataStreamPacket<Packet>::Client, Packet>> server,
+    std::shared_ptr<DistributedServer<typename TraitDataStreamPacket<Packet>::Client, Packet>>
+        server,
     typename TraitDataStreamPacket<Packet>::Client connection, Packet packet) {
     using Trait = TraitDataStreamPacket<Packet>;
     using Process = TraitAsyncServerProcess<Packet>;
@@ -80,8 +81,9 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_process_packet_co
     auto& [meta, content] = *split;
     if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                          vizuzaror_base::LogFacade::max_level())) {
-        VIZ_LOG_TRACE("server: server_process_packet_content DataStreamPacketContent: {}",
-                      content_debug_text<typename Trait::Client, typename Trait::Envelope>(content, true));
+        VIZ_LOG_TRACE(
+            "server: server_process_packet_content DataStreamPacketContent: {}",
+            content_debug_text<typename Trait::Client, typename Trait::Envelope>(content, true));
     }
     if (auto* once = std::get_if<1>(&content)) {
         co_return co_await Process::deliver_once(std::move(server), std::move(meta),

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "proto_google_orrin/web_socket/proto_client_info.msg.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vudo_web_socket {
 

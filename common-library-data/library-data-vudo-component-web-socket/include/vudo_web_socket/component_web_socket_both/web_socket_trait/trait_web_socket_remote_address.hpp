@@ -8,7 +8,7 @@
 #include <string>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/proto_packet_data_trait.hpp"
 
 namespace vudo_web_socket {

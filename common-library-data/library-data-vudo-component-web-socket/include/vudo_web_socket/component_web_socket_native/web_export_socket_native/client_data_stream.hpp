@@ -14,8 +14,8 @@
 #include <variant>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"

@@ -10,7 +10,7 @@
 
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client_core/data_stream_socket.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_server.hpp"
 
@@ -30,7 +30,8 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
     using Client = typename TraitDataStreamPacket<Packet>::Client;
     VIZ_LOG_TRACE("server accept new stream: {}", stream.peer_address());
     auto [sender, receiver] = vizuzaror_base::oneshot_channel<Client>();
-    auto held = std::make_shared<std::optional<vizuzaror_base::OneshotSender<Client>>>(std::move(sender));
+    auto held =
+        std::make_shared<std::optional<vizuzaror_base::OneshotSender<Client>>>(std::move(sender));
     ServerWebClosureOnce closure = [held](std::string_view target) {
         while (target.starts_with('/')) target.remove_prefix(1);
         VIZ_LOG_TRACE("path content: {}, type name: {}", target, Client::kStructName);
@@ -44,10 +45,12 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
             VIZ_LOG_ERROR("client_info_sender send error: {}", identity->debug_render(true));
         held->reset();
     };
-    auto handshake = co_await stream.server_handshake(std::move(closure), std::move(settings.m_handshake));
+    auto handshake =
+        co_await stream.server_handshake(std::move(closure), std::move(settings.m_handshake));
     if (!handshake) {
         stream.close();
-        co_return std::unexpected(VIZ_ERR("ServerWebClosureOnce error: " + handshake.error().detailed()));
+        co_return std::unexpected(
+            VIZ_ERR("ServerWebClosureOnce error: " + handshake.error().detailed()));
     }
     auto identity = co_await receiver;
     if (!identity) {
@@ -55,7 +58,8 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
         co_return std::unexpected(VIZ_ERR("rx.await error: RecvError(())"));
     }
     const Client client = std::move(*identity);
-    auto server = co_await DistributedGlobalServer<Client, Packet>::once_ref_cell_server_distributed();
+    auto server =
+        co_await DistributedGlobalServer<Client, Packet>::once_ref_cell_server_distributed();
     co_await server->device_online(client);
     VIZ_LOG_INFO("server: client online, {}\n{}", client.debug_render(true), client.to_json_text());
     auto queue = co_await server->distributed_message(client);
@@ -63,10 +67,13 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
     auto ended = co_await DataStreamSocket<Packet>::connect_stream_socket_server(
         server, stream, client, queue, settings.m_write_time_limit);
     stream.close();
-    if (!ended) VIZ_LOG_ERROR("offline error, {}: {}", ended.error().detailed(), client.debug_render(false));
+    if (!ended)
+        VIZ_LOG_ERROR("offline error, {}: {}", ended.error().detailed(),
+                      client.debug_render(false));
     queue.connection_ended();
     co_await server->device_offline(client);
-    VIZ_LOG_INFO("server: client offline, {}\n{}", client.debug_render(true), client.to_json_text());
+    VIZ_LOG_INFO("server: client offline, {}\n{}", client.debug_render(true),
+                 client.to_json_text());
     co_return vizuzaror_base::CrateResult<void>{};
 }
 
@@ -74,7 +81,8 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
 template <class Packet>
 ConnectionHandler server_connection_handler(HubConnectionSettings settings) {
     return [settings](WebSocketStream stream) {
-        return vizuzaror_base::box_future(server_connection_task<Packet>(std::move(stream), settings));
+        return vizuzaror_base::box_future(
+            server_connection_task<Packet>(std::move(stream), settings));
     };
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_server.hpp"
 
 namespace vudo_web_socket {

@@ -14,7 +14,7 @@
 
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/server_port_listener.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_stream.hpp"
 
@@ -46,7 +46,8 @@ struct ServerWebSocket {
     static constexpr std::chrono::seconds kWindowPause{1};
 
     // Binds exactly that address, without socket options of its own.
-    static vizuzaror_base::CrateResult<HubListener> bind_port(const vudo_proto_helpers::SocketAddressV4& address);
+    static vizuzaror_base::CrateResult<HubListener> bind_port(
+        const vudo_proto_helpers::SocketAddressV4& address);
     // The address of the next attempt: 127.0.0.1 and the bridge's port, raised after the first.
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_proto_helpers::SocketAddressV4>>
     generate_web_socket_server(std::uint64_t bridge_pointer);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/crate_error.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/web_socket_message.hpp"
 
 namespace vudo_web_socket {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/global_ref_sync.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace vudo_image_debugger {

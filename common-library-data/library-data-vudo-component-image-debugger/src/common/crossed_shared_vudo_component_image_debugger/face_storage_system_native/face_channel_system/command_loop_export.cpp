@@ -7,9 +7,9 @@
 #include "vizuzaror_base/async/async_mutex.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/race.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
-#include "vizuzaror_base/pointer_box.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "vizuzaror_base/debug_format.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vudo_image_debugger {
 

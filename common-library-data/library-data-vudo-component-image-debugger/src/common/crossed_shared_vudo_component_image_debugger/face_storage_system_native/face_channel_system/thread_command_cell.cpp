@@ -2,7 +2,7 @@
 
 #include "vudo_image_debugger/face_channel_system/thread_command_cell.hpp"
 
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 
 namespace vudo_image_debugger {
 

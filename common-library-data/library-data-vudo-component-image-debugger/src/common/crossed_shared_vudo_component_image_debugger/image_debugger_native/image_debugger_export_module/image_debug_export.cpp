@@ -2,9 +2,9 @@
 
 #include "vudo_image_debugger/image_debug_export.hpp"
 
-#include "vizuzaror_base/base_string.hpp"
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/pointer_str.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/pointer_str.hpp"
 #include "vudo_image_debugger/cache_image_saver_limiting.hpp"
 
 namespace vudo_image_debugger {

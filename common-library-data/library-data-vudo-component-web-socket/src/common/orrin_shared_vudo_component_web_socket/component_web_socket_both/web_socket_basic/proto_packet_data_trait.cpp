@@ -4,21 +4,24 @@
 #include <array>
 
 #include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
-#include "vizuzaror_base/json_text.hpp"
-#include "vizuzaror_base/message_text.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
 
 namespace vudo_web_socket {
 
 using Trait = TraitDataStreamPacket<ProtoPacketData>;
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
-namespace destination = ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
-namespace either = ::vudo_google_proto::command::command_data_to_target::command_data_to_target::to_target_either_data;
+namespace destination =
+    ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
+namespace either = ::vudo_google_proto::command::command_data_to_target::command_data_to_target::
+    to_target_either_data;
 namespace to_server = ::vudo_google_proto::command::module_server::to_server::command_to_server;
 
 namespace {
 
-constexpr std::array<std::int32_t, 10> kDeclaredClientTypes{-100, 0, 1, 2, 4, 11, 12, 100, 200, 201};
+constexpr std::array<std::int32_t, 10> kDeclaredClientTypes{-100, 0,  1,   2,   4,
+                                                            11,   12, 100, 200, 201};
 
 }  // namespace
 
@@ -29,7 +32,9 @@ std::int32_t Trait::code_type_enum(const ProtoPacketData& packet) {
 
 CrateResult<ProtoPacketData> Trait::from_proto_buffer(std::span<const std::uint8_t> bytes) {
     auto packet = vizuzaror_base::proto_from_buffer_vector<ProtoPacketData>(bytes);
-    if (!packet) return std::unexpected(std::move(packet.error()).str_back(VIZ_POS_MSG("from_proto_buffer error")));
+    if (!packet)
+        return std::unexpected(
+            std::move(packet.error()).str_back(VIZ_POS_MSG("from_proto_buffer error")));
     return packet;
 }
 
@@ -40,28 +45,33 @@ CrateResult<std::pair<DataStreamPacketMeta, DataStreamPacketContent>> Trait::int
     if (!packet.destination) return std::unexpected(VIZ_ERR("destination empty"));
     auto envelope = std::make_shared<const CommandDataToTarget>(std::move(packet.to_target_data));
     if (auto* once = std::get_if<destination::TargetClientInfo>(&*packet.destination)) {
-        return std::pair{std::move(meta), DataStreamPacketContent(DataStreamPacketContentToClientOnce{
-                                              std::move(once->value), std::move(envelope)})};
+        return std::pair{std::move(meta),
+                         DataStreamPacketContent(DataStreamPacketContentToClientOnce{
+                             std::move(once->value), std::move(envelope)})};
     }
     if (const auto* type = std::get_if<destination::TargetTypeInfo>(&*packet.destination)) {
         if (std::find(kDeclaredClientTypes.begin(), kDeclaredClientTypes.end(), type->value) ==
             kDeclaredClientTypes.end()) {
-            return std::unexpected(VIZ_ERR("ProtoClientType error: " + std::to_string(type->value)));
+            return std::unexpected(
+                VIZ_ERR("ProtoClientType error: " + std::to_string(type->value)));
         }
-        return std::pair{std::move(meta), DataStreamPacketContent(DataStreamPacketContentToClientType{
-                                              type->value, std::move(envelope)})};
+        return std::pair{std::move(meta),
+                         DataStreamPacketContent(DataStreamPacketContentToClientType{
+                             type->value, std::move(envelope)})};
     }
     const auto& target = std::get<destination::TargetRemoteInfo>(*packet.destination).value;
     if (!(target == meta.m_remote_server)) {
-        return std::unexpected(VIZ_ERR("Destination::TargetRemoteInfo different: " +
-                                       target.debug_text_pretty() + ", " +
-                                       meta.m_remote_server.debug_text_pretty()));
+        return std::unexpected(
+            VIZ_ERR("Destination::TargetRemoteInfo different: " + target.debug_text_pretty() +
+                    ", " + meta.m_remote_server.debug_text_pretty()));
     }
-    return std::pair{std::move(meta),
-                     DataStreamPacketContent(DataStreamPacketContentToServerQuery{std::move(envelope)})};
+    return std::pair{
+        std::move(meta),
+        DataStreamPacketContent(DataStreamPacketContentToServerQuery{std::move(envelope)})};
 }
 
-ProtoPacketData Trait::from_meta_content(DataStreamPacketMeta meta, DataStreamPacketContent content) {
+ProtoPacketData Trait::from_meta_content(DataStreamPacketMeta meta,
+                                         DataStreamPacketContent content) {
     ProtoPacketData packet;
     packet.client_info = std::move(meta.m_self_device_info);
     packet.context_id = std::move(meta.m_context_id);
@@ -86,7 +96,8 @@ ProtoPacketData Trait::from_meta_content(DataStreamPacketMeta meta, DataStreamPa
 CommandDataToTarget Trait::from_server_query(const OnlineMap<ProtoClientInfo>& online) {
     to_server::ToServer10OnlineResponse listed;
     for (const auto& [type, identities] : online)
-        listed.online_device.insert(listed.online_device.end(), identities.begin(), identities.end());
+        listed.online_device.insert(listed.online_device.end(), identities.begin(),
+                                    identities.end());
     to_server::CommandToServerResponse response;
     response.to_server_response_either_data =
         to_server::command_to_server_response::to_server_response_either_data::SOnline10Response{
@@ -119,7 +130,8 @@ CrateResult<ProtoPacketData> Trait::from_msg(const WebSocketMessage& message) {
     if (json) return json;
     auto compact = ProtoPacketData::compact_decode(bytes);
     if (compact) return compact;
-    CrateError failures = std::move(proto.error()).str_back(VIZ_POS_MSG("proto_buffer decode error"));
+    CrateError failures =
+        std::move(proto.error()).str_back(VIZ_POS_MSG("proto_buffer decode error"));
     failures = std::move(failures).err_back(
         std::move(json.error()).str_back(VIZ_POS_MSG("json deserialize error")));
     CrateError bin = VIZ_ERR("bin deserialize error: " + compact.error().detailed() +

@@ -1,7 +1,7 @@
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/trait_web_socket_client_launcher.hpp"
 
 #include "radeviva_base/web_socket_config.hpp"
-#include "vizuzaror_base/platform_env.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 
 namespace vudo_web_socket {
 

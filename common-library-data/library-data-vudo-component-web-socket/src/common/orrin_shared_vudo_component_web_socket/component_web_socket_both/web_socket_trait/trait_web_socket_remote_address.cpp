@@ -1,7 +1,7 @@
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/trait_web_socket_remote_address.hpp"
 
-#include "vizuzaror_base/log_macros.hpp"
-#include "vizuzaror_base/option_result.hpp"
+#include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "vizuzaror_base/ascii_case.hpp"
-#include "vizuzaror_base/base_string.hpp"
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vizuzaror_base/values/base_string.hpp"
 
 namespace vudo_web_socket {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "vizuzaror_base/log_macros.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "web_socket_stream_impl.hpp"
@@ -52,7 +52,8 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
         });
     if (accepted.error) {
         co_return std::unexpected(AcceptFailure{
-            accepted.error.category() == boost::system::system_category() ? accepted.error.value() : 0,
+            accepted.error.category() == boost::system::system_category() ? accepted.error.value()
+                                                                          : 0,
             VIZ_ERR("listener accept error: " + system_error_text(accepted.error))});
     }
     co_return WebSocketStream(std::make_shared<WebSocketStream::Impl>(std::move(accepted.socket)));
@@ -68,7 +69,8 @@ void HubListener::close() const {
 CrateResult<HubListener> ServerWebSocket::bind_port(const SocketAddressV4& address) {
     auto impl = std::make_shared<HubListener::Impl>(hub_runtime().io_context());
     error_code error;
-    const tcp::endpoint endpoint(asio::ip::make_address_v4(address.m_address, error), address.m_port);
+    const tcp::endpoint endpoint(asio::ip::make_address_v4(address.m_address, error),
+                                 address.m_port);
     if (!error) impl->acceptor.open(endpoint.protocol(), error);
     if (!error) impl->acceptor.bind(endpoint, error);
     if (!error) impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
@@ -80,7 +82,8 @@ CrateResult<HubListener> ServerWebSocket::bind_port(const SocketAddressV4& addre
     return HubListener(std::move(impl));
 }
 
-Task<CrateResult<SocketAddressV4>> ServerWebSocket::generate_web_socket_server(std::uint64_t bridge_pointer) {
+Task<CrateResult<SocketAddressV4>> ServerWebSocket::generate_web_socket_server(
+    std::uint64_t bridge_pointer) {
     auto bridge = WebSocketPortBridgeArc::from_dynamic_pointer(bridge_pointer);
     if (!bridge) co_return std::unexpected(std::move(bridge.error()));
     {
@@ -95,12 +98,14 @@ Task<CrateResult<SocketAddressV4>> ServerWebSocket::generate_web_socket_server(s
     co_return SocketAddressV4{"127.0.0.1", port};
 }
 
-Task<CrateResult<void>> ServerWebSocket::accept_listener(HubListener listener, ConnectionHandler handler) {
+Task<CrateResult<void>> ServerWebSocket::accept_listener(HubListener listener,
+                                                         ConnectionHandler handler) {
     for (;;) {
         auto accepted = co_await listener.accept();
         if (accepted) {
             WebSocketStream stream = *accepted;
-            auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(handler(stream));
+            auto spawned =
+                vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(handler(stream));
             if (!spawned) {
                 VIZ_LOG_ERROR("{}", spawned.error().detailed());
                 stream.close();
@@ -124,8 +129,9 @@ struct AttemptOutcome {
 };
 
 // One attempt: address, bind, publication, accepting.
-Task<AttemptOutcome> bind_attempt(vudo_proto_helpers::WebSocketPortBridge bridge, std::uint64_t bridge_pointer,
-                                  std::int32_t client_type, ConnectionHandler handler, std::uint64_t step) {
+Task<AttemptOutcome> bind_attempt(vudo_proto_helpers::WebSocketPortBridge bridge,
+                                  std::uint64_t bridge_pointer, std::int32_t client_type,
+                                  ConnectionHandler handler, std::uint64_t step) {
     auto address = co_await ServerWebSocket::generate_web_socket_server(bridge_pointer);
     if (!address) co_return AttemptOutcome{false, std::unexpected(std::move(address.error()))};
     VIZ_LOG_DEBUG("ServerWebSocket bind_loop_closure process: {}:{}, count: {}", address->m_address,
@@ -159,11 +165,13 @@ Task<CrateResult<void>> ServerWebSocket::bind_loop_closure(std::uint64_t bridge_
         if (step == std::numeric_limits<std::uint64_t>::max())
             co_return std::unexpected(VIZ_ERR("port reached max"));
         if (without_bind >= 255) {
-            VIZ_LOG_WARN("no port of the window could be bound, pausing {} s", kWindowPause.count());
+            VIZ_LOG_WARN("no port of the window could be bound, pausing {} s",
+                         kWindowPause.count());
             (void)co_await vizuzaror_future_running::wait_timer(hub_runtime(), kWindowPause);
             without_bind = 0;
         }
-        const AttemptOutcome attempt = co_await bind_attempt(*bridge, bridge_pointer, client_type, handler, step);
+        const AttemptOutcome attempt =
+            co_await bind_attempt(*bridge, bridge_pointer, client_type, handler, step);
         without_bind = attempt.m_bound ? 0 : without_bind + 1;
         if (!attempt.m_outcome) VIZ_LOG_ERROR("{}", attempt.m_outcome.error().detailed());
     }

@@ -1,0 +1,149 @@
+#include "vizuzaror_base/errors/crate_error.hpp"
+
+#include <cstring>
+
+#include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/console_writer.hpp"
+
+namespace vizuzaror_base {
+
+namespace {
+
+// Inserts four spaces before the first character of every line of the piece, empty lines
+// included, and before the text that follows a final line feed.
+void append_indented(std::string& out, std::string_view piece) {
+    out += "    ";
+    for (char c : piece) {
+        out += c;
+        if (c == '\n') out += "    ";
+    }
+}
+
+}  // namespace
+
+CrateError::CrateError(std::string text) {
+    elements_.push_back(std::make_shared<const StringError>(std::move(text)));
+}
+
+CrateError CrateError::from_str(std::string_view text) { return CrateError(std::string(text)); }
+
+CrateError CrateError::str_back(std::string_view text) && {
+    elements_.push_back(std::make_shared<const StringError>(std::string(text)));
+    return std::move(*this);
+}
+
+CrateError CrateError::str_back(std::string_view text) const& {
+    return CrateError(*this).str_back(text);
+}
+
+CrateError CrateError::err_back(CrateError other) && {
+    elements_.push_back(std::make_shared<const CrateError>(std::move(other)));
+    return std::move(*this);
+}
+
+CrateError CrateError::err_back(CrateError other) const& {
+    return CrateError(*this).err_back(std::move(other));
+}
+
+std::string CrateError::debug_text(bool detailed) const {
+    std::string out = "CrateError, " + std::to_string(elements_.size()) + ":";
+    if (!detailed) {
+        out += " [";
+        for (std::size_t i = 0; i < elements_.size(); ++i) {
+            if (i) out += ", ";
+            out += elements_[i]->debug_text(false);
+        }
+        out += "]";
+        return out;
+    }
+    out += "\n";
+    if (elements_.empty()) return out + "[]";
+    out += "[\n";
+    for (const auto& e : elements_) {
+        append_indented(out, e->debug_text(true) + ",\n");
+        out.resize(out.size() - 4);  // the indentation after the final line feed
+    }
+    return out + "]";
+}
+
+std::strong_ordering operator<=>(const CrateError& a, const CrateError& b) {
+    const std::string ta = a.detailed();
+    const std::string tb = b.detailed();
+    const std::size_t n = std::min(ta.size(), tb.size());
+    const int c = n ? std::memcmp(ta.data(), tb.data(), n) : 0;
+    if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    return ta.size() <=> tb.size();
+}
+
+std::int32_t CrateError::to_signed_integer() const {
+    std::string bytes = detailed();
+    bytes.push_back(static_cast<char>(0xFF));
+    const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(siphash13(bytes) & 0xFFFF));
+    const std::int32_t magnitude = x < 0 ? -static_cast<std::int32_t>(x) : x;
+    return -1 - magnitude;
+}
+
+std::uint64_t siphash13(std::string_view bytes, std::uint64_t k0, std::uint64_t k1) {
+    auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+    std::uint64_t v0 = 0x736f6d6570736575ULL ^ k0;
+    std::uint64_t v1 = 0x646f72616e646f6dULL ^ k1;
+    std::uint64_t v2 = 0x6c7967656e657261ULL ^ k0;
+    std::uint64_t v3 = 0x7465646279746573ULL ^ k1;
+    auto round = [&] {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t full = n - n % 8;
+    for (std::size_t i = 0; i < full; i += 8) {
+        std::uint64_t m = 0;
+        for (int k = 7; k >= 0; --k) m = (m << 8) | p[i + k];
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+    std::uint64_t last = static_cast<std::uint64_t>(n & 0xFF) << 56;
+    for (std::size_t k = 0; k < n % 8; ++k)
+        last |= static_cast<std::uint64_t>(p[full + k]) << (8 * k);
+    v3 ^= last;
+    round();
+    v0 ^= last;
+    v2 ^= 0xFF;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+std::string position_text(std::string_view file, unsigned line) {
+    return short_file_path(file) + ":" + std::to_string(line);
+}
+
+std::string short_file_path(std::string_view path) {
+    using S = BaseString0Method;
+    std::string cur(path);
+    std::string acc;
+    for (int step = 0; step < 3; ++step) {
+        std::string parent = S::s_p_2_drop_name(cur);
+        if (parent == cur) break;
+        acc = S::s_p_1_std_path(S::s_p_1_push_path(S::s_p_2_last_name(cur), acc));
+        cur = std::move(parent);
+        if (cur.empty()) break;
+    }
+    return ConsoleWriter::replaced_info(std::move(acc));
+}
+
+}  // namespace vizuzaror_base
