@@ -6,14 +6,13 @@
 #include <string>
 
 #include "frame_reader/frame_reader_entries.hpp"
-#include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vizuzaror_base/values/pointer_str.hpp"
-#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_base/entry_body.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
@@ -30,11 +29,6 @@ vizuzaror_base::Task<CrateResult<void>> reset_body() {
     manager->reset();
     VIZ_LOG_INFO("FrameReaderReaderManager clear finished");
     co_return CrateResult<void>();
-}
-
-[[gnu::noinline]] CrateResult<void> run_reset() {
-    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        vizuzaror_base::box_future(reset_body()));
 }
 
 CrateResult<std::string_view> text_of(const std::uint8_t* bytes, std::size_t length) {
@@ -83,7 +77,7 @@ CrateResult<void> register_steps(const std::uint8_t* root, std::size_t root_leng
     vizuzaror_base::BaseLogBuilder::check_log_init();
     VIZ_LOG_INFO("log directory path set to: {}",
                  vizuzaror_base::ConstValueDirectory::get_log_directory_path());
-    auto reset = run_reset();
+    auto reset = vudo_base::block_on_task(reset_body());
     if (!reset) return reset;
     VIZ_LOG_INFO("plugin_g_frame_reader_10_0_register_alloc_info success");
     return {};
