@@ -24,6 +24,8 @@ struct LogFileTarget {
     // The suffix's replacement count, and its value when `directory` was made from it.
     std::shared_ptr<const std::atomic<std::uint64_t>> suffix_replacements;
     std::uint64_t made_at = 0;
+    // The target this one replaced, kept reachable for the writers that may still hold it.
+    const LogFileTarget* replaced = nullptr;
 
     bool outdated() const {
         return suffix_replacements->load(std::memory_order_acquire) != made_at;
@@ -60,6 +62,7 @@ const LogFileTarget& current_target() {
     target = g_target.load(std::memory_order_acquire);
     if (target && !target->outdated()) return *target;
     LogFileTarget* made = make_target();
+    made->replaced = target;
     g_target.store(made, std::memory_order_release);
     return *made;
 }
@@ -78,6 +81,7 @@ const LogFileTarget& remake_directory() {
         delete made;
         return *current;
     }
+    made->replaced = current;
     g_target.store(made, std::memory_order_release);
     return *made;
 }
