@@ -6,14 +6,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
-#include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_base/values/pointer_str.hpp"
-#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_base/entry_body.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
@@ -24,7 +22,8 @@ using frame_reader::FrameReaderReaderMutexManager;
 using frame_reader::FrameSetter;
 using frame_reader::ProtoReaderNecessaryInfo;
 using frame_reader::VideoDataMeta;
-using vizuzaror_future_running::ConstRunTimeNative;
+using vudo_base::block_on_task;
+using vudo_base::EntryBody;
 
 VUDO_EXPORT_PRINT_LOG_WITH_LEVEL_STRING(plugin_g_frame_reader_30_0_print_log_with_level_string)
 VUDO_EXPORT_PRINT_LOG_LIMITED_WITH_CLOSURE(
@@ -32,51 +31,44 @@ VUDO_EXPORT_PRINT_LOG_LIMITED_WITH_CLOSURE(
 
 namespace {
 
-// Kept out of line: inlined into the entries, GCC 12 takes the runtime's moved-from future for
-// an uninitialised one (-Wmaybe-uninitialized).
-template <class T>
-[[gnu::noinline]] CrateResult<T> run(vizuzaror_base::Task<CrateResult<T>> task) {
-    return ConstRunTimeNative::block_on_future<T>(vizuzaror_base::box_future(std::move(task)));
-}
-
-std::int32_t failed(std::string_view prefix, const CrateError& error,
-                    std::string_view suffix = {}) {
-    VIZ_LOG_ERROR("{}{}{}", prefix, error.detailed(), suffix);
-    return -1;
-}
-
-template <class Body>
-std::int32_t guarded(std::string_view prefix, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& caught) {
-        return failed(
-            prefix, CrateError::from_str(VIZ_POS_MSG(std::string("exception: ") + caught.what())));
-    } catch (...) {
-        return failed(prefix, CrateError::from_str(VIZ_POS_MSG("unknown exception")));
-    }
-}
-
 std::string info_text(const ProtoReaderNecessaryInfo& info) {
     return vudo_shared_memory::TraitDebugInfo::debug(info).debug_text(true);
 }
 
-CrateResult<void> frame_pointers_present(std::uint64_t* width, std::uint64_t* height,
-                                         std::uint64_t* size, std::uint64_t* rotation,
-                                         bool* is_rgba, frame_reader::FrameSetterFunction setter) {
-    if (!width || !height || !size || !rotation || !is_rgba)
-        return std::unexpected(VIZ_ERR("frame out-parameter is null"));
-    if (!setter) return std::unexpected(VIZ_ERR("frame setter is null"));
-    return {};
-}
+// The out-parameters of a frame read.
+struct FrameOut {
+    std::uint64_t* width;
+    std::uint64_t* height;
+    std::uint64_t* size;
+    std::uint64_t* rotation;
+    bool* is_rgba;
 
-void write_frame(const VideoDataMeta& meta, std::uint64_t* width, std::uint64_t* height,
-                 std::uint64_t* size, std::uint64_t* rotation, bool* is_rgba) {
-    *width = meta.m_width;
-    *height = meta.m_height;
-    *size = vudo_shared_memory::video_frame_u8_count(meta);
-    *rotation = meta.m_rotation;
-    *is_rgba = meta.m_is_rgba != 0;
+    CrateResult<void> present(frame_reader::FrameSetterFunction setter) const {
+        if (!width || !height || !size || !rotation || !is_rgba)
+            return std::unexpected(VIZ_ERR("frame out-parameter is null"));
+        if (!setter) return std::unexpected(VIZ_ERR("frame setter is null"));
+        return {};
+    }
+
+    void write(const VideoDataMeta& meta) const {
+        *width = meta.m_width;
+        *height = meta.m_height;
+        *size = vudo_shared_memory::video_frame_u8_count(meta);
+        *rotation = meta.m_rotation;
+        *is_rgba = meta.m_is_rgba != 0;
+    }
+};
+
+// A frame read: the out-parameters and the setter checked, the read run, the frame's facts
+// written; `fail` answers each failure.
+template <class Fail, class Read>
+std::int32_t read_frame(const FrameOut& out, frame_reader::FrameSetterFunction setter, Fail&& fail,
+                        Read&& read) {
+    if (auto present = out.present(setter); !present) return fail(present.error());
+    auto meta = read();
+    if (!meta) return fail(meta.error());
+    out.write(*meta);
+    return 0;
 }
 
 vizuzaror_base::Task<CrateResult<std::uint64_t>> alloc_body(ProtoReaderNecessaryInfo info) {
@@ -124,24 +116,24 @@ FRAME_READER_EXPORT std::int32_t
 plugin_g_frame_reader_40_00_alloc_or_get_frame_reader_with_proto_info(const std::uint8_t* text,
                                                                       std::size_t length,
                                                                       std::uint64_t* out_address) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_reader_40_00 alloc_or_get_frame_reader_with_proto_info error: ";
-    return guarded(kPrefix, [&] {
-        if (!out_address) return failed(kPrefix, VIZ_ERR("reader address out-parameter is null"));
+    constexpr EntryBody entry(
+        "plugin_g_frame_reader_40_00 alloc_or_get_frame_reader_with_proto_info error: ");
+    return entry.guarded([&] {
+        if (!out_address) return entry.failed_null("reader address out-parameter");
         auto utf8 = vizuzaror_base::PointerStr::str_from_buffer_ptr(text, length);
-        if (!utf8) return failed(kPrefix, utf8.error());
+        if (!utf8) return entry.failed(utf8.error());
         std::string upper(*utf8);
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
             return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         });
         auto info =
             vizuzaror_base::proto_from_compress_url_safe_string<ProtoReaderNecessaryInfo>(upper);
-        if (!info) return failed(kPrefix, info.error());
+        if (!info) return entry.failed(info.error());
         const std::string debug = info_text(*info);
         VIZ_LOG_INFO("alloc_or_get_frame_reader_with_proto_info string start: {}, debug info: {}",
                      upper, debug);
-        auto address = run(alloc_body(*std::move(info)));
-        if (!address) return failed(kPrefix, address.error());
+        auto address = block_on_task(alloc_body(*std::move(info)));
+        if (!address) return entry.failed(address.error());
         VIZ_LOG_INFO(
             "alloc_or_get_frame_reader_with_proto_info string finished: {}, debug info: {}, "
             "reader ticket: 0x{:X}, {}, alloc success",
@@ -153,12 +145,11 @@ plugin_g_frame_reader_40_00_alloc_or_get_frame_reader_with_proto_info(const std:
 
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_01_drop_frame_reader_with_address(
     std::uint64_t address) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_reader_40_01 drop_frame_reader_with_address error: ";
-    return guarded(kPrefix, [&] {
-        auto removed = run(drop_body(address));
+    constexpr EntryBody entry("plugin_g_frame_reader_40_01 drop_frame_reader_with_address error: ");
+    return entry.guarded([&] {
+        auto removed = block_on_task(drop_body(address));
         if (!removed)
-            return failed(kPrefix, removed.error(), fmt::format(", ticket: 0x{:X}", address));
+            return entry.failed(removed.error(), fmt::format(", ticket: 0x{:X}", address));
         VIZ_LOG_INFO("drop_frame_reader_with_address ticket success: 0x{:X}, ident: {}", address,
                      *removed);
         return 0;
@@ -169,16 +160,14 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_02_read_data_from_cach
     std::uint64_t address, std::uint64_t* out_width, std::uint64_t* out_height,
     std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
     frame_reader::FrameSetterFunction setter) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_reader_40_02_read_data_from_cached_address error: ";
-    return guarded(kPrefix, [&] {
-        auto present = frame_pointers_present(out_width, out_height, out_size, out_rotation,
-                                              out_is_rgba, setter);
-        if (!present) return failed(kPrefix, present.error());
-        auto meta = run(cached_body(address, FrameSetter{ctx, setter}, VIZ_POS()));
-        if (!meta) return failed(kPrefix, meta.error());
-        write_frame(*meta, out_width, out_height, out_size, out_rotation, out_is_rgba);
-        return 0;
+    constexpr EntryBody entry("plugin_g_frame_reader_40_02_read_data_from_cached_address error: ");
+    return entry.guarded([&] {
+        return read_frame(
+            FrameOut{out_width, out_height, out_size, out_rotation, out_is_rgba}, setter,
+            [&](const CrateError& error) { return entry.failed(error); },
+            [&] {
+                return block_on_task(cached_body(address, FrameSetter{ctx, setter}, VIZ_POS()));
+            });
     });
 }
 
@@ -186,23 +175,15 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_03_read_data_from_addr
     std::uint64_t address, std::uint64_t* out_width, std::uint64_t* out_height,
     std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
     frame_reader::FrameSetterFunction setter) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_reader_40_03 read_data_copied_with_object error: ";
-    // Called on every interval tick: a reader that keeps failing must not flood the log.
-    const auto throttled = [&](const CrateError& error) {
-        auto printed = vudo_base::ErrorPrinterLimit::log_error_limited(
-            CrateError::from_str(VIZ_POS_MSG(std::string(kPrefix) + error.detailed())).detailed());
-        if (!printed) return failed("", printed.error());
-        return -2;
-    };
-    return guarded(kPrefix, [&] {
-        auto present = frame_pointers_present(out_width, out_height, out_size, out_rotation,
-                                              out_is_rgba, setter);
-        if (!present) return throttled(present.error());
-        auto meta = run(direct_body(address, FrameSetter{ctx, setter}, VIZ_POS()));
-        if (!meta) return throttled(meta.error());
-        write_frame(*meta, out_width, out_height, out_size, out_rotation, out_is_rgba);
-        return 0;
+    constexpr EntryBody entry("plugin_g_frame_reader_40_03 read_data_copied_with_object error: ");
+    return entry.guarded([&] {
+        // Called on every interval tick: a reader that keeps failing must not flood the log.
+        return read_frame(
+            FrameOut{out_width, out_height, out_size, out_rotation, out_is_rgba}, setter,
+            [&](const CrateError& error) { return entry.failed_limited(error, -2); },
+            [&] {
+                return block_on_task(direct_body(address, FrameSetter{ctx, setter}, VIZ_POS()));
+            });
     });
 }
 
@@ -210,12 +191,11 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_40_04_rand_data_from_cach
     std::uint64_t size, std::uint64_t* out_width, std::uint64_t* out_height,
     std::uint64_t* out_size, std::uint64_t* out_rotation, bool* out_is_rgba, void* ctx,
     frame_reader::FrameSetterFunction setter) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_reader_40_04_rand_data_from_cached_address error: ";
-    return guarded(kPrefix, [&] {
-        auto present = frame_pointers_present(out_width, out_height, out_size, out_rotation,
-                                              out_is_rgba, setter);
-        if (!present) return failed(kPrefix, present.error());
+    constexpr EntryBody entry("plugin_g_frame_reader_40_04_rand_data_from_cached_address error: ");
+    return entry.guarded([&] {
+        auto present =
+            FrameOut{out_width, out_height, out_size, out_rotation, out_is_rgba}.present(setter);
+        if (!present) return entry.failed(present.error());
         std::size_t width = *out_width, height = *out_height;
         const std::int32_t called = plugin_r_command_hub_11_1_generate_random_image_buffer(
             size, size, &width, &height, size, ctx, setter);
@@ -237,16 +217,16 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_41_00_print_address_with_
     std::uint64_t value, std::uint64_t* out_value) {
     VIZ_LOG_INFO("pointer address in ffi: 0x{:X}", value);
     if (!out_value)
-        return failed("plugin_g_frame_reader_41_00 error: ", VIZ_ERR("out-parameter is null"));
+        return EntryBody("plugin_g_frame_reader_41_00 error: ").failed_null("out-parameter");
     *out_value = value;
     VIZ_LOG_INFO("out pointer set in ffi: 0x{:X}", *out_value);
     return 0;
 }
 
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_42_00_test_log_all_readers() {
-    constexpr std::string_view kPrefix = "plugin_g_frame_reader_42_00_test_log_all_readers error: ";
-    return guarded(kPrefix, [&] {
-        auto listed = run(list_body());
-        return listed ? 0 : failed(kPrefix, listed.error());
+    constexpr EntryBody entry("plugin_g_frame_reader_42_00_test_log_all_readers error: ");
+    return entry.guarded([&] {
+        auto listed = block_on_task(list_body());
+        return listed ? 0 : entry.failed(listed.error());
     });
 }

@@ -5,17 +5,14 @@
 #include <exception>
 #include <string>
 
-#include "crab_base/context_shared_enum_collection.hpp"
 #include "frame_reader/frame_reader_entries.hpp"
-#include "vizuzaror_base/async/future_crossed.hpp"
-#include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vizuzaror_base/values/pointer_str.hpp"
-#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_base/entry_body.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
@@ -32,23 +29,6 @@ vizuzaror_base::Task<CrateResult<void>> reset_body() {
     manager->reset();
     VIZ_LOG_INFO("FrameReaderReaderManager clear finished");
     co_return CrateResult<void>();
-}
-
-[[gnu::noinline]] CrateResult<void> run_reset() {
-    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        vizuzaror_base::box_future(reset_body()));
-}
-
-vudo_crash_collection::CrashArmSettings crash_arm_settings() {
-    vudo_crash_collection::CrashArmSettings settings;
-    settings.log_directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
-    settings.log_file_path = vudo_crash_collection::CrashArmSettings::process_log_file_path();
-    settings.reporter.inherited_arguments =
-        crab_base::ContextSharedEnumCollectionMethod::default_element_argument_vector();
-    settings.reporter.process_arguments =
-        vizuzaror_base::ProgramInput::input_argument_string_vector();
-    settings.versions = vudo_crash_collection::crash_version_info_of_process();
-    return settings;
 }
 
 CrateResult<std::string_view> text_of(const std::uint8_t* bytes, std::size_t length) {
@@ -97,7 +77,7 @@ CrateResult<void> register_steps(const std::uint8_t* root, std::size_t root_leng
     vizuzaror_base::BaseLogBuilder::check_log_init();
     VIZ_LOG_INFO("log directory path set to: {}",
                  vizuzaror_base::ConstValueDirectory::get_log_directory_path());
-    auto reset = run_reset();
+    auto reset = vudo_base::block_on_task(reset_body());
     if (!reset) return reset;
     VIZ_LOG_INFO("plugin_g_frame_reader_10_0_register_alloc_info success");
     return {};
@@ -119,7 +99,7 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_10_0_register_alloc_info(
     // Crash capture is armed on success and on failure alike; its failure is the one reported.
     auto armed =
         vudo_crash_collection::CrashCatcherCenterBoth::once_cell_arc_default_both_self_sync_once(
-            crash_arm_settings());
+            vudo_crash_collection::CrashArmSettings::of_this_process());
     if (!armed) done = std::unexpected(std::move(armed).error());
     if (done) return 0;
     VIZ_LOG_ERROR("plugin_g_frame_reader_10_0 register_alloc_info error: {}",

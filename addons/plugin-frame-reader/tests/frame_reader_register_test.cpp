@@ -101,11 +101,14 @@ TEST(FrameReaderRegister, ASecondCallMovesOnlyTheLogSuffixAndDropsTheReaders) {
     ASSERT_EQ(plugin_g_frame_reader_41_00_print_address_with_integer(0x123456, &out), 0);
     EXPECT_EQ(plugin_g_frame_reader_40_01_drop_frame_reader_with_address(address), -1)
         << "the second call dropped every reader";
-    // Records reach the add-on's log below the registered root (which of the two suffix
-    // directories holds the later ones is the logging library's choice of when it looks again).
+    // Records before the second call stay in the first suffix's directory; the later ones,
+    // from the second call's reset on, go to the second's.
     EXPECT_TRUE(directory_has_text(first_logs, "pointer address in ffi: 0xABCDEF"));
-    EXPECT_TRUE(directory_has_text(root, "pointer address in ffi: 0x123456"));
-    EXPECT_TRUE(directory_has_text(root, "FrameReaderReaderManager clear finished"));
+    EXPECT_FALSE(directory_has_text(first_logs, "pointer address in ffi: 0x123456"));
+    EXPECT_TRUE(directory_has_text(second_logs, "pointer address in ffi: 0x123456"));
+    EXPECT_FALSE(directory_has_text(second_logs, "pointer address in ffi: 0xABCDEF"));
+    EXPECT_TRUE(directory_has_text(first_logs, "FrameReaderReaderManager clear finished"));
+    EXPECT_TRUE(directory_has_text(second_logs, "FrameReaderReaderManager clear finished"));
 
     // Invalid UTF-8 fails the call; crash capture is armed all the same.
     const std::string broken = "\xff\xfe";

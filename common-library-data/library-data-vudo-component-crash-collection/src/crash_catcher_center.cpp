@@ -1,11 +1,14 @@
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
+#include "crab_base/context_shared_enum_collection.hpp"
 #include "crash_handler.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/file_log_path.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
+#include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {
@@ -22,6 +25,18 @@ std::string CrashArmSettings::process_log_file_path() {
     return vizuzaror_base::BaseString0Method::s_p_1_push_path(
         vizuzaror_base::ConstValueDirectory::get_log_directory_path(),
         vizuzaror_base::FileLogPath::once_file_log_path().m_file_name);
+}
+
+CrashArmSettings CrashArmSettings::of_this_process() {
+    CrashArmSettings settings;
+    settings.log_directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    settings.log_file_path = process_log_file_path();
+    settings.reporter.inherited_arguments =
+        crab_base::ContextSharedEnumCollectionMethod::default_element_argument_vector();
+    settings.reporter.process_arguments =
+        vizuzaror_base::ProgramInput::input_argument_string_vector();
+    settings.versions = crash_version_info_of_process();
+    return settings;
 }
 
 vizuzaror_base::CrateResult<std::shared_ptr<AttachedCrashHandler>>

@@ -1,5 +1,6 @@
 #include "crash_handler.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <poll.h>
@@ -16,6 +17,8 @@
 #include <future>
 
 #include "crash_signals.hpp"
+#include "signal_chain.hpp"
+#include "thread_clock.hpp"
 #include "vizuzaror_base/files/alternate_signal_stack.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
@@ -38,14 +41,6 @@ std::atomic<pid_t> g_crashing_thread{0};
 // Becomes 1 when the first crash's action has answered; other crashing threads wait on it.
 std::atomic<int> g_answered{0};
 
-pid_t current_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-long monotonic_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 void restore_previous_actions() {
     for (std::size_t i = 0; i < kSignalCount; ++i)
         sigaction(kCrashSignals[i], &g_previous[i], nullptr);
@@ -57,35 +52,31 @@ const struct sigaction* previous_action(int sig) {
     return nullptr;
 }
 
-// The default action for the signal, raised again at this thread: it is delivered as soon
-// as the handler returns, so the process dies with its own signal.
-void reraise_with_default(int sig) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    syscall(SYS_tgkill, getpid(), current_thread(), sig);
-}
-
 // After the crash action: a handled crash ends with the default action; otherwise the crash
 // goes on to the handler that was there before ours.
 void pass_on(int sig, siginfo_t* info, void* context, bool handled) {
     restore_previous_actions();
     const struct sigaction* previous = previous_action(sig);
-    if (handled || !previous) {
+    if (handled || !previous || !runs_handler(*previous)) {
         reraise_with_default(sig);
         return;
     }
-    if (previous->sa_flags & SA_SIGINFO) {
-        if (previous->sa_sigaction) {
-            previous->sa_sigaction(sig, info, context);
-            return;
-        }
-    } else if (previous->sa_handler != SIG_DFL && previous->sa_handler != SIG_IGN) {
-        previous->sa_handler(sig);
-        return;
-    }
-    reraise_with_default(sig);
+    call_handler(*previous, sig, info, context);
+}
+
+// V8's own fault handler, when the process has one (inside Node): a WebAssembly memory access
+// out of bounds is a fault that it turns into a JavaScript exception by moving the faulting
+// thread to its landing pad. Such a fault is Node's, not a crash, and is left to it.
+using ScriptFaultHandler = bool (*)(int, siginfo_t*, void*);
+std::atomic<ScriptFaultHandler> g_script_fault_handler{nullptr};
+constexpr const char kScriptFaultHandlerSymbol[] =
+    "_ZN2v829TryHandleWebAssemblyTrapPosixEiP9siginfo_tPv";
+
+bool script_engine_took_fault(int sig, siginfo_t* info, void* context) {
+    // Only memory faults raised by the kernel itself can be a script engine's bounds trap.
+    if ((sig != SIGSEGV && sig != SIGBUS) || info->si_code <= 0) return false;
+    const ScriptFaultHandler handler = g_script_fault_handler.load();
+    return handler && handler(sig, info, context);
 }
 
 void wait_for_answer(int fd, long deadline_ms, char& answer) {
@@ -114,6 +105,10 @@ void wait_for_first_crash(long deadline_ms) {
 
 void crash_signal_handler(int sig, siginfo_t* info, void* context) {
     const int saved_errno = errno;
+    if (script_engine_took_fault(sig, info, context)) {
+        errno = saved_errno;
+        return;
+    }
     CrashPrepared* p = g_prepared.load();
     const pid_t tid = current_thread();
     bool handled = false;
@@ -281,6 +276,8 @@ AttachedCrashHandler::AttachedCrashHandler(std::unique_ptr<detail::CrashPrepared
     vizuzaror_base::ensure_alternate_signal_stack();
     crash_log_set_file(prepared_->settings.log_file_path);
     g_prepared.store(prepared_.get());
+    detail::g_script_fault_handler.store(reinterpret_cast<detail::ScriptFaultHandler>(
+        dlsym(RTLD_DEFAULT, detail::kScriptFaultHandlerSymbol)));
     struct sigaction action {};
     action.sa_sigaction = detail::crash_signal_handler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;

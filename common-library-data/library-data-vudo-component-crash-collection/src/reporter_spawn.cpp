@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "crash_signals.hpp"
+#include "thread_clock.hpp"
 
 CRASH_FILE()
 
@@ -19,12 +20,6 @@ extern char** environ;
 namespace vudo_crash_collection::detail {
 
 namespace {
-
-long monotonic_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 void system_error(CrashErrorChain& error, const SpawnPlan& plan, int code) {
     MmapBuffer& e = error.add();

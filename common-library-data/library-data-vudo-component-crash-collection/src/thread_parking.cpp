@@ -12,6 +12,8 @@
 #include <ctime>
 
 #include "proc_threads.hpp"
+#include "signal_chain.hpp"
+#include "thread_clock.hpp"
 
 namespace vudo_crash_collection::detail {
 
@@ -27,14 +29,6 @@ std::atomic<int> g_holding{0};
 // How many asked threads have parked or are gone; the parking thread waits on it.
 std::atomic<int> g_answered{0};
 
-pid_t current_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-long monotonic_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 void futex_wait(std::atomic<int>& word, int expected, long timeout_ms) {
     timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000};
     syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, expected,
@@ -46,9 +40,14 @@ void futex_wake(std::atomic<int>& word) {
             0);
 }
 
-void park_handler(int, siginfo_t* info, void* context) {
+// The parking signal's action before ours: a delivery that is not a crash's parking request
+// (another sender, or no crash going on) goes to it.
+struct sigaction g_earlier_action {};
+
+void park_handler(int sig, siginfo_t* info, void* context) {
     const int saved_errno = errno;
     if (info->si_code != SI_TKILL || info->si_pid != getpid() || g_holding.load() != 1) {
+        pass_to_earlier(g_earlier_action, sig, info, context);
         errno = saved_errno;
         return;
     }
@@ -91,7 +90,13 @@ bool ThreadParking::install(std::size_t capacity) {
     action.sa_sigaction = park_handler;
     action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
     sigfillset(&action.sa_mask);
-    if (sigaction(parking_signal(), &action, &previous_) != 0) {
+    // The earlier action is known before ours can run.
+    if (sigaction(parking_signal(), nullptr, &previous_) != 0) {
+        uninstall();
+        return false;
+    }
+    g_earlier_action = previous_;
+    if (sigaction(parking_signal(), &action, nullptr) != 0) {
         uninstall();
         return false;
     }

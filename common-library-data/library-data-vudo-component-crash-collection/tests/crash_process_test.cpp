@@ -361,4 +361,17 @@ TEST(CrashProcess, UnhandledCrashGoesOnToTheEarlierHandler) {
     EXPECT_THAT(unhandled.child.output, HasSubstr("crash_closure error: "));
 }
 
+// A handler of the parking signal installed before crash capture still gets the deliveries
+// that are not parking requests; the parking of a crash then still holds the other threads.
+TEST(CrashProcess, EarlierParkingSignalHandlerStillRuns) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer handles SIGSEGV itself";
+    CrashRun run;
+    run.run("earlier-parking-handler");
+    ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
+    EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
+    EXPECT_EQ(first_line(run.dir.path / "earlier-parking-runs.txt"), "2");
+    EXPECT_EQ(dumps_in(run.log()).size(), 1u) << run.child.output << run.child.error_output;
+    EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/file_log_path.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 
@@ -18,10 +21,25 @@ namespace {
 struct LogFileTarget {
     std::string directory;
     std::string path;
+    // The suffix's replacement count, and its value when `directory` was made from it.
+    std::shared_ptr<const std::atomic<std::uint64_t>> suffix_replacements;
+    std::uint64_t made_at = 0;
+    // The target this one replaced, kept reachable for the writers that may still hold it.
+    const LogFileTarget* replaced = nullptr;
+
+    bool outdated() const {
+        return suffix_replacements->load(std::memory_order_acquire) != made_at;
+    }
 };
 
 LogFileTarget* make_target() {
     auto* target = new LogFileTarget;
+    // The count is read before the directory, so that a replacement in between is seen by the
+    // next write.
+    target->suffix_replacements =
+        ContextSharedElementLogDirectorySuffix::once_cell_element_arc_default()
+            ->m_suffix_replacements;
+    target->made_at = target->suffix_replacements->load(std::memory_order_acquire);
     target->directory = ConstValueDirectory::get_log_directory_path();
     target->path = BaseString0Method::s_p_1_push_path(
         target->directory, FileLogPath::once_file_log_path().m_file_name);
@@ -29,7 +47,8 @@ LogFileTarget* make_target() {
 }
 
 // Targets are never freed: a writer may still hold one while another thread replaces it. A new
-// one is made only when the log directory had to be made again under another path.
+// one is made when the log directory suffix was replaced (one load per record tells), and when
+// the log directory had to be made again under another path.
 std::atomic<LogFileTarget*> g_target{nullptr};
 std::mutex& target_lock() {
     static auto* const lock = new std::mutex;
@@ -37,10 +56,13 @@ std::mutex& target_lock() {
 }
 
 const LogFileTarget& current_target() {
-    if (const LogFileTarget* target = g_target.load(std::memory_order_acquire)) return *target;
+    const LogFileTarget* target = g_target.load(std::memory_order_acquire);
+    if (target && !target->outdated()) return *target;
     std::lock_guard lock(target_lock());
-    if (const LogFileTarget* target = g_target.load(std::memory_order_acquire)) return *target;
+    target = g_target.load(std::memory_order_acquire);
+    if (target && !target->outdated()) return *target;
     LogFileTarget* made = make_target();
+    made->replaced = target;
     g_target.store(made, std::memory_order_release);
     return *made;
 }
@@ -55,10 +77,11 @@ const LogFileTarget& remake_directory() {
     std::lock_guard lock(target_lock());
     LogFileTarget* current = g_target.load(std::memory_order_acquire);
     LogFileTarget* made = make_target();
-    if (made->path == current->path) {
+    if (made->path == current->path && !current->outdated()) {
         delete made;
         return *current;
     }
+    made->replaced = current;
     g_target.store(made, std::memory_order_release);
     return *made;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where this library's log records go on disk: the log directory and the file name, found at the
-// library's first file write and kept, since neither changes while the process runs. A directory
-// that disappears is made again on the next write that misses it.
+// library's first file write and kept until the log directory suffix is replaced, when the next
+// write finds them again. A directory that disappears is made again on the next write that
+// misses it.
 
 #include <string_view>
 

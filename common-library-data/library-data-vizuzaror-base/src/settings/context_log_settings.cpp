@@ -130,6 +130,7 @@ void ContextSharedElementLogDirectorySuffix::set_log_directory_suffix(std::strin
         return;
     }
     m_log_directory_suffix->swap_object(std::make_shared<const std::string>(text));
+    m_suffix_replacements->fetch_add(1, std::memory_order_release);
 }
 
 std::string ContextSharedElementLogDirectorySuffix::debug_text(bool pretty) const {

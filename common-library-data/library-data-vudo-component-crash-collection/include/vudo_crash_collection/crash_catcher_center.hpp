@@ -26,6 +26,9 @@ struct CrashArmSettings {
 
     // The log file of this library's logger: its log directory and its file name.
     static std::string process_log_file_path();
+    // The settings of this process: its log directory and log file, the reporter's inherited
+    // settings and this process's own arguments, and the version pairs of its settings.
+    static CrashArmSettings of_this_process();
 };
 
 // The attached handler: while it lives, crash signals reach the crash action. Releasing it

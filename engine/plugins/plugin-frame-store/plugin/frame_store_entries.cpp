@@ -4,23 +4,21 @@
 // and answered -1.
 
 #include <cstdint>
-#include <exception>
 #include <span>
 #include <string>
 
 #include "frame_store/frame_shared_memory_manager.hpp"
-#include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_future_running/const_run_time_native.hpp"
-#include "vudo_base/error_printer_limit.hpp"
+#include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 
 using frame_store::CrateError;
 using frame_store::CrateResult;
 using frame_store::FrameSharedMemoryManager;
 using frame_store::ProtoSharedMemoryIdent;
-using vizuzaror_future_running::ConstRunTimeNative;
+using vudo_base::block_on_task;
+using vudo_base::EntryBody;
 
 namespace {
 
@@ -30,13 +28,6 @@ constexpr std::uint64_t kLargestFrameU8Count = 7680ULL * 4320ULL * 4ULL;
 CrateResult<ProtoSharedMemoryIdent> decode_ident(const std::uint8_t* bytes, std::size_t length) {
     return vizuzaror_base::proto_from_buffer_vector<ProtoSharedMemoryIdent>(
         std::span<const std::uint8_t>(bytes, bytes ? length : 0));
-}
-
-// Kept out of line: inlined into the entries, GCC 12 takes the runtime's moved-from future for
-// an uninitialised one (-Wmaybe-uninitialized).
-template <class T>
-[[gnu::noinline]] CrateResult<T> run(vizuzaror_base::Task<CrateResult<T>> task) {
-    return ConstRunTimeNative::block_on_future<T>(vizuzaror_base::box_future(std::move(task)));
 }
 
 // Hands the encoded message to the callback; "<what> string set error: " with its answer.
@@ -51,24 +42,6 @@ CrateResult<void> answer(const M& message, void* ctx, PluginReplyCallback reply,
     return {};
 }
 
-std::int32_t failed(std::string_view prefix, const CrateError& error) {
-    VIZ_LOG_ERROR("{}{}", prefix, error.detailed());
-    return -1;
-}
-
-// Runs an entry's body, turning an escaping exception into a logged failure.
-template <class Body>
-std::int32_t guarded(std::string_view prefix, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& caught) {
-        return failed(
-            prefix, CrateError::from_str(VIZ_POS_MSG(std::string("exception: ") + caught.what())));
-    } catch (...) {
-        return failed(prefix, CrateError::from_str(VIZ_POS_MSG("unknown exception")));
-    }
-}
-
 }  // namespace
 
 // The registry hand-over; a refused registry answers -1, which the loader's retry needs.
@@ -76,18 +49,16 @@ VUDO_DECLARE_PLUGIN(frame_store)
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_0_shared_memory_writer_insert
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_store_12_0 shared_memory_writer_insert error: ";
-    return guarded(kPrefix, [&] {
-        if (!reply)
-            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
+    constexpr EntryBody entry("plugin_g_frame_store_12_0 shared_memory_writer_insert error: ");
+    return entry.guarded([&] {
+        if (!reply) return entry.failed_null("reply callback");
         auto ident = decode_ident(request, request_len);
-        if (!ident) return failed(kPrefix, ident.error());
-        auto result = run(FrameSharedMemoryManager::call_writer_insert(
+        if (!ident) return entry.failed(ident.error());
+        auto result = block_on_task(FrameSharedMemoryManager::call_writer_insert(
             FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
-        if (!result) return failed(kPrefix, result.error());
+        if (!result) return entry.failed(result.error());
         auto answered = answer(*result, ctx, reply, "call_writer_insert");
-        return answered ? 0 : failed(kPrefix, answered.error());
+        return answered ? 0 : entry.failed(answered.error());
     });
 }
 
@@ -98,14 +69,13 @@ VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_1_shared_memory_writer_remove
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_store_12_1 shared_memory_writer_remove error: ";
-    return guarded(kPrefix, [&] {
+    constexpr EntryBody entry("plugin_g_frame_store_12_1 shared_memory_writer_remove error: ");
+    return entry.guarded([&] {
         auto ident = decode_ident(data, length);
-        if (!ident) return failed(kPrefix, ident.error());
-        auto removed = run(FrameSharedMemoryManager::call_writer_remove(
+        if (!ident) return entry.failed(ident.error());
+        auto removed = block_on_task(FrameSharedMemoryManager::call_writer_remove(
             FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
-        return removed ? 0 : failed(kPrefix, removed.error());
+        return removed ? 0 : entry.failed(removed.error());
     });
 }
 
@@ -125,14 +95,9 @@ plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
                                                           std::uint32_t width, std::uint32_t height,
                                                           std::uint32_t bytes_per_pixel,
                                                           std::uint32_t rotation, bool is_rgba) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_store_12_2 shared_memory_writer_write_data error: ";
-    const auto throttled = [&](const CrateError& error) {
-        (void)vudo_base::ErrorPrinterLimit::log_error_limited(
-            CrateError::from_str(VIZ_POS_MSG(std::string(kPrefix) + error.detailed())).detailed());
-        return -1;
-    };
-    return guarded(kPrefix, [&] {
+    constexpr EntryBody entry("plugin_g_frame_store_12_2 shared_memory_writer_write_data error: ");
+    const auto throttled = [&](const CrateError& error) { return entry.failed_limited(error, -1); };
+    return entry.guarded([&] {
         auto ident = decode_ident(ident_bytes, ident_len);
         if (!ident) return throttled(ident.error());
         // The frame's size in checked arithmetic: the caller's buffer is only as large as that.
@@ -149,7 +114,7 @@ plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
         const auto meta = frame_store::VideoDataMeta::from_video_meta_info(
             width, height, bytes_per_pixel, rotation, is_rgba);
         const auto manager = FrameSharedMemoryManager::manager();
-        auto written = run(FrameSharedMemoryManager::call_writer_write_data(
+        auto written = block_on_task(FrameSharedMemoryManager::call_writer_write_data(
             manager->m_channels, manager->m_samples, *std::move(ident), meta,
             std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(length))));
         return written ? 0 : throttled(written.error());
@@ -169,18 +134,16 @@ plugin_c_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_frame_store_12_3_shared_memory_writer_read_data
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_store_12_3 shared_memory_writer_read_data error: ";
-    return guarded(kPrefix, [&] {
-        if (!reply)
-            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
+    constexpr EntryBody entry("plugin_g_frame_store_12_3 shared_memory_writer_read_data error: ");
+    return entry.guarded([&] {
+        if (!reply) return entry.failed_null("reply callback");
         auto ident = decode_ident(request, request_len);
-        if (!ident) return failed(kPrefix, ident.error());
-        auto element = run(FrameSharedMemoryManager::call_writer_read_data(
+        if (!ident) return entry.failed(ident.error());
+        auto element = block_on_task(FrameSharedMemoryManager::call_writer_read_data(
             FrameSharedMemoryManager::manager()->m_channels, *std::move(ident)));
-        if (!element) return failed(kPrefix, element.error());
+        if (!element) return entry.failed(element.error());
         auto answered = answer(*element, ctx, reply, "call_writer_read_data");
-        return answered ? 0 : failed(kPrefix, answered.error());
+        return answered ? 0 : entry.failed(answered.error());
     });
 }
 
@@ -193,16 +156,15 @@ VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t
 plugin_g_frame_store_12_5_shared_memory_writer_ident_vector_filled(void* ctx,
                                                                    PluginReplyCallback reply) {
-    constexpr std::string_view kPrefix =
-        "plugin_g_frame_store_12_5 shared_memory_writer_ident_vector_filled error: ";
-    return guarded(kPrefix, [&] {
-        if (!reply)
-            return failed(kPrefix, CrateError::from_str(VIZ_POS_MSG("reply callback is null")));
-        auto request = run(FrameSharedMemoryManager::call_writer_filled_capture_request(
+    constexpr EntryBody entry(
+        "plugin_g_frame_store_12_5 shared_memory_writer_ident_vector_filled error: ");
+    return entry.guarded([&] {
+        if (!reply) return entry.failed_null("reply callback");
+        auto request = block_on_task(FrameSharedMemoryManager::call_writer_filled_capture_request(
             FrameSharedMemoryManager::manager()->m_channels));
-        if (!request) return failed(kPrefix, request.error());
+        if (!request) return entry.failed(request.error());
         auto answered = answer(*request, ctx, reply, "call_writer_filled_capture_request");
-        return answered ? 0 : failed(kPrefix, answered.error());
+        return answered ? 0 : entry.failed(answered.error());
     });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The process-wide log settings that every library reads when it builds its logger.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +62,11 @@ struct ContextSharedElementLogDirectorySuffix
 
     std::shared_ptr<ObjectPointerWrapper<const std::string>> m_log_directory_suffix =
         std::make_shared<ObjectPointerWrapper<const std::string>>();
+    // Counts the replacements of the suffix; shared by every copy of the element, so that a
+    // holder of a path made from the suffix (the log file writer of each library) sees with one
+    // load that it must make the path again.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_suffix_replacements =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
 
     ContextSharedElementLogDirectorySuffix();
     explicit ContextSharedElementLogDirectorySuffix(std::string suffix);
