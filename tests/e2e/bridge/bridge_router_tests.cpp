@@ -410,6 +410,92 @@ TEST_F(Routers, AnEmptyFutureSlotFailsWithTheEmptyValueText) {
     }
 }
 
+// Credentials of the live command sets: the adapter receives them, no debug text, log record
+// or failure answer shows them.
+TEST_F(Routers, LiveSetCredentialsReachTheAdapterButNoTextOrLog) {
+    struct Secret {
+        std::string field;
+        std::string value;
+    };
+    struct Row {
+        bool tencent;
+        std::string text;
+        std::vector<Secret> secrets;
+    };
+    const std::string engine = "engine_pointer_info { engine_pointer: 1 instance_index: 0 } ";
+    const std::vector<Row> rows = {
+        {true,
+         "a_room_enter_leave_tencent_18_request { " + engine +
+             "enter_room_parameter_field { enter_room_parameter { sdk_app_id: 1 user_id: \"u\" "
+             "user_sig: \"SigOfUserInRoom18\" string_room_id: \"r\" role_field: TRTCRoleAnchor "
+             "private_map_key: \"MapKeyOfRoom18\" } enter_room_scene: TRTCAppSceneVideoCall } }",
+         {{"user_sig", "SigOfUserInRoom18"}, {"private_map_key", "MapKeyOfRoom18"}}},
+        {true,
+         "a_instance_config_24_request { " + engine +
+             "switch_room_field_12_data { switching_room_info { room_id_string: \"r\" } "
+             "user_sig_data: \"SigOfSwitchedRoom24\" private_map_key: \"MapKeyOfSwitch24\" } }",
+         {{"user_sig_data", "SigOfSwitchedRoom24"}, {"private_map_key", "MapKeyOfSwitch24"}}},
+        {false,
+         "a_join_channel_17_request { engine_ptr: 1 token: \"TokenOfChannelJoin17\" join_info { "
+         "channel_name: \"c\" user_id: 7 } join_option_field { o_36_token: "
+         "\"OptionTokenOfJoin17\" } }",
+         {{"token", "TokenOfChannelJoin17"}, {"o_36_token", "OptionTokenOfJoin17"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto bytes =
+            row.tencent
+                ? bridge_test::protoc_encode(
+                      "command.module_live_tencent.to_tencent_live_client."
+                      "command_to_tencent_live_client.CommandToTencentLiveClientRequest",
+                      "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+                      "command_to_tencent_live_client.proto",
+                      row.text)
+                : bridge_test::protoc_encode(
+                      "command.module_live_vidoz.to_vidoz_live_client."
+                      "command_to_vidoz_live_client.CommandToVidozLiveClientRequest",
+                      "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/"
+                      "command_to_vidoz_live_client.proto",
+                      row.text);
+        ASSERT_FALSE(bytes.empty());
+        CommandWrapperReceivedRequestLiveEngine wrapper;
+        std::string texts;
+        if (row.tencent) {
+            auto& request = wrapper.emplace<1>().value;
+            request = CommandToTencentLiveClientRequest::decode(bytes).value();
+            texts = request.debug_text() + request.debug_text_pretty();
+        } else {
+            auto& request = wrapper.emplace<0>().value;
+            request = CommandToVidozLiveClientRequest::decode(bytes).value();
+            texts = request.debug_text() + request.debug_text_pretty();
+        }
+        texts += wrapper.debug_text(false) + wrapper.debug_text(true);
+        std::filesystem::remove(log_);
+        plan(std::string(row.tencent ? "trtc_adapter_10_0_process_to_live_tencent_client_request"
+                                     : "vidoz_adapter_10_0_process_to_live_vidoz_client_request") +
+             "=reply:");
+        const std::size_t routings = bridge_test::logged(
+            "CommandWrapperReceivedRequestLiveEngine received to self request: ");
+        auto routed = bridge_test::finish(Route::process_wrapped_request(wrapper, client(1), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        texts += routed->debug_text(true);
+        EXPECT_EQ(bridge_test::logged(
+                      "CommandWrapperReceivedRequestLiveEngine received to self request: "),
+                  routings + 1);
+        const auto lines = calls();
+        ASSERT_EQ(lines.size(), 2u);
+        for (const auto& secret : row.secrets) {
+            SCOPED_TRACE(secret.field);
+            EXPECT_NE(lines[1].find(hex_of({secret.value.begin(), secret.value.end()})),
+                      std::string::npos);
+            EXPECT_EQ(texts.find(secret.value), std::string::npos) << texts;
+            EXPECT_NE(texts.find(secret.field), std::string::npos) << texts;
+            EXPECT_EQ(bridge_test::logged(secret.value), 0u);
+        }
+        EXPECT_NE(texts.find("<redacted>"), std::string::npos) << texts;
+    }
+}
+
 // Counts finished tasks under a lock, so that a test waits on it with a deadline.
 struct Finished {
     std::mutex mutex;
