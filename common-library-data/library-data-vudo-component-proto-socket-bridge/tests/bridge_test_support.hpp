@@ -1,12 +1,18 @@
 #pragma once
-// What the bridge's tests share: protoc over the schema files, and driving a task to its end.
+// What the bridge's tests share: protoc over the schema files, driving a task to its end, and
+// reading this process's log files.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "outside_tool.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
 
 namespace bridge_test {
 
@@ -33,6 +39,25 @@ inline std::vector<std::uint8_t> protoc_encode(const std::string& type, const st
 template <class F>
 auto finish(F future) {
     return vizuzaror_base::park_on_future(future);
+}
+
+// How often the text occurs in this process's log files (their names carry its process id).
+inline std::size_t logged(const std::string& needle) {
+    const std::string own = "." + std::to_string(::getpid()) + ".log";
+    std::size_t count = 0;
+    const std::string directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find(own) == std::string::npos)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find(needle); at != std::string::npos;
+             at = text.find(needle, at + 1))
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace bridge_test

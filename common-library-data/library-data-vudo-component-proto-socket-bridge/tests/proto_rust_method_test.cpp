@@ -1,16 +1,12 @@
 // The reply decoders as a plug-in calls them: bytes that protoc wrote land in the slot, bad bytes
-// leave it alone, and the slot says whether a reply was stored.
+// leave it alone, the slot says whether a reply was stored, and a slot that demands one
+// command's answer takes nothing else.
 
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/proto_rust_method.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "bridge_test_support.hpp"
-#include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 
 namespace {
@@ -63,31 +59,12 @@ TEST(ReplyDecoder, BadBytesLeaveTheSlotAsItWas) {
     }
 }
 
-// How often the text occurs in this process's log files (their names carry its process id).
-std::size_t logged(const std::string& needle) {
-    const std::string own = "." + std::to_string(::getpid()) + ".log";
-    std::size_t count = 0;
-    const std::string directory = vizuzaror_base::ConstValueDirectory::get_log_directory_path();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-        if (!entry.is_regular_file() ||
-            entry.path().filename().string().find(own) == std::string::npos)
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        for (std::size_t at = text.find(needle); at != std::string::npos;
-             at = text.find(needle, at + 1))
-            ++count;
-    }
-    return count;
-}
-
 TEST(ReplyDecoder, ABadReplyLeavesOneErrorRecord) {
     Slot slot;
     ASSERT_EQ(decode(slot, {}), 0);
-    const std::size_t before = logged("proto merge error: ");
+    const std::size_t before = bridge_test::logged("proto merge error: ");
     EXPECT_EQ(decode(slot, {0x08, 0xFF}), -1);
-    EXPECT_EQ(logged("proto merge error: "), before + 1);
+    EXPECT_EQ(bridge_test::logged("proto merge error: "), before + 1);
 }
 
 TEST(ReplyDecoder, UnknownFieldsAreSkipped) {
@@ -132,6 +109,42 @@ TEST(ReplyDecoder, NullPointersAreRefusedWithoutTouchingMemory) {
     EXPECT_EQ(
         ProtoRustMethod::set_rust_proto_closure<CommandToUdpClientResponse>(&slot, nullptr, 4), -1);
     EXPECT_FALSE(slot.stored);
+}
+
+TEST(ReplyDecoder, ADemandingSlotTakesOnlyTheCommandsAnswer) {
+    using Reply = CommandToTencentLiveClientResponse;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::string refusal;  // empty when the reply is taken
+    };
+    const std::vector<Case> cases = {
+        {{0x92, 0x01, 0x02, 0x0A, 0x00}, ""},                    // 18's success
+        {{0x92, 0x01, 0x05, 0x12, 0x03, 0x0A, 0x01, 0x78}, ""},  // 18's failure "x"
+        {{0x52, 0x02, 0x0A, 0x00}, "reply does not answer command 18"},
+        {{}, "answer without a command member"},
+        {{0x92, 0x01, 0x00}, "answer of command 18 without a success or failure member"},
+        {{0x92, 0x01}, "proto merge error: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ReplySlot<Reply> slot;
+        slot.demand = AnswerDemand{vudo_proto_helpers::kTencentLiveClientAnswers, 18};
+        const std::int32_t result =
+            ProtoRustMethod::set_rust_proto_closure<Reply>(&slot, c.bytes.data(), c.bytes.size());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(slot.stored);
+            EXPECT_EQ(slot.value, Reply::decode(c.bytes).value());
+            EXPECT_FALSE(slot.refusal.has_value());
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(slot.stored);
+        EXPECT_EQ(slot.value, Reply{});
+        ASSERT_TRUE(slot.refusal.has_value());
+        EXPECT_NE(slot.refusal->compact().find(c.refusal), std::string::npos)
+            << slot.refusal->compact();
+    }
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ std::string hex_of(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
+std::vector<std::uint8_t> bytes_of(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 class Routers : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -126,10 +133,7 @@ TEST_F(Routers, TheRequestBytesAreTheCommandAsProtocReadsIt) {
     ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
     const auto lines = calls();
     ASSERT_EQ(lines.size(), 2u);
-    const std::string hex = lines[1].substr(lines[1].rfind(' ') + 1);
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    const auto bytes = bytes_of(lines[1].substr(lines[1].rfind(' ') + 1));
     EXPECT_EQ(bridge_test::protoc_decode(
                   "command.module_live_tencent.to_tencent_live_client."
                   "command_to_tencent_live_client.CommandToTencentLiveClientRequest",
@@ -150,23 +154,145 @@ TEST_F(Routers, AnUnsetCommandReachesThePlugInAsZeroBytes) {
     EXPECT_EQ(lines[0], "trtc_adapter_10_0_process_to_live_tencent_client_request(null,0,set,set)");
 }
 
-TEST_F(Routers, NoReplyOrBadBytesFailTheRouting) {
+TEST_F(Routers, NoReplyOrBadBytesFailTheRoutingOfASetWithoutAnswerTable) {
     for (const std::string action : {"no-reply", "reply-bad"}) {
         SCOPED_TRACE(action);
-        plan("vidoz_adapter_10_0_process_to_live_vidoz_client_request=" + action);
+        plan("face_kit_u_10_0_process_to_face_u_client_request=" + action);
         auto routed = bridge_test::finish(Route::process_wrapped_request(
-            CommandWrapperReceivedRequestLiveEngine(), client(1), 2));
+            CommandWrapperReceivedRequestLiveEngine(std::in_place_index<2>), client(1), 2));
         ASSERT_FALSE(routed.has_value());
         const std::string text = routed.error().compact();
         EXPECT_NE(text.find("command_wrapper_system/client_live_engine/"
                             "command_wrapper_received_request_live_engine"),
                   std::string::npos)
             << text;
-        EXPECT_NE(
-            text.find("plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_request error: "
-                      "no reply stored, request: "),
-            std::string::npos)
+        EXPECT_NE(text.find("plugin_r_face_kit_u_10_0_process_to_face_u_client_request error: "
+                            "no reply stored, request: "),
+                  std::string::npos)
             << text;
+    }
+}
+
+// A live adapter's reply as the requester receives it: the adapter's own when it answers the
+// request's command, else that command's failure, whose reason names what was missing.
+struct AnswerCase {
+    std::string name;
+    bool tencent = true;
+    // The request's member by its place in the request choice (0 is the empty member).
+    std::size_t request_member = 0;
+    std::string action;
+    // For a reply taken as given: its bytes; else empty.
+    std::string taken_hex;
+    // For a failure given in its place: protoc's text of the reply up to the reason, and words
+    // of the reason.
+    std::string failed_prefix;
+    std::string reason;
+};
+
+CommandWrapperReceivedRequestLiveEngine live_request(const AnswerCase& c) {
+    if (c.tencent) {
+        CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<1>);
+        auto& command = std::get<1>(request).value;
+        vudo_google_proto::default_enum_vector<
+            std::remove_cvref_t<decltype(*command.to_tencent_live_request_either_data)>>()
+            .at(c.request_member)
+            .swap(*command.to_tencent_live_request_either_data);
+        return request;
+    }
+    CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<0>);
+    auto& command = std::get<0>(request).value;
+    vudo_google_proto::default_enum_vector<
+        std::remove_cvref_t<decltype(*command.to_live_vidoz_request_either_data)>>()
+        .at(c.request_member)
+        .swap(*command.to_live_vidoz_request_either_data);
+    return request;
+}
+
+TEST_F(Routers, ALiveAdapterReplyIsTakenOnlyWhenItAnswersTheRequestsCommand) {
+    constexpr std::size_t kTencent18 = 9, kTestLogInfo = 23, kVidoz29 = 20;
+    const std::string tencent18 =
+        "a_room_enter_leave_tencent_18_response {\n  failed_tencent_live_18_response {\n"
+        "    debug_message: \"";
+    const std::string tencent10 =
+        "a_get_version_10_response {\n  failed_tencent_live_10_response {\n    debug_message: \"";
+    const std::string vidoz29 =
+        "a_mute_remote_stream_29_response {\n  failed_vidoz_29_response {\n    debug_message: \"";
+    const std::string vidoz11 =
+        "a_debug_message_11_response {\n  failed_vidoz_11_response {\n    debug_message: \"";
+    const std::vector<AnswerCase> cases = {
+        {"18 answered by command 10", true, kTencent18, "reply:52020A00", "", tencent18,
+         "answer without a command member"},
+        {"18 answered with no bytes", true, kTencent18, "reply:", "", tencent18,
+         "reply does not answer command 18"},
+        {"18 not answered", true, kTencent18, "no-reply", "", tencent18,
+         "no reply stored for command 18"},
+        {"18 without its state", true, kTencent18, "reply:920100", "", tencent18,
+         "answer of command 18 without a success or failure member"},
+        {"18 answered with bad bytes", true, kTencent18, "reply-bad", "", tencent18,
+         "proto merge error: "},
+        {"18 succeeds", true, kTencent18, "reply:9201020A00", "9201020A00", "", ""},
+        {"18 fails", true, kTencent18, "reply:92010512030A0178", "92010512030A0178", "", ""},
+        {"a refused and a good answer", true, kTencent18, "reply-twice:52020A00:9201020A00",
+         "9201020A00", "", ""},
+        {"the empty request answered by nothing", true, 0, "reply:", "", tencent10,
+         "reply does not answer command 10"},
+        {"the empty request refused", true, 0, "reply:520512030A0178", "520512030A0178", "", ""},
+        {"test_log_info answered empty", true, kTestLogInfo, "reply:", "", "", ""},
+        {"29 answered by command 12", false, kVidoz29, "reply:62020A00", "", vidoz29,
+         "reply does not answer command 29"},
+        {"29 succeeds", false, kVidoz29, "reply:EA01020A00", "EA01020A00", "", ""},
+        {"the empty request answered by command 10", false, 0, "reply:52020A00", "", vidoz11,
+         "reply does not answer command 11"},
+        {"the empty request refused", false, 0, "reply:5A0512030A0178", "5A0512030A0178", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan(std::string(c.tencent ? "trtc_adapter_10_0_process_to_live_tencent_client_request"
+                                   : "vidoz_adapter_10_0_process_to_live_vidoz_client_request") +
+             "=" + c.action);
+        const std::size_t refusals = bridge_test::logged("refused reply of ");
+        auto routed =
+            bridge_test::finish(Route::process_wrapped_request(live_request(c), client(1), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        ASSERT_EQ(routed->index(), c.tencent ? 1u : 0u);
+        const std::vector<std::uint8_t> reply = c.tencent
+                                                    ? std::get<1>(*routed).value.encode_to_vec()
+                                                    : std::get<0>(*routed).value.encode_to_vec();
+        if (c.failed_prefix.empty()) {
+            // The adapter's reply as decoded; test_log_info's empty one reads as the default.
+            const std::vector<std::uint8_t> given = bytes_of(c.taken_hex);
+            EXPECT_EQ(
+                hex_of(reply),
+                hex_of(
+                    c.tencent
+                        ? CommandToTencentLiveClientResponse::decode(given).value().encode_to_vec()
+                        : CommandToVidozLiveClientResponse::decode(given).value().encode_to_vec()));
+            continue;
+        }
+        const std::string text =
+            c.tencent ? bridge_test::protoc_decode(
+                            "command.module_live_tencent.to_tencent_live_client."
+                            "command_to_tencent_live_client.CommandToTencentLiveClientResponse",
+                            "proto_google_orrin/command/module_live_tencent/"
+                            "to_tencent_live_client/command_to_tencent_live_client.proto",
+                            reply)
+                      : bridge_test::protoc_decode(
+                            "command.module_live_vidoz.to_vidoz_live_client."
+                            "command_to_vidoz_live_client.CommandToVidozLiveClientResponse",
+                            "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/"
+                            "command_to_vidoz_live_client.proto",
+                            reply);
+        EXPECT_EQ(text.rfind(c.failed_prefix, 0), 0u) << text;
+        EXPECT_NE(text.find(c.tencent ? "plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_"
+                                        "request error: "
+                                      : "plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_"
+                                        "request error: "),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        // A reply that decoded but did not answer is logged as the adapter gave it.
+        const bool decoded = c.action.rfind("reply:", 0) == 0;
+        EXPECT_EQ(bridge_test::logged("refused reply of "), refusals + (decoded ? 1 : 0));
     }
 }
 
@@ -281,6 +407,92 @@ TEST_F(Routers, AnEmptyFutureSlotFailsWithTheEmptyValueText) {
         EXPECT_NE(text.find(position), std::string::npos) << text;
         EXPECT_NE(text.find("ContextPassedFuture"), std::string::npos) << text;
         EXPECT_NE(text.find(" value_unwrap_position is empty"), std::string::npos) << text;
+    }
+}
+
+// Credentials of the live command sets: the adapter receives them, no debug text, log record
+// or failure answer shows them.
+TEST_F(Routers, LiveSetCredentialsReachTheAdapterButNoTextOrLog) {
+    struct Secret {
+        std::string field;
+        std::string value;
+    };
+    struct Row {
+        bool tencent;
+        std::string text;
+        std::vector<Secret> secrets;
+    };
+    const std::string engine = "engine_pointer_info { engine_pointer: 1 instance_index: 0 } ";
+    const std::vector<Row> rows = {
+        {true,
+         "a_room_enter_leave_tencent_18_request { " + engine +
+             "enter_room_parameter_field { enter_room_parameter { sdk_app_id: 1 user_id: \"u\" "
+             "user_sig: \"SigOfUserInRoom18\" string_room_id: \"r\" role_field: TRTCRoleAnchor "
+             "private_map_key: \"MapKeyOfRoom18\" } enter_room_scene: TRTCAppSceneVideoCall } }",
+         {{"user_sig", "SigOfUserInRoom18"}, {"private_map_key", "MapKeyOfRoom18"}}},
+        {true,
+         "a_instance_config_24_request { " + engine +
+             "switch_room_field_12_data { switching_room_info { room_id_string: \"r\" } "
+             "user_sig_data: \"SigOfSwitchedRoom24\" private_map_key: \"MapKeyOfSwitch24\" } }",
+         {{"user_sig_data", "SigOfSwitchedRoom24"}, {"private_map_key", "MapKeyOfSwitch24"}}},
+        {false,
+         "a_join_channel_17_request { engine_ptr: 1 token: \"TokenOfChannelJoin17\" join_info { "
+         "channel_name: \"c\" user_id: 7 } join_option_field { o_36_token: "
+         "\"OptionTokenOfJoin17\" } }",
+         {{"token", "TokenOfChannelJoin17"}, {"o_36_token", "OptionTokenOfJoin17"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto bytes =
+            row.tencent
+                ? bridge_test::protoc_encode(
+                      "command.module_live_tencent.to_tencent_live_client."
+                      "command_to_tencent_live_client.CommandToTencentLiveClientRequest",
+                      "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+                      "command_to_tencent_live_client.proto",
+                      row.text)
+                : bridge_test::protoc_encode(
+                      "command.module_live_vidoz.to_vidoz_live_client."
+                      "command_to_vidoz_live_client.CommandToVidozLiveClientRequest",
+                      "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/"
+                      "command_to_vidoz_live_client.proto",
+                      row.text);
+        ASSERT_FALSE(bytes.empty());
+        CommandWrapperReceivedRequestLiveEngine wrapper;
+        std::string texts;
+        if (row.tencent) {
+            auto& request = wrapper.emplace<1>().value;
+            request = CommandToTencentLiveClientRequest::decode(bytes).value();
+            texts = request.debug_text() + request.debug_text_pretty();
+        } else {
+            auto& request = wrapper.emplace<0>().value;
+            request = CommandToVidozLiveClientRequest::decode(bytes).value();
+            texts = request.debug_text() + request.debug_text_pretty();
+        }
+        texts += wrapper.debug_text(false) + wrapper.debug_text(true);
+        std::filesystem::remove(log_);
+        plan(std::string(row.tencent ? "trtc_adapter_10_0_process_to_live_tencent_client_request"
+                                     : "vidoz_adapter_10_0_process_to_live_vidoz_client_request") +
+             "=reply:");
+        const std::size_t routings = bridge_test::logged(
+            "CommandWrapperReceivedRequestLiveEngine received to self request: ");
+        auto routed = bridge_test::finish(Route::process_wrapped_request(wrapper, client(1), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        texts += routed->debug_text(true);
+        EXPECT_EQ(bridge_test::logged(
+                      "CommandWrapperReceivedRequestLiveEngine received to self request: "),
+                  routings + 1);
+        const auto lines = calls();
+        ASSERT_EQ(lines.size(), 2u);
+        for (const auto& secret : row.secrets) {
+            SCOPED_TRACE(secret.field);
+            EXPECT_NE(lines[1].find(hex_of({secret.value.begin(), secret.value.end()})),
+                      std::string::npos);
+            EXPECT_EQ(texts.find(secret.value), std::string::npos) << texts;
+            EXPECT_NE(texts.find(secret.field), std::string::npos) << texts;
+            EXPECT_EQ(bridge_test::logged(secret.value), 0u);
+        }
+        EXPECT_NE(texts.find("<redacted>"), std::string::npos) << texts;
     }
 }
 

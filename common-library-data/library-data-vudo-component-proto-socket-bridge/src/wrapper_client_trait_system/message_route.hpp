@@ -4,10 +4,12 @@
 // the role's send-response wrapper, or the routing's failure.
 
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
@@ -25,11 +27,12 @@ struct StubOutcome {
     ReplySlot<Reply> slot;
 };
 
-// Calls call(context, decoder) with a fresh slot of Reply's default; the worker hands its role
-// to a replacement for the length of the call.
+// Calls call(context, decoder) with a fresh slot of Reply's default that takes only the
+// demanded answer, if any; the worker hands its role to a replacement for the length of the call.
 template <class Reply, class Call>
-StubOutcome<Reply> call_with_reply_slot(Call&& call) {
+StubOutcome<Reply> call_with_reply_slot(Call&& call, std::optional<AnswerDemand> demand = {}) {
     StubOutcome<Reply> outcome;
+    outcome.slot.demand = demand;
     vizuzaror_future_running::WorkerStepOut step_out;
     outcome.result =
         call(static_cast<void*>(&outcome.slot),
@@ -42,8 +45,15 @@ StubOutcome<Reply> call_with_reply_slot(Call&& call) {
 vizuzaror_base::CrateError route_failure(std::source_location where, std::string_view prefix,
                                          std::string_view detail, const std::string& request);
 
-// The stub's answer as the role's wrapper: a failure when the stub did not reach its entry or
-// the entry stored no reply.
+// The bytes of the demanded command's failure answer, whose reason is the position, ", ", the
+// stub's prefix and why the entry's reply was not taken (or that it stored none); logged.
+std::vector<std::uint8_t> refused_answer(std::source_location where, std::string_view prefix,
+                                         const AnswerDemand& demand,
+                                         const std::optional<vizuzaror_base::CrateError>& refusal);
+
+// The stub's answer as the role's wrapper: a failure when the stub did not reach its entry, or
+// when the entry stored no reply and none was demanded. A demanded answer that the entry did
+// not give becomes that command's failure answer.
 template <class Wrapper, class Reply, class Request>
 vizuzaror_base::CrateResult<Wrapper> wrap_reply(StubOutcome<Reply> outcome, const Request& request,
                                                 std::string_view prefix,
@@ -51,6 +61,12 @@ vizuzaror_base::CrateResult<Wrapper> wrap_reply(StubOutcome<Reply> outcome, cons
     if (outcome.result != 0)
         return std::unexpected(route_failure(where, prefix, std::to_string(outcome.result),
                                              request.debug_render(true)));
+    if (!outcome.slot.stored && outcome.slot.demand) {
+        auto failed = Reply::decode(
+            refused_answer(where, prefix, *outcome.slot.demand, outcome.slot.refusal));
+        if (!failed) return std::unexpected(std::move(failed.error()));
+        return vudo_proto_helpers::from_data_field_value<Wrapper>(*failed);
+    }
     if (!outcome.slot.stored)
         return std::unexpected(
             route_failure(where, prefix, "no reply stored", request.debug_render(true)));

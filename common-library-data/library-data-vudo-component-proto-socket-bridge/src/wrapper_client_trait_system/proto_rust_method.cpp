@@ -14,10 +14,10 @@ namespace vudo_proto_socket_bridge {
 
 namespace {
 
-// The failure as a one-text chain, logged at error level in its multi-line form.
-void log_reply_error(const std::string& text) {
-    VIZ_LOG_ERROR("{}", vizuzaror_base::CrateError::from_str(text).detailed());
-}
+using vizuzaror_base::CrateError;
+
+// The failure, logged at error level in its multi-line form.
+void log_reply_error(const CrateError& error) { VIZ_LOG_ERROR("{}", error.detailed()); }
 
 }  // namespace
 
@@ -25,15 +25,29 @@ template <class T>
 std::int32_t ProtoRustMethod::set_rust_proto_closure(void* context, const std::uint8_t* data,
                                                      std::size_t length) {
     if (context == nullptr || (data == nullptr && length != 0)) {
-        log_reply_error(VIZ_POS_MSG("proto merge error: no reply slot or no reply bytes"));
-        return -1;
-    }
-    auto decoded = T::decode(std::span<const std::uint8_t>(data, length));
-    if (!decoded) {
-        log_reply_error(VIZ_POS_MSG("proto merge error: " + decoded.error().detailed()));
+        log_reply_error(VIZ_ERR(std::string("proto merge error: no reply slot or no reply bytes")));
         return -1;
     }
     auto* slot = static_cast<ReplySlot<T>*>(context);
+    const std::span<const std::uint8_t> bytes(data, length);
+    auto decoded = T::decode(bytes);
+    if (!decoded) {
+        CrateError error = VIZ_ERR("proto merge error: " + decoded.error().detailed());
+        log_reply_error(error);
+        if (slot->demand) slot->refusal = std::move(error);
+        return -1;
+    }
+    if (slot->demand) {
+        auto answered = vudo_proto_helpers::LiveAnswerCheck::answered(bytes, slot->demand->table,
+                                                                      slot->demand->command);
+        if (!answered) {
+            log_reply_error(
+                answered.error().str_back(VIZ_POS_MSG("refused reply of " + std::to_string(length) +
+                                                      " bytes: " + decoded->debug_text())));
+            slot->refusal = std::move(answered.error());
+            return -1;
+        }
+    }
     slot->value = *std::move(decoded);
     slot->stored = true;
     return 0;

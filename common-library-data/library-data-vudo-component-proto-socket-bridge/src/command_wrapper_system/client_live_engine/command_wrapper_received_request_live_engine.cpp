@@ -1,10 +1,12 @@
 // The live engine's router: each command set goes to the plug-in that serves it (the RTC
 // adapters, the face kits, the unified-live plug-ins, and the command hub's own shared-memory
 // entry) through its proxy stub, and its reply comes back in the set's alternative of
-// CommandWrapperSendResponseLiveEngine.
+// CommandWrapperSendResponseLiveEngine. The RTC adapters' replies are taken only when they answer
+// the request's command; otherwise the requester gets that command's failure.
 
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
+#include "wrapper_client_trait_system/answer_demand.hpp"
 #include "wrapper_client_trait_system/message_route.hpp"
 
 namespace vudo_proto_socket_bridge {
@@ -17,59 +19,69 @@ namespace alternatives = CommandWrapperReceivedRequestLiveEngineAlternatives;
 
 template <class Reply, class Request>
 Result route_message(const Request& request, RequestStub stub, std::string_view prefix,
-                     std::source_location where) {
+                     std::source_location where, const LiveAnswerSet* answers) {
     std::vector<std::uint8_t> bytes = request.encode_to_vec();
-    auto outcome = call_with_reply_slot<Reply>([&](void* context, PluginReplyCallback decoder) {
-        return stub(bytes.data(), bytes.size(), context, decoder);
-    });
+    std::optional<AnswerDemand> demand;
+    if (answers != nullptr) demand = answer_demand(*answers, bytes);
+    auto outcome = call_with_reply_slot<Reply>(
+        [&](void* context, PluginReplyCallback decoder) {
+            return stub(bytes.data(), bytes.size(), context, decoder);
+        },
+        demand);
     bytes = {};
     return wrap_reply<CommandWrapperSendResponseLiveEngine>(std::move(outcome), request, prefix,
                                                             where);
 }
 
-// One row per alternative: its stub, its reply type and the prefix of its failure text.
-#define VUDO_LIVE_ENGINE_ROUTE(alternative, entry, reply, prefix)             \
-    Result route(const alternatives::alternative& request) {                  \
-        return route_message<reply>(request.value, &plugin_r_##entry, prefix, \
-                                    std::source_location::current());         \
+// One row per alternative: its stub, its reply type, the prefix of its failure text and the
+// answer table that its replies must follow, if any.
+#define VUDO_LIVE_ENGINE_ROUTE(alternative, entry, reply, prefix, answers)     \
+    Result route(const alternatives::alternative& request) {                   \
+        return route_message<reply>(request.value, &plugin_r_##entry, prefix,  \
+                                    std::source_location::current(), answers); \
     }
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToVidozLive,
                        vidoz_adapter_10_0_process_to_live_vidoz_client_request,
                        CommandToVidozLiveClientResponse,
-                       "plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_request error: ")
+                       "plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_request error: ",
+                       &kVidozLiveClientAnswerSet)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToTencentLive,
                        trtc_adapter_10_0_process_to_live_tencent_client_request,
                        CommandToTencentLiveClientResponse,
-                       "plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request error: ")
+                       "plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request error: ",
+                       &kTencentLiveClientAnswerSet)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToFaceUNative,
                        face_kit_u_10_0_process_to_face_u_client_request,
                        CommandToUFaceNativeResponse,
-                       "plugin_r_face_kit_u_10_0_process_to_face_u_client_request error: ")
+                       "plugin_r_face_kit_u_10_0_process_to_face_u_client_request error: ", nullptr)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToFaceBNative,
                        face_kit_b_10_0_process_to_face_b_client_request,
                        CommandToBFaceNativeResponse,
-                       "plugin_r_face_kit_b_10_0 process_to_face_b_client_request error: ")
+                       "plugin_r_face_kit_b_10_0 process_to_face_b_client_request error: ", nullptr)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToFaceTNative,
                        face_kit_tn_10_0_process_to_face_t_client_request,
                        CommandToTFaceNativeResponse,
-                       "plugin_r_face_kit_tn_10_0_process_to_face_t_client_request error: ")
+                       "plugin_r_face_kit_tn_10_0_process_to_face_t_client_request error: ",
+                       nullptr)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToGenericZgoLive,
                        live_unified_z_10_0_process_to_live_zgo_client_request,
                        CommandToZgoLiveClientResponse,
-                       "plugin_r_live_unified_z_10_0_process_to_live_zgo_client_request error: ")
+                       "plugin_r_live_unified_z_10_0_process_to_live_zgo_client_request error: ",
+                       nullptr)
 VUDO_LIVE_ENGINE_ROUTE(
     ClientReceivedRequestToGenericVolcanoLive,
     live_unified_v_10_0_process_to_live_volcano_client_request, CommandToVolcanoLiveClientResponse,
-    "plugin_r_live_unified_v_10_0_process_to_live_volcano_client_request error: ")
+    "plugin_r_live_unified_v_10_0_process_to_live_volcano_client_request error: ", nullptr)
 VUDO_LIVE_ENGINE_ROUTE(
     ClientReceivedRequestToGenericTencentLive,
     live_unified_t_10_0_process_to_live_generic_tencent_client_request,
     CommandToGenericTencentLiveClientResponse,
-    "plugin_r_live_unified_t_10_0_process_to_live_generic_tencent_client_request error: ")
+    "plugin_r_live_unified_t_10_0_process_to_live_generic_tencent_client_request error: ", nullptr)
 VUDO_LIVE_ENGINE_ROUTE(ClientReceivedRequestToSharedMemory,
                        command_hub_11_0_process_to_native_memory_client_request,
                        CommandToSharedMemoryClientResponse,
-                       "plugin_r_command_hub_11_0 process_to_native_memory_client_request error: ")
+                       "plugin_r_command_hub_11_0 process_to_native_memory_client_request error: ",
+                       nullptr)
 #undef VUDO_LIVE_ENGINE_ROUTE
 
 }  // namespace

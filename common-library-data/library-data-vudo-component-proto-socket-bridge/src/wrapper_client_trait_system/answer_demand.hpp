@@ -1,0 +1,38 @@
+#pragma once
+// Which answer a live adapter owes for a request. The adapter answers command N with reply
+// member N; a request that names no command of the set (an unset choice or the empty member) is
+// answered with one fixed command's failure; a diagnostic member may be answered without any
+// member at all.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "vudo_proto_helpers/live_answer_table.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/proto_rust_method.hpp"
+
+namespace vudo_proto_socket_bridge {
+
+struct LiveAnswerSet {
+    std::span<const vudo_proto_helpers::LiveAnswerRow> table;
+    // The command whose failure answers a request that names no command of the table.
+    std::uint32_t unmatched_command = 0;
+    // A request member whose reply carries no member by design, or 0.
+    std::uint32_t unanswered_member = 0;
+};
+
+// Tencent client commands: the empty request is answered by command 10, `test_log_info` (100)
+// with an empty reply.
+inline constexpr LiveAnswerSet kTencentLiveClientAnswerSet{
+    vudo_proto_helpers::kTencentLiveClientAnswers, 10, 100};
+
+// Vidoz client commands: the empty request is answered by command 11.
+inline constexpr LiveAnswerSet kVidozLiveClientAnswerSet{
+    vudo_proto_helpers::kVidozLiveClientAnswers, 11, 0};
+
+// The demand for the answer to the request whose protocol-buffers bytes are `request` (an index
+// message: its one key is the chosen member's), or none for the set's unanswered member.
+std::optional<AnswerDemand> answer_demand(const LiveAnswerSet& set,
+                                          std::span<const std::uint8_t> request);
+
+}  // namespace vudo_proto_socket_bridge
