@@ -31,7 +31,8 @@ inline constexpr LiveAnswerSet kVidozLiveClientAnswerSet{
     vudo_proto_helpers::kVidozLiveClientAnswers, 11, 0};
 
 // The demand for the answer to the request whose protocol-buffers bytes are `request` (an index
-// message: its one key is the chosen member's), or none for the set's unanswered member.
+// message: its keys are members of its one choice, the last of them the chosen one), or none for
+// the set's unanswered member.
 std::optional<AnswerDemand> answer_demand(const LiveAnswerSet& set,
                                           std::span<const std::uint8_t> request);
 
