@@ -312,10 +312,13 @@ class HubEndToEnd : public ::testing::Test {
 
     std::pair<int, std::string> scenario(const std::string& name, int port, const HubHost& hub,
                                          std::vector<std::string> env = {}) {
+        // Each setting is one literal joined with a path the build defines, not a missing comma.
+        // NOLINTBEGIN(bugprone-suspicious-missing-comma)
         env.insert(env.end(),
                    {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
                     "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
                     "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+        // NOLINTEND(bugprone-suspicious-missing-comma)
         return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
     }
 
@@ -369,6 +372,7 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
 #endif
     // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
     const char* asan = std::getenv("ASAN_OPTIONS");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the test has started no thread yet.
     ::setenv("ASAN_OPTIONS",
              (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(),
              1);
@@ -514,10 +518,13 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
 // Against a Node `ws` fake hub: the probe's identity, its backlog and launch_packet, delivery,
 // and its reconnection after a dropped link, a text frame and a packet for a client type.
 TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
+    // Each setting is one literal joined with a path the build defines, not a missing comma.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const auto [status, out] = run(
         {"node", HUB_SCRIPTS "/fake_hub.js"},
         {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
          "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(status, 0) << out;
 }
 
