@@ -12,6 +12,9 @@
 # in that form. A changed
 # header is checked through the sources that include it (at most three). Exit status: 0 without
 # a finding, 1 on a finding, 2 when it cannot run.
+#
+# The whole-tree pass reads about 520 sources in some 90 CPU minutes (46 minutes on three jobs of
+# a busy machine), so CI and test.sh run the changed-files pass, a few minutes for a branch.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +36,17 @@ tidy=clang-tidy-16
 command -v "$tidy" >/dev/null || { echo "tidy: $tidy is missing (scripts/install-deps.sh)" >&2; exit 2; }
 database=build/default/compile_commands.json
 [ -f "$database" ] || { echo "tidy: $database is missing (cmake --preset default)" >&2; exit 2; }
+
+# The whole-tree pass reads sources of targets the default build leaves out (a benchmark whose
+# schema classes protoc generates): their generated code is made first so their includes resolve.
+if [ "$mode" = all ]; then
+  mapfile -t generated < <(ninja -C build/default -t targets all |
+    sed -n 's/: CUSTOM_COMMAND$//p' | grep -E '\.(h|hpp|cc|cpp)$' | grep -v '^/' || true)
+  if ((${#generated[@]})); then
+    ninja -C build/default -j "$jobs" "${generated[@]}" >/dev/null ||
+      { echo "tidy: the generated sources could not be made" >&2; exit 2; }
+  fi
+fi
 
 work="build/default/tidy"
 mkdir -p "$work"

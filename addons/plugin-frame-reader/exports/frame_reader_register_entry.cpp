@@ -18,7 +18,6 @@
 
 using frame_reader::CrateError;
 using frame_reader::CrateResult;
-using frame_reader::FrameReaderReaderManager;
 using frame_reader::FrameReaderReaderMutexManager;
 
 namespace {

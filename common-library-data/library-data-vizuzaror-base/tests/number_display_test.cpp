@@ -19,14 +19,7 @@ using vizuzaror_base::to_giga_meta_byte_trim_string;
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
+using outside_tool::lines_of;
 
 std::string u128_text(MicroCount value) {
     std::string digits;

@@ -21,14 +21,7 @@ namespace {
 constexpr std::string_view kSource = "src/values/date_time_text.cpp";
 constexpr std::int32_t kLocal = 8 * 3600;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
+using outside_tool::lines_of;
 
 // The exact decimal of nanoseconds as seconds, the way date reads "@seconds".
 std::string seconds_text(std::int64_t nanos) {

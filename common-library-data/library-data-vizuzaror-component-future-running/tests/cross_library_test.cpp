@@ -15,13 +15,13 @@
 
 #include "fixtures/async_registry_elements.hpp"
 #include "log_file_reader.hpp"
+#include "opened_plugin.hpp"
 #include "runtime_test_support.hpp"
 #include "test_support.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/registry/global_ref_async.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
 
@@ -33,18 +33,18 @@ using Text = CrateResult<std::string>;
 // One loaded probe plug-in. Plug-ins stay loaded: their runtimes' threads run their code.
 struct Probe {
     std::string name;
-    void* handle;
+    test_support::OpenedPlugin library;
 
     explicit Probe(const char* path, std::string short_name)
-        : name(std::move(short_name)), handle(dlopen(path, vizuzaror_base::kDlopenMode)) {
-        if (handle)
+        : name(std::move(short_name)), library(path) {
+        if (library.opened())
             entry<int (*)(void*)>("00_0_take_registry")(
                 vizuzaror_base::GlobalRefUnion::load_pointer());
     }
 
     template <class F>
     F entry(const std::string& verb) const {
-        return reinterpret_cast<F>(dlsym(handle, ("plugin_c_" + name + "_" + verb).c_str()));
+        return library.entry<F>("plugin_c_" + name + "_" + verb);
     }
     std::string text(const std::string& verb) const {
         char out[256] = {};
@@ -66,7 +66,7 @@ const Probe& probe_b() {
 std::string worker_prefix(const Probe& probe) { return "run-" + probe.tag() + "-time-"; }
 
 TEST(CrossLibrary, EachPluginRunsItsOwnRuntime) {
-    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    ASSERT_TRUE(probe_a().library.opened() && probe_b().library.opened()) << dlerror();
     const std::string tag_a = probe_a().tag();
     const std::string tag_b = probe_b().tag();
     ASSERT_NE(tag_a, "<failed>");
@@ -139,7 +139,7 @@ TEST(CrossLibrary, BlockingOnAWorkerOfAnotherLibrarysRuntime) {
 
 TEST(CrossLibrary, PluginsSeeTheHostsAsynchronousRegistryElementsAfterTheHandOver) {
     using async_registry_elements::HostMade;
-    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    ASSERT_TRUE(probe_a().library.opened() && probe_b().library.opened()) << dlerror();
     std::atomic<int> made{0};
     const auto host = park_on_future(
         GlobalRefAsync::get_ref_async_wrapped<HostMade>([&made] { return HostMade{++made}; }));
@@ -154,7 +154,7 @@ TEST(CrossLibrary, PluginsSeeTheHostsAsynchronousRegistryElementsAfterTheHandOve
 
 TEST(CrossLibrary, TasksOfTwoPluginsThatMissAtOnceShareOneAsynchronousElementMadeOnce) {
     using async_registry_elements::Crowded;
-    ASSERT_TRUE(probe_a().handle && probe_b().handle) << dlerror();
+    ASSERT_TRUE(probe_a().library.opened() && probe_b().library.opened()) << dlerror();
     constexpr int kTasks = 48;
     std::atomic<int> made{0};
     std::vector<const void*> got_a(kTasks), got_b(kTasks);

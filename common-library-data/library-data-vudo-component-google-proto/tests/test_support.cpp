@@ -23,17 +23,6 @@ std::vector<std::uint8_t> hex(std::string_view text) {
     return out;
 }
 
-std::string to_hex(std::span<const std::uint8_t> bytes) {
-    static const char* kDigits = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i) out += ' ';
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
-}
-
 std::vector<std::uint8_t> as_bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 std::string read_file(const std::string& path) {

@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "spaced_hex.hpp"
+
 namespace proto_test {
 
 // "52 03 82 4E 00" -> bytes; spaces are ignored.
 std::vector<std::uint8_t> hex(std::string_view text);
-std::string to_hex(std::span<const std::uint8_t> bytes);
+// Bytes -> "52 03 82 4E 00".
+inline std::string to_hex(std::span<const std::uint8_t> bytes) { return test_support::hex(bytes); }
 
 struct ProtocResult {
     bool ok = false;

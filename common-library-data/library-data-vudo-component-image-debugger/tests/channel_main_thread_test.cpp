@@ -82,7 +82,7 @@ class LoopThread {
 Task<CrateResult<std::int32_t>> answer_task(ThreadCommandReplyReceiver receiver) {
     auto guard = co_await receiver->write();
     std::optional<std::int32_t> value = co_await guard->recv();
-    co_return vizuzaror_base::value_unwrap_position(std::move(value));
+    co_return vizuzaror_base::value_unwrap_position(value);
 }
 
 CrateResult<std::int32_t> answer_of(const ThreadCommandReplyReceiver& receiver) {

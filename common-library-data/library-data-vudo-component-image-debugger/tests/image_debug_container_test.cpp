@@ -46,6 +46,7 @@ TEST(ImageDebugContainer, ContainersShareOneCounter) {
 
 TEST(ImageDebugContainer, SaveThroughACopyWritesOneMergedPictureAndEmptiesTheMap) {
     const ImageDebugContainer container;
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is tested.
     const ImageDebugContainer copy = container;
     const std::uint64_t n = counter();
     ASSERT_TRUE(park_on_future(container.add_image(filled(4, 4, 0x112233FF))));

@@ -8,6 +8,7 @@ namespace {
 
 struct ScratchWorkRoot {
     test_support::ScratchDirectory scratch;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): static initialisation runs before any thread.
     ScratchWorkRoot() { ::setenv("VIRAV_DATA_ROOT", scratch.path().c_str(), 1); }
 };
 

@@ -129,8 +129,11 @@ CrateResult<void> VideoIdentMemoryChannelEngineView::write_memory_video_data_via
     VideoMemoryNecessaryInfo info = VideoMemoryNecessaryInfo::from_video_info(meta);
     auto writer = VideoSharedDataWriter::create_writer(info, m_ident, m_clock);
     if (!writer) return std::unexpected(std::move(writer).error());
-    const auto inserted = m_writers.insert_or_assign(
-        writer->necessary_info().each_size(), VideoWriterEntry{m_clock(), *std::move(writer)});
+    // The key is read before the writer moves into its entry: the two arguments are evaluated in
+    // no fixed order.
+    const std::uint64_t slot = writer->necessary_info().each_size();
+    const auto inserted =
+        m_writers.insert_or_assign(slot, VideoWriterEntry{m_clock(), *std::move(writer)});
     m_newest_announced = false;
     if (auto written = inserted.first->second.m_writer.write_memory_data(bytes.data(), meta);
         !written)

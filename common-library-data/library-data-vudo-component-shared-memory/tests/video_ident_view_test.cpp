@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "shm_test_support.hpp"
+#include "test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vudo_base/error_printer_limit.hpp"
@@ -80,7 +81,8 @@ TEST(VideoIdentMemoryViews, TwoAllocationsGiveByteEqualReaderInformation) {
 
     // An outside reader of the bytes: 1112 of them, every padding and always-0 word 0, and the
     // two side channels' names and sizes where the layout puts them.
-    const std::string path = testing::TempDir() + "/reader_info.bin";
+    const test_support::ScratchDirectory scratch;
+    const std::string path = scratch / "reader_info.bin";
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(made.channel_video_memory_binary_info.data()),

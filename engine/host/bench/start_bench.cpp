@@ -48,7 +48,7 @@ Times run(const std::vector<std::string>& argv, const std::vector<std::string>& 
     pid_t pid = -1;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
         std::fprintf(stderr, "cannot start %s\n", args[0]);
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
@@ -57,9 +57,11 @@ Times run(const std::vector<std::string>& argv, const std::vector<std::string>& 
     const auto wall = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", args[0], status);
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): the benchmark runs on one thread
     }
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return {std::chrono::duration<double, std::milli>(wall).count(),
             ms(usage.ru_utime) + ms(usage.ru_stime)};
 }

@@ -47,12 +47,18 @@ class Routers : public ::testing::Test {
     void SetUp() override {
         log_ = ::testing::TempDir() + "bridge-calls-" + std::to_string(::getpid()) + ".log";
         std::filesystem::remove(log_);
+        // The environment is written between routings; the fixtures read it only inside one.
+        // NOLINTBEGIN(concurrency-mt-unsafe)
         ::setenv("VIRAV_FIXTURE_CALL_LOG", log_.c_str(), 1);
         ::unsetenv("VIRAV_ROOM_CANVAS_PLAN");
+        // NOLINTEND(concurrency-mt-unsafe)
     }
     void TearDown() override { std::filesystem::remove(log_); }
 
-    static void plan(const std::string& text) { ::setenv("VIRAV_FIXTURE_PLAN", text.c_str(), 1); }
+    // Between routings, as the set-up's writes.
+    static void plan(const std::string& text) {
+        ::setenv("VIRAV_FIXTURE_PLAN", text.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+    }
 
     // The call log's lines without their process id.
     std::vector<std::string> calls() const {
@@ -364,10 +370,12 @@ TEST_F(Routers, FutureRoutersAwaitTheRoomCanvasAnswerFromAnotherThread) {
     auto browser = bridge_test::finish(Route::process_wrapped_request(
         CommandWrapperReceivedRequestElectronBrowser(), client(0), 2));
     EXPECT_TRUE(browser.has_value());
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): between routings, as the set-up's writes.
     ::setenv("VIRAV_ROOM_CANVAS_PLAN", "leave-request", 1);
     auto master = bridge_test::finish(Route::process_wrapped_request(
         CommandWrapperReceivedRequestElectronMaster(), client(0), 2));
     EXPECT_TRUE(master.has_value());
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): between routings, as the set-up's writes.
     ::setenv("VIRAV_ROOM_CANVAS_PLAN", "fail", 1);
     auto failed = bridge_test::finish(Route::process_wrapped_request(
         CommandWrapperReceivedRequestElectronMaster(), client(0), 2));
@@ -376,6 +384,7 @@ TEST_F(Routers, FutureRoutersAwaitTheRoomCanvasAnswerFromAnotherThread) {
 }
 
 TEST_F(Routers, AnEmptyFutureSlotFailsWithTheEmptyValueText) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): between routings, as the set-up's writes.
     ::setenv("VIRAV_ROOM_CANVAS_PLAN", "empty-slot", 1);
     const std::vector<std::pair<std::string, std::function<vizuzaror_base::CrateError()>>> cases = {
         {"client_video_render_page/command_wrapper_received_request_video_view_render",

@@ -95,15 +95,11 @@ class HeldPort {
     bool held_ = false;
 };
 
-// One hub-host process, killed with the value.
-class HubHost {
+// A child process whose standard output the test reads, killed with the value. Its root
+// directory (where it logs) is made before it starts.
+class Child {
   public:
-    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra)
-        : root_(root), type_(type) {
-        std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
-                                         "--rooting-directory=" + root.string(),
-                                         "--log-directory-suffix=hub", "--console-log=0"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
+    Child(const fs::path& root, std::vector<std::string> argv) : root_(root) {
         fs::create_directories(root);
         if (::pipe2(out_, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -113,21 +109,58 @@ class HubHost {
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
-        posix_spawn(&pid_, HUB_HOST, &actions, nullptr, args.data(), environ);
+        posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out_[1]);
     }
-    ~HubHost() {
+    ~Child() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         ::close(out_[0]);
     }
-    HubHost(const HubHost&) = delete;
-    HubHost& operator=(const HubHost&) = delete;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
+
+  protected:
+    // Appends what the child prints next to the output, waiting for it up to the deadline; false
+    // once the child's output has ended.
+    bool read_more(Clock::time_point deadline) {
+        pollfd p{out_[0], POLLIN, 0};
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (::poll(&p, 1, std::max(left, 1)) <= 0) return true;
+        char buffer[512];
+        const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, n);
+        return true;
+    }
+
+    fs::path root_;
+    std::string output_;
+
+  private:
+    pid_t pid_ = -1;
+    int out_[2] = {-1, -1};
+};
+
+// How often `text` occurs in `content`.
+std::size_t occurrences(const std::string& content, const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// One hub-host process.
+class HubHost : public Child {
+  public:
+    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra)
+        : Child(root, arguments(root, type, std::move(extra))), type_(type) {}
 
     // The port of the next "hub-host listening: " line, waiting up to the deadline.
     int wait_listening(std::chrono::seconds limit) {
@@ -139,15 +172,7 @@ class HubHost {
                 consumed_ = end;
                 return std::stoi(output_.substr(at + 20));
             }
-            pollfd p{out_[0], POLLIN, 0};
-            const int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count());
-            if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
-            char buffer[512];
-            const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
-            if (n <= 0) return -1;
-            output_.append(buffer, n);
+            if (!read_more(deadline)) return -1;
         }
         return -1;
     }
@@ -156,7 +181,7 @@ class HubHost {
     // the deadline (the in-process channel is set before the file is written).
     std::string port_file_once(int port) const {
         const std::string name =
-            "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid_) + ".txt";
+            "server-port-info-" + std::to_string(type_) + "-" + std::to_string(pid()) + ".txt";
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         std::string content;
         while (Clock::now() < deadline && content != std::to_string(port)) {
@@ -178,11 +203,16 @@ class HubHost {
     }
 
   private:
-    fs::path root_;
+    static std::vector<std::string> arguments(const fs::path& root, std::int32_t type,
+                                              std::vector<std::string> extra) {
+        std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
+                                         "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+
     std::int32_t type_;
-    pid_t pid_ = -1;
-    int out_[2] = {-1, -1};
-    std::string output_;
     std::size_t consumed_ = 0;
 };
 
@@ -210,35 +240,11 @@ bool shut_down_listener(pid_t pid, int port) {
     return done;
 }
 
-// One hub-client-probe process, killed with the value.
-class ClientProbe {
+// One hub-client-probe process.
+class ClientProbe : public Child {
   public:
-    ClientProbe(const fs::path& root, std::vector<std::string> extra) : root_(root) {
-        std::vector<std::string> argv = {HUB_CLIENT_PROBE, "--rooting-directory=" + root.string(),
-                                         "--log-directory-suffix=hub", "--console-log=0"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        fs::create_directories(root);
-        if (::pipe2(out_, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out_[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out_[0]);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn(&pid_, HUB_CLIENT_PROBE, &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out_[1]);
-    }
-    ~ClientProbe() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_[0]);
-    }
-    ClientProbe(const ClientProbe&) = delete;
-    ClientProbe& operator=(const ClientProbe&) = delete;
+    ClientProbe(const fs::path& root, std::vector<std::string> extra)
+        : Child(root, arguments(root, std::move(extra))) {}
 
     // The context ids of "probe received: " lines once there are `count` of them, waiting up to
     // the deadline.
@@ -250,15 +256,7 @@ class ClientProbe {
             for (std::string line; std::getline(lines, line);)
                 if (line.starts_with("probe received: ")) contexts.push_back(line.substr(16));
             if (contexts.size() >= count || Clock::now() >= deadline) return contexts;
-            pollfd p{out_[0], POLLIN, 0};
-            const int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count());
-            if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
-            char buffer[512];
-            const ssize_t n = ::read(out_[0], buffer, sizeof buffer);
-            if (n <= 0) return contexts;
-            output_.append(buffer, n);
+            if (!read_more(deadline)) return contexts;
         }
     }
 
@@ -270,19 +268,19 @@ class ClientProbe {
             if (!entry.is_regular_file() || name.find(".log.") == std::string::npos ||
                 name.find("hub-client-probe") == std::string::npos)
                 continue;
-            const std::string content = read_file(entry.path());
-            for (auto at = content.find(text); at != std::string::npos;
-                 at = content.find(text, at + 1))
-                ++count;
+            count += occurrences(read_file(entry.path()), text);
         }
         return count;
     }
 
   private:
-    fs::path root_;
-    pid_t pid_ = -1;
-    int out_[2] = {-1, -1};
-    std::string output_;
+    static std::vector<std::string> arguments(const fs::path& root,
+                                              std::vector<std::string> extra) {
+        std::vector<std::string> argv = {HUB_CLIENT_PROBE, "--rooting-directory=" + root.string(),
+                                         "--log-directory-suffix=hub", "--console-log=0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
 };
 
 class HubEndToEnd : public ::testing::Test {
@@ -296,12 +294,31 @@ class HubEndToEnd : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
+    // The port a hub listens on once its port file holds it too; 0, with the failure recorded,
+    // when either does not come in time.
+    static int serving_port(HubHost& hub) {
+        const int port = hub.wait_listening(std::chrono::seconds(20));
+        if (port <= 0) {
+            ADD_FAILURE() << "the hub does not listen";
+            return 0;
+        }
+        const std::string file = hub.port_file_once(port);
+        if (file != std::to_string(port)) {
+            ADD_FAILURE() << "the port file holds \"" << file << "\", not " << port;
+            return 0;
+        }
+        return port;
+    }
+
     std::pair<int, std::string> scenario(const std::string& name, int port, const HubHost& hub,
                                          std::vector<std::string> env = {}) {
+        // Each setting is one literal joined with a path the build defines, not a missing comma.
+        // NOLINTBEGIN(bugprone-suspicious-missing-comma)
         env.insert(env.end(),
                    {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
                     "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
                     "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+        // NOLINTEND(bugprone-suspicious-missing-comma)
         return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
     }
 
@@ -334,9 +351,8 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
         HubHost hub(root_ / c.scenario, 0, c.hub_arguments);
-        const int port = hub.wait_listening(std::chrono::seconds(20));
+        const int port = serving_port(hub);
         ASSERT_GT(port, 0);
-        ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
         const auto [status, out] = scenario(c.scenario, port, hub);
         EXPECT_EQ(status, 0) << out;
         const std::string logs = hub.logs();
@@ -356,6 +372,7 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
 #endif
     // Under AddressSanitizer freed blocks wait in a quarantine, which the resident size counts.
     const char* asan = std::getenv("ASAN_OPTIONS");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the test has started no thread yet.
     ::setenv("ASAN_OPTIONS",
              (std::string(asan ? asan : "") + (asan ? ":" : "") + "quarantine_size_mb=0").c_str(),
              1);
@@ -397,9 +414,8 @@ TEST_F(HubEndToEnd, ListensOnLoopbackOnly) {
 // prints) and the port file follow, and the new port serves clients.
 TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
     HubHost hub(root_, 11, {});
-    const int first = hub.wait_listening(std::chrono::seconds(20));
+    const int first = serving_port(hub);
     ASSERT_GT(first, 0);
-    ASSERT_EQ(hub.port_file_once(first), std::to_string(first));
     ASSERT_TRUE(shut_down_listener(hub.pid(), first));
     const int second = hub.wait_listening(std::chrono::seconds(20));
     ASSERT_GT(second, 0);
@@ -414,9 +430,8 @@ TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
 // queued before it connected, in order.
 TEST_F(HubEndToEnd, ProbeReachesAHubOfAnotherProcessThroughItsPortFile) {
     HubHost hub(root_, 11, {});
-    const int port = hub.wait_listening(std::chrono::seconds(20));
+    const int port = serving_port(hub);
     ASSERT_GT(port, 0);
-    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
     ClientProbe probe(root_,
                       {"--probe-client-type=12", "--probe-port-file-type=11",
                        "--service-process-id=11:" + std::to_string(hub.pid()), "--probe-send=3"});
@@ -428,9 +443,8 @@ TEST_F(HubEndToEnd, ProbeReachesAHubOfAnotherProcessThroughItsPortFile) {
 // attempt, no connection); the first attempt after the file appears reaches the hub.
 TEST_F(HubEndToEnd, ProbeOfAPortFileThatAppearsLater) {
     HubHost hub(root_, 11, {});
-    const int port = hub.wait_listening(std::chrono::seconds(20));
+    const int port = serving_port(hub);
     ASSERT_GT(port, 0);
-    ASSERT_EQ(hub.port_file_once(port), std::to_string(port));
     fs::path hub_file;
     for (const auto& entry : fs::recursive_directory_iterator(root_))
         if (entry.path().filename() == "server-port-info-11-" + std::to_string(hub.pid()) + ".txt")
@@ -465,12 +479,7 @@ TEST_F(HubEndToEnd, ProbeAtTwoAddressesHasTwoConnections) {
     EXPECT_EQ(received, (std::vector<std::string>{"probe-1", "second-1"}));
     // Each hub logs its client's arrival; wait for both records within a deadline.
     const auto onlines = [&] {
-        const auto logs = first.logs() + second.logs();
-        std::size_t count = 0;
-        for (auto at = logs.find("server: client online, "); at != std::string::npos;
-             at = logs.find("server: client online, ", at + 1))
-            ++count;
-        return count;
+        return occurrences(first.logs() + second.logs(), "server: client online, ");
     };
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline && onlines() < 2) ::usleep(20000);
@@ -509,10 +518,13 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
 // Against a Node `ws` fake hub: the probe's identity, its backlog and launch_packet, delivery,
 // and its reconnection after a dropped link, a text frame and a packet for a client type.
 TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
+    // Each setting is one literal joined with a path the build defines, not a missing comma.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const auto [status, out] = run(
         {"node", HUB_SCRIPTS "/fake_hub.js"},
         {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
          "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(status, 0) << out;
 }
 

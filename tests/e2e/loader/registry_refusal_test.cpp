@@ -8,14 +8,25 @@
 #include <string>
 
 #include "console_records.hpp"
+#include "opened_plugin.hpp"
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
 
 namespace {
 
 using vizuzaror_base::GlobalRefUnion;
-using Entry = int (*)(void*);
+
+// The registry entries of a test plug-in: the hand-over, and the registry it uses now.
+struct RegistryEntries {
+    int (*hand_over)(void*) = nullptr;
+    int (*registry_of)(void**) = nullptr;
+};
+
+RegistryEntries registry_entries(const test_support::OpenedPlugin& plugin,
+                                 const std::string& name) {
+    return {plugin.entry<int (*)(void*)>("plugin_c_" + name + "_09_0_set_env_ref"),
+            plugin.entry<int (*)(void**)>("plugin_c_" + name + "_02_0_registry")};
+}
 
 std::string fmt_address(const void* address) {
     char text[32];
@@ -25,12 +36,9 @@ std::string fmt_address(const void* address) {
 }
 
 TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
-    void* library = dlopen(LOADER_PROBE, vizuzaror_base::kDlopenMode);
-    ASSERT_TRUE(library) << dlerror();
-    const auto hand_over =
-        reinterpret_cast<Entry>(dlsym(library, "plugin_c_loader_probe_09_0_set_env_ref"));
-    const auto registry_of =
-        reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_probe_02_0_registry"));
+    const test_support::OpenedPlugin plugin(LOADER_PROBE);
+    ASSERT_TRUE(plugin.opened()) << dlerror();
+    const auto [hand_over, registry_of] = registry_entries(plugin, "loader_probe");
     ASSERT_TRUE(hand_over && registry_of);
 
     // Registries the process handed out, so that the hand-over reads them and judges their marks.
@@ -73,12 +81,9 @@ TEST(RegistryHandOver, PluginAdoptsOneRegistryOfItsOwnBuild) {
 // numbers (a dereference ends the process, under AddressSanitizer too) and a well-formed registry
 // of this build that was never handed out.
 TEST(RegistryHandOver, PluginRefusesAddressesTheProcessNeverHandedOut) {
-    void* library = dlopen(LOADER_PROBE, vizuzaror_base::kDlopenMode);
-    ASSERT_TRUE(library) << dlerror();
-    const auto hand_over =
-        reinterpret_cast<Entry>(dlsym(library, "plugin_c_loader_probe_09_0_set_env_ref"));
-    const auto registry_of =
-        reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_probe_02_0_registry"));
+    const test_support::OpenedPlugin plugin(LOADER_PROBE);
+    ASSERT_TRUE(plugin.opened()) << dlerror();
+    const auto [hand_over, registry_of] = registry_entries(plugin, "loader_probe");
     ASSERT_TRUE(hand_over && registry_of);
     GlobalRefUnion never_handed = GlobalRefUnion::make_default();
     void* const stray[] = {reinterpret_cast<void*>(std::uintptr_t{8}),
@@ -102,15 +107,12 @@ TEST(RegistryHandOver, PluginRefusesAddressesTheProcessNeverHandedOut) {
 }
 
 TEST(RegistryHandOver, AddOnKeepsItsOwnRegistry) {
-    void* library = dlopen(LOADER_KEEPER, vizuzaror_base::kDlopenMode);
-    ASSERT_TRUE(library) << dlerror();
-    const auto hand_over =
-        reinterpret_cast<Entry>(dlsym(library, "plugin_c_loader_keeper_09_0_set_env_ref"));
-    const auto registry_of =
-        reinterpret_cast<int (*)(void**)>(dlsym(library, "plugin_c_loader_keeper_02_0_registry"));
+    const test_support::OpenedPlugin plugin(LOADER_KEEPER);
+    ASSERT_TRUE(plugin.opened()) << dlerror();
+    const auto [hand_over, registry_of] = registry_entries(plugin, "loader_keeper");
     ASSERT_TRUE(hand_over && registry_of);
-    EXPECT_TRUE(dlsym(library, "plugin_g_frame_store_09_0_set_env_ref"));
-    EXPECT_FALSE(dlsym(library, "plugin_c_frame_store_09_0_set_env_ref"));
+    EXPECT_TRUE(plugin.entry<void (*)()>("plugin_g_frame_store_09_0_set_env_ref"));
+    EXPECT_FALSE(plugin.entry<void (*)()>("plugin_c_frame_store_09_0_set_env_ref"));
     EXPECT_EQ(hand_over(GlobalRefUnion::load_pointer()), 0);
     void* seen = nullptr;
     EXPECT_EQ(registry_of(&seen), 0);

@@ -2,13 +2,11 @@
 // stubs exports exactly them beside its own entries.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <type_traits>
 
+#include "dynamic_symbols.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 namespace {
@@ -26,23 +24,7 @@ const std::set<std::string> kExpectedStubs = {
 #undef EXPECTED_STUB
 };
 
-std::set<std::string> defined_dynamic_symbols(const std::string& path) {
-    const std::string cmd = "nm -D --defined-only --format=posix '" + path + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::set<std::string> names;
-    char line[1024];
-    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
-        std::istringstream fields(line);
-        std::string name;
-        fields >> name;
-        // Sanitizer runtimes and the linker add a few markers that are not ours.
-        if (name.rfind("__", 0) == 0 || name == "_init" || name == "_fini" || name == "_end" ||
-            name == "_edata")
-            continue;
-        names.insert(name);
-    }
-    return names;
-}
+using test_support::defined_dynamic_symbols;
 
 TEST(StubSet, CarrierExportsExactlyTheStubsAndItsOwnEntries) {
     ASSERT_EQ(kExpectedStubs.size(), 95u);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "opened_plugin.hpp"
 #include "registry_fixture.hpp"
 #include "stdout_capture.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
@@ -30,8 +31,8 @@ using vizuzaror_base::GlobalRefUnion;
 class Plugin {
   public:
     Plugin(const char* path, std::string short_name)
-        : handle_(dlopen(path, vizuzaror_base::kDlopenMode)), name_(std::move(short_name)) {}
-    bool opened() const { return handle_ != nullptr; }
+        : library_(path), name_(std::move(short_name)) {}
+    bool opened() const { return library_.opened(); }
 
     void take_registry(void* address) const {
         entry<int (*)(void*)>("_01_0_take_registry")(address);
@@ -55,12 +56,12 @@ class Plugin {
     template <class F>
     F entry(const std::string& suffix) const {
         const std::string symbol = "plugin_c_" + name_ + suffix;
-        auto* found = reinterpret_cast<F>(dlsym(handle_, symbol.c_str()));
+        const F found = library_.entry<F>(symbol);
         EXPECT_NE(found, nullptr) << symbol;
         return found;
     }
 
-    void* handle_;
+    test_support::OpenedPlugin library_;
     std::string name_;
 };
 

@@ -1,12 +1,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "dynamic_symbols.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 
 namespace {
@@ -24,23 +22,7 @@ struct Library {
     }
 };
 
-std::vector<std::string> defined_dynamic_symbols(const std::string& path) {
-    const std::string cmd = "nm -D --defined-only --format=posix '" + path + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::vector<std::string> names;
-    char line[1024];
-    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
-        std::istringstream fields(line);
-        std::string name, type;
-        fields >> name >> type;
-        // Sanitizer runtimes and the linker add a few markers that are not ours.
-        if (name.rfind("__", 0) == 0 || name == "_init" || name == "_fini" || name == "_end" ||
-            name == "_edata" || name == "_IO_stdin_used")
-            continue;
-        names.push_back(name);
-    }
-    return names;
-}
+using test_support::defined_dynamic_symbols;
 
 TEST(SymbolHygiene, PluginsKeepTheirOwnStatics) {
     Library a(HYGIENE_PLUGIN_A);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_probe.hpp"
+#include "test_support.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
@@ -119,8 +120,9 @@ TEST(ConsoleAnswerMeta, NeedsTypeAndProcessId) {
 
 // A child prints its answer among other output; the parent reads it from the whole console text.
 TEST(ConsoleAnswerProcess, ParentReadsTheChildsAnswer) {
+    const test_support::ScratchDirectory scratch;
     const auto run = launch_test::run_probe(
-        {"--log-level=info", "--rooting-directory=" + ::testing::TempDir() + "answer-root"},
+        {"--log-level=info", "--rooting-directory=" + (scratch / "answer-root")},
         {"VUDO_PROBE_MODE=answer", "VUDO_PROBE_CLIENT_TYPE=11", "VUDO_PROBE_PORT=20188"});
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_NE(run.line("probe-done"), "<missing>") << run.out;

@@ -4,6 +4,7 @@
 
 #include "stdout_capture.hpp"
 #include "test_probe.hpp"
+#include "test_support.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_proto_helpers/context_feature_flag.hpp"
 #include "vudo_proto_helpers/context_process_category.hpp"
@@ -188,7 +189,8 @@ TEST(LaunchParameterProcess, SourceSetIsTheArgumentAfterTheReportedOnes) {
 }
 
 TEST(LaunchParameterProcess, EffectiveSetMergesSettings) {
-    const std::string root = ::testing::TempDir() + "launch-effective-root";
+    const test_support::ScratchDirectory scratch;
+    const std::string root = scratch / "launch-effective-root";
     const std::string argument =
         ServiceParameterRequestMethod::to_launch_argument(sample_request());
     const auto run =
@@ -214,7 +216,8 @@ TEST(LaunchParameterProcess, EffectiveSetMergesSettings) {
 }
 
 TEST(LaunchParameterProcess, EffectiveSetOfDefaultsWithoutArgument) {
-    const std::string root = ::testing::TempDir() + "launch-default-root";
+    const test_support::ScratchDirectory scratch;
+    const std::string root = scratch / "launch-default-root";
     const auto run = run_probe({"--log-level=off", "--rooting-directory=" + root},
                                {"VUDO_PROBE_MODE=effective"});
     ASSERT_EQ(run.status, 0) << run.out;

@@ -5,22 +5,25 @@
 // members as the schema declares them.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "outside_tool.hpp"
+#include "test_support.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_proto_helpers/live_answer_table.hpp"
 
 namespace live_answer_checks {
 
-// protoc's reading of `wire` as `type`, by the schema file `index_file` and its imports.
+// protoc's reading of `wire` as `type`, by the schema file `index_file` and its imports. The
+// descriptor set of each index file is written once, into a directory that goes when the test
+// program ends.
 inline std::string protoc_reading(const std::string& index_file, std::string_view type,
                                   std::span<const std::uint8_t> wire) {
-    const std::string set = ::testing::TempDir() + "answer-set-" + std::to_string(::getpid()) +
-                            "-" + std::to_string(std::hash<std::string>{}(index_file)) + ".pb";
+    static const test_support::ScratchDirectory sets;
+    const std::string set =
+        sets / ("answer-set-" + std::to_string(std::hash<std::string>{}(index_file)) + ".pb");
     if (!std::filesystem::exists(set)) {
         EXPECT_TRUE(outside_tool::run(std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" +
                                           VIRAV_PROTOC +

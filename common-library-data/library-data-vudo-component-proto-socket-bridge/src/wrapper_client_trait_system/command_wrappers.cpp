@@ -45,11 +45,14 @@ class ReadyEnvelope final
         return alternative_debug(#name, field, alternative.value.debug_render(pretty), pretty); \
     }
 #define VUDO_BRIDGE_ENVELOPE_OF(w, alt) VUDO_BRIDGE_APPLY(VUDO_BRIDGE_ENVELOPE_OF_, w, alt)
+// payload_type is a type name, which takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VUDO_BRIDGE_ENVELOPE_OF_(w, name, field, payload_type, envelope_rule) \
     ToTargetEitherData envelope_of(w##Alternatives::name&& alternative) {     \
         payload_type& payload = alternative.value;                            \
         envelope_rule                                                         \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define VUDO_BRIDGE_DEBUG_TEXT(w, ...)                                                      \
     namespace {                                                                             \
@@ -69,7 +72,9 @@ class ReadyEnvelope final
     vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<ToTargetEitherData>>                \
     w::convert_into_target_deprecated_either_data() && {                                      \
         ToTargetEitherData envelope = std::visit(                                             \
-            [](auto&& alternative) { return envelope_of(std::move(alternative)); },           \
+            [](auto&& alternative) {                                                          \
+                return envelope_of(std::forward<decltype(alternative)>(alternative));         \
+            },                                                                                \
             static_cast<Variant&&>(*this));                                                   \
         return vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<ToTargetEitherData>>(    \
             std::make_unique<ReadyEnvelope>(std::move(envelope)));                            \

@@ -33,7 +33,7 @@ RoutingTask<Response> route_future(Request wrapper, FutureStub stub,
         co_return std::unexpected(vizuzaror_base::option_empty_error(
             vizuzaror_base::TraitSourcePath<FutureSlot<Response>>::struct_name(), where_empty));
     }
-    auto future = *std::move(future_slot);
+    auto future = std::move(*future_slot);
     future_slot.reset();
     auto answer = co_await future;
     request_slot.reset();

@@ -19,6 +19,7 @@
 #include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/to_shared_memory_13_capture_frame_to_png_buffer.msg.hpp"
 #include "shm_test_support.hpp"
+#include "test_support.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/error_printer_limit.hpp"
@@ -145,8 +146,10 @@ std::string run(const std::string& command) {
     return out;
 }
 
+// Writes into a scratch directory that goes when the test program ends.
 std::string write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = testing::TempDir() + "/" + name;
+    static const test_support::ScratchDirectory scratch;
+    const std::string path = scratch / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

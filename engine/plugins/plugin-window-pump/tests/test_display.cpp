@@ -51,6 +51,7 @@ bool TestDisplay::start() {
         return false;
     }
     name_ = ":" + number;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the display starts before the tests start a thread.
     ::setenv("DISPLAY", name_.c_str(), 1);
     return true;
 }

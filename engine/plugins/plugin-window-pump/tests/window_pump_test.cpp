@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
 
     TestDisplay display;
     if (no_display) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): main has started no thread yet.
         ::unsetenv("DISPLAY");
     } else if (!display.start()) {
         std::fprintf(stderr, "Xvfb did not start\n");

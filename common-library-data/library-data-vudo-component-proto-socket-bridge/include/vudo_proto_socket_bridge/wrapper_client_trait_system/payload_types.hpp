@@ -15,9 +15,12 @@ namespace vudo_proto_socket_bridge {
 
 namespace proto_command = ::vudo_google_proto::command;
 
+// The arguments are names (a namespace path and two type names), which take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VUDO_BRIDGE_PAYLOADS(space, request, response) \
     using request = proto_command::space::request;     \
     using response = proto_command::space::response;
+// NOLINTEND(bugprone-macro-parentheses)
 VUDO_BRIDGE_PAYLOADS(module_server::to_server::command_to_server, CommandToServerRequest,
                      CommandToServerResponse)
 VUDO_BRIDGE_PAYLOADS(module_live_vidoz::to_vidoz_live_client::command_to_vidoz_live_client,
