@@ -77,14 +77,12 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
     co_return vizuzaror_base::CrateResult<void>{};
 }
 
-// The connection handler of a hub of the packet type: the connection's task runs on the
-// connection's strand, so a packet is read, routed and, to a connection of the same strand,
-// written in one pass.
+// The connection handler of a hub of the packet type.
 template <class Packet>
 ConnectionHandler server_connection_handler(HubConnectionSettings settings) {
     return [settings](WebSocketStream stream) {
-        auto task = vizuzaror_base::box_future(server_connection_task<Packet>(stream, settings));
-        return WebSocketStream::drive_on_strand(stream, std::move(task));
+        return vizuzaror_base::box_future(
+            server_connection_task<Packet>(std::move(stream), settings));
     };
 }
 

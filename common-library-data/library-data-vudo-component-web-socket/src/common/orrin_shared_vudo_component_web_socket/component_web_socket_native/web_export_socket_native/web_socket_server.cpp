@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "web_socket_stream_impl.hpp"
@@ -44,10 +43,9 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
     const auto impl = impl_;
     tcp::acceptor* raw = &impl->acceptor;
     auto& runtime = hub_runtime();
-    const auto strand = asio::make_strand(runtime.io_context());
     Accepted accepted = co_await vizuzaror_future_running::asio_operation<Accepted>(
-        runtime, impl, [raw, strand](auto handler) {
-            raw->async_accept(strand,
+        runtime, impl, [raw, &runtime](auto handler) {
+            raw->async_accept(asio::make_strand(runtime.io_context()),
                               [handler = std::move(handler)](error_code e, tcp::socket s) mutable {
                                   handler(e, std::move(s));
                               });
@@ -58,8 +56,7 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
                                                                           : 0,
             VIZ_ERR("listener accept error: " + system_error_text(accepted.error))});
     }
-    co_return WebSocketStream(
-        std::make_shared<WebSocketStream::Impl>(strand, std::move(accepted.socket)));
+    co_return WebSocketStream(std::make_shared<WebSocketStream::Impl>(std::move(accepted.socket)));
 }
 
 void HubListener::close() const {
