@@ -100,8 +100,30 @@ TEST(ClientDataStream, FullUrlCarriesTheIdentityText) {
     EXPECT_EQ(request->m_port, 20104);
     EXPECT_EQ(request->m_target, "/08001203616263");
     EXPECT_EQ(vizuzaror_base::TraitSourcePath<ClientRequest>::struct_name(), "Request<()>");
-    EXPECT_FALSE(ClientRequest::from_url("http://127.0.0.1:20104/x"));
-    EXPECT_FALSE(ClientRequest::from_url("ws://127.0.0.1/x"));
+}
+
+// A refused URL gives exactly one entry, at the fixed position, with the reason.
+TEST(ClientRequest, RefusedUrlsGiveOneEntryAtTheFixedPosition) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:20104/x", "UnsupportedUrlScheme"},
+        {"ws://127.0.0.1/x", "InvalidPort(\"\")"},
+        {"ws://127.0.0.1:99999/x", "InvalidPort(\"99999\")"},
+        {"ws://:20104/x", "EmptyHostName"},
+        {"not a url", "UnableToParse("},
+    };
+    for (const auto& [url, reason] : cases) {
+        SCOPED_TRACE(url);
+        const auto request = ClientRequest::from_url(url);
+        ASSERT_FALSE(request);
+        ASSERT_EQ(request.error().size(), 1u);
+        const std::string text = request.error().detailed();
+        EXPECT_NE(
+            text.find(
+                "component_web_socket_both/web_socket_client_core/client_data_stream:82, Url("),
+            std::string::npos)
+            << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+    }
 }
 
 // Contexts waiting in the launcher's queue, in order.

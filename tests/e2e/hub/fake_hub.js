@@ -2,8 +2,10 @@
 // A fake hub for one hub-client-probe: a Node `ws` server that starts the probe (PROBE, its files
 // under PROBE_ROOT) at its own port and checks what a hub client does: the identity of its
 // upgrade path, its backlog first and in order, launch_packet's code and destination, delivery
-// past a failing handler, and a reconnection about a second after the link is dropped, after a text frame and
-// after a packet for a client type. Exits 0 when every check holds.
+// past a failing handler, one connection although `connected` was called twice, pongs to pings,
+// and a reconnection about a second after the link is dropped, after a text frame and after a
+// packet for a client type; then a probe without handlers, which drops what it receives without
+// a record and keeps its connection. Exits 0 when every check holds.
 
 const assert = require('assert/strict');
 const fs = require('fs');
@@ -64,10 +66,14 @@ async function main() {
     connections.push(link);
     if (wake) wake();
   });
-  const probe = spawn(process.env.PROBE, ['--probe-client-type=1', `--probe-port=${port}`, '--probe-send=3',
-    '--probe-launch=1', '--probe-failing-handler=1', `--rooting-directory=${root}`, '--log-directory-suffix=hub', '--console-log=0'],
-  { stdio: ['ignore', 'pipe', 'ignore'] });
-  process.on('exit', () => probe.kill('SIGKILL'));
+  const startProbe = (args, suffix) => {
+    const child = spawn(process.env.PROBE, ['--probe-client-type=1', `--probe-port=${port}`, ...args,
+      `--rooting-directory=${root}`, `--log-directory-suffix=${suffix}`, '--console-log=0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+    process.on('exit', () => child.kill('SIGKILL'));
+    return child;
+  };
+  const probe = startProbe(['--probe-send=3', '--probe-launch=1', '--probe-failing-handler=1', '--probe-connect-twice=1'], 'hub');
   let printed = '';
   probe.stdout.on('data', (chunk) => { printed += chunk.toString(); });
 
@@ -111,8 +117,12 @@ async function main() {
     while (!printed.includes(`probe received: ${context}`) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
     assert.ok(printed.includes(`probe received: ${context}`), printed);
   }
-  assert.equal(connections.length, 0, 'the failing handler did not end the connection');
+  assert.equal(connections.length, 0, 'one connection: neither the failing handler nor the second connected made another');
   assert.equal(first.ws.readyState, WebSocket.OPEN);
+  // The client answers a ping with a pong of the same payload.
+  const pong = new Promise((resolve) => first.ws.once('pong', (data) => resolve(data.toString())));
+  first.ws.ping('fake-ping');
+  assert.equal(await pong, 'fake-ping');
   assert.ok(probeLogs().includes('probe handler fails on from-fake-1'));
 
   // Each way of breaking the link is followed by a new connection about a second later.
@@ -129,6 +139,22 @@ async function main() {
     assert.ok(link.at - broken >= 900, `reconnected after ${link.at - broken} ms`);
   }
   assert.ok(probeLogs().includes('only support ToClientOnce type, not: '));
+  probe.kill('SIGKILL');
+  link.ws.terminate();
+
+  // Without handlers the packets go nowhere, with no record, and the connection stays; the
+  // packet for a client type that follows them ends it, so they were read before it.
+  const silent = startProbe(['--probe-no-handler=1'], 'silent');
+  const quiet = await nextConnection();
+  for (const context of ['silent-1', 'silent-2']) {
+    quiet.ws.send(encodePacket({ client: [0, 'fake'], port, code: 2, context, dest: { once: [1, `${record.m_device_info.m_device_id}-${silent.pid}`] } }));
+  }
+  const closed = new Promise((resolve) => quiet.ws.once('close', resolve));
+  quiet.ws.send(encodePacket({ client: [0, 'fake'], port, code: 2, context: 'silent-end', dest: { type: 1 } }));
+  await closed;
+  const logs = probeLogs();
+  assert.ok(!logs.includes('silent-1') && !logs.includes('silent-2'), 'a dropped packet left a record');
+  silent.kill('SIGKILL');
   server.close();
 }
 

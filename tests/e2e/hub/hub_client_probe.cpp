@@ -3,8 +3,10 @@
 // context ids "probe-1" to "probe-K") and then --probe-launch=L packets to its hub (launch_packet,
 // "launch-1" to "launch-L") before it connects, and prints "probe received: <context>"
 // for each packet it receives, until it is killed. With --probe-failing-handler=1 a handler that
-// fails on every packet is registered before the printing one. With --probe-second-port=P2 the
-// same identity also joins the hub at P2, with a queue of its own holding "second-1".
+// fails on every packet is registered before the printing one; with --probe-no-handler=1 no
+// handler is registered at all. With --probe-connect-twice=1 it calls `connected` a second time.
+// With --probe-second-port=P2 the same identity also joins the hub at P2, with a queue of its own
+// holding "second-1".
 
 #include <unistd.h>
 
@@ -40,13 +42,23 @@ void print_line(const std::string& line) {
     (void)!::write(STDOUT_FILENO, line.data(), line.size());
 }
 
-Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote, int send,
-                                    int launch, bool failing_handler,
-                                    std::optional<ProtoRemoteInfo> second) {
+struct ProbeOptions {
+    int m_send = 0;
+    int m_launch = 0;
+    bool m_failing_handler = false;
+    bool m_no_handler = false;
+    bool m_connect_twice = false;
+};
+
+Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo remote,
+                                    ProbeOptions options, std::optional<ProtoRemoteInfo> second) {
+    const int send = options.m_send;
+    const int launch = options.m_launch;
+    const bool failing_handler = options.m_failing_handler;
     auto launcher =
         co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, remote);
     auto center = co_await ClientWebSocketLauncher<ProtoPacketData>::once_ref_cell_closure_center();
-    {
+    if (!options.m_no_handler) {
         auto handlers = co_await center->write();
         if (failing_handler) {
             handlers->push_back(std::make_shared<const PacketHandler<ProtoPacketData>>(
@@ -77,6 +89,7 @@ Task<CrateResult<void>> start_probe(std::int32_t client_type, ProtoRemoteInfo re
     }
     print_line("probe client id: " + launcher.m_client_info.client_id + "\n");
     auto started = co_await launcher.connected();
+    if (started && options.m_connect_twice) started = co_await launcher.connected();
     if (!started || !second) co_return started;
     auto other =
         co_await TraitWebSocketClientLauncher::get_web_socket_client_launcher(client_type, *second);
@@ -93,6 +106,8 @@ int main() {
     int send = 0;
     int launch = 0;
     int failing_handler = 0;
+    int no_handler = 0;
+    int connect_twice = 0;
     std::uint32_t second_port = 0;
     std::optional<ProtoRemoteInfo> second;
     std::uint32_t port = 0;
@@ -116,14 +131,18 @@ int main() {
     (void)parse_argument("probe-send", send);
     (void)parse_argument("probe-launch", launch);
     (void)parse_argument("probe-failing-handler", failing_handler);
+    (void)parse_argument("probe-no-handler", no_handler);
+    (void)parse_argument("probe-connect-twice", connect_twice);
     if (parse_argument("probe-second-port", second_port)) {
         second.emplace();
         second->port_listening_data_info.port_info_either_data_enum =
             port_source::StaticListeningPort{second_port};
     }
     const auto started = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        vizuzaror_base::box_future(
-            start_probe(client_type, remote, send, launch, failing_handler != 0, second)));
+        vizuzaror_base::box_future(start_probe(
+            client_type, remote,
+            ProbeOptions{send, launch, failing_handler != 0, no_handler != 0, connect_twice != 0},
+            second)));
     if (!started) {
         print_line("hub-client-probe: " + started.error().detailed() + "\n");
         return 1;

@@ -341,6 +341,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
           "client_info is not the connection's identity: ", "ProtoClientType error: 3",
           "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
+        {"ping", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},

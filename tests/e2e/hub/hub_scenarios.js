@@ -165,6 +165,18 @@ const cases = {
     await sender.close();
   },
 
+  // A ping gets its pong with the same payload from the hub, and the connection goes on.
+  async ping() {
+    const a = await open(0, 'pinger');
+    for (const payload of ['hub-ping-1', '']) {
+      const pong = new Promise((resolve) => a.ws.once('pong', (data) => resolve(data.toString())));
+      a.ws.ping(payload);
+      assert.equal(await pong, payload);
+    }
+    await expectPacket(a, 2, await roundTrip(a, 2));
+    await a.close();
+  },
+
   // One client is served at the port.
   async served() {
     const a = await open(11, 'served');

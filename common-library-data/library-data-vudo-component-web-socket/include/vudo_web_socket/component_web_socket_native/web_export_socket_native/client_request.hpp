@@ -17,7 +17,12 @@ struct ClientRequest {
     std::uint16_t m_port = 0;
     std::string m_target;
 
-    // A "ws://" URL with a host and a port; anything else fails with the parser's reason.
+    // The position that a refused URL's one error entry names: log readers match this text.
+    static constexpr std::string_view kFailurePosition =
+        "component_web_socket_both/web_socket_client_core/client_data_stream:82";
+
+    // A "ws://" URL with a host and a port; anything else fails with one entry: the position
+    // above, ", " and the reason.
     static vizuzaror_base::CrateResult<ClientRequest> from_url(std::string_view url);
 };
 
