@@ -140,6 +140,24 @@ struct TraitWebSocketSenderReceiver {
             request.m_meta.m_code_type);
     }
 
+    // Handles one packet that the role's client received (process_packet.hpp).
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> process_packet(
+        DataStreamPacketClientSideOf<ProtoPacketData> packet, Launcher launcher);
+
+    // One member of the packet processing for a response of the client kind whose
+    // received-response wrapper is W (process_received_response.hpp).
+    template <class W, class Response>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>
+    process_with_received_response_wrapper(const Launcher& launcher, const Response& response,
+                                           const DataStreamPacketMeta& meta);
+
+    // One member of the packet processing for a request of the client kind whose
+    // received-request wrapper is W (process_received_request.hpp).
+    template <class W, class Request>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>
+    process_with_received_request_wrapper(const Launcher& launcher, const Request& request,
+                                          const DataStreamPacketMeta& meta);
+
   private:
     // The command envelope holding a sent wrapper's alternative.
     template <class Wrapper>
