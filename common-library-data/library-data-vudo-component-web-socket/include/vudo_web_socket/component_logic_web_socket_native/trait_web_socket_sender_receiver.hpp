@@ -140,6 +140,11 @@ struct TraitWebSocketSenderReceiver {
             request.m_meta.m_code_type);
     }
 
+    // The role's hub client, started by the first caller in the process: the hub (hosting roles),
+    // the record and the client task that registers the role's packet handler and connects. Every
+    // later caller gets the first start's outcome, failure included (category_client.hpp).
+    static vizuzaror_base::CrateResult<std::shared_ptr<const Launcher>> once_cell_category_client();
+
     // Handles one packet that the role's client received (process_packet.hpp).
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> process_packet(
         DataStreamPacketClientSideOf<ProtoPacketData> packet, Launcher launcher);
