@@ -2,11 +2,15 @@
 // engine, render page, service manager or downloader role through its first-use start (the
 // hosting roles start their hub), serves the requests the role receives through the role's router
 // (the stand-in plug-ins beside this program answer them) and prints "role started <client id>"
-// and "role hub port: <port>". It runs until it is killed.
+// and "role hub port: <port>". With --send-to-page=N (engine role) it then waits for a line on
+// standard input and sends N default Tencent render requests to client type 1, one after the
+// other, printing "page reply <i>: " and each reply's debug text, or "page reply error <i>: " and
+// the error. It runs until it is killed.
 
 #include <unistd.h>
 
 #include <charconv>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -37,6 +41,32 @@ Task<CrateResult<std::string>> started_text(Launcher record) {
         "\nrole hub port: " + std::to_string(*port) + "\n";
 }
 
+template <class T>
+bool parse_argument(std::string_view key, T& out) {
+    const auto text = vizuzaror_base::ProgramInput::filter_from_input_prefix(key);
+    if (!text) return false;
+    const auto parsed = std::from_chars(text->data(), text->data() + text->size(), out);
+    return parsed.ec == std::errc() && parsed.ptr == text->data() + text->size();
+}
+
+// The engine's render requests to the page, answered one by one.
+Task<CrateResult<void>> send_to_page(WebSocketLauncherEngineLive record, int count) {
+    using Engine = TraitWebSocketSenderReceiver<WebSocketLauncherEngineLive>;
+    namespace bridge = vudo_proto_socket_bridge;
+    for (int i = 1; i <= count; ++i) {
+        auto request = Engine::request_to_client_type_for_wrapped_response<
+            bridge::CommandWrapperReceivedResponseLiveEngine>(
+            record, bridge::CommandWrapperSendRequestLiveEngine(std::in_place_index<2>), 2,
+            WebSocketLauncherRenderWebPage::kClientType);
+        auto reply = co_await request;
+        print_line(reply
+                       ? "page reply " + std::to_string(i) + ": " + reply->debug_text(false) + "\n"
+                       : "page reply error " + std::to_string(i) + ": " + reply.error().detailed() +
+                             "\n");
+    }
+    co_return CrateResult<void>{};
+}
+
 template <class Launcher>
 int run_role() {
     const auto record = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
@@ -51,6 +81,15 @@ int run_role() {
         return 1;
     }
     print_line(*text);
+    int to_page = 0;
+    if constexpr (std::is_same_v<Launcher, WebSocketLauncherEngineLive>) {
+        if (parse_argument("send-to-page", to_page) && to_page > 0) {
+            std::string line;
+            std::getline(std::cin, line);
+            (void)vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+                vizuzaror_base::box_future(send_to_page(**record, to_page)));
+        }
+    }
     // The role's connection loop never ends, so this waits until the process is killed.
     (void)vizuzaror_future_running::ConstRunTime10::only_wait_on_10();
     return 0;
@@ -59,9 +98,8 @@ int run_role() {
 }  // namespace
 
 int main() {
-    const auto text = vizuzaror_base::ProgramInput::filter_from_input_prefix("role");
     int role = -1;
-    if (text) (void)std::from_chars(text->data(), text->data() + text->size(), role);
+    (void)parse_argument("role", role);
     switch (role) {
         case WebSocketLauncherEngineLive::kClientType:
             return run_role<WebSocketLauncherEngineLive>();

@@ -36,4 +36,8 @@ TEST(MessagingEndToEnd, TheEngineServesThePageThroughItsRouterAndAnswersUnderEac
     EXPECT_EQ(run_case("engine-serves"), "");
 }
 
+TEST(MessagingEndToEnd, TheEngineAsksThePageAndEachAnswerCompletesItsRequestOnce) {
+    EXPECT_EQ(run_case("engine-asks-page"), "");
+}
+
 }  // namespace

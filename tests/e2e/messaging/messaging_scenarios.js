@@ -10,8 +10,8 @@ const { spawn, execFileSync } = require('child_process');
 const { Peer, encodePacket, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
 
 // Starts hub-role-host for the role with the stand-ins' plan; resolves with its hub's port.
-function startRole(role, plan, callLog) {
-  const child = spawn(process.env.HUB_ROLE_HOST, [`--role=${role}`], {
+function startRole(role, plan, callLog, extra = []) {
+  const child = spawn(process.env.HUB_ROLE_HOST, [`--role=${role}`, ...extra], {
     env: { ...process.env, VIRAV_FIXTURE_PLAN: plan, VIRAV_FIXTURE_CALL_LOG: callLog },
     stdio: ['pipe', 'pipe', 'inherit'],
   });
@@ -80,7 +80,57 @@ async function expectReply(peer, code, context) {
   return JSON.stringify(j.to_target_data);
 }
 
+// A code-2 answer of the page to the engine's request under its identifier.
+function answer(peer, request, field) {
+  const M = packetMessage();
+  const remote = { remote_type: 1, port_listening_data_info: { static_listening_port: peer.port } };
+  peer.sendRaw(Buffer.from(M.encode(M.fromObject({
+    client_info: { client_type: peer.identity[0], client_id: peer.identity[1] },
+    remote_info: remote, context_id: request.context_id, code_enum_type_data: 2,
+    target_client_info: request.client_info, to_target_data: { [field]: {} },
+  })).finish()));
+}
+
 const cases = {
+  // The engine's render requests reach the page under identifiers for client type 1 and complete
+  // with the page's answers; a render-page response under the same identifier is not the
+  // engine's and leaves the request waiting, and a second answer finds no waiter.
+  async 'engine-asks-page'() {
+    const host = startRole(0, '', path.join(process.env.VIRAV_DATA_ROOT, 'calls.log'), ['--send-to-page=2']);
+    try {
+      const port = await host.port;
+      const page = await Peer.open(port, 1, 'page-answers');
+      host.child.stdin.write('go\n');
+      const M = packetMessage();
+      const seen = [];
+      for (let i = 1; i <= 2; i++) {
+        const request = M.toObject(M.decode((await page.next(10000)).data), { defaults: true, oneofs: true });
+        assert.match(request.context_id, /^context-\d+-.*-with-type--web-client-video-render-webpage$/);
+        assert.equal(request.code_enum_type_data, 2);
+        // The hub delivers a packet for a client type to each online identity of that type.
+        assert.equal(request.destination, 'target_client_info');
+        assert.deepEqual(request.target_client_info, { client_type: 1, client_id: 'page-answers' });
+        assert.ok(request.to_target_data.to_tencent_live_render_request_data);
+        assert.ok(!seen.includes(request.context_id));
+        seen.push(request.context_id);
+        if (i === 1) answer(page, request, 'to_tencent_live_client_response_data');
+        answer(page, request, 'to_tencent_live_render_response_data');
+        await host.records(`page reply ${i}: ClientReceivedToTencentRenderResponse`, 1);
+        if (i === 1) answer(page, request, 'to_tencent_live_render_response_data');
+      }
+      // The second answer under the first identifier: the hand-over finds no waiter.
+      assert.equal(await host.records(`context-id: ${seen[0]}, content: ClientReceivedToTencentRenderResponse`, 1), 1);
+      assert.equal(host.out.split('page reply error').length - 1, 0, host.out);
+      await page.close();
+    } catch (error) {
+      error.message += `\nhub-role-host output:\n${host.out}`;
+      throw error;
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+
+
   // The engine serves the page's Tencent and shared-memory requests through its router; a render
   // request is not the engine's and stays silent, as do requests whose stand-in fails or is
   // silent; each of those leaves one error record.
