@@ -1,7 +1,8 @@
 // Requests and replies by context identifier in one process: the identifier's form, a request to a
-// client type answered through its pending-reply map, and the hand-overs that find no waiter
-// (twice, unknown, the other role's map, a waiter that gave up). The hub client's own queue stands
-// in for the hub: a replier task takes the queued request packet and hands the answer over.
+// client type answered through its pending-reply map, the hand-overs that find no waiter (twice,
+// unknown, the other role's map, a waiter that gave up), and replies through packet processing. The
+// hub client's own queue stands in for the hub: a replier task takes the queued request packet and
+// hands the answer over.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
-#include "vudo_web_socket/component_logic_web_socket_native/process_received_response.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/process_packet.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"
 
 namespace {
@@ -94,29 +95,40 @@ Task<CrateResult<Taken>> answer_after_wrong_ones(WebSocketLauncherEngineLive rol
     co_return got;
 }
 
-// Takes the next packet and offers envelopes under its identifier: the render page's response
-// (not the engine's: it completes at once and the request still waits), a request (not a
-// response), an empty envelope (fails), then the engine's own response.
+// Takes the next packet and hands packets under its identifier to the engine's packet
+// processing: the render page's response (not the engine's: it completes at once and the request
+// still waits), a request of the render page (not served by the engine: nothing happens), an
+// empty envelope (fails), then the engine's own response.
 Task<CrateResult<Taken>> offer_envelopes(WebSocketLauncherEngineLive role) {
     namespace alt = vudo_proto_socket_bridge::envelope;
     using Either = vudo_proto_socket_bridge::ToTargetEitherData;
-    auto got = co_await answer_next(std::move(role), std::nullopt);
+    auto got = co_await answer_next(role, std::nullopt);
     if (!got) co_return got;
-    CommandDataToTarget envelope;
-    envelope.to_target_either_data = Either(alt::ToTencentLiveClientResponseData{});
-    auto other = process_direct_response<EngineResponse>(envelope, got->context_id);
-    if (!other || !*other || waiting() != 1)
+    const auto packet = [&](std::optional<Either> either) {
+        auto envelope = std::make_shared<CommandDataToTarget>();
+        envelope->to_target_either_data = std::move(either);
+        DataStreamPacketClientSideOf<ProtoPacketData> made;
+        made.m_meta.m_context_id = got->context_id;
+        made.m_packet_content_message = std::move(envelope);
+        return made;
+    };
+    auto other_task =
+        Engine::process_packet(packet(Either(alt::ToTencentLiveClientResponseData{})), role);
+    auto other = co_await other_task;
+    if (!other || waiting() != 1)
         co_return std::unexpected(VIZ_ERR("the render page's response was not passed over"));
-    envelope.to_target_either_data = Either(alt::ToTencentLiveRenderRequestData{});
-    auto request = process_direct_response<EngineResponse>(envelope, got->context_id);
-    if (!request || *request || waiting() != 1)
+    auto request_task =
+        Engine::process_packet(packet(Either(alt::ToTencentLiveRenderRequestData{})), role);
+    auto request = co_await request_task;
+    if (!request || waiting() != 1)
         co_return std::unexpected(VIZ_ERR("a request was taken for a response"));
-    envelope.to_target_either_data.reset();
-    auto empty = process_direct_response<EngineResponse>(envelope, got->context_id);
+    auto empty_task = Engine::process_packet(packet(std::nullopt), role);
+    auto empty = co_await empty_task;
     if (empty || empty.error().detailed().find("to target data empty") == std::string::npos)
         co_return std::unexpected(VIZ_ERR("an empty envelope did not fail"));
-    envelope.to_target_either_data = Either(alt::ToTencentLiveRenderResponseData{});
-    auto own = process_direct_response<EngineResponse>(envelope, got->context_id);
+    auto own_task =
+        Engine::process_packet(packet(Either(alt::ToTencentLiveRenderResponseData{})), role);
+    auto own = co_await own_task;
     if (!own) co_return std::unexpected(std::move(own).error());
     co_return got;
 }
@@ -277,7 +289,7 @@ TEST(RequestTargetForResponse, DroppedWaitersLeaveTheMapAndTheirLateRepliesFindN
     EXPECT_NE(late.error().detailed().find("value_unwrap_position is empty"), std::string::npos);
 }
 
-TEST(ProcessDirectResponse, OnlyTheRoleOwnResponseReachesItsWaiter) {
+TEST(ProcessPacket, OnlyTheRoleOwnResponseReachesItsWaiter) {
     const auto role = engine_at(29005);
     auto [reply, taken] = park_on_future(
         vizuzaror_base::join(Engine::request_to_client_type_for_wrapped_response<EngineResponse>(

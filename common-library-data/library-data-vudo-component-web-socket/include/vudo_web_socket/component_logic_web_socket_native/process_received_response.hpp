@@ -1,50 +1,34 @@
 #pragma once
-// The response side of a role's packet processing for envelope alternatives that carry their
-// message directly: the message goes to the role's own received-response wrapper W, and when W
-// holds the message's type it is handed to the request of this process waiting under the
-// packet's context identifier. A message of another client kind's response completes at once.
+// The completion of one (wrapper W, response type) pair of a role's packet processing: when W is
+// the role's own received-response wrapper, a copy of the response is put into that wrapper and
+// handed to the request of this process that waits under the packet's context identifier. Any
+// other W completes at once: the response belongs to another client kind. Lazy like every task:
+// nothing runs before the first poll. The caller keeps the response and the meta alive until the
+// task has finished.
 
-#include <string>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
-#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
-#include "vudo_web_socket/component_web_socket_both/web_socket_basic/proto_packet_data_trait.hpp"
-#include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/role_wrappers.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/trait_web_socket_sender_receiver.hpp"
 
 namespace vudo_web_socket {
 
-template <class W, class Message>
-vizuzaror_base::CrateResult<void> process_with_received_response_wrapper(
-    const Message& message, const std::string& context_id) {
-    if constexpr (!vudo_proto_helpers::kIsChoicePayload<Message, W>) {
-        return {};
+template <class Launcher>
+template <class W, class Response>
+vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>
+TraitWebSocketSenderReceiver<Launcher>::process_with_received_response_wrapper(
+    const Launcher& /*launcher*/, const Response& response, const DataStreamPacketMeta& meta) {
+    using Own = typename RoleWrappers<Launcher>::ReceivedResponse;
+    // Two identity keys are equal exactly when the types are.
+    if constexpr (!std::is_same_v<W, Own>) {
+        co_return vizuzaror_base::CrateResult<void>{};
     } else {
-        auto wrapped = vudo_proto_helpers::from_data_field_value<W>(message);
-        if (!wrapped) return std::unexpected(std::move(wrapped).error());
-        return receive_wrapped_response(std::move(*wrapped), context_id);
+        auto wrapped = vudo_proto_helpers::from_data_field_value<Own>(response);
+        if (!wrapped) co_return std::unexpected(std::move(wrapped).error());
+        co_return receive_wrapped_response(std::move(*wrapped), meta.m_context_id);
     }
-}
-
-// Offers the envelope's message to W when the alternative is a direct one whose name ends in
-// "ResponseData"; whether it was such a response (requests and module alternatives are not
-// handled here).
-template <class W>
-vizuzaror_base::CrateResult<bool> process_direct_response(const CommandDataToTarget& envelope,
-                                                          const std::string& context_id) {
-    if (!envelope.to_target_either_data) return std::unexpected(VIZ_ERR("to target data empty"));
-    return std::visit(
-        [&](const auto& alternative) -> vizuzaror_base::CrateResult<bool> {
-            using Message = std::decay_t<decltype(alternative.value)>;
-            constexpr std::string_view kResponse = "Response";
-            const std::string_view name = Message::kStructName;
-            if (!name.ends_with(kResponse)) return false;
-            auto handed = process_with_received_response_wrapper<W>(alternative.value, context_id);
-            if (!handed) return std::unexpected(std::move(handed).error());
-            return true;
-        },
-        *envelope.to_target_either_data);
 }
 
 }  // namespace vudo_web_socket

@@ -140,6 +140,29 @@ struct TraitWebSocketSenderReceiver {
             request.m_meta.m_code_type);
     }
 
+    // The role's hub client, started by the first caller in the process: the hub (hosting roles),
+    // the record and the client task that registers the role's packet handler and connects. Every
+    // later caller gets the first start's outcome, failure included (category_client.hpp).
+    static vizuzaror_base::CrateResult<std::shared_ptr<const Launcher>> once_cell_category_client();
+
+    // Handles one packet that the role's client received (process_packet.hpp).
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> process_packet(
+        DataStreamPacketClientSideOf<ProtoPacketData> packet, Launcher launcher);
+
+    // One member of the packet processing for a response of the client kind whose
+    // received-response wrapper is W (process_received_response.hpp).
+    template <class W, class Response>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>
+    process_with_received_response_wrapper(const Launcher& launcher, const Response& response,
+                                           const DataStreamPacketMeta& meta);
+
+    // One member of the packet processing for a request of the client kind whose
+    // received-request wrapper is W (process_received_request.hpp).
+    template <class W, class Request>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>
+    process_with_received_request_wrapper(const Launcher& launcher, const Request& request,
+                                          const DataStreamPacketMeta& meta);
+
   private:
     // The command envelope holding a sent wrapper's alternative.
     template <class Wrapper>

@@ -1,0 +1,116 @@
+// hub-role-host: plays one hub role in a process of its own. --role=0|1|11|12 starts the live
+// engine, render page, service manager or downloader role through its first-use start (the
+// hosting roles start their hub), serves the requests the role receives through the role's router
+// (the stand-in plug-ins beside this program answer them) and prints "role started <client id>"
+// and "role hub port: <port>". With --send-to-page=N (engine role) it then waits for a line on
+// standard input and sends N default Tencent render requests to client type 1, one after the
+// other, printing "page reply <i>: " and each reply's debug text, or "page reply error <i>: " and
+// the error. It runs until it is killed.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_trait/trait_web_socket_remote_address.hpp"
+
+namespace {
+
+using namespace vudo_web_socket;
+using vizuzaror_base::CrateResult;
+using vizuzaror_base::Task;
+
+void print_line(const std::string& line) {
+    (void)!::write(STDOUT_FILENO, line.data(), line.size());
+}
+
+template <class Launcher>
+Task<CrateResult<std::string>> started_text(Launcher record) {
+    const auto client =
+        co_await TraitWebSocketSenderReceiver<Launcher>::get_client_launcher(record);
+    auto port =
+        co_await TraitWebSocketRemoteAddress<ProtoRemoteInfo>::client_port(record.m_remote_info);
+    if (!port) co_return std::unexpected(std::move(port).error());
+    co_return "role started " + client.m_client_info.client_id +
+        "\nrole hub port: " + std::to_string(*port) + "\n";
+}
+
+template <class T>
+bool parse_argument(std::string_view key, T& out) {
+    const auto text = vizuzaror_base::ProgramInput::filter_from_input_prefix(key);
+    if (!text) return false;
+    const auto parsed = std::from_chars(text->data(), text->data() + text->size(), out);
+    return parsed.ec == std::errc() && parsed.ptr == text->data() + text->size();
+}
+
+// The engine's render requests to the page, answered one by one.
+Task<CrateResult<void>> send_to_page(WebSocketLauncherEngineLive record, int count) {
+    using Engine = TraitWebSocketSenderReceiver<WebSocketLauncherEngineLive>;
+    namespace bridge = vudo_proto_socket_bridge;
+    for (int i = 1; i <= count; ++i) {
+        auto request = Engine::request_to_client_type_for_wrapped_response<
+            bridge::CommandWrapperReceivedResponseLiveEngine>(
+            record, bridge::CommandWrapperSendRequestLiveEngine(std::in_place_index<2>), 2,
+            WebSocketLauncherRenderWebPage::kClientType);
+        auto reply = co_await request;
+        print_line(reply
+                       ? "page reply " + std::to_string(i) + ": " + reply->debug_text(false) + "\n"
+                       : "page reply error " + std::to_string(i) + ": " + reply.error().detailed() +
+                             "\n");
+    }
+    co_return CrateResult<void>{};
+}
+
+template <class Launcher>
+int run_role() {
+    const auto record = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
+    if (!record) {
+        print_line("hub-role-host: " + record.error().detailed() + "\n");
+        return 1;
+    }
+    const auto text = vizuzaror_future_running::ConstRunTimeNative::block_on_future<std::string>(
+        vizuzaror_base::box_future(started_text(**record)));
+    if (!text) {
+        print_line("hub-role-host: " + text.error().detailed() + "\n");
+        return 1;
+    }
+    print_line(*text);
+    int to_page = 0;
+    if constexpr (std::is_same_v<Launcher, WebSocketLauncherEngineLive>) {
+        if (parse_argument("send-to-page", to_page) && to_page > 0) {
+            std::string line;
+            std::getline(std::cin, line);
+            (void)vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+                vizuzaror_base::box_future(send_to_page(**record, to_page)));
+        }
+    }
+    // The role's connection loop never ends, so this waits until the process is killed.
+    (void)vizuzaror_future_running::ConstRunTime10::only_wait_on_10();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int role = -1;
+    (void)parse_argument("role", role);
+    switch (role) {
+        case WebSocketLauncherEngineLive::kClientType:
+            return run_role<WebSocketLauncherEngineLive>();
+        case WebSocketLauncherRenderWebPage::kClientType:
+            return run_role<WebSocketLauncherRenderWebPage>();
+        case WebSocketLauncherServiceManager::kClientType:
+            return run_role<WebSocketLauncherServiceManager>();
+        case WebSocketLauncherUdpClient::kClientType:
+            return run_role<WebSocketLauncherUdpClient>();
+        default:
+            print_line("hub-role-host: --role=0|1|11|12 is required\n");
+            return 2;
+    }
+}

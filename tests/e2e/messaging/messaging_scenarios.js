@@ -1,0 +1,202 @@
+'use strict';
+// The messaging cases across processes: `node messaging_scenarios.js <case>` with HUB_ROLE_HOST,
+// HUB_SCRIPTS, PROTO_ROOT, PROTOC and VIRAV_DATA_ROOT. The case starts hub-role-host with the
+// stand-ins' plan, joins its hub as a `ws` client of type 1 and exits 0 when every check holds.
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { spawn, execFileSync } = require('child_process');
+const { Peer, encodePacket, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+
+// Starts hub-role-host for the role with the stand-ins' plan; resolves with its hub's port.
+function startRole(role, plan, callLog, extra = []) {
+  const child = spawn(process.env.HUB_ROLE_HOST, [`--role=${role}`, ...extra], {
+    env: { ...process.env, VIRAV_FIXTURE_PLAN: plan, VIRAV_FIXTURE_CALL_LOG: callLog },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const host = { child, out: '' };
+  host.port = new Promise((resolve, reject) => {
+    child.stdout.on('data', (chunk) => {
+      host.out += chunk.toString();
+      const found = /role hub port: (\d+)/.exec(host.out);
+      if (found) resolve(Number(found[1]));
+    });
+    child.once('exit', (status) => reject(new Error(`hub-role-host ended (${status}):\n${host.out}`)));
+  });
+  // Resolves once the output holds `count` copies of `text`, or fails after the deadline.
+  host.records = (text, count, ms = 10000) => new Promise((resolve, reject) => {
+    const seen = () => host.out.split(text).length - 1;
+    const check = () => {
+      if (seen() < count) return false;
+      child.stdout.off('data', check);
+      clearTimeout(timer);
+      resolve(seen());
+      return true;
+    };
+    const timer = setTimeout(() => { child.stdout.off('data', check); reject(new Error(`${seen()} of ${count} "${text}"`)); }, ms);
+    if (!check()) child.stdout.on('data', check);
+  });
+  return host;
+}
+
+// A request packet of the page to client type 0 in the code; the envelope alternative in the
+// protocol-buffers form (code 2, by field) or the JSON form (code 3, by alternative).
+function requestTo(peer, code, context, alternative, protoField, protoValue = {}, jsonValue = {}) {
+  if (code === 2) {
+    const M = packetMessage();
+    const remote = { remote_type: 1, port_listening_data_info: { static_listening_port: peer.port } };
+    const message = M.fromObject({
+      client_info: { client_type: peer.identity[0], client_id: peer.identity[1] },
+      remote_info: remote, context_id: context, code_enum_type_data: 2, target_type_info: 0,
+      to_target_data: { [protoField]: protoValue },
+    });
+    peer.sendRaw(Buffer.from(M.encode(message).finish()));
+  } else {
+    peer.send({ code, context, dest: { type: 0 }, payload: { [alternative]: jsonValue } });
+  }
+}
+
+function protocDecode(bytes) {
+  return execFileSync(process.env.PROTOC, [`--proto_path=${process.env.PROTO_ROOT}`,
+    '--decode=web_socket.proto_packet_data.ProtoPacketData',
+    'proto_google_orrin/web_socket/proto_packet_data.proto'], { input: bytes }).toString();
+}
+
+// The reply to `context`: a ToClientOnce packet to the page in the request's code.
+async function expectReply(peer, code, context) {
+  const { data } = await peer.next(10000);
+  if (code === 2) {
+    const text = protocDecode(data);
+    assert.match(text, new RegExp(`context_id: "${context}"`));
+    assert.match(text, /code_enum_type_data: Proto/);
+    assert.match(text, new RegExp(`target_client_info \\{\\s*client_type: WebClientVideoRenderWebpage\\s*client_id: "${peer.identity[1]}"`));
+    return text;
+  }
+  const j = JSON.parse(data.toString('utf8'));
+  assert.equal(j.context_id, context);
+  assert.equal(j.code_enum_type_data, code);
+  assert.deepEqual(j.destination.TargetClientInfo, { client_type: 1, client_id: peer.identity[1] });
+  return JSON.stringify(j.to_target_data);
+}
+
+// A code-2 answer of the page to the engine's request under its identifier.
+function answer(peer, request, field) {
+  const M = packetMessage();
+  const remote = { remote_type: 1, port_listening_data_info: { static_listening_port: peer.port } };
+  peer.sendRaw(Buffer.from(M.encode(M.fromObject({
+    client_info: { client_type: peer.identity[0], client_id: peer.identity[1] },
+    remote_info: remote, context_id: request.context_id, code_enum_type_data: 2,
+    target_client_info: request.client_info, to_target_data: { [field]: {} },
+  })).finish()));
+}
+
+const cases = {
+  // The engine's render requests reach the page under identifiers for client type 1 and complete
+  // with the page's answers; a render-page response under the same identifier is not the
+  // engine's and leaves the request waiting, and a second answer finds no waiter.
+  async 'engine-asks-page'() {
+    const host = startRole(0, '', path.join(process.env.VIRAV_DATA_ROOT, 'calls.log'), ['--send-to-page=2']);
+    try {
+      const port = await host.port;
+      const page = await Peer.open(port, 1, 'page-answers');
+      host.child.stdin.write('go\n');
+      const M = packetMessage();
+      const seen = [];
+      for (let i = 1; i <= 2; i++) {
+        const request = M.toObject(M.decode((await page.next(10000)).data), { defaults: true, oneofs: true });
+        assert.match(request.context_id, /^context-\d+-.*-with-type--web-client-video-render-webpage$/);
+        assert.equal(request.code_enum_type_data, 2);
+        // The hub delivers a packet for a client type to each online identity of that type.
+        assert.equal(request.destination, 'target_client_info');
+        assert.deepEqual(request.target_client_info, { client_type: 1, client_id: 'page-answers' });
+        assert.ok(request.to_target_data.to_tencent_live_render_request_data);
+        assert.ok(!seen.includes(request.context_id));
+        seen.push(request.context_id);
+        if (i === 1) answer(page, request, 'to_tencent_live_client_response_data');
+        answer(page, request, 'to_tencent_live_render_response_data');
+        await host.records(`page reply ${i}: ClientReceivedToTencentRenderResponse`, 1);
+        if (i === 1) answer(page, request, 'to_tencent_live_render_response_data');
+      }
+      // The second answer under the first identifier: the hand-over finds no waiter.
+      assert.equal(await host.records(`context-id: ${seen[0]}, content: ClientReceivedToTencentRenderResponse`, 1), 1);
+      assert.equal(host.out.split('page reply error').length - 1, 0, host.out);
+      await page.close();
+    } catch (error) {
+      error.message += `\nhub-role-host output:\n${host.out}`;
+      throw error;
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+
+
+  // The engine serves the page's Tencent and shared-memory requests through its router; a render
+  // request is not the engine's and stays silent, as do requests whose stand-in fails or is
+  // silent; each of those leaves one error record.
+  async 'engine-serves'() {
+    const callLog = path.join(process.env.VIRAV_DATA_ROOT, 'calls.log');
+    const host = startRole(0, [
+      'trtc_adapter_10_0_process_to_live_tencent_client_request=reply:5200',
+      'command_hub_11_0_process_to_native_memory_client_request=reply:5200',
+      'face_kit_u_10_0_process_to_face_u_client_request=no-reply',
+      'face_kit_b_10_0_process_to_face_b_client_request=return:-1',
+    ].join(';'), callLog);
+    try {
+      const port = await host.port;
+      const page = await Peer.open(port, 1, 'page-e2e');
+      for (const code of [2, 3]) {
+        requestTo(page, code, `render-${code}`, 'ToTencentLiveRenderRequestData',
+          'to_tencent_live_render_request_data');
+        requestTo(page, code, `face-u-${code}`, 'ToUFaceNativeRequestData',
+          'to_u_face_native_request_data');
+        requestTo(page, code, `face-b-${code}`, 'ToBFaceNativeRequestData',
+          'to_b_face_native_request_data');
+        requestTo(page, code, `tencent-${code}`, 'ToTencentLiveClientRequestData',
+          'to_tencent_live_client_request_data');
+        const tencent = await expectReply(page, code, `tencent-${code}`);
+        if (code === 2) {
+          assert.match(tencent, /to_tencent_live_client_response_data \{\s*a_get_version_10_response \{/);
+        } else {
+          assert.match(tencent, /ToTencentLiveClientResponseData/);
+        }
+        requestTo(page, code, `memory-${code}`, 'ToModuleLiveCustomPrivateRequestResponseData',
+          'to_module_live_custom_private_request_response_data', { to_shared_memory_client_request_data: {} },
+          { to_custom_module_either_target_data: { ToSharedMemoryClientRequestData: {} } });
+        const memory = await expectReply(page, code, `memory-${code}`);
+        if (code === 2) {
+          assert.match(memory, /to_shared_memory_client_response_data \{\s*a_debug_message_10_response \{/);
+        } else {
+          assert.match(memory, /ToSharedMemoryClientResponseData/);
+        }
+      }
+      assert.equal(page.messages.length, 0);
+      // Each silent request leaves one error record of its handler task, and no more.
+      assert.equal(await host.records('plugin_r_face_kit_u_10_0_process_to_face_u_client_request error: no reply stored', 2), 2);
+      assert.equal(await host.records('plugin_r_face_kit_b_10_0 process_to_face_b_client_request error: ', 2), 2);
+      const calls = fs.readFileSync(callLog, 'utf8').split('\n').filter((l) => l.includes('_10_0_') || l.includes('_11_0_'));
+      const count = (entry) => calls.filter((l) => l.includes(`${entry}(`)).length;
+      assert.equal(count('trtc_adapter_10_0_process_to_live_tencent_client_request'), 2);
+      assert.equal(count('command_hub_11_0_process_to_native_memory_client_request'), 2);
+      assert.equal(count('face_kit_u_10_0_process_to_face_u_client_request'), 2);
+      assert.equal(count('face_kit_b_10_0_process_to_face_b_client_request'), 2);
+      assert.equal(calls.filter((l) => l.includes('room_canvas')).length, 0);
+      await page.close();
+    } catch (error) {
+      error.message += `\nhub-role-host output:\n${host.out}`;
+      throw error;
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`unknown case ${name}`);
+  process.exit(2);
+}
+cases[name]().then(() => process.exit(0), (error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});
