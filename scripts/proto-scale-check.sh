@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Checks that the generated message code scales: a synthetic schema of about 600 messages in the
-# shapes of the command sets (tests/scale/make_schema.py) is generated with a built tree's
-# generator and compiled with that tree's flags for generated sources (small files in batches of
-# eight, indexes alone, as the build does), beside a sample of the tree's own small-message
-# batches. Fails when a synthetic message costs more than 1.5x the CPU-seconds of a small message
-# of today's schema, or when a synthetic compile peaks above 1 GB.
+# Checks that the generated message code scales: a synthetic schema in the shapes of the command
+# sets (tests/scale/make_schema.py) is generated with a built tree's generator and compiled with
+# that tree's flags for generated sources (small files in batches of eight, indexes alone, as the
+# build does), beside a sample of the tree's own small-message batches. Fails when a synthetic
+# message costs more than 1.5x the CPU-seconds of a small message of today's schema, or when a
+# synthetic compile peaks above 1 GB.
 #
-#   scripts/proto-scale-check.sh [build dir] [jobs]      (default: build/default 3)
+# The sets are alike and import nothing of each other, so each set's compiles cost the same and
+# peak the same: two sets (204 messages: five batches and four index compiles) give the
+# per-message cost and the peaks of six (the 612 messages of the full-size schema) at a third of
+# the compile time. Pass 6 to compile the full-size schema.
+#
+#   scripts/proto-scale-check.sh [build dir] [jobs] [sets]      (default: build/default 3 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
 jobs="${2:-3}"
+sets="${3:-2}"
 lib="${root}/common-library-data/library-data-vudo-component-google-proto"
 libbuild="${build}/common-library-data/library-data-vudo-component-google-proto"
 generator="${libbuild}/generator/vudo_google_proto_generator"
@@ -20,7 +26,7 @@ work="${build}/proto-scale"
 rm -rf "${work}"
 mkdir -p "${work}/proto" "${work}/gen" "${work}/batches"
 
-messages=$(python3 "${lib}/tests/scale/make_schema.py" "${work}/proto")
+messages=$(python3 "${lib}/tests/scale/make_schema.py" "${work}/proto" "${sets}")
 (cd "${work}/proto" && find scale_test -name '*.proto' | sort >"${work}/protos")
 (cd "${work}/proto" && xargs protoc "--plugin=protoc-gen-viravmsg=${generator}" \
   "--viravmsg_out=${work}/gen" "-I${work}/proto" "-I${lib}/proto" <"${work}/protos")

@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and runs every test in the default build and under the
 # address, undefined-behaviour and thread sanitizers. The release preset builds only the
 # benchmarks and engine-host, which it does not run. After the default build, the scale check
-# compiles a synthetic 600-message schema and fails if a message costs more than it should, and
-# clang-tidy reads the sources changed since the merge base with main.
+# compiles a synthetic schema in the command sets' shapes and fails if a message costs more than
+# it should, and clang-tidy reads the sources changed since the merge base with main.
 #
 # VIRAV_TEST_PRESETS picks the presets (default: "default release sanitize tsan").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a

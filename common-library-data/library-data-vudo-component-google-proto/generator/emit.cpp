@@ -90,7 +90,11 @@ struct FactsLater {
     int line;
 };
 
-void emit_oneof_types(Printer& p, const FileModel& file, const MessageInfo& m, const OneofInfo& o,
+std::string alt_type(const OneofInfo& o, const FieldInfo& f) {
+    return "::" + o.alt_namespace + "::" + f.alt_name;
+}
+
+void emit_oneof_types(Printer& p, const MessageInfo& m, const OneofInfo& o,
                       std::vector<FactsLater>& facts) {
     p << "namespace " << o.alt_namespace << " {\n\n";
     for (const auto& f : o.members) {
@@ -104,32 +108,76 @@ void emit_oneof_types(Printer& p, const FileModel& file, const MessageInfo& m, c
     p << "\n}  // namespace " << o.alt_namespace << "\n\n";
     p << "namespace " << m.nested_namespace << " {\n\n";
     const std::string& X = o.type_name;
-    p << "// A variant whose copies, moves, destruction and comparisons are compiled once, in the\n"
-         "// generated source, not in every file that holds or copies the message.\n";
+    p << "// One of the alternatives, held in place (vudo_google_proto/oneof.hpp); its copies, "
+         "moves,\n"
+         "// destruction and comparisons are switches in the generated source.\n";
     facts.push_back({o.variant_type, o.type_name, o.module_path, p.line()});
-    p << "struct " << X << " : std::variant<";
-    for (std::size_t i = 0; i < o.members.size(); ++i) {
-        if (i) p << ", ";
-        p << "::" << o.alt_namespace << "::" << o.members[i].alt_name;
-    }
-    p << "> {\n";
-    p << "    using Variant = std::variant<";
-    for (std::size_t i = 0; i < o.members.size(); ++i) {
-        if (i) p << ", ";
-        p << "::" << o.alt_namespace << "::" << o.members[i].alt_name;
-    }
-    p << ">;\n";
-    p << "    using Variant::Variant;\n    using Variant::operator=;\n";
+    p << "struct " << X << " {\n";
+    p << "    using Variant = " << X << ";\n";
+    p << "    static constexpr std::size_t kAlternativeCount = " << o.members.size() << ";\n\n";
+    p << "    // Holds the first alternative with its default.\n";
     p << "    " << X << "();\n";
     p << "    " << X << "(const " << X << "&);\n";
     p << "    " << X << "(" << X << "&&) noexcept;\n";
     p << "    " << X << "& operator=(const " << X << "&);\n";
     p << "    " << X << "& operator=(" << X << "&&) noexcept;\n";
     p << "    ~" << X << "();\n";
+    for (const auto& f : o.members) {
+        const std::string a = alt_type(o, f);
+        p << "    " << X << "(const " << a << "&);  // NOLINT(google-explicit-constructor)\n";
+        p << "    " << X << "(" << a << "&&);  // NOLINT(google-explicit-constructor)\n";
+    }
+    p << "    template <std::size_t I, class... Args>\n";
+    p << "    explicit " << X << "(std::in_place_index_t<I>, Args&&... args) {\n";
+    p << "        ::vudo_google_proto::OneofAccess::construct<I>(*this, "
+         "std::forward<Args>(args)...);\n    }\n\n";
+    p << "    std::size_t index() const noexcept { return m_index; }\n";
+    p << "    static constexpr bool valueless_by_exception() noexcept { return false; }\n";
+    p << "    // Replaces the held alternative by alternative I built from args.\n";
+    p << "    template <std::size_t I, class... Args>\n";
+    p << "    std::variant_alternative_t<I, " << X << ">& emplace(Args&&... args) {\n";
+    p << "        *this = " << X << "(std::in_place_index<I>, std::forward<Args>(args)...);\n";
+    p << "        return ::vudo_google_proto::OneofAccess::at<I>(*this);\n    }\n";
+    p << "    template <class T, class... Args>\n";
+    p << "    T& emplace(Args&&... args) {\n";
+    p << "        return emplace<::vudo_google_proto::kOneofIndexOf<T, " << X
+      << ">>(std::forward<Args>(args)...);\n    }\n\n";
     p << "    friend bool operator==(const " << X << "&, const " << X << "&);\n";
     if (m.ordered) declare_ordering(p, X);
+    p << "\n  private:\n";
+    p << "    friend struct ::vudo_google_proto::OneofAccess;\n";
+    p << "    void destroy() noexcept;\n";
+    p << "    ";
+    for (const auto& f : o.members) p << "alignas(" << alt_type(o, f) << ") ";
+    p << "unsigned char m_storage[std::max({";
+    for (std::size_t i = 0; i < o.members.size(); ++i) {
+        p << (i ? ", " : "") << "sizeof(" << alt_type(o, o.members[i]) << ")";
+    }
+    p << "})];\n";
+    p << "    std::uint32_t m_index = 0;\n";
     p << "};\n\n}  // namespace " << m.nested_namespace << "\n\n";
-    (void)file;
+    p << "template <>\nstruct std::variant_size<" << o.variant_type
+      << "> : std::integral_constant<std::size_t, " << o.members.size() << "> {};\n";
+    for (std::size_t i = 0; i < o.members.size(); ++i) {
+        p << "template <>\nstruct std::variant_alternative<" << i << ", " << o.variant_type
+          << "> {\n    using type = " << alt_type(o, o.members[i]) << ";\n};\n";
+    }
+    p << "\n";
+}
+
+// One switch over the held alternative; `body` is a statement with I standing for its position.
+void emit_switch(Printer& p, const OneofInfo& o, const std::string& on, const std::string& body,
+                 const std::string& otherwise) {
+    p << "    switch (" << on << ") {\n";
+    for (std::size_t i = 0; i < o.members.size(); ++i) {
+        std::string statement = body;
+        for (std::size_t at = statement.find("<I>"); at != std::string::npos;
+             at = statement.find("<I>", at)) {
+            statement.replace(at, 3, "<" + std::to_string(i) + ">");
+        }
+        p << "        case " << i << ": " << statement << "\n";
+    }
+    p << "        default: " << otherwise << "\n    }\n";
 }
 
 void emit_oneof_definitions(Printer& p, const MessageInfo& m) {
@@ -137,20 +185,58 @@ void emit_oneof_definitions(Printer& p, const MessageInfo& m) {
     p << "namespace " << m.nested_namespace << " {\n\n";
     for (const auto& o : m.oneofs) {
         const std::string& X = o.type_name;
-        p << X << "::" << X << "() = default;\n";
-        p << X << "::" << X << "(const " << X << "&) = default;\n";
-        p << X << "::" << X << "(" << X << "&&) noexcept = default;\n";
-        p << X << "& " << X << "::operator=(const " << X << "&) = default;\n";
-        p << X << "& " << X << "::operator=(" << X << "&&) noexcept = default;\n";
-        p << X << "::~" << X << "() = default;\n";
-        p << "bool operator==(const " << X << "& a, const " << X << "& b) {\n";
-        p << "    return static_cast<const " << X << "::Variant&>(a) == static_cast<const " << X
-          << "::Variant&>(b);\n}\n\n";
+        p << X << "::" << X << "() { ::vudo_google_proto::OneofAccess::construct<0>(*this); }\n\n";
+        p << X << "::" << X << "(const " << X << "& o) {\n";
+        emit_switch(p, o, "o.m_index",
+                    "::vudo_google_proto::OneofAccess::construct<I>(*this, "
+                    "::vudo_google_proto::OneofAccess::at<I>(o)); break;",
+                    "break;");
+        p << "}\n\n";
+        p << X << "::" << X << "(" << X << "&& o) noexcept {\n";
+        emit_switch(p, o, "o.m_index",
+                    "::vudo_google_proto::OneofAccess::construct<I>(*this, "
+                    "std::move(::vudo_google_proto::OneofAccess::at<I>(o))); break;",
+                    "break;");
+        p << "}\n\n";
+        p << X << "& " << X << "::operator=(const " << X << "& o) {\n";
+        p << "    if (this != &o) *this = " << X << "(o);\n    return *this;\n}\n\n";
+        p << X << "& " << X << "::operator=(" << X << "&& o) noexcept {\n";
+        p << "    if (this == &o) return *this;\n    destroy();\n";
+        emit_switch(p, o, "o.m_index",
+                    "::vudo_google_proto::OneofAccess::construct<I>(*this, "
+                    "std::move(::vudo_google_proto::OneofAccess::at<I>(o))); break;",
+                    "break;");
+        p << "    return *this;\n}\n\n";
+        p << X << "::~" << X << "() { destroy(); }\n\n";
+        p << "void " << X << "::destroy() noexcept {\n";
+        emit_switch(p, o, "m_index",
+                    "std::destroy_at(&::vudo_google_proto::OneofAccess::at<I>(*this)); break;",
+                    "break;");
+        p << "}\n\n";
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            const std::string a = alt_type(o, o.members[i]);
+            p << X << "::" << X << "(const " << a
+              << "& a) { ::vudo_google_proto::OneofAccess::construct<" << i << ">(*this, a); }\n";
+            p << X << "::" << X << "(" << a
+              << "&& a) { ::vudo_google_proto::OneofAccess::construct<" << i
+              << ">(*this, std::move(a)); }\n";
+        }
+        p << "\nbool operator==(const " << X << "& a, const " << X << "& b) {\n";
+        p << "    if (a.index() != b.index()) return false;\n";
+        emit_switch(p, o, "a.index()",
+                    "return ::vudo_google_proto::OneofAccess::at<I>(a) == "
+                    "::vudo_google_proto::OneofAccess::at<I>(b);",
+                    "return true;");
+        p << "}\n\n";
         if (m.ordered) {
             p << "std::partial_ordering operator<=>(const " << X << "& a, const " << X
               << "& b) {\n";
-            p << "    return static_cast<const " << X << "::Variant&>(a) <=> static_cast<const "
-              << X << "::Variant&>(b);\n}\n\n";
+            p << "    if (a.index() != b.index()) return a.index() <=> b.index();\n";
+            emit_switch(p, o, "a.index()",
+                        "return ::vudo_google_proto::OneofAccess::at<I>(a) <=> "
+                        "::vudo_google_proto::OneofAccess::at<I>(b);",
+                        "return std::partial_ordering::equivalent;");
+            p << "}\n\n";
         }
     }
     p << "}  // namespace " << m.nested_namespace << "\n\n";
@@ -178,7 +264,7 @@ void emit_accessors(Printer& p, const FieldInfo& f) {
 
 void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
                   std::vector<FactsLater>& facts) {
-    for (const auto& o : m.oneofs) emit_oneof_types(p, file, m, o, facts);
+    for (const auto& o : m.oneofs) emit_oneof_types(p, m, o, facts);
     p << "namespace " << m.cpp_namespace << " {\n\n";
     const int line = p.line();
     p << "struct " << m.cpp_name << " {\n";

@@ -51,8 +51,7 @@ message OpenGLFaceV {
           "struct CurrentDeviceId {", "std::optional<std::string> default_{};",
           "std::optional<std::int32_t> frame_rate{};",
           "std::optional<std::int32_t> point2_point_delay{};", "open_gl_face_v::test_either_data {",
-          "struct TestCmd1 {", "struct AGetVersion10Request {",
-          "struct TestEitherData : std::variant<"}) {
+          "struct TestCmd1 {", "struct AGetVersion10Request {", "struct TestEitherData {"}) {
         EXPECT_NE(r.header.find(part), std::string::npos) << part;
     }
 }

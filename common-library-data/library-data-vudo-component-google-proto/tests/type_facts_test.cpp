@@ -46,14 +46,10 @@ TEST(TypeFacts, MessagesEnumsAndOneofs) {
     expect_facts<ProtoClientType>(
         "ProtoClientType", "web_socket::proto_client_info::proto_client_info",
         "web_socket/proto_client_info", client, "enum class ProtoClientType : std::int32_t {");
-    expect_facts<ToTargetEitherData>("ToTargetEitherData",
-                                     "command::command_data_to_target::command_data_to_target",
-                                     "command/command_data_to_target",
-                                     "proto_google_orrin/command/command_data_to_target.msg.hpp",
-                                     "struct ToTargetEitherData : std::variant<"
-                                     "::vudo_google_proto::command::command_data_to_target::"
-                                     "command_data_to_target::to_target_either_data::"
-                                     "ToVidozLiveClientRequestData, ");
+    expect_facts<ToTargetEitherData>(
+        "ToTargetEitherData", "command::command_data_to_target::command_data_to_target",
+        "command/command_data_to_target",
+        "proto_google_orrin/command/command_data_to_target.msg.hpp", "struct ToTargetEitherData {");
     EXPECT_EQ(ProtoPacketData::kProtoName, "web_socket.proto_packet_data.ProtoPacketData");
     // A package named apart from its file: the package decides the path.
     namespace li = vgp::business::information::live_index_enum;

@@ -2,6 +2,7 @@
 // What every generated message offers beyond its fields, written once for all of them.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 // are instantiated once, in the message's own generated source, not in every file that includes
 // the header.
 
+#include <algorithm>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "vudo_google_proto/compact_form.hpp"
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"
+#include "vudo_google_proto/oneof.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_google_proto/wire.hpp"
 

@@ -20,6 +20,7 @@
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
+#include "vudo_google_proto/oneof.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
 

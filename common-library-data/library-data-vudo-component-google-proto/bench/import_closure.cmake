@@ -1,0 +1,25 @@
+# virav_proto_import_closure(<out var> <proto root> <file>...)
+#
+# The given schema files (paths below the root) and every file they import, directly or through
+# others, read from their import lines at configure time. The files are configure dependencies,
+# so an edited import list takes effect at the next build.
+function(virav_proto_import_closure out root)
+  set(pending ${ARGN})
+  set(closure "")
+  while(pending)
+    list(POP_FRONT pending proto)
+    if(proto IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure "${proto}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${root}/${proto}")
+    file(STRINGS "${root}/${proto}" imports REGEX "^import ")
+    foreach(line IN LISTS imports)
+      if(line MATCHES "^import[ \t]+(public[ \t]+)?\"([^\"]+)\"")
+        list(APPEND pending "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+  endwhile()
+  list(SORT closure)
+  set(${out} "${closure}" PARENT_SCOPE)
+endfunction()
