@@ -71,7 +71,8 @@ std::vector<E> default_enum_vector() {
     return out;
 }
 
-// A generated oneof type: a class over the std::variant of its alternatives, named V::Variant.
+// A generated oneof type: a class that holds one of its alternatives and names itself V::Variant
+// (oneof.hpp gives it the std::variant spellings).
 template <class V>
 concept OneofType = requires { typename V::Variant; } && std::is_base_of_v<typename V::Variant, V>;
 
