@@ -198,19 +198,17 @@ struct AnswerCase {
 CommandWrapperReceivedRequestLiveEngine live_request(const AnswerCase& c) {
     if (c.tencent) {
         CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<1>);
-        auto& command = std::get<1>(request).value;
-        vudo_google_proto::default_enum_vector<
-            std::remove_cvref_t<decltype(*command.to_tencent_live_request_either_data)>>()
-            .at(c.request_member)
-            .swap(*command.to_tencent_live_request_either_data);
+        auto& choice = std::get<1>(request).value.to_tencent_live_request_either_data;
+        choice = vudo_google_proto::default_enum_vector<
+                     std::remove_cvref_t<decltype(choice)>::value_type>()
+                     .at(c.request_member);
         return request;
     }
     CommandWrapperReceivedRequestLiveEngine request(std::in_place_index<0>);
-    auto& command = std::get<0>(request).value;
-    vudo_google_proto::default_enum_vector<
-        std::remove_cvref_t<decltype(*command.to_live_vidoz_request_either_data)>>()
-        .at(c.request_member)
-        .swap(*command.to_live_vidoz_request_either_data);
+    auto& choice = std::get<0>(request).value.to_live_vidoz_request_either_data;
+    choice =
+        vudo_google_proto::default_enum_vector<std::remove_cvref_t<decltype(choice)>::value_type>()
+            .at(c.request_member);
     return request;
 }
 
