@@ -20,6 +20,11 @@ FRAME_READER_JS_FUNCTION(m_closure_must_crash)
 FRAME_READER_JS_FUNCTION(m_closure_read_random_data_copied)
 FRAME_READER_JS_FUNCTION(m_closure_set_random_data_copied)
 FRAME_READER_JS_FUNCTION(m_closure_test_log_readers)
+// Interval tasks.
+FRAME_READER_JS_FUNCTION(m_closure_interval_task_micro_sec)
+FRAME_READER_JS_FUNCTION(m_closure_remove_interval_task)
+FRAME_READER_JS_FUNCTION(m_closure_interval_set_data_copied_micro_sec)
+FRAME_READER_JS_FUNCTION(m_closure_remove_interval_set_data_copied)
 // Shared-memory writes and raw screen segments.
 FRAME_READER_JS_FUNCTION(m_closure_write_shm)
 FRAME_READER_JS_FUNCTION(m_closure_write_shm_raw)

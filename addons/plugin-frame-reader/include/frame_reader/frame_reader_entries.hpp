@@ -42,6 +42,18 @@ FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_41_00_print_address_with_
     std::uint64_t value, std::uint64_t* out_value);
 FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_42_00_test_log_all_readers();
 
+// A periodic callback of 50_00, called with its context; a non-zero result is logged.
+using IntervalCallbackFunction = std::int32_t (*)(void* ctx);
+// Calls `callback` with `ctx` on the add-on's runtime at once and then every `period` micro-seconds
+// (ticks missed while a call ran come back to back) until the task ticket written to `out_ticket`
+// is cancelled. 0, or -1 with the slot untouched (a null slot or callback, a period of 0, a runtime
+// that refused the task).
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_50_00_spawn_micro_sec_async_task(
+    void* ctx, std::uint64_t period, void** out_ticket, IntervalCallbackFunction callback);
+// Ends the task of a ticket from 50_00 without waiting for it: a tick that is already due may
+// still be delivered. A null or unknown ticket does nothing. Always 0.
+FRAME_READER_EXPORT std::int32_t plugin_g_frame_reader_51_00_cancel_async_task(void* ticket);
+
 // Registers the add-on's settings (root path, log suffix, log level, console output, extra
 // version information; a null text skips its setting), builds its logger, empties its readers
 // and arms crash capture. Only the log suffix changes on later calls.
