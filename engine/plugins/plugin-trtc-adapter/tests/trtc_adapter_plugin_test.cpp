@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -555,6 +556,117 @@ TEST(TrtcAdapterUtility, DefaultOpenGlVersionsAndTheMissingSignaturePlugin) {
     const std::vector<std::uint8_t> request{0x0A, 0x00};
     EXPECT_EQ(entries.user_signature(request.data(), request.size(), &signature, &keep), -1);
     EXPECT_FALSE(signature.called);
+}
+
+namespace noise = client::to_tencent_live_24_instance_config::
+    to_tencent_live24_instance_config_request::experiment_interface_message_noise;
+
+Reply experiment_json(const std::vector<std::uint8_t>& bytes, std::int32_t answer,
+                      std::int32_t* result) {
+    static constexpr std::uint8_t kNoBytes = 0;
+    Reply reply;
+    reply.answer = answer;
+    *result = Entries::loaded().experiment_json(bytes.empty() ? &kNoBytes : bytes.data(),
+                                                bytes.size(), &reply, &keep);
+    return reply;
+}
+
+// The text as Node writes the same value with JSON.stringify(value, null, 4).
+std::string node_stringify(const std::string& text) {
+    test_support::ScratchDirectory scratch;
+    test_support::write_text(scratch / "in.json", text);
+    return test_support::run_command(
+        "node -e 'process.stdout.write(JSON.stringify(JSON.parse(require(\"fs\").readFileSync(0, "
+        "\"utf8\")), null, 4))' < " +
+        (scratch / "in.json"));
+}
+
+TEST(TrtcAdapterExperimentJson, AnEmptyRequestGivesTheSevenLineSkeleton) {
+    std::int32_t result = 0;
+    const Reply reply = experiment_json({}, 3, &result);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(reply.text(),
+              "{\n    \"api\": \"\",\n    \"params\": {\n        \"configs\": [],\n"
+              "        \"enable\": null\n    }\n}");
+    EXPECT_EQ(node_stringify(reply.text()), reply.text());
+}
+
+TEST(TrtcAdapterExperimentJson, ConfigsKeepTheirOrderAndEscapesMatchNode) {
+    struct Case {
+        const char* name;
+        std::optional<bool> enable;
+        const char* enable_text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"false", false, "false"}, {"true", true, "true"}, {"absent", std::nullopt, "null"}}) {
+        noise::ExperimentApiStruct request;
+        request.api = "setAudioNoise";
+        request.params.enable = c.enable;
+        request.params.configs.push_back({"level\"quoted\"\nline", "\u00e9t\u00e9 \x01", "d1"});
+        request.params.configs.push_back({"second", "v2", ""});
+        std::int32_t result = -99;
+        const Reply reply = experiment_json(request.encode_to_vec(), 0, &result);
+        EXPECT_EQ(result, 0) << c.name;
+        const std::string text = reply.text();
+        EXPECT_EQ(node_stringify(text), text) << c.name;
+        EXPECT_NE(text.find("\"key\": \"level\\\"quoted\\\"\\nline\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"value\": \"\u00e9t\u00e9 \\u0001\""), std::string::npos) << text;
+        EXPECT_LT(text.find("\"level"), text.find("\"second\""));
+        EXPECT_NE(text.find(std::string("\"enable\": ") + c.enable_text), std::string::npos)
+            << text;
+    }
+}
+
+TEST(TrtcAdapterExperimentJson, AnUndecodableRequestAnswersTheFailureText) {
+    noise::ExperimentApiStruct request;
+    request.api = "\xFF\xFE";
+    struct Case {
+        std::int32_t answer;
+        std::int32_t result;
+    };
+    for (const Case& c : std::vector<Case>{{0, -1}, {-7, -7}, {5, -1}}) {
+        std::int32_t result = 0;
+        const Reply reply = experiment_json(request.encode_to_vec(), c.answer, &result);
+        EXPECT_EQ(result, c.result) << c.answer;
+        EXPECT_TRUE(reply.text().starts_with(
+            "plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json error: "))
+            << reply.text();
+        EXPECT_NE(reply.text().find("proto decode error: "), std::string::npos) << reply.text();
+    }
+}
+
+TEST(TrtcAdapterCommands, TheProxySwitchFollowsDebugEnableProxy) {
+    const std::uint64_t engine = new_engine();
+    struct Case {
+        const char* value;  // null: unset
+        bool proxy;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, false},
+                                           {"", false},
+                                           {"0", false},
+                                           {"OFF", false},
+                                           {"No", false},
+                                           {"false", false},
+                                           {"1", true},
+                                           {"yes", true},
+                                           {"on", true},
+                                           {"TRUE", true},
+                                           {"falsely", true}}) {
+        if (c.value)
+            ::setenv("DEBUG_ENABLE_PROXY", c.value, 1);
+        else
+            ::unsetenv("DEBUG_ENABLE_PROXY");
+        trtc::standin::clear_call_log();
+        ASSERT_EQ(expand(engine, 1, 1).indexes.size(), 1u);
+        const auto log = trtc::standin::call_log();
+        const bool proxied = std::ranges::any_of(log, [](const std::string& line) {
+            return line.starts_with(
+                "premier setSocks5Proxy 127.0.0.1:8898, username: , password "
+                "empty, https: true, tcp: true, udp: true");
+        });
+        EXPECT_EQ(proxied, c.proxy) << (c.value ? c.value : "unset");
+    }
+    ::unsetenv("DEBUG_ENABLE_PROXY");
 }
 
 }  // namespace
