@@ -17,7 +17,6 @@
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
-#include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_declaration.hpp"
@@ -191,8 +190,7 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_20_0_alloc_inst
     constexpr EntryBody entry("plugin_g_trtc_adapter_20_0_alloc_instance_manager error: ");
     return entry.guarded([&] {
         if (!out) return entry.failed_null("out pointer");
-        *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(
-            vizuzaror_base::PointerBox::from_value(TencentInnerManager{}).into_raw_address()));
+        *out = TencentInnerManager::alloc_handle();
         return 0;
     });
 }

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "tencent_live_logger.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
@@ -137,7 +138,39 @@ CrateResult<std::vector<std::uint64_t>> TencentInnerManager::list_instance() con
     return indexes;
 }
 
+namespace {
+
+// The handles that entry 20_0 gave out; managers live until the process ends.
+struct LiveManagerHandles {
+    std::mutex lock;
+    std::set<void*> handles;
+};
+
+LiveManagerHandles& live_manager_handles() {
+    static auto* live = new LiveManagerHandles();  // used until the process ends
+    return *live;
+}
+
+}  // namespace
+
+void* TencentInnerManager::alloc_handle() {
+    void* handle = reinterpret_cast<void*>(static_cast<std::uintptr_t>(
+        vizuzaror_base::PointerBox::from_value(TencentInnerManager{}).into_raw_address()));
+    auto& live = live_manager_handles();
+    std::lock_guard guard(live.lock);
+    live.handles.insert(handle);
+    return handle;
+}
+
 CrateResult<TencentInnerManager> TencentInnerManager::from_handle(void* handle) {
+    {
+        auto& live = live_manager_handles();
+        std::lock_guard guard(live.lock);
+        if (!live.handles.contains(handle))
+            return std::unexpected(VIZ_ERR("PointerBox::cast_box_raw_pointer_ref error, " +
+                                           vizuzaror_base::full_type_name<TencentInnerManager>() +
+                                           ": no manager handle of this plug-in"));
+    }
     auto manager = vizuzaror_base::PointerBox::cast_box_raw_pointer_ref<TencentInnerManager>(
         reinterpret_cast<std::uintptr_t>(handle));
     if (!manager) return std::unexpected(std::move(manager).error());

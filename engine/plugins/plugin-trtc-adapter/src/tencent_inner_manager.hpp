@@ -93,7 +93,9 @@ struct TencentInnerManager {
     CrateResult<void> drop_instance(std::uint64_t index) const;
     CrateResult<std::vector<std::uint64_t>> list_instance() const;
 
-    // The manager behind a handle of entry 20_0.
+    // A handle for entry 20_0: a PointerBox holding a new manager, recorded as live.
+    static void* alloc_handle();
+    // The manager behind a handle of entry 20_0; any other address is refused unread.
     static CrateResult<TencentInnerManager> from_handle(void* handle);
 };
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "tencent_inner_manager.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_inner_engine.hpp"
@@ -13,7 +15,16 @@ namespace trtc_adapter {
 std::mutex TencentRtcEngine::m_instance_container_lock;
 std::mutex TencentRtcEngine::m_tencent_effect_lock;
 std::vector<TencentRtcEngine*> TencentRtcEngine::g_tencent_engine_container;
-std::set<std::uint64_t> TencentRtcEngine::s_live_engines;
+
+namespace {
+
+// Every root made in this process (under m_instance_container_lock); roots are never freed.
+std::set<TencentRtcEngine*>& live_engines() {
+    static auto* live = new std::set<TencentRtcEngine*>();  // used until the process ends
+    return *live;
+}
+
+}  // namespace
 
 TencentRtcEngine::TencentRtcEngine() {
     const std::int32_t code =
@@ -24,7 +35,7 @@ TencentRtcEngine::TencentRtcEngine() {
     try {
         g_tencent_engine_container.clear();
         g_tencent_engine_container.push_back(this);
-        s_live_engines.insert(reinterpret_cast<std::uintptr_t>(this));
+        live_engines().insert(this);
         TencentLiveLogger::print_tencent_log_string_error(fmt::format(
             "[tencent_rtc_engine]new TencentRtcEngine,g_tencent_engine_container size: {}, first "
             "element: {}",
@@ -40,8 +51,8 @@ TencentRtcEngine* TencentRtcEngine::get_first_engine() {
 
 TencentRtcEngine* TencentRtcEngine::find_engine(std::uint64_t engine_pointer) {
     std::lock_guard guard(m_instance_container_lock);
-    if (!s_live_engines.contains(engine_pointer)) return nullptr;
-    return reinterpret_cast<TencentRtcEngine*>(static_cast<std::uintptr_t>(engine_pointer));
+    auto* engine = reinterpret_cast<TencentRtcEngine*>(static_cast<std::uintptr_t>(engine_pointer));
+    return live_engines().contains(engine) ? engine : nullptr;
 }
 
 std::expected<std::shared_ptr<TencentRtcInnerEngine>, std::string> TencentRtcEngine::hold_instance(

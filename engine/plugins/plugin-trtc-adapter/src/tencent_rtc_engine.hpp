@@ -7,7 +7,6 @@
 #include <expected>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,10 +52,6 @@ class TencentRtcEngine {
         const ToTencentLive26AllocTencentLiveEngineRequest& request);
     static ToTencentLive27GetTencentVersionResponse c_tencent_27_get_tencent_version(
         const ToTencentLive27GetTencentVersionRequest& request);
-
-  private:
-    // Every root made in this process, by address.
-    static std::set<std::uint64_t> s_live_engines;
 };
 
 // The dispatcher: -128 for a null response; otherwise the command's answer in the response, 0.
