@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,12 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void switchRole(TRTCRoleType role) override;
     void switchRoom(const TRTCSwitchRoomConfig& config) override;
     void setDefaultStreamRecvMode(bool autoRecvAudio, bool autoRecvVideo) override;
+    void startPublishMediaStream(TRTCPublishTarget* target, TRTCStreamEncoderParam* params,
+                                 TRTCStreamMixingConfig* config) override;
+    void updatePublishMediaStream(const char* taskId, TRTCPublishTarget* target,
+                                  TRTCStreamEncoderParam* params,
+                                  TRTCStreamMixingConfig* config) override;
+    void stopPublishMediaStream(const char* taskId) override;
     void startLocalPreview(void* view) override;
     void stopLocalPreview() override;
     std::int32_t setLocalVideoRenderCallback(TRTCVideoPixelFormat format, TRTCVideoBufferType type,
@@ -65,6 +72,8 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::mutex lock_;
     std::vector<ITRTCCloudCallback*> callbacks_;
     bool in_room_ = false;
+    std::set<std::string> publish_tasks_;
+    std::uint64_t next_task_ = 1;
     std::string room_;
     std::string user_;
     TRTCRoleType role_ = TRTCRoleAnchor;

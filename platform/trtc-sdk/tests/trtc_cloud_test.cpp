@@ -31,6 +31,15 @@ class Recorder : public trtc::ITRTCCloudCallback {
         add("role " + std::to_string(code));
     }
     void onRemoteUserEnterRoom(const char* user) override { add(std::string("+") + user); }
+    void onStartPublishMediaStream(const char* task, std::int32_t code) override {
+        add("publish " + std::string(task) + " " + std::to_string(code));
+    }
+    void onUpdatePublishMediaStream(const char* task, std::int32_t code) override {
+        add("update " + std::string(task) + " " + std::to_string(code));
+    }
+    void onStopPublishMediaStream(const char* task, std::int32_t code) override {
+        add("stop " + std::string(task) + " " + std::to_string(code));
+    }
     void onRemoteUserLeaveRoom(const char* user, std::int32_t) override {
         add(std::string("-") + user);
     }
@@ -274,6 +283,32 @@ TEST(TrtcCloud, OnlyTheSharedInstanceMakesAndEndsSubClouds) {
     EXPECT_EQ(std::string(sub.cloud->callExperimentalAPI("not json")), "");
     EXPECT_EQ(sub.cloud->callExperimentalAPI(R"({"api":"setAudioQuality","params":{"q":1}})"),
               R"({"api":"setAudioQuality","code":0,"params":{"q":1}})");
+}
+
+TEST(TrtcCloud, PublishingNeedsARoomATargetAndAKnownTask) {
+    SubCloud sub;
+    trtc::TRTCPublishTarget target;
+    target.mode = trtc::TRTCPublishBigStreamToCdn;
+    const std::string refused = std::to_string(trtc::ERR_NOT_IN_ROOM);
+    sub.cloud->startPublishMediaStream(&target, nullptr, nullptr);
+    EXPECT_TRUE(sub.events.wait_for("publish  " + refused));
+    sub.cloud->enterRoom(params(1400, "dave", "sig", 41), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(sub.events.wait_entered());
+    trtc::TRTCPublishTarget mixing;
+    mixing.mode = trtc::TRTCPublishMixStreamToCdn;
+    sub.cloud->startPublishMediaStream(&mixing, nullptr, nullptr);
+    EXPECT_TRUE(
+        sub.events.wait_for("publish  " + std::to_string(trtc::ERR_PUBLISH_TARGET_INVALID)));
+    sub.cloud->startPublishMediaStream(&target, nullptr, nullptr);
+    EXPECT_TRUE(sub.events.wait_for("publish task-1 0"));
+    sub.cloud->updatePublishMediaStream("task-9", &target, nullptr, nullptr);
+    EXPECT_TRUE(
+        sub.events.wait_for("update task-9 " + std::to_string(trtc::ERR_PUBLISH_TASK_UNKNOWN)));
+    sub.cloud->stopPublishMediaStream("task-1");
+    EXPECT_TRUE(sub.events.wait_for("stop task-1 0"));
+    sub.cloud->stopPublishMediaStream("task-1");
+    EXPECT_TRUE(
+        sub.events.wait_for("stop task-1 " + std::to_string(trtc::ERR_PUBLISH_TASK_UNKNOWN)));
 }
 
 TEST(TrtcCloud, SynchronousModeReportsOnTheCallingThreadBeforeTheCallReturns) {

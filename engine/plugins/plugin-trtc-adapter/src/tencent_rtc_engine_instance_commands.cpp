@@ -9,6 +9,7 @@
 #include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
+#include "tencent_publish_records.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
@@ -228,10 +229,24 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
             cloud->switchRoom(config);
             break;
         }
-        case 3:
-        case 4:
+        case 3: {
+            const auto& start = std::get<3>(*either).value;
+            TencentPublishRecords records(start.publish_target_data, start.encode_parameter_data,
+                                          start.tencent_mixing_config_data);
+            cloud->startPublishMediaStream(records.target(), records.parameter(), records.mixing());
+            break;
+        }
+        case 4: {
+            const auto& update = std::get<4>(*either).value;
+            TencentPublishRecords records(update.publish_target_data, update.encode_parameter_data,
+                                          update.tencent_mixing_config_data);
+            cloud->updatePublishMediaStream(update.task_id.c_str(), records.target(),
+                                            records.parameter(), records.mixing());
+            break;
+        }
         case 5:
-            return answer_failed(kEither24, "media stream publishing is not available yet");
+            cloud->stopPublishMediaStream(std::get<5>(*either).value.task_id.c_str());
+            break;
         case 6: {
             const auto& mode = std::get<6>(*either).value;
             cloud->setDefaultStreamRecvMode(mode.auto_receive_audio, mode.auto_receive_video);

@@ -40,6 +40,9 @@ using ProcessEnabledInfo =
 using GlVersion = ::vudo_google_proto::generic_shared::defined_window_option::face_version_config::
     face_version_category_config::OpenGlFaceGenericVersion;
 
+namespace noise_sibling =
+    client::to_tencent_live_24_instance_config::to_tencent_live24_instance_config_request;
+
 typedef std::int32_t (*ListReply)(void*, const std::uint8_t*, std::uint64_t);
 
 struct Entries {
@@ -378,6 +381,51 @@ TEST(TrtcAdapterCommands, InstanceConfigSwitchesRoomsAndCallsTheExperimentalInte
         return line.ends_with(
             R"( callExperimentalAPI {"api":"enableAudioAGC","params":{"enable":1}})");
     }));
+}
+
+TEST(TrtcAdapterCommands, PublishingHandsEachLayoutItsOwnFixedUser) {
+    namespace publish = noise_sibling::start_publish_media_stream_message;
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes, std::vector<std::uint32_t>{0});
+    const auto user = [](const char* id, std::uint32_t number, const char* text) {
+        publish::TencentRtcUser record;
+        record.user_id = id;
+        auto& room = record.room_info_data.room_ident_either_data;
+        if (text) {
+            room.emplace(std::in_place_index<1>);
+            std::get<1>(*room).value = text;
+        } else {
+            room.emplace(std::in_place_index<0>);
+            std::get<0>(*room).value = number;
+        }
+        return record;
+    };
+    noise_sibling::StartPublishMediaStreamMessage start;
+    start.publish_target_data.publish_mode = 3;
+    start.publish_target_data.cdn_url_list.push_back({"rtmp://127.0.0.1/live/a", true});
+    start.publish_target_data.tencent_mix_stream_ident = user("mixer", 31, nullptr);
+    for (const auto& fixed : {user("alice", 31, nullptr), user("bob", 0, "room-b")}) {
+        publish::TencentVideoLayout layout;
+        layout.fixed_video_user = fixed;
+        start.tencent_mixing_config_data.tencent_video_layout_list.push_back(layout);
+    }
+    start.tencent_mixing_config_data.tencent_audio_mix_user_list.push_back(
+        user("carol", 31, nullptr));
+    start.tencent_mixing_config_data.water_mark_list.emplace_back();
+    Config24 request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.instance_config_either_data.emplace(std::in_place_index<3>);
+    std::get<3>(*request.instance_config_either_data).value = start;
+    trtc::standin::clear_call_log();
+    const Sent sent = send(request_of<15>(request));
+    ASSERT_EQ(sent.result, 0);
+    const auto log = trtc::standin::call_log();
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+        return line.ends_with(
+            " startPublishMediaStream mode: 3, cdn: rtmp://127.0.0.1/live/a, mix identity: "
+            "mixer@#31, video: 1080x1920@30, layout: alice@#31, layout: bob@'room-b', audio: "
+            "carol@#31, watermarks: 1");
+    })) << (log.empty() ? "" : log.back());
 }
 
 TEST(TrtcAdapterManager, ListBytesDecodeWithProtocAndLookupsFollowRemovals) {

@@ -19,6 +19,10 @@ class ITRTCCloudCallback {
     virtual void onSwitchRoom(std::int32_t /*errCode*/, const char* /*errMsg*/) {}
     virtual void onRemoteUserEnterRoom(const char* /*userId*/) {}
     virtual void onRemoteUserLeaveRoom(const char* /*userId*/, std::int32_t /*reason*/) {}
+    // A publishing task's start, update and stop: 0 or a negative code.
+    virtual void onStartPublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
+    virtual void onUpdatePublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
+    virtual void onStopPublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
 };
 
 class ITRTCVideoRenderCallback {

@@ -30,6 +30,15 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void switchRoom(const TRTCSwitchRoomConfig& config) = 0;
     virtual void setDefaultStreamRecvMode(bool autoRecvAudio, bool autoRecvVideo) = 0;
 
+    // A new publishing task, named in onStartPublishMediaStream ("task-<n>"); it fails outside a
+    // room, without a target, or for a mixing mode without a mixing configuration.
+    virtual void startPublishMediaStream(TRTCPublishTarget* target, TRTCStreamEncoderParam* params,
+                                         TRTCStreamMixingConfig* config) = 0;
+    virtual void updatePublishMediaStream(const char* taskId, TRTCPublishTarget* target,
+                                          TRTCStreamEncoderParam* params,
+                                          TRTCStreamMixingConfig* config) = 0;
+    virtual void stopPublishMediaStream(const char* taskId) = 0;
+
     // view is the platform window to draw into; null draws nowhere but frames still flow.
     virtual void startLocalPreview(void* view) = 0;
     virtual void stopLocalPreview() = 0;

@@ -85,6 +85,85 @@ struct TRTCVideoFrame {
     TRTCVideoRotation rotation = TRTCVideoRotation0;
 };
 
+// Publishing: where a stream goes, how it is encoded and how several users are mixed. Arrays
+// and texts belong to the caller and need to stay valid during the call only.
+enum TRTCPublishMode : std::int32_t {
+    TRTCPublishModeUnknown = 0,
+    TRTCPublishBigStreamToCdn = 1,
+    TRTCPublishSubStreamToCdn = 2,
+    TRTCPublishMixStreamToCdn = 3,
+    TRTCPublishMixStreamToRoom = 4,
+};
+
+enum TRTCVideoFillMode : std::int32_t {
+    TRTCVideoFillMode_Fill = 0,
+    TRTCVideoFillMode_Fit = 1,
+};
+
+struct TRTCUser {
+    const char* userId = nullptr;
+    std::uint32_t intRoomId = 0;
+    const char* strRoomId = nullptr;
+};
+
+struct TRTCPublishCdnUrl {
+    const char* rtmpUrl = nullptr;
+    bool isInternalLine = true;
+};
+
+struct TRTCPublishTarget {
+    TRTCPublishMode mode = TRTCPublishModeUnknown;
+    TRTCPublishCdnUrl* cdnUrlList = nullptr;
+    std::uint32_t cdnUrlListSize = 0;
+    TRTCUser* mixStreamIdentity = nullptr;
+};
+
+struct TRTCStreamEncoderParam {
+    std::uint32_t videoEncodedWidth = 0;
+    std::uint32_t videoEncodedHeight = 0;
+    std::uint32_t videoEncodedFPS = 0;
+    std::uint32_t videoEncodedGOP = 0;
+    std::uint32_t videoEncodedKbps = 0;
+    std::uint32_t audioEncodedSampleRate = 0;
+    std::uint32_t audioEncodedChannelNum = 0;
+    std::uint32_t audioEncodedKbps = 0;
+    std::uint32_t audioEncodedCodecType = 0;
+};
+
+struct TRTCRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+struct TRTCVideoLayout {
+    TRTCRect rect;
+    std::int32_t zOrder = 0;
+    TRTCVideoFillMode fillMode = TRTCVideoFillMode_Fill;
+    std::uint32_t backgroundColor = 0;
+    const char* placeHolderImage = nullptr;
+    TRTCUser* fixedVideoUser = nullptr;
+    TRTCVideoStreamType fixedVideoStreamType = TRTCVideoStreamTypeBig;
+};
+
+struct TRTCWatermark {
+    const char* watermarkUrl = nullptr;
+    TRTCRect rect;
+    std::int32_t zOrder = 0;
+};
+
+struct TRTCStreamMixingConfig {
+    std::uint32_t backgroundColor = 0;
+    const char* backgroundImage = nullptr;
+    TRTCVideoLayout* videoLayoutList = nullptr;
+    std::uint32_t videoLayoutListSize = 0;
+    TRTCUser* audioMixUserList = nullptr;
+    std::uint32_t audioMixUserListSize = 0;
+    TRTCWatermark* watermarkList = nullptr;
+    std::uint32_t watermarkListSize = 0;
+};
+
 struct V2TXLiveSocks5ProxyConfig {
     bool supportHttps = true;
     bool supportTcp = true;
@@ -99,5 +178,7 @@ inline constexpr std::int32_t ERR_SDK_APPID_INVALID = -3317;
 inline constexpr std::int32_t ERR_ROOM_ID_INVALID = -3318;
 inline constexpr std::int32_t ERR_USER_ID_INVALID = -3319;
 inline constexpr std::int32_t ERR_USER_SIG_INVALID = -3320;
+inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
+inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
 
 }  // namespace trtc
