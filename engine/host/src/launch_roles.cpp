@@ -4,7 +4,7 @@
 
 #include "engine_host_exports.hpp"
 #include "launch_modes.hpp"
-#include "scope_time_stamp.hpp"
+#include "live_adapter_glue/scope_time_stamp.hpp"
 #include "service_logger.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
@@ -13,6 +13,7 @@
 
 namespace engine_host {
 
+using live_adapter_glue::ScopeTimeStamp;
 using vudo_proto_helpers::FeatureEnum;
 using vudo_proto_helpers::ServiceParameterRequest;
 using vudo_proto_helpers::ServiceParameterRequestMethod;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine_host {
+namespace live_adapter_glue {
 
 class ScopeTimeStamp {
   public:
@@ -29,4 +29,4 @@ class ScopeTimeStamp {
     std::optional<std::string> result_text_;
 };
 
-}  // namespace engine_host
+}  // namespace live_adapter_glue

@@ -1,0 +1,87 @@
+// The dispatcher of Tencent client commands: one handler of TencentRtcEngine per command of the
+// table; a request that names no command of the table is answered by command 10's Failed.
+
+#include <array>
+
+#include "tencent_rtc_engine.hpp"
+
+namespace trtc_adapter {
+
+namespace {
+
+void answer_command_10_failed(CommandToTencentLiveClientResponse& response, const char* text) {
+    ToTencentLive10GetVersionResponse failed;
+    failed.to_tencent_live_response_either_state_data_10.emplace(std::in_place_index<1>);
+    std::get<1>(*failed.to_tencent_live_response_either_state_data_10).value.debug_message = text;
+    response.to_tencent_live_response_either_data.emplace(
+        response_either::AGetVersion10Response{std::move(failed)});
+}
+
+}  // namespace
+
+std::uint32_t request_case_number(const CommandToTencentLiveClientRequest& request) {
+    const auto& either = request.to_tencent_live_request_either_data;
+    if (!either) return 0;
+    // The alternatives in declaration order: the empty message, commands 10 to 31, test_log_info.
+    const std::size_t index = either->index();
+    if (index == 0) return 1248;
+    if (index == std::variant_size_v<std::decay_t<decltype(*either)>> - 1) return 100;
+    return static_cast<std::uint32_t>(index + 9);
+}
+
+std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientRequest* request,
+                                             CommandToTencentLiveClientResponse* response) {
+    if (!response) return -128;
+    if (!request) {
+        answer_command_10_failed(*response, "to_tencent_request null pointer err");
+        return 0;
+    }
+    auto& answer = response->to_tencent_live_response_either_data;
+    const auto& either = request->to_tencent_live_request_either_data;
+    switch (request_case_number(*request)) {
+        case 0:
+            answer_command_10_failed(*response, "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err");
+            return 0;
+        case 1248:
+            answer_command_10_failed(*response, "kEmptyCommandEitherFieldData err");
+            return 0;
+        case 100:
+            answer.reset();
+            return 0;
+        case 10:
+            answer.emplace(
+                response_either::AGetVersion10Response{TencentRtcEngine::c_tencent_10_get_version(
+                    std::get<request_either::AGetVersion10Request>(*either).value)});
+            return 0;
+        case 11:
+            answer.emplace(response_either::AAllocTencentLiveEngine11Response{
+                TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
+                    std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
+            return 0;
+        case 24:
+            answer.emplace(response_either::AInstanceConfig24Response{
+                TencentRtcEngine::c_tencent_24_instance_config(
+                    std::get<request_either::AInstanceConfig24Request>(*either).value)});
+            return 0;
+        case 25:
+            answer.emplace(response_either::AInstanceExpand25Response{
+                TencentRtcEngine::c_tencent_25_instance_expand(
+                    std::get<request_either::AInstanceExpand25Request>(*either).value)});
+            return 0;
+        case 26:
+            answer.emplace(response_either::AAllocTencentLiveEngine26Response{
+                TencentRtcEngine::c_tencent_26_alloc_tencent_live_engine(
+                    std::get<request_either::AAllocTencentLiveEngine26Request>(*either).value)});
+            return 0;
+        case 27:
+            answer.emplace(response_either::AGetTencentVersion27Response{
+                TencentRtcEngine::c_tencent_27_get_tencent_version(
+                    std::get<request_either::AGetTencentVersion27Request>(*either).value)});
+            return 0;
+        default:
+            answer_command_10_failed(*response, "tencent command switch err");
+            return 0;
+    }
+}
+
+}  // namespace trtc_adapter

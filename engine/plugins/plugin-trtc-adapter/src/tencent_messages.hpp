@@ -1,0 +1,60 @@
+#pragma once
+// Short names of the generated Tencent command messages that the adapter's glue uses.
+
+#include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "vudo_google_proto/oneof.hpp"
+
+namespace trtc_adapter {
+
+namespace tencent_client =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
+
+using CommandToTencentLiveClientRequest =
+    tencent_client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
+using CommandToTencentLiveClientResponse =
+    tencent_client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
+namespace request_either = tencent_client::command_to_tencent_live_client::
+    command_to_tencent_live_client_request::to_tencent_live_request_either_data;
+namespace response_either = tencent_client::command_to_tencent_live_client::
+    command_to_tencent_live_client_response::to_tencent_live_response_either_data;
+
+using ToTencentLive10GetVersionRequest =
+    tencent_client::to_tencent_live_10_get_version::ToTencentLive10GetVersionRequest;
+using ToTencentLive10GetVersionResponse =
+    tencent_client::to_tencent_live_10_get_version::ToTencentLive10GetVersionResponse;
+using ToTencentLive11AllocTencentLiveEngineRequest = tencent_client::
+    to_tencent_live_11_alloc_tencent_live_engine::ToTencentLive11AllocTencentLiveEngineRequest;
+using ToTencentLive11AllocTencentLiveEngineResponse = tencent_client::
+    to_tencent_live_11_alloc_tencent_live_engine::ToTencentLive11AllocTencentLiveEngineResponse;
+using RequestEnginePointer = tencent_client::to_tencent_live_11_alloc_tencent_live_engine::
+    to_tencent_live11_alloc_tencent_live_engine_response::RequestEnginePointer;
+using ToTencentLive24InstanceConfigRequest =
+    tencent_client::to_tencent_live_24_instance_config::ToTencentLive24InstanceConfigRequest;
+using ToTencentLive24InstanceConfigResponse =
+    tencent_client::to_tencent_live_24_instance_config::ToTencentLive24InstanceConfigResponse;
+using ToTencentLive25InstanceExpandRequest =
+    tencent_client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest;
+using ToTencentLive25InstanceExpandResponse =
+    tencent_client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandResponse;
+using ToTencentLive26AllocTencentLiveEngineRequest = tencent_client::
+    to_tencent_live_26_alloc_tencent_live_engine::ToTencentLive26AllocTencentLiveEngineRequest;
+using ToTencentLive26AllocTencentLiveEngineResponse = tencent_client::
+    to_tencent_live_26_alloc_tencent_live_engine::ToTencentLive26AllocTencentLiveEngineResponse;
+using ToTencentLive27GetTencentVersionRequest =
+    tencent_client::to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionRequest;
+using ToTencentLive27GetTencentVersionResponse = tencent_client::
+    to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionResponse;
+
+using ShipElementVector =
+    ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
+using ProcessEnabledInfo =
+    ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo;
+namespace face_version =
+    ::vudo_google_proto::generic_shared::defined_window_option::face_version_config;
+using OpenGlFaceGenericVersion =
+    face_version::face_version_category_config::OpenGlFaceGenericVersion;
+
+}  // namespace trtc_adapter

@@ -1,0 +1,64 @@
+#pragma once
+// The engine root: what command 26 makes and the interface names by its address ("engine
+// pointer") in later commands. It owns one instance manager. Roots live until the process ends;
+// an engine pointer is accepted only when it names a root made in this process.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tencent_messages.hpp"
+
+namespace trtc_adapter {
+
+class TencentRtcInnerEngine;
+
+class TencentRtcEngine {
+  public:
+    // Makes the manager and becomes the newest root; call under m_instance_container_lock.
+    TencentRtcEngine();
+
+    void* m_instance_manager = nullptr;
+
+    static std::mutex m_instance_container_lock;
+    static std::mutex m_tencent_effect_lock;
+    // The newest root only.
+    static std::vector<TencentRtcEngine*> g_tencent_engine_container;
+
+    static TencentRtcEngine* get_first_engine();
+    // The root at that address when this process made it, else null.
+    static TencentRtcEngine* find_engine(std::uint64_t engine_pointer);
+    // The inner engine of the root at `engine_pointer` with that index, held for the caller;
+    // "plugin_g_trtc_adapter_20_2_manager_get_instance err: {}" with -1 when there is none.
+    static std::expected<std::shared_ptr<TencentRtcInnerEngine>, std::string> hold_instance(
+        std::uint64_t engine_pointer, std::uint64_t instance_index);
+
+    // TRTC pixel format 5 (RGBA32) when the launch parameters ask for RGBA frames, else 3.
+    static std::int32_t convert_to_tencent_video_format();
+    static std::int32_t convert_proto_role_type_to_tencent(std::int32_t role);
+
+    static ToTencentLive10GetVersionResponse c_tencent_10_get_version(
+        const ToTencentLive10GetVersionRequest& request);
+    static ToTencentLive11AllocTencentLiveEngineResponse c_tencent_11_alloc_tencent_live_engine(
+        const ToTencentLive11AllocTencentLiveEngineRequest& request);
+    static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
+        const ToTencentLive24InstanceConfigRequest& request);
+    static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(
+        const ToTencentLive25InstanceExpandRequest& request);
+    static ToTencentLive26AllocTencentLiveEngineResponse c_tencent_26_alloc_tencent_live_engine(
+        const ToTencentLive26AllocTencentLiveEngineRequest& request);
+    static ToTencentLive27GetTencentVersionResponse c_tencent_27_get_tencent_version(
+        const ToTencentLive27GetTencentVersionRequest& request);
+};
+
+// The dispatcher: -128 for a null response; otherwise the command's answer in the response, 0.
+std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientRequest* request,
+                                             CommandToTencentLiveClientResponse* response);
+
+// The oneof field number of the request's command (10 to 31, 100, 1248), 0 for none.
+std::uint32_t request_case_number(const CommandToTencentLiveClientRequest& request);
+
+}  // namespace trtc_adapter

@@ -1,0 +1,720 @@
+// The Tencent adapter as the command bridge reaches it: through the proxy stubs, which load the
+// built library beside this program and hand it this process's registry; the entries' own
+// results are read through their symbols in the loaded library. The stand-in cloud is the same
+// library in this process, so its call log shows what the adapter asked of it.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "test_support.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_google_proto/oneof.hpp"
+
+namespace {
+
+namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
+using Request = client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
+using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
+namespace req = client::command_to_tencent_live_client::command_to_tencent_live_client_request::
+    to_tencent_live_request_either_data;
+using Expand25 = client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest;
+using Config24 = client::to_tencent_live_24_instance_config::ToTencentLive24InstanceConfigRequest;
+using ShipElementVector =
+    ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
+using ProcessEnabledInfo =
+    ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo;
+using GlVersion = ::vudo_google_proto::generic_shared::defined_window_option::face_version_config::
+    face_version_category_config::OpenGlFaceGenericVersion;
+
+namespace noise_sibling =
+    client::to_tencent_live_24_instance_config::to_tencent_live24_instance_config_request;
+
+typedef std::int32_t (*ListReply)(void*, const std::uint8_t*, std::uint64_t);
+
+struct Entries {
+    decltype(&plugin_c_trtc_adapter_10_0_process_to_live_tencent_client_request) command;
+    decltype(&plugin_c_trtc_adapter_20_0_allow_process_video_buffer) allow_processing;
+    std::int32_t (*alloc_manager)(void**);
+    std::int32_t (*create)(void*, std::uint64_t*, void*);
+    std::int32_t (*get)(void*, std::uint64_t, void**);
+    std::int32_t (*drop)(void*, std::uint64_t);
+    std::int32_t (*list)(void*, void*, ListReply);
+    std::int32_t (*version_config)(void*, std::int32_t, PluginReplyCallback);
+    std::int32_t (*user_signature)(const std::uint8_t*, std::size_t, void*, PluginReplyCallback);
+    std::int32_t (*experiment_json)(const std::uint8_t*, std::size_t, void*, PluginReplyCallback);
+    std::int32_t warm_up;
+
+    static const Entries& loaded() {
+        static const Entries entries = [] {
+            Entries out{};
+            // The host's warm-up call: it loads the library and hands it the registry.
+            out.warm_up = plugin_r_trtc_adapter_20_0_allow_process_video_buffer(nullptr, 0);
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            const std::string path = self.substr(0, self.rfind('/') + 1) + PLUGIN_FILE;
+            void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (!library) return out;
+            const auto find = [&](auto& entry, const char* name) {
+                entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(
+                    dlsym(library, name));
+            };
+            find(out.command, "plugin_c_trtc_adapter_10_0_process_to_live_tencent_client_request");
+            find(out.allow_processing, "plugin_c_trtc_adapter_20_0_allow_process_video_buffer");
+            find(out.alloc_manager, "plugin_g_trtc_adapter_20_0_alloc_instance_manager");
+            find(out.create, "plugin_g_trtc_adapter_20_1_manager_create_instance");
+            find(out.get, "plugin_g_trtc_adapter_20_2_manager_get_instance");
+            find(out.drop, "plugin_g_trtc_adapter_20_3_manager_drop_instance");
+            find(out.list, "plugin_g_trtc_adapter_20_4_manager_list_instance");
+            find(out.version_config, "plugin_g_trtc_adapter_45_1_default_version_config");
+            find(out.user_signature, "plugin_g_trtc_adapter_41_0_generate_user_signature");
+            find(out.experiment_json,
+                 "plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json");
+            return out;
+        }();
+        return entries;
+    }
+};
+
+// What a reply callback received; it answers `answer`.
+struct Reply {
+    bool called = false;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t answer = 0;
+    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+};
+
+std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
+    auto* reply = static_cast<Reply*>(ctx);
+    reply->called = true;
+    reply->bytes.assign(data, data + length);
+    return reply->answer;
+}
+
+std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length) {
+    EXPECT_NE(data, nullptr);
+    return keep(ctx, data, length);
+}
+
+struct Sent {
+    std::int32_t result;
+    Reply reply;
+    Response response() const {
+        auto decoded = Response::decode(reply.bytes);
+        EXPECT_TRUE(decoded.has_value());
+        return decoded ? *decoded : Response{};
+    }
+};
+
+Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kNoBytes = 0;
+    Sent sent{};
+    sent.result = Entries::loaded().command(bytes.empty() ? &kNoBytes : bytes.data(), bytes.size(),
+                                            &sent.reply, &keep);
+    return sent;
+}
+
+Sent send(const Request& request) { return send_bytes(request.encode_to_vec()); }
+
+template <std::size_t I, class Value>
+Request request_of(Value value) {
+    Request request;
+    request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>);
+    std::get<I>(*request.to_tencent_live_request_either_data).value = std::move(value);
+    return request;
+}
+
+// The command-10 Failed text of a response, or "" when it holds something else.
+std::string command_10_failure(const Response& response) {
+    const auto& answer = response.to_tencent_live_response_either_data;
+    if (!answer || answer->index() != 0) return "";
+    const auto& state = std::get<0>(*answer).value.to_tencent_live_response_either_state_data_10;
+    return state && state->index() == 1 ? std::get<1>(*state).value.debug_message : "";
+}
+
+std::uint64_t new_engine() {
+    const Sent sent = send(request_of<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+                                              ToTencentLive26AllocTencentLiveEngineRequest{}));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<16>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_26;
+    EXPECT_EQ(state->index(), 0u);
+    return std::get<0>(*state).value.engine_pointer;
+}
+
+// Command 25: the Success alternative's index lists, or the Failed text.
+struct Expanded {
+    std::vector<std::uint32_t> indexes;
+    std::string failure;
+};
+
+Expanded expand(std::uint64_t engine, std::size_t choice, std::uint32_t size = 0,
+                std::vector<std::uint32_t> deleted = {}) {
+    Expand25 request;
+    request.engine_pointer = engine;
+    auto& either = request.instance_expand_either_data_request;
+    if (choice == 1) {
+        either.emplace(std::in_place_index<1>);
+        std::get<1>(*either).value.expand_size = size;
+    } else if (choice == 2) {
+        either.emplace(std::in_place_index<2>);
+        std::get<2>(*either).value.delete_index = std::move(deleted);
+    } else {
+        either.emplace(std::in_place_index<3>);
+    }
+    const Sent sent = send(request_of<16>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<15>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_25;
+    Expanded out;
+    if (state->index() == 1) {
+        out.failure = std::get<1>(*state).value.debug_message;
+        return out;
+    }
+    const auto& result = std::get<0>(*state).value.instance_expand_either_data_response;
+    switch (result->index()) {
+        case 0:
+            for (const auto& item : std::get<0>(*result).value.expand_result_list) {
+                EXPECT_EQ(item.engine_pointer, engine);
+                out.indexes.push_back(item.instance_index);
+            }
+            break;
+        case 1:
+            out.indexes = std::get<1>(*result).value.delete_result_list;
+            break;
+        default:
+            for (const auto& item : std::get<2>(*result).value.status_result_list)
+                out.indexes.push_back(item.instance_index);
+    }
+    return out;
+}
+
+std::string version_of(std::uint64_t engine, std::uint32_t index) {
+    client::to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    const Sent sent = send(request_of<18>(request));
+    const Response response = sent.response();
+    const auto& state = std::get<17>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_27;
+    return state->index() == 0 ? std::get<0>(*state).value.tencent_version
+                               : "Failed: " + std::get<1>(*state).value.debug_message;
+}
+
+std::string protoc_decode(const std::string& type, const std::string& proto,
+                          const std::vector<std::uint8_t>& bytes) {
+    test_support::ScratchDirectory scratch;
+    test_support::write_text(scratch / "in.bin", std::string(bytes.begin(), bytes.end()));
+    return test_support::run_command(std::string(VIRAV_PROTOC) + " --decode=" + type + " -I" +
+                                     VIRAV_PROTO_ROOT + " " + proto + " < " + (scratch / "in.bin"));
+}
+
+TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests) {
+    const Entries& entries = Entries::loaded();
+    ASSERT_EQ(entries.warm_up, 0);
+    ASSERT_NE(entries.command, nullptr);
+    // Unparsed requests: a code and no reply.
+    struct Unparsed {
+        std::vector<std::uint8_t> bytes;
+        std::int32_t code;
+    };
+    for (const Unparsed& c : std::vector<Unparsed>{
+             {{}, -1004}, {{0xFF, 0xFF, 0xFF}, -1006}, {{0x52, 0x05, 0x01}, -1006}}) {
+        const Sent sent = send_bytes(c.bytes);
+        EXPECT_EQ(sent.result, c.code);
+        EXPECT_FALSE(sent.reply.called);
+    }
+    Reply reply;
+    EXPECT_EQ(entries.command(nullptr, 4, &reply, &keep), -1);
+    EXPECT_FALSE(reply.called);
+
+    // Requests that name no command of the table: command 10's Failed, result 0.
+    struct Unmatched {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* text;
+    };
+    const Request empty_message = request_of<0>(
+        ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
+    const Request not_yet = request_of<3>(client::to_tencent_live_12_change_video_view_state::
+                                              ToTencentLive12ChangeVideoViewStateRequest{});
+    for (const Unmatched& c : std::vector<Unmatched>{
+             {"unknown field only",
+              {0x98, 0x06, 0x01},
+              "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
+             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
+             {"command 12", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+        const Sent sent = send_bytes(c.bytes);
+        EXPECT_EQ(sent.result, 0) << c.name;
+        ASSERT_TRUE(sent.reply.called) << c.name;
+        EXPECT_EQ(command_10_failure(sent.response()), c.text) << c.name;
+    }
+
+    // test_log_info: an empty response, zero bytes.
+    const Sent diagnostics = send(request_of<23>(std::int32_t{1}));
+    EXPECT_EQ(diagnostics.result, 0);
+    EXPECT_TRUE(diagnostics.reply.called);
+    EXPECT_TRUE(diagnostics.reply.bytes.empty());
+
+    // The reply callback's failure is the entry's result.
+    Reply refusing;
+    refusing.answer = -9;
+    const auto bytes = empty_message.encode_to_vec();
+    EXPECT_EQ(entries.command(bytes.data(), bytes.size(), &refusing, &keep), -9);
+    EXPECT_TRUE(refusing.called);
+}
+
+TEST(TrtcAdapterEntry, Command10AnswersTheBuildInformationReadableByProtoc) {
+    const Sent sent = send(
+        request_of<1>(client::to_tencent_live_10_get_version::ToTencentLive10GetVersionRequest{}));
+    ASSERT_EQ(sent.result, 0);
+    const std::string decoded = protoc_decode(
+        "command.module_live_tencent.to_tencent_live_client.command_to_tencent_live_client."
+        "CommandToTencentLiveClientResponse",
+        "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+        "command_to_tencent_live_client.proto",
+        sent.reply.bytes);
+    EXPECT_NE(decoded.find("a_get_version_10_response {"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("compiled_target_string: \"x86_64-unknown-linux-gnu\""),
+              std::string::npos)
+        << decoded;
+}
+
+TEST(TrtcAdapterCommands, InstancesAreCreatedDeletedAndListedByIndex) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    EXPECT_LT(engine, std::uint64_t{1} << 53);
+    const std::size_t clouds = trtc::standin::live_sub_cloud_count();
+    EXPECT_EQ(expand(engine, 3).failure,
+              "plugin_g_trtc_adapter_20_4_manager_list_instance err: -1004");
+    EXPECT_EQ(expand(engine, 1, 0).indexes, std::vector<std::uint32_t>{});
+    EXPECT_EQ(expand(engine, 1, 3).indexes, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(trtc::standin::live_sub_cloud_count(), clouds + 3);
+
+    // The highest index goes first: 5 fails before anything is removed.
+    EXPECT_EQ(expand(engine, 2, 0, {2, 0, 5}).failure,
+              "plugin_g_trtc_adapter_20_3 manager_drop_instance err: -1");
+    EXPECT_EQ(expand(engine, 3).indexes, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(expand(engine, 2, 0, {0, 2}).indexes, (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(expand(engine, 3).indexes, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(trtc::standin::live_sub_cloud_count(), clouds + 1);
+
+    EXPECT_EQ(version_of(engine, 1), "11.0.0.standin");
+    EXPECT_EQ(version_of(engine, 0),
+              "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1");
+    // Indexes are never handed out twice; a second root counts from 0.
+    EXPECT_EQ(expand(engine, 1, 1).indexes, std::vector<std::uint32_t>{3});
+    const std::uint64_t second = new_engine();
+    EXPECT_EQ(expand(second, 1, 1).indexes, std::vector<std::uint32_t>{0});
+
+    // An engine pointer that no command 26 of this process returned is refused, not followed.
+    for (const std::uint64_t unknown : {std::uint64_t{0}, engine + 8, std::uint64_t{0xDEAD0000}}) {
+        EXPECT_EQ(expand(unknown, 1, 1).failure,
+                  "engine pointer is no engine of this process: " + std::to_string(unknown));
+        EXPECT_EQ(version_of(unknown, 0),
+                  "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1");
+    }
+}
+
+TEST(TrtcAdapterCommands, InstanceConfigSwitchesRoomsAndCallsTheExperimentalInterface) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes, std::vector<std::uint32_t>{0});
+    const auto config = [&](auto fill) {
+        Config24 request;
+        request.engine_pointer_info.engine_pointer = engine;
+        fill(request);
+        const Sent sent = send(request_of<15>(request));
+        EXPECT_EQ(sent.result, 0);
+        return std::get<14>(*sent.response().to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_24.value();
+    };
+    trtc::standin::clear_call_log();
+    testing::internal::CaptureStdout();
+    auto switched = config([](Config24& r) {
+        r.instance_config_either_data.emplace(std::in_place_index<2>);
+        auto& room = std::get<2>(*r.instance_config_either_data).value;
+        room.switching_room_info.room_ident_either_data.emplace(std::in_place_index<1>);
+        std::get<1>(*room.switching_room_info.room_ident_either_data).value = "next-room";
+        room.user_sig_data = "secret-signature-value";
+        room.private_map_key = "secret-map-key-value";
+    });
+    const std::string adapter_log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(switched.index(), 0u);
+    // The adapter's request line names the credentials without their values.
+    EXPECT_NE(adapter_log.find("command case: 24"), std::string::npos);
+    EXPECT_NE(adapter_log.find("user_sig_data"), std::string::npos);
+    EXPECT_NE(adapter_log.find("private_map_key"), std::string::npos);
+    EXPECT_EQ(adapter_log.find("secret-"), std::string::npos);
+    const auto switch_log = trtc::standin::call_log();
+    EXPECT_TRUE(std::ranges::any_of(switch_log, [](const std::string& line) {
+        return line.ends_with(" switchRoom room: 'next-room', userSig, privateMapKey");
+    }));
+    for (const auto& line : switch_log) EXPECT_EQ(line.find("secret-"), std::string::npos) << line;
+
+    trtc::standin::clear_call_log();
+    auto experiment = config([](Config24& r) {
+        r.instance_config_either_data.emplace(std::in_place_index<7>);
+        auto& call =
+            std::get<7>(*r.instance_config_either_data).value.experiment_call_either_data_command;
+        call.emplace(std::in_place_index<2>);
+        std::get<2>(*call).value = R"({"api":"enableAudioAGC","params":{"enable":1}})";
+    });
+    ASSERT_EQ(experiment.index(), 0u);
+    EXPECT_EQ(std::get<0>(experiment).value.experiment_command_response_string,
+              R"({"api":"enableAudioAGC","code":0,"params":{"enable":1}})");
+    const auto log = trtc::standin::call_log();
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+        return line.ends_with(
+            R"( callExperimentalAPI {"api":"enableAudioAGC","params":{"enable":1}})");
+    }));
+}
+
+TEST(TrtcAdapterCommands, PublishingHandsEachLayoutItsOwnFixedUser) {
+    namespace publish = noise_sibling::start_publish_media_stream_message;
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes, std::vector<std::uint32_t>{0});
+    const auto user = [](const char* id, std::uint32_t number, const char* text) {
+        publish::TencentRtcUser record;
+        record.user_id = id;
+        auto& room = record.room_info_data.room_ident_either_data;
+        if (text) {
+            room.emplace(std::in_place_index<1>);
+            std::get<1>(*room).value = text;
+        } else {
+            room.emplace(std::in_place_index<0>);
+            std::get<0>(*room).value = number;
+        }
+        return record;
+    };
+    noise_sibling::StartPublishMediaStreamMessage start;
+    start.publish_target_data.publish_mode = 3;
+    start.publish_target_data.cdn_url_list.push_back({"rtmp://127.0.0.1/live/a", true});
+    start.publish_target_data.tencent_mix_stream_ident = user("mixer", 31, nullptr);
+    for (const auto& fixed : {user("alice", 31, nullptr), user("bob", 0, "room-b")}) {
+        publish::TencentVideoLayout layout;
+        layout.fixed_video_user = fixed;
+        start.tencent_mixing_config_data.tencent_video_layout_list.push_back(layout);
+    }
+    start.tencent_mixing_config_data.tencent_audio_mix_user_list.push_back(
+        user("carol", 31, nullptr));
+    start.tencent_mixing_config_data.water_mark_list.emplace_back();
+    Config24 request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.instance_config_either_data.emplace(std::in_place_index<3>);
+    std::get<3>(*request.instance_config_either_data).value = start;
+    trtc::standin::clear_call_log();
+    const Sent sent = send(request_of<15>(request));
+    ASSERT_EQ(sent.result, 0);
+    const auto log = trtc::standin::call_log();
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+        return line.ends_with(
+            " startPublishMediaStream mode: 3, cdn: rtmp://127.0.0.1/live/a, mix identity: "
+            "mixer@#31, video: 1080x1920@30, layout: alice@#31, layout: bob@'room-b', audio: "
+            "carol@#31, watermarks: 1");
+    })) << (log.empty() ? "" : log.back());
+}
+
+TEST(TrtcAdapterManager, ListBytesDecodeWithProtocAndLookupsFollowRemovals) {
+    const Entries& entries = Entries::loaded();
+    const std::uint64_t engine = new_engine();
+    void* manager = nullptr;
+    ASSERT_EQ(entries.alloc_manager(&manager), 0);
+    void* root = reinterpret_cast<void*>(static_cast<std::uintptr_t>(engine));
+    std::uint64_t index = 99;
+    for (std::uint64_t expected : {0, 1, 2}) {
+        ASSERT_EQ(entries.create(manager, &index, root), 0);
+        EXPECT_EQ(index, expected);
+    }
+    ASSERT_EQ(entries.drop(manager, 1), 0);
+    EXPECT_EQ(entries.drop(manager, 1), -1);
+    Reply listed;
+    ASSERT_EQ(entries.list(manager, &listed, &keep_list), 0);
+    EXPECT_EQ(listed.bytes, (std::vector<std::uint8_t>{0x18, 0x00, 0x18, 0x02}));
+    EXPECT_EQ(protoc_decode("business.information.ship_element_vector.ShipElementVector",
+                            "proto_google_orrin/business/information/ship_element_vector.proto",
+                            listed.bytes),
+              "element_vector_usize: 0\nelement_vector_usize: 2\n");
+    void* inner = nullptr;
+    EXPECT_EQ(entries.get(manager, 1, &inner), -1);
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_EQ(entries.get(manager, 2, &inner), 0);
+    EXPECT_NE(inner, nullptr);
+
+    // A failed creation (no root) spends its index.
+    EXPECT_EQ(entries.create(manager, &index, nullptr), -1);
+    ASSERT_EQ(entries.create(manager, &index, root), 0);
+    EXPECT_EQ(index, 4u);
+    // A handle of another kind is refused.
+    int other = 0;
+    EXPECT_EQ(entries.drop(&other, 0), -1);
+
+    // An empty list still calls the reply once, with no bytes.
+    void* fresh = nullptr;
+    ASSERT_EQ(entries.alloc_manager(&fresh), 0);
+    Reply empty;
+    empty.answer = 7;
+    EXPECT_EQ(entries.list(fresh, &empty, &keep_list), 7);
+    EXPECT_TRUE(empty.called);
+    EXPECT_TRUE(empty.bytes.empty());
+}
+
+TEST(TrtcAdapterManager, ThreadsCreatingLookingUpAndDroppingGetDistinctIndexes) {
+    const Entries& entries = Entries::loaded();
+    const std::uint64_t engine = new_engine();
+    void* manager = nullptr;
+    ASSERT_EQ(entries.alloc_manager(&manager), 0);
+    void* root = reinterpret_cast<void*>(static_cast<std::uintptr_t>(engine));
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 6;
+    std::vector<std::vector<std::uint64_t>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::uint64_t index = 0;
+                if (entries.create(manager, &index, root) != 0) continue;
+                made[t].push_back(index);
+                void* inner = nullptr;
+                EXPECT_EQ(entries.get(manager, index, &inner), 0);
+                if (round % 2 == 0) {
+                    EXPECT_EQ(entries.drop(manager, index), 0);
+                }
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    std::set<std::uint64_t> all;
+    std::size_t count = 0;
+    for (const auto& indexes : made) {
+        all.insert(indexes.begin(), indexes.end());
+        count += indexes.size();
+    }
+    EXPECT_EQ(count, std::size_t{kThreads * kRounds});
+    EXPECT_EQ(all.size(), count);
+    EXPECT_EQ(*all.rbegin(), count - 1);
+    Reply listed;
+    ASSERT_EQ(entries.list(manager, &listed, &keep_list), 0);
+    auto decoded = ShipElementVector::decode(listed.bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->element_vector_usize.size(), std::size_t{kThreads * kRounds / 2});
+}
+
+TEST(TrtcAdapterCommands, ADeleteDuringRunningCommandsLeavesNoDanglingInstance) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 4).indexes.size(), 4u);
+    std::vector<std::thread> readers;
+    for (std::uint32_t index = 0; index < 4; ++index)
+        readers.emplace_back([&, index] {
+            for (int round = 0; round < 20; ++round) {
+                const std::string version = version_of(engine, index);
+                EXPECT_TRUE(version == "11.0.0.standin" ||
+                            version ==
+                                "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1")
+                    << version;
+            }
+        });
+    EXPECT_EQ(expand(engine, 2, 0, {3, 2, 1, 0}).indexes, (std::vector<std::uint32_t>{3, 2, 1, 0}));
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(expand(engine, 3).failure,
+              "plugin_g_trtc_adapter_20_4_manager_list_instance err: -1004");
+}
+
+TEST(TrtcAdapterEntry, ProcessingSwitchTable) {
+    const Entries& entries = Entries::loaded();
+    const std::uint64_t engine = new_engine();
+    const auto info = [](std::size_t alternative, std::uint64_t pointer, bool with_target,
+                         std::uint32_t target) {
+        ProcessEnabledInfo message;
+        if (alternative == 1) {
+            message.engine_pointer_either_data.emplace(std::in_place_index<1>);
+            std::get<1>(*message.engine_pointer_either_data).value = pointer;
+        } else {
+            message.engine_pointer_either_data.emplace(std::in_place_index<0>);
+            std::get<0>(*message.engine_pointer_either_data).value = pointer;
+        }
+        if (with_target) {
+            message.enabled_ident.emplace();
+            auto& memory = message.enabled_ident->shared_memory_type_either_data;
+            memory.emplace(std::in_place_index<1>);
+            std::get<1>(*memory).value.instance_index = target;
+        }
+        return message.encode_to_vec();
+    };
+    EXPECT_EQ(entries.allow_processing(nullptr, 3), -150);
+    const std::uint8_t one = 0;
+    EXPECT_EQ(entries.allow_processing(&one, 0), -151);
+    const std::vector<std::uint8_t> garbage{0xFF, 0xFF};
+    EXPECT_EQ(entries.allow_processing(garbage.data(), garbage.size()), -1006);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t code;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"vidoz engine", info(0, engine, false, 0), -111},
+                           {"pointer 0", info(1, 0, false, 0), -112},
+                           {"unknown pointer", info(1, engine + 16, false, 0), -112},
+                           {"no instances", info(1, engine, true, 0), -1004}}) {
+        EXPECT_EQ(entries.allow_processing(c.bytes.data(), c.bytes.size()), c.code) << c.name;
+    }
+    ASSERT_EQ(expand(engine, 1, 3).indexes.size(), 3u);
+    trtc::standin::clear_call_log();
+    const auto target = info(1, engine, true, 1);
+    EXPECT_EQ(entries.allow_processing(target.data(), target.size()), 0);
+    std::vector<std::string> switches;
+    for (const auto& line : trtc::standin::call_log())
+        if (line.find("enableLocalVideoCustomProcess") != std::string::npos)
+            switches.push_back(line.substr(line.find("enable:")));
+    EXPECT_EQ(switches, (std::vector<std::string>{"enable: false, format: 0, type: 0",
+                                                  "enable: true, format: 3, type: 1",
+                                                  "enable: false, format: 0, type: 0"}));
+}
+
+TEST(TrtcAdapterUtility, DefaultOpenGlVersionsAndTheMissingSignaturePlugin) {
+    const Entries& entries = Entries::loaded();
+    struct Case {
+        std::int32_t category;
+        std::int32_t major, minor, core, forward;
+    };
+    for (const Case& c : std::vector<Case>{
+             {2, 3, 2, 1, 1}, {7, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {1, -1, -1, -1, -1}}) {
+        Reply reply;
+        ASSERT_EQ(entries.version_config(&reply, c.category, &keep), 0);
+        auto version = GlVersion::decode(reply.bytes);
+        ASSERT_TRUE(version.has_value());
+        EXPECT_EQ(version->m_version_major, c.major) << c.category;
+        EXPECT_EQ(version->m_version_minor, c.minor) << c.category;
+        EXPECT_EQ(version->m_core_profile, c.core) << c.category;
+        EXPECT_EQ(version->m_forward_compat, c.forward) << c.category;
+    }
+    Reply signature;
+    const std::vector<std::uint8_t> request{0x0A, 0x00};
+    EXPECT_EQ(entries.user_signature(request.data(), request.size(), &signature, &keep), -1);
+    EXPECT_FALSE(signature.called);
+}
+
+namespace noise = client::to_tencent_live_24_instance_config::
+    to_tencent_live24_instance_config_request::experiment_interface_message_noise;
+
+Reply experiment_json(const std::vector<std::uint8_t>& bytes, std::int32_t answer,
+                      std::int32_t* result) {
+    static constexpr std::uint8_t kNoBytes = 0;
+    Reply reply;
+    reply.answer = answer;
+    *result = Entries::loaded().experiment_json(bytes.empty() ? &kNoBytes : bytes.data(),
+                                                bytes.size(), &reply, &keep);
+    return reply;
+}
+
+// The text as Node writes the same value with JSON.stringify(value, null, 4).
+std::string node_stringify(const std::string& text) {
+    test_support::ScratchDirectory scratch;
+    test_support::write_text(scratch / "in.json", text);
+    return test_support::run_command(
+        "node -e 'process.stdout.write(JSON.stringify(JSON.parse(require(\"fs\").readFileSync(0, "
+        "\"utf8\")), null, 4))' < " +
+        (scratch / "in.json"));
+}
+
+TEST(TrtcAdapterExperimentJson, AnEmptyRequestGivesTheSevenLineSkeleton) {
+    std::int32_t result = 0;
+    const Reply reply = experiment_json({}, 3, &result);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(reply.text(),
+              "{\n    \"api\": \"\",\n    \"params\": {\n        \"configs\": [],\n"
+              "        \"enable\": null\n    }\n}");
+    EXPECT_EQ(node_stringify(reply.text()), reply.text());
+}
+
+TEST(TrtcAdapterExperimentJson, ConfigsKeepTheirOrderAndEscapesMatchNode) {
+    struct Case {
+        const char* name;
+        std::optional<bool> enable;
+        const char* enable_text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"false", false, "false"}, {"true", true, "true"}, {"absent", std::nullopt, "null"}}) {
+        noise::ExperimentApiStruct request;
+        request.api = "setAudioNoise";
+        request.params.enable = c.enable;
+        request.params.configs.push_back({"level\"quoted\"\nline", "\u00e9t\u00e9 \x01", "d1"});
+        request.params.configs.push_back({"second", "v2", ""});
+        std::int32_t result = -99;
+        const Reply reply = experiment_json(request.encode_to_vec(), 0, &result);
+        EXPECT_EQ(result, 0) << c.name;
+        const std::string text = reply.text();
+        EXPECT_EQ(node_stringify(text), text) << c.name;
+        EXPECT_NE(text.find("\"key\": \"level\\\"quoted\\\"\\nline\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"value\": \"\u00e9t\u00e9 \\u0001\""), std::string::npos) << text;
+        EXPECT_LT(text.find("\"level"), text.find("\"second\""));
+        EXPECT_NE(text.find(std::string("\"enable\": ") + c.enable_text), std::string::npos)
+            << text;
+    }
+}
+
+TEST(TrtcAdapterExperimentJson, AnUndecodableRequestAnswersTheFailureText) {
+    noise::ExperimentApiStruct request;
+    request.api = "\xFF\xFE";
+    struct Case {
+        std::int32_t answer;
+        std::int32_t result;
+    };
+    for (const Case& c : std::vector<Case>{{0, -1}, {-7, -7}, {5, -1}}) {
+        std::int32_t result = 0;
+        const Reply reply = experiment_json(request.encode_to_vec(), c.answer, &result);
+        EXPECT_EQ(result, c.result) << c.answer;
+        EXPECT_TRUE(reply.text().starts_with(
+            "plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json error: "))
+            << reply.text();
+        EXPECT_NE(reply.text().find("proto decode error: "), std::string::npos) << reply.text();
+    }
+}
+
+TEST(TrtcAdapterCommands, TheProxySwitchFollowsDebugEnableProxy) {
+    const std::uint64_t engine = new_engine();
+    struct Case {
+        const char* value;  // null: unset
+        bool proxy;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, false},
+                                           {"", false},
+                                           {"0", false},
+                                           {"OFF", false},
+                                           {"No", false},
+                                           {"false", false},
+                                           {"1", true},
+                                           {"yes", true},
+                                           {"on", true},
+                                           {"TRUE", true},
+                                           {"falsely", true}}) {
+        if (c.value)
+            ::setenv("DEBUG_ENABLE_PROXY", c.value, 1);
+        else
+            ::unsetenv("DEBUG_ENABLE_PROXY");
+        trtc::standin::clear_call_log();
+        ASSERT_EQ(expand(engine, 1, 1).indexes.size(), 1u);
+        const auto log = trtc::standin::call_log();
+        const bool proxied = std::ranges::any_of(log, [](const std::string& line) {
+            return line.starts_with(
+                "premier setSocks5Proxy 127.0.0.1:8898, username: , password "
+                "empty, https: true, tcp: true, udp: true");
+        });
+        EXPECT_EQ(proxied, c.proxy) << (c.value ? c.value : "unset");
+    }
+    ::unsetenv("DEBUG_ENABLE_PROXY");
+}
+
+}  // namespace

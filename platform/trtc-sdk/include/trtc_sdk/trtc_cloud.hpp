@@ -1,0 +1,80 @@
+#pragma once
+// The real-time cloud: one shared instance that makes sub-clouds, each a room member of its own
+// with its callbacks, local preview and processing switch. Every call returns at once; results
+// arrive through ITRTCCloudCallback on the sub-cloud's event thread.
+
+#include <cstdint>
+#include <string>
+
+#include "trtc_sdk/trtc_callbacks.hpp"
+#include "trtc_sdk/trtc_types.hpp"
+
+#define TRTC_SDK_API __attribute__((visibility("default")))
+
+namespace trtc {
+
+class TRTC_SDK_API ITRTCCloud {
+  public:
+    virtual ~ITRTCCloud() = default;
+
+    // Only the shared instance makes and ends sub-clouds; a sub-cloud answers null and ignores.
+    virtual ITRTCCloud* createSubCloud() = 0;
+    virtual void destroySubCloud(ITRTCCloud* subCloud) = 0;
+
+    virtual void addCallback(ITRTCCloudCallback* callback) = 0;
+    virtual void removeCallback(ITRTCCloudCallback* callback) = 0;
+
+    virtual void enterRoom(const TRTCParams& params, TRTCAppScene scene) = 0;
+    virtual void exitRoom() = 0;
+    virtual void switchRole(TRTCRoleType role) = 0;
+    virtual void switchRoom(const TRTCSwitchRoomConfig& config) = 0;
+    virtual void setDefaultStreamRecvMode(bool autoRecvAudio, bool autoRecvVideo) = 0;
+
+    // A new publishing task, named in onStartPublishMediaStream ("task-<n>"); it fails outside a
+    // room, without a target, or for a mixing mode without a mixing configuration.
+    virtual void startPublishMediaStream(TRTCPublishTarget* target, TRTCStreamEncoderParam* params,
+                                         TRTCStreamMixingConfig* config) = 0;
+    virtual void updatePublishMediaStream(const char* taskId, TRTCPublishTarget* target,
+                                          TRTCStreamEncoderParam* params,
+                                          TRTCStreamMixingConfig* config) = 0;
+    virtual void stopPublishMediaStream(const char* taskId) = 0;
+
+    // view is the platform window to draw into; null draws nowhere but frames still flow.
+    virtual void startLocalPreview(void* view) = 0;
+    virtual void stopLocalPreview() = 0;
+    // 0, or -1 for a format other than BGRA32/RGBA32 or a buffer type other than Buffer.
+    virtual std::int32_t setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
+                                                     TRTCVideoBufferType type,
+                                                     ITRTCVideoRenderCallback* callback) = 0;
+    virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
+    // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.
+    virtual std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
+                                                       TRTCVideoBufferType type) = 0;
+
+    virtual void setLogLevel(TRTCLogLevel level) = 0;
+    virtual void setLogCompressEnabled(bool enabled) = 0;
+    // The directory that receives the cloud's log file "trtc-sdk.log".
+    virtual void setLogDirPath(const char* path) = 0;
+
+    // One JSON object naming "api" and its "params"; the answer text, empty for a call that the
+    // cloud does not take (not JSON, no api name, an unknown api).
+    virtual std::string callExperimentalAPI(const char* json) = 0;
+    virtual const char* getSDKVersion() = 0;
+};
+
+// The process's shared instance (never destroyed).
+TRTC_SDK_API ITRTCCloud* getTRTCShareInstance();
+
+// The process-wide network settings.
+class TRTC_SDK_API V2TXLivePremier {
+  public:
+    virtual ~V2TXLivePremier() = default;
+    // 0, or -1 for an empty host or port 0.
+    virtual std::int32_t setSocks5Proxy(const char* host, std::uint32_t port, const char* username,
+                                        const char* password,
+                                        const V2TXLiveSocks5ProxyConfig& config) = 0;
+};
+
+TRTC_SDK_API V2TXLivePremier* getV2TXLivePremierShareInstance();
+
+}  // namespace trtc

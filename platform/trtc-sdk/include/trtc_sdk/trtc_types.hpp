@@ -1,0 +1,184 @@
+#pragma once
+// The values and records that the real-time cloud takes and reports: pixel formats, buffer
+// kinds, roles, room entry parameters, one video frame and the proxy settings.
+
+#include <cstdint>
+
+namespace trtc {
+
+enum TRTCVideoPixelFormat : std::int32_t {
+    TRTCVideoPixelFormat_Unknown = 0,
+    TRTCVideoPixelFormat_I420 = 1,
+    TRTCVideoPixelFormat_Texture_2D = 2,
+    TRTCVideoPixelFormat_BGRA32 = 3,
+    TRTCVideoPixelFormat_RGBA32 = 5,
+};
+
+enum TRTCVideoBufferType : std::int32_t {
+    TRTCVideoBufferType_Unknown = 0,
+    TRTCVideoBufferType_Buffer = 1,
+    TRTCVideoBufferType_Texture = 3,
+};
+
+enum TRTCVideoStreamType : std::int32_t {
+    TRTCVideoStreamTypeBig = 0,
+    TRTCVideoStreamTypeSmall = 1,
+    TRTCVideoStreamTypeSub = 2,
+};
+
+enum TRTCVideoRotation : std::int32_t {
+    TRTCVideoRotation0 = 0,
+    TRTCVideoRotation90 = 1,
+    TRTCVideoRotation180 = 2,
+    TRTCVideoRotation270 = 3,
+};
+
+enum TRTCRoleType : std::int32_t {
+    TRTCRoleAnchor = 20,
+    TRTCRoleAudience = 21,
+};
+
+enum TRTCAppScene : std::int32_t {
+    TRTCAppSceneVideoCall = 0,
+    TRTCAppSceneLIVE = 1,
+    TRTCAppSceneAudioCall = 2,
+    TRTCAppSceneVoiceChatRoom = 3,
+};
+
+enum TRTCLogLevel : std::int32_t {
+    TRTCLogLevelVerbose = 0,
+    TRTCLogLevelDebug = 1,
+    TRTCLogLevelInfo = 2,
+    TRTCLogLevelWarn = 3,
+    TRTCLogLevelError = 4,
+    TRTCLogLevelFatal = 5,
+    TRTCLogLevelNone = 6,
+};
+
+// Room entry: a numeric room (roomId) or, when roomId is 0, a text room (strRoomId).
+struct TRTCParams {
+    std::uint32_t sdkAppId = 0;
+    const char* userId = nullptr;
+    const char* userSig = nullptr;
+    std::uint32_t roomId = 0;
+    const char* strRoomId = nullptr;
+    TRTCRoleType role = TRTCRoleAnchor;
+    const char* privateMapKey = nullptr;
+};
+
+struct TRTCSwitchRoomConfig {
+    std::uint32_t roomId = 0;
+    const char* strRoomId = nullptr;
+    const char* userSig = nullptr;
+    const char* privateMapKey = nullptr;
+};
+
+// One frame: 4 bytes per pixel, rows without gaps; `data` is valid during the callback only.
+struct TRTCVideoFrame {
+    TRTCVideoPixelFormat videoFormat = TRTCVideoPixelFormat_Unknown;
+    TRTCVideoBufferType bufferType = TRTCVideoBufferType_Unknown;
+    char* data = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t timestamp = 0;
+    TRTCVideoRotation rotation = TRTCVideoRotation0;
+};
+
+// Publishing: where a stream goes, how it is encoded and how several users are mixed. Arrays
+// and texts belong to the caller and need to stay valid during the call only.
+enum TRTCPublishMode : std::int32_t {
+    TRTCPublishModeUnknown = 0,
+    TRTCPublishBigStreamToCdn = 1,
+    TRTCPublishSubStreamToCdn = 2,
+    TRTCPublishMixStreamToCdn = 3,
+    TRTCPublishMixStreamToRoom = 4,
+};
+
+enum TRTCVideoFillMode : std::int32_t {
+    TRTCVideoFillMode_Fill = 0,
+    TRTCVideoFillMode_Fit = 1,
+};
+
+struct TRTCUser {
+    const char* userId = nullptr;
+    std::uint32_t intRoomId = 0;
+    const char* strRoomId = nullptr;
+};
+
+struct TRTCPublishCdnUrl {
+    const char* rtmpUrl = nullptr;
+    bool isInternalLine = true;
+};
+
+struct TRTCPublishTarget {
+    TRTCPublishMode mode = TRTCPublishModeUnknown;
+    TRTCPublishCdnUrl* cdnUrlList = nullptr;
+    std::uint32_t cdnUrlListSize = 0;
+    TRTCUser* mixStreamIdentity = nullptr;
+};
+
+struct TRTCStreamEncoderParam {
+    std::uint32_t videoEncodedWidth = 0;
+    std::uint32_t videoEncodedHeight = 0;
+    std::uint32_t videoEncodedFPS = 0;
+    std::uint32_t videoEncodedGOP = 0;
+    std::uint32_t videoEncodedKbps = 0;
+    std::uint32_t audioEncodedSampleRate = 0;
+    std::uint32_t audioEncodedChannelNum = 0;
+    std::uint32_t audioEncodedKbps = 0;
+    std::uint32_t audioEncodedCodecType = 0;
+};
+
+struct TRTCRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+struct TRTCVideoLayout {
+    TRTCRect rect;
+    std::int32_t zOrder = 0;
+    TRTCVideoFillMode fillMode = TRTCVideoFillMode_Fill;
+    std::uint32_t backgroundColor = 0;
+    const char* placeHolderImage = nullptr;
+    TRTCUser* fixedVideoUser = nullptr;
+    TRTCVideoStreamType fixedVideoStreamType = TRTCVideoStreamTypeBig;
+};
+
+struct TRTCWatermark {
+    const char* watermarkUrl = nullptr;
+    TRTCRect rect;
+    std::int32_t zOrder = 0;
+};
+
+struct TRTCStreamMixingConfig {
+    std::uint32_t backgroundColor = 0;
+    const char* backgroundImage = nullptr;
+    TRTCVideoLayout* videoLayoutList = nullptr;
+    std::uint32_t videoLayoutListSize = 0;
+    TRTCUser* audioMixUserList = nullptr;
+    std::uint32_t audioMixUserListSize = 0;
+    TRTCWatermark* watermarkList = nullptr;
+    std::uint32_t watermarkListSize = 0;
+};
+
+struct V2TXLiveSocks5ProxyConfig {
+    bool supportHttps = true;
+    bool supportTcp = true;
+    bool supportUdp = true;
+};
+
+// Results reported through onEnterRoom, onSwitchRole and onSwitchRoom.
+inline constexpr std::int32_t ERR_ALREADY_IN_ROOM = -3301;
+inline constexpr std::int32_t ERR_NOT_IN_ROOM = -3302;
+inline constexpr std::int32_t ERR_ENTER_ROOM_PARAM_NULL = -3316;
+inline constexpr std::int32_t ERR_SDK_APPID_INVALID = -3317;
+inline constexpr std::int32_t ERR_ROOM_ID_INVALID = -3318;
+inline constexpr std::int32_t ERR_USER_ID_INVALID = -3319;
+inline constexpr std::int32_t ERR_USER_SIG_INVALID = -3320;
+inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
+inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
+
+}  // namespace trtc

@@ -1,0 +1,468 @@
+#include "cloud_instance.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "call_log.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
+
+namespace trtc::standin {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFrameInterval{66};
+constexpr const char* kVersion = "11.0.0.standin";
+
+struct SubClouds {
+    std::mutex lock;
+    std::vector<std::unique_ptr<CloudInstance>> live;
+    std::uint64_t next_number = 1;
+    std::atomic<bool> synchronous{false};
+};
+
+SubClouds& sub_clouds() {
+    static SubClouds* clouds = new SubClouds();  // used until the process ends
+    return *clouds;
+}
+
+std::string text_of(const char* text) { return text ? text : ""; }
+
+std::string room_key(std::uint32_t room_id, const char* str_room_id) {
+    return room_id != 0 ? fmt::format("#{}", room_id) : fmt::format("'{}'", text_of(str_room_id));
+}
+
+// The first failing check of a room entry, or 0.
+std::int32_t check_params(const TRTCParams& params) {
+    if (params.sdkAppId == 0) return ERR_SDK_APPID_INVALID;
+    if (text_of(params.userId).empty()) return ERR_USER_ID_INVALID;
+    if (text_of(params.userSig).empty()) return ERR_USER_SIG_INVALID;
+    if (params.roomId == 0 && text_of(params.strRoomId).empty()) return ERR_ROOM_ID_INVALID;
+    return 0;
+}
+
+}  // namespace
+
+CloudInstance::CloudInstance(std::uint64_t number, bool is_share, bool synchronous)
+    : number_(number), is_share_(is_share), events_(synchronous) {}
+
+CloudInstance::~CloudInstance() { shut_down(); }
+
+void CloudInstance::shut_down() {
+    {
+        std::unique_lock guard(lock_);
+        if (in_room_) leave_room_locked(guard);
+        callbacks_.clear();
+    }
+    stop_camera();
+    events_.stop();
+}
+
+void CloudInstance::log(const std::string& text) const {
+    CallLog::instance().append(fmt::format("cloud {} {}", number_, text));
+}
+
+template <class Report>
+void CloudInstance::report(Report report) {
+    events_.post([this, report] {
+        std::vector<ITRTCCloudCallback*> callbacks;
+        {
+            std::lock_guard guard(lock_);
+            callbacks = callbacks_;
+        }
+        for (ITRTCCloudCallback* callback : callbacks) report(*callback);
+    });
+}
+
+ITRTCCloud* CloudInstance::createSubCloud() {
+    if (!is_share_) {
+        log("createSubCloud refused: not the shared instance");
+        return nullptr;
+    }
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    clouds.live.push_back(
+        std::make_unique<CloudInstance>(clouds.next_number++, false, clouds.synchronous.load()));
+    log(fmt::format("createSubCloud cloud {}", clouds.next_number - 1));
+    return clouds.live.back().get();
+}
+
+void CloudInstance::destroySubCloud(ITRTCCloud* subCloud) {
+    std::unique_ptr<CloudInstance> ending;
+    {
+        auto& clouds = sub_clouds();
+        std::lock_guard guard(clouds.lock);
+        const auto found = std::ranges::find_if(
+            clouds.live, [&](const auto& cloud) { return cloud.get() == subCloud; });
+        if (!is_share_ || found == clouds.live.end()) {
+            log("destroySubCloud ignored: no sub-cloud of the shared instance");
+            return;
+        }
+        ending = std::move(*found);
+        clouds.live.erase(found);
+    }
+    log(fmt::format("destroySubCloud cloud {}", ending->number_));
+    ending->shut_down();
+}
+
+void CloudInstance::addCallback(ITRTCCloudCallback* callback) {
+    log("addCallback");
+    std::lock_guard guard(lock_);
+    if (callback && std::ranges::find(callbacks_, callback) == callbacks_.end())
+        callbacks_.push_back(callback);
+}
+
+void CloudInstance::removeCallback(ITRTCCloudCallback* callback) {
+    log("removeCallback");
+    std::lock_guard guard(lock_);
+    std::erase(callbacks_, callback);
+}
+
+void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
+    const std::string room = room_key(params.roomId, params.strRoomId);
+    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, userSig{}",
+                    params.sdkAppId, text_of(params.userId), room, static_cast<int>(params.role),
+                    static_cast<int>(scene), params.privateMapKey ? ", privateMapKey" : ""));
+    const auto started = std::chrono::steady_clock::now();
+    std::int32_t failure = check_params(params);
+    {
+        std::lock_guard guard(lock_);
+        if (failure == 0 && in_room_) failure = ERR_ALREADY_IN_ROOM;
+        // The seat is taken before the directory is asked, so a second entry meanwhile fails.
+        if (failure == 0) in_room_ = true;
+    }
+    // The directory reports to this cloud's callbacks too, so it is asked without the lock.
+    if (failure == 0) {
+        const bool joined = RoomDirectory::instance().join(room, params.userId, this);
+        std::lock_guard guard(lock_);
+        if (joined) {
+            room_ = room;
+            user_ = params.userId;
+            role_ = params.role;
+        } else {
+            in_room_ = false;
+            failure = ERR_USER_ID_INVALID;
+        }
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - started)
+                             .count();
+    const std::int64_t result = failure != 0 ? failure : elapsed + 1;
+    report([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+}
+
+void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
+    const std::string room = std::move(room_);
+    const std::string user = std::move(user_);
+    in_room_ = false;
+    guard.unlock();
+    RoomDirectory::instance().leave(room, user, this);
+    guard.lock();
+}
+
+void CloudInstance::exitRoom() {
+    log("exitRoom");
+    std::unique_lock guard(lock_);
+    if (!in_room_) return;
+    leave_room_locked(guard);
+    guard.unlock();
+    report([](ITRTCCloudCallback& callback) { callback.onExitRoom(0); });
+}
+
+void CloudInstance::switchRole(TRTCRoleType role) {
+    log(fmt::format("switchRole {}", static_cast<int>(role)));
+    std::int32_t code = 0;
+    {
+        std::lock_guard guard(lock_);
+        if (!in_room_)
+            code = ERR_NOT_IN_ROOM;
+        else
+            role_ = role;
+    }
+    report([code](ITRTCCloudCallback& callback) {
+        callback.onSwitchRole(code, code == 0 ? "" : "not in a room");
+    });
+}
+
+void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
+    const std::string room = room_key(config.roomId, config.strRoomId);
+    log(fmt::format("switchRoom room: {}{}{}", room, config.userSig ? ", userSig" : "",
+                    config.privateMapKey ? ", privateMapKey" : ""));
+    std::int32_t code = 0;
+    std::unique_lock guard(lock_);
+    if (!in_room_)
+        code = ERR_NOT_IN_ROOM;
+    else if (config.roomId == 0 && text_of(config.strRoomId).empty())
+        code = ERR_ROOM_ID_INVALID;
+    if (code == 0 && room != room_) {
+        const std::string user = user_;
+        leave_room_locked(guard);
+        in_room_ = true;
+        guard.unlock();
+        const bool joined = RoomDirectory::instance().join(room, user, this);
+        guard.lock();
+        if (joined) {
+            room_ = room;
+            user_ = user;
+        } else {
+            in_room_ = false;
+            code = ERR_USER_ID_INVALID;
+        }
+    }
+    guard.unlock();
+    report([code](ITRTCCloudCallback& callback) {
+        callback.onSwitchRoom(code, code == 0 ? "" : "switch room failed");
+    });
+}
+
+void CloudInstance::setDefaultStreamRecvMode(bool autoRecvAudio, bool autoRecvVideo) {
+    log(fmt::format("setDefaultStreamRecvMode audio: {}, video: {}", autoRecvAudio, autoRecvVideo));
+}
+
+namespace {
+
+std::string user_text(const TRTCUser* user) {
+    if (!user) return "none";
+    return fmt::format("{}@{}", text_of(user->userId),
+                       user->intRoomId != 0 ? fmt::format("#{}", user->intRoomId)
+                                            : fmt::format("'{}'", text_of(user->strRoomId)));
+}
+
+// The records of one publishing call as the call log shows them.
+std::string publish_text(const TRTCPublishTarget* target, const TRTCStreamEncoderParam* params,
+                         const TRTCStreamMixingConfig* config) {
+    std::string text = fmt::format("mode: {}", target ? static_cast<int>(target->mode) : -1);
+    if (target) {
+        for (std::uint32_t at = 0; at < target->cdnUrlListSize; ++at)
+            text += fmt::format(", cdn: {}", text_of(target->cdnUrlList[at].rtmpUrl));
+        text += ", mix identity: " + user_text(target->mixStreamIdentity);
+    }
+    if (params)
+        text += fmt::format(", video: {}x{}@{}", params->videoEncodedWidth,
+                            params->videoEncodedHeight, params->videoEncodedFPS);
+    if (config) {
+        for (std::uint32_t at = 0; at < config->videoLayoutListSize; ++at)
+            text += ", layout: " + user_text(config->videoLayoutList[at].fixedVideoUser);
+        for (std::uint32_t at = 0; at < config->audioMixUserListSize; ++at)
+            text += ", audio: " + user_text(&config->audioMixUserList[at]);
+        text += fmt::format(", watermarks: {}", config->watermarkListSize);
+    }
+    return text;
+}
+
+// The first failing check of a publishing call's records, or 0.
+std::int32_t check_publish(const TRTCPublishTarget* target, const TRTCStreamMixingConfig* config) {
+    if (!target || target->mode == TRTCPublishModeUnknown) return ERR_PUBLISH_TARGET_INVALID;
+    const bool mixing =
+        target->mode == TRTCPublishMixStreamToCdn || target->mode == TRTCPublishMixStreamToRoom;
+    if (mixing && !config) return ERR_PUBLISH_TARGET_INVALID;
+    return 0;
+}
+
+}  // namespace
+
+void CloudInstance::startPublishMediaStream(TRTCPublishTarget* target,
+                                            TRTCStreamEncoderParam* params,
+                                            TRTCStreamMixingConfig* config) {
+    log("startPublishMediaStream " + publish_text(target, params, config));
+    std::int32_t code = check_publish(target, config);
+    std::string task;
+    {
+        std::lock_guard guard(lock_);
+        if (code == 0 && !in_room_) code = ERR_NOT_IN_ROOM;
+        if (code == 0) {
+            task = fmt::format("task-{}", next_task_++);
+            publish_tasks_.insert(task);
+        }
+    }
+    report([task, code](ITRTCCloudCallback& callback) {
+        callback.onStartPublishMediaStream(task.c_str(), code);
+    });
+}
+
+void CloudInstance::updatePublishMediaStream(const char* taskId, TRTCPublishTarget* target,
+                                             TRTCStreamEncoderParam* params,
+                                             TRTCStreamMixingConfig* config) {
+    const std::string task = text_of(taskId);
+    log(fmt::format("updatePublishMediaStream {} {}", task, publish_text(target, params, config)));
+    std::int32_t code = check_publish(target, config);
+    {
+        std::lock_guard guard(lock_);
+        if (code == 0 && !publish_tasks_.contains(task)) code = ERR_PUBLISH_TASK_UNKNOWN;
+    }
+    report([task, code](ITRTCCloudCallback& callback) {
+        callback.onUpdatePublishMediaStream(task.c_str(), code);
+    });
+}
+
+void CloudInstance::stopPublishMediaStream(const char* taskId) {
+    const std::string task = text_of(taskId);
+    log("stopPublishMediaStream " + task);
+    std::int32_t code = 0;
+    {
+        std::lock_guard guard(lock_);
+        if (publish_tasks_.erase(task) == 0) code = ERR_PUBLISH_TASK_UNKNOWN;
+    }
+    report([task, code](ITRTCCloudCallback& callback) {
+        callback.onStopPublishMediaStream(task.c_str(), code);
+    });
+}
+
+void CloudInstance::notice_remote_enter(const std::string& user) {
+    report([user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
+}
+
+void CloudInstance::notice_remote_leave(const std::string& user) {
+    report(
+        [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
+}
+
+void CloudInstance::startLocalPreview(void* view) {
+    log(fmt::format("startLocalPreview view: {}", view ? "set" : "none"));
+    std::lock_guard guard(lock_);
+    if (camera_on_) return;
+    camera_on_ = true;
+    camera_ = std::thread([this] { camera_loop(); });
+}
+
+void CloudInstance::stopLocalPreview() {
+    log("stopLocalPreview");
+    stop_camera();
+}
+
+void CloudInstance::stop_camera() {
+    std::thread ending;
+    {
+        std::lock_guard guard(lock_);
+        camera_on_ = false;
+        camera_wake_.notify_all();
+        ending = std::move(camera_);
+    }
+    if (ending.joinable()) ending.join();
+}
+
+void CloudInstance::camera_loop() {
+    std::vector<char> source(std::size_t{kPreviewWidth} * kPreviewHeight * 4);
+    std::vector<char> processed(source.size());
+    std::unique_lock guard(lock_);
+    for (std::uint32_t number = 0; camera_on_; ++number) {
+        ITRTCVideoRenderCallback* render = local_render_;
+        ITRTCVideoFrameCallback* process = process_enabled_ ? process_ : nullptr;
+        const TRTCVideoPixelFormat format = process ? process_format_ : render_format_;
+        guard.unlock();
+        fill_test_pattern(source.data(), kPreviewWidth, kPreviewHeight, number);
+        if (format == TRTCVideoPixelFormat_RGBA32)
+            for (std::size_t at = 4; at < source.size(); at += 4)
+                std::swap(source[at], source[at + 2]);
+        TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
+                             source.data(), static_cast<std::uint32_t>(source.size()),
+                             kPreviewWidth, kPreviewHeight,
+                             number,        TRTCVideoRotation0};
+        if (process) {
+            TRTCVideoFrame target = frame;
+            target.data = processed.data();
+            process->onProcessVideoFrame(&frame, &target);
+            frame.data = processed.data();
+        }
+        if (render) render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, &frame);
+        guard.lock();
+        camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
+    }
+}
+
+std::int32_t CloudInstance::setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
+                                                        TRTCVideoBufferType type,
+                                                        ITRTCVideoRenderCallback* callback) {
+    log(fmt::format("setLocalVideoRenderCallback format: {}, type: {}", static_cast<int>(format),
+                    static_cast<int>(type)));
+    if (callback &&
+        ((format != TRTCVideoPixelFormat_BGRA32 && format != TRTCVideoPixelFormat_RGBA32) ||
+         type != TRTCVideoBufferType_Buffer))
+        return -1;
+    std::lock_guard guard(lock_);
+    local_render_ = callback;
+    render_format_ = format;
+    return 0;
+}
+
+std::int32_t CloudInstance::setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) {
+    log("setLocalVideoCustomProcessCallback");
+    std::lock_guard guard(lock_);
+    process_ = callback;
+    return 0;
+}
+
+std::int32_t CloudInstance::enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
+                                                          TRTCVideoBufferType type) {
+    log(fmt::format("enableLocalVideoCustomProcess enable: {}, format: {}, type: {}", enable,
+                    static_cast<int>(format), static_cast<int>(type)));
+    if (enable &&
+        ((format != TRTCVideoPixelFormat_BGRA32 && format != TRTCVideoPixelFormat_RGBA32) ||
+         type != TRTCVideoBufferType_Buffer))
+        return -1;
+    std::lock_guard guard(lock_);
+    process_enabled_ = enable;
+    if (enable) process_format_ = format;
+    return 0;
+}
+
+void CloudInstance::setLogLevel(TRTCLogLevel level) {
+    log(fmt::format("setLogLevel {}", static_cast<int>(level)));
+}
+
+void CloudInstance::setLogCompressEnabled(bool enabled) {
+    log(fmt::format("setLogCompressEnabled {}", enabled));
+}
+
+void CloudInstance::setLogDirPath(const char* path) {
+    CallLog::instance().set_directory(text_of(path));
+    log(fmt::format("setLogDirPath {}", text_of(path)));
+}
+
+std::string CloudInstance::callExperimentalAPI(const char* json) {
+    log(fmt::format("callExperimentalAPI {}", text_of(json)));
+    const auto parsed = nlohmann::ordered_json::parse(text_of(json), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("api") ||
+        !parsed["api"].is_string())
+        return {};
+    const std::string api = parsed["api"].get<std::string>();
+    if (api.empty()) return {};
+    nlohmann::ordered_json answer;
+    answer["api"] = api;
+    answer["code"] = 0;
+    answer["params"] = parsed.value("params", nlohmann::ordered_json::object());
+    return answer.dump();
+}
+
+const char* CloudInstance::getSDKVersion() {
+    log("getSDKVersion");
+    return kVersion;
+}
+
+std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }
+
+void clear_call_log() { CallLog::instance().clear(); }
+
+std::size_t live_sub_cloud_count() {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    return clouds.live.size();
+}
+
+void set_synchronous(bool synchronous) { sub_clouds().synchronous = synchronous; }
+
+}  // namespace trtc::standin
+
+namespace trtc {
+
+ITRTCCloud* getTRTCShareInstance() {
+    static auto* share = new standin::CloudInstance(0, true, false);  // never destroyed
+    return share;
+}
+
+}  // namespace trtc
