@@ -40,4 +40,8 @@ TEST(MessagingEndToEnd, TheEngineAsksThePageAndEachAnswerCompletesItsRequestOnce
     EXPECT_EQ(run_case("engine-asks-page"), "");
 }
 
+TEST(MessagingEndToEnd, TraceRecordsOfTheHubAndTheEngineClientHoldNoSecret) {
+    EXPECT_EQ(run_case("secret-stays-out-of-logs"), "");
+}
+
 }  // namespace

@@ -91,6 +91,31 @@ function answer(peer, request, field) {
   })).finish()));
 }
 
+// Every file below `dir`, by path.
+function filesBelow(dir) {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const full = path.join(dir, entry.name);
+    return entry.isDirectory() ? filesBelow(full) : [full];
+  });
+}
+
+// The log files of every library of the host's process under the data root, joined.
+function logTexts(root) {
+  return filesBelow(root).filter((file) => /\.log\..*\.txt$/.test(file))
+    .map((file) => fs.readFileSync(file, 'utf8')).join('\n');
+}
+
+// Resolves once the log files under `root` hold `text`, or fails after the deadline.
+async function logsHold(root, text, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const logs = logTexts(root);
+    if (logs.includes(text)) return logs;
+    if (Date.now() > deadline) throw new Error(`no log record holds "${text}"`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 const cases = {
   // The engine's render requests reach the page under identifiers for client type 1 and complete
   // with the page's answers; a render-page response under the same identifier is not the
@@ -130,6 +155,47 @@ const cases = {
     }
   },
 
+
+  // A room entry carrying a user signature goes through the engine's hub with trace records on:
+  // the hub's routing and the engine client's read render the packet, and its reply, in the
+  // redacting debug text, so no log file and no console line holds the signature.
+  async 'secret-stays-out-of-logs'() {
+    const root = process.env.VIRAV_DATA_ROOT;
+    const host = startRole(0, 'trtc_adapter_10_0_process_to_live_tencent_client_request=reply:5200',
+      path.join(root, 'calls.log'), ['--log-level=trace']);
+    const secret = 'sig-Kx93-must-not-be-logged';
+    try {
+      const port = await host.port;
+      const page = await Peer.open(port, 1, 'page-secret');
+      requestTo(page, 2, 'enter-with-sig', null, 'to_tencent_live_client_request_data', {
+        a_room_enter_leave_tencent_18_request: {
+          engine_pointer_info: { engine_pointer: 7, instance_index: 0 },
+          enter_room_parameter_field: {
+            enter_room_parameter: { sdk_app_id: 1400, user_id: 'teacher-visible-7', user_sig: secret,
+              string_room_id: 'room-visible-42', role_field: 20 },
+            enter_room_scene: 0,
+          },
+        },
+      });
+      await expectReply(page, 2, 'enter-with-sig');
+      // The request as the hub routed it and as the engine's client read it, then the reply.
+      for (const record of ['server packet launched: ', 'server packet received: ']) {
+        const logs = await logsHold(root, record);
+        const lines = logs.split('\n').filter((l) => l.includes(record) && l.includes('enter-with-sig'));
+        assert.ok(lines.some((l) => l.includes('teacher-visible-7') && l.includes('room-visible-42')), record);
+      }
+      await host.records('client receive, message meta', 1);
+      const logs = logTexts(root);
+      assert.ok(!logs.includes(secret), 'a log file holds the signature');
+      assert.ok(!host.out.includes(secret), 'the console holds the signature');
+      await page.close();
+    } catch (error) {
+      error.message += `\nhub-role-host output:\n${host.out}`;
+      throw error;
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
 
   // The engine serves the page's Tencent and shared-memory requests through its router; a render
   // request is not the engine's and stays silent, as do requests whose stand-in fails or is
