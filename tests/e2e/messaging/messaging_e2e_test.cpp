@@ -44,4 +44,12 @@ TEST(MessagingEndToEnd, TraceRecordsOfTheHubAndTheEngineClientHoldNoSecret) {
     EXPECT_EQ(run_case("secret-stays-out-of-logs"), "");
 }
 
+TEST(MessagingEndToEnd, TenThousandRequestsDroppedWhileWaitingLeaveThePendingMapEmpty) {
+    EXPECT_EQ(run_case("dropped-requests-leave-no-entry"), "");
+}
+
+TEST(MessagingEndToEnd, EachHostingRoleStartsItsHubAndItsClientRoleJoinsIt) {
+    EXPECT_EQ(run_case("roles-join-their-hubs"), "");
+}
+
 }  // namespace
