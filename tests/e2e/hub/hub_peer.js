@@ -39,7 +39,7 @@ function varint(value) {
 }
 
 // A packet as this peer describes it: {client: [type, id], port, context, code,
-// dest: {once: [type, id]} | {type: n} | {remote: port}}.
+// dest: {once: [type, id]} | {type: n} | {remote: port}}; code 4 may carry compactEnvelope bytes.
 function encodePacket(p) {
   if (p.code === 3) return Buffer.from(JSON.stringify(jsonPacket(p)));
   if (p.code === 4) return compactPacket(p);
@@ -90,7 +90,7 @@ function compactPacket(p) {
   w.i32(p.client[0]); w.str(p.client[1]);
   remote(p.port);
   w.str(p.context);
-  w.u8(0);
+  if (p.compactEnvelope) w.parts.push(p.compactEnvelope); else w.u8(0);
   w.u8(1); w.i32(p.code);
   if (p.dest.once) { w.u8(1); w.u32(0); w.i32(p.dest.once[0]); w.str(p.dest.once[1]); }
   else if (p.dest.type !== undefined) { w.u8(1); w.u32(1); w.i32(p.dest.type); }

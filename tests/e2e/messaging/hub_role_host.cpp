@@ -5,7 +5,9 @@
 // and "role hub port: <port>". With --send-to-page=N (engine role) it then waits for a line on
 // standard input and sends N default Tencent render requests to client type 1, one after the
 // other, printing "page reply <i>: " and each reply's debug text, or "page reply error <i>: " and
-// the error. It runs until it is killed.
+// the error. With --drop-to-page=N (engine role) it waits for a line, sends N such requests at
+// once, and when a second line arrives prints "pending replies before drop: <n>", drops them all
+// while they wait and prints "pending replies after drop: <n>". It runs until it is killed.
 
 #include <unistd.h>
 
@@ -13,7 +15,13 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "vizuzaror_base/async/join.hpp"
+#include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
@@ -67,6 +75,37 @@ Task<CrateResult<void>> send_to_page(WebSocketLauncherEngineLive record, int cou
     co_return CrateResult<void>{};
 }
 
+using PageReply = vudo_proto_socket_bridge::CommandWrapperReceivedResponseLiveEngine;
+
+std::string pending_page_replies() {
+    const auto map = once_cell_receive_response<PageReply>();
+    return map ? std::to_string((*map)->size()) : map.error().detailed();
+}
+
+// The engine's render requests to the page, all waiting at once until the next line on standard
+// input: then the race drops them together, each while it waits for its reply.
+Task<CrateResult<void>> drop_to_page(WebSocketLauncherEngineLive record, int count) {
+    using Engine = TraitWebSocketSenderReceiver<WebSocketLauncherEngineLive>;
+    namespace bridge = vudo_proto_socket_bridge;
+    std::vector<Task<CrateResult<PageReply>>> requests;
+    for (int i = 0; i < count; ++i)
+        requests.push_back(Engine::request_to_client_type_for_wrapped_response<PageReply>(
+            record, bridge::CommandWrapperSendRequestLiveEngine(std::in_place_index<2>), 2,
+            WebSocketLauncherRenderWebPage::kClientType));
+    auto drop = vizuzaror_base::oneshot_channel<int>();
+    std::thread([sender = std::move(drop.first)]() mutable {
+        std::string line;
+        std::getline(std::cin, line);
+        print_line("pending replies before drop: " + pending_page_replies() + "\n");
+        (void)sender.send(0);
+    }).detach();
+    auto outcome = co_await vizuzaror_base::race(vizuzaror_base::join_all(std::move(requests)),
+                                                 std::move(drop.second));
+    print_line(outcome.index() == 1 ? "pending replies after drop: " + pending_page_replies() + "\n"
+                                    : std::string("page replies came before the drop\n"));
+    co_return CrateResult<void>{};
+}
+
 template <class Launcher>
 int run_role() {
     const auto record = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
@@ -88,6 +127,12 @@ int run_role() {
             std::getline(std::cin, line);
             (void)vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
                 vizuzaror_base::box_future(send_to_page(**record, to_page)));
+        }
+        if (parse_argument("drop-to-page", to_page) && to_page > 0) {
+            std::string line;
+            std::getline(std::cin, line);
+            (void)vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+                vizuzaror_base::box_future(drop_to_page(**record, to_page)));
         }
     }
     // The role's connection loop never ends, so this waits until the process is killed.

@@ -40,4 +40,16 @@ TEST(MessagingEndToEnd, TheEngineAsksThePageAndEachAnswerCompletesItsRequestOnce
     EXPECT_EQ(run_case("engine-asks-page"), "");
 }
 
+TEST(MessagingEndToEnd, TraceRecordsOfTheHubAndTheEngineClientHoldNoSecret) {
+    EXPECT_EQ(run_case("secret-stays-out-of-logs"), "");
+}
+
+TEST(MessagingEndToEnd, TenThousandRequestsDroppedWhileWaitingLeaveThePendingMapEmpty) {
+    EXPECT_EQ(run_case("dropped-requests-leave-no-entry"), "");
+}
+
+TEST(MessagingEndToEnd, EachHostingRoleStartsItsHubAndItsClientRoleJoinsIt) {
+    EXPECT_EQ(run_case("roles-join-their-hubs"), "");
+}
+
 }  // namespace

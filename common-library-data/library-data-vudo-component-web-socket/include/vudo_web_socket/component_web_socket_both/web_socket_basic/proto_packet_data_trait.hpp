@@ -64,9 +64,8 @@ struct TraitDataStreamPacket<ProtoPacketData> {
         return packet.client_info;
     }
     static std::size_t byte_size(const ProtoPacketData& packet) { return packet.encoded_len(); }
-    static vizuzaror_base::CrateResult<std::string> json_text(const ProtoPacketData& packet) {
-        return packet.to_json_text();
-    }
+    // The redacting debug text: the JSON form would carry credentials in clear.
+    static std::string trace_text(const ProtoPacketData& packet) { return packet.debug_text(); }
 };
 
 }  // namespace vudo_web_socket

@@ -12,7 +12,7 @@
 //   static CrateResult<Packet> from_msg(const WebSocketMessage&);
 //   static const Client& client_info(const Packet&);     the sender's identity
 //   static std::size_t byte_size(const Packet&);         what the packet weighs in a queue
-//   static CrateResult<std::string> json_text(const Packet&);   for trace records
+//   static std::string trace_text(const Packet&);       for trace records, credentials hidden
 // Client needs operator<=>, debug_render(bool) and a TraitWebSocketClientInfo specialisation.
 
 #include <cstdint>

@@ -41,9 +41,7 @@ struct DataStreamSocket {
             if (!packet) co_return std::unexpected(std::move(packet.error()));
             if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                                  vizuzaror_base::LogFacade::max_level())) {
-                auto json = Trait::json_text(*packet);
-                if (!json) co_return std::unexpected(std::move(json.error()));
-                VIZ_LOG_TRACE("server packet received: {}", *json);
+                VIZ_LOG_TRACE("server packet received: {}", Trait::trace_text(*packet));
             }
             auto processed = co_await on_packet(std::move(*packet));
             if (!processed) {

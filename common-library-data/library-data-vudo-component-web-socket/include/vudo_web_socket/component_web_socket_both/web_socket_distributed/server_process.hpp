@@ -31,9 +31,7 @@ struct TraitAsyncServerProcess {
             std::move(meta), Content(std::in_place_index<1>, target, std::move(envelope)));
         if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                              vizuzaror_base::LogFacade::max_level())) {
-            auto json = Trait::json_text(packet);
-            if (!json) co_return std::unexpected(std::move(json.error()));
-            VIZ_LOG_TRACE("server packet launched: {}", *json);
+            VIZ_LOG_TRACE("server packet launched: {}", Trait::trace_text(packet));
         }
         auto queue = co_await server->distributed_message(target);
         co_return queue.push(target, std::move(packet));
