@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "hub_io_loops.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
@@ -44,7 +45,8 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
     const auto impl = impl_;
     tcp::acceptor* raw = &impl->acceptor;
     auto& runtime = hub_runtime();
-    const auto strand = asio::make_strand(runtime.io_context());
+    // The connection lives on a strand of one of the hub's socket loops.
+    const auto strand = asio::make_strand(next_hub_io_loop());
     // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
     // inside the awaited expression, which here would release the new connection's strand once
     // too often and free it while the connection still runs on it.
