@@ -188,29 +188,36 @@ const cases = {
   },
 };
 
+// Each slow client has a sender of its own, so that the hub reads the floods side by side; a
+// checker that sends no flood asks for the online list and is served to the end.
 async function drainClients(count) {
-  const sender = await open(0, 'sender');
+  const checker = await open(0, 'checker');
+  const senders = [];
   const slow = [];
-  for (let i = 0; i < count; i++) slow.push(await open(12, `slow-${i}`));
+  for (let i = 0; i < count; i++) {
+    senders.push(await open(0, `sender-${i}`));
+    slow.push(await open(12, `slow-${i}`));
+  }
   for (const client of slow) client.ws._socket.pause();
   // Far more than the loopback socket buffers of both ends hold.
   const payload = 'x'.repeat(256 * 1024);
   for (let i = 0; i < 96; i++)
-    for (let n = 0; n < count; n++) sender.send({ code: 2, context: payload, dest: { once: [12, `slow-${n}`] } });
+    senders.forEach((sender, n) => sender.send({ code: 2, context: payload, dest: { once: [12, `slow-${n}`] } }));
   const deadline = Date.now() + 15000;
   const anySlow = (online) => online.some(([t, id]) => t === 12 && id.startsWith('slow-'));
   let online;
   for (let tries = 0; ; tries++) {
-    sender.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
-    online = (await expectPacket(sender, 2, `who-${tries}`)).online;
+    checker.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
+    online = (await expectPacket(checker, 2, `who-${tries}`)).online;
     if (!anySlow(online) || Date.now() > deadline) break;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   assert.ok(!anySlow(online), JSON.stringify(online));
   for (const client of slow) client.ws._socket.resume();
   for (const client of slow) await client.waitClosed(10000);
-  await expectPacket(sender, 2, await roundTrip(sender, 2));
-  await sender.close();
+  await expectPacket(checker, 2, await roundTrip(checker, 2));
+  for (const sender of senders) sender.terminate();
+  await checker.close();
 }
 
 // Sends a packet to the sender itself and gives its context: once it is back, everything the
