@@ -348,6 +348,9 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         {"drain",
          {"--web-socket-hub-limits=drain-sec=1"},
          {"write time limit passed, the client does not read: 1000 ms", "offline error, "}},
+        {"drainMany",
+         {"--web-socket-hub-limits=drain-sec=1"},
+         {"write time limit passed, the client does not read: 1000 ms", "offline error, "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -143,27 +143,11 @@ const cases = {
 
   // A client that stops reading: once a message to it cannot be written within the drain limit,
   // the hub ends its connection and takes it offline; the others are still served.
-  async drain() {
-    const sender = await open(0, 'sender');
-    const slow = await open(12, 'slow');
-    slow.ws._socket.pause();
-    // Far more than the loopback socket buffers of both ends hold.
-    const payload = 'x'.repeat(256 * 1024);
-    for (let i = 0; i < 96; i++) sender.send({ code: 2, context: payload, dest: { once: [12, 'slow'] } });
-    const deadline = Date.now() + 15000;
-    let online;
-    for (let tries = 0; ; tries++) {
-      sender.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
-      online = (await expectPacket(sender, 2, `who-${tries}`)).online;
-      if (!online.some(([t, id]) => t === 12 && id === 'slow') || Date.now() > deadline) break;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    assert.ok(!online.some(([t, id]) => t === 12 && id === 'slow'), JSON.stringify(online));
-    slow.ws._socket.resume();
-    await slow.waitClosed(10000);
-    await expectPacket(sender, 2, await roundTrip(sender, 2));
-    await sender.close();
-  },
+  drain() { return drainClients(1); },
+
+  // Four clients that stop reading at once: their connections end together, each in the middle
+  // of a write, while the hub goes on serving.
+  drainMany() { return drainClients(4); },
 
   // A ping gets its pong with the same payload from the hub, and the connection goes on.
   async ping() {
@@ -203,6 +187,38 @@ const cases = {
     await b.close();
   },
 };
+
+// Each slow client has a sender of its own, so that the hub reads the floods side by side; a
+// checker that sends no flood asks for the online list and is served to the end.
+async function drainClients(count) {
+  const checker = await open(0, 'checker');
+  const senders = [];
+  const slow = [];
+  for (let i = 0; i < count; i++) {
+    senders.push(await open(0, `sender-${i}`));
+    slow.push(await open(12, `slow-${i}`));
+  }
+  for (const client of slow) client.ws._socket.pause();
+  // Far more than the loopback socket buffers of both ends hold.
+  const payload = 'x'.repeat(256 * 1024);
+  for (let i = 0; i < 96; i++)
+    senders.forEach((sender, n) => sender.send({ code: 2, context: payload, dest: { once: [12, `slow-${n}`] } }));
+  const deadline = Date.now() + 15000;
+  const anySlow = (online) => online.some(([t, id]) => t === 12 && id.startsWith('slow-'));
+  let online;
+  for (let tries = 0; ; tries++) {
+    checker.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
+    online = (await expectPacket(checker, 2, `who-${tries}`)).online;
+    if (!anySlow(online) || Date.now() > deadline) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(!anySlow(online), JSON.stringify(online));
+  for (const client of slow) client.ws._socket.resume();
+  for (const client of slow) await client.waitClosed(10000);
+  await expectPacket(checker, 2, await roundTrip(checker, 2));
+  for (const sender of senders) sender.terminate();
+  await checker.close();
+}
 
 // Sends a packet to the sender itself and gives its context: once it is back, everything the
 // sender sent before it has been routed.

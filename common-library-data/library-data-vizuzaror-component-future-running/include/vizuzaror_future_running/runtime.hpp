@@ -50,6 +50,19 @@ class Runtime {
         return JoinHandle<Output>(std::move(join));
     }
 
+    // Runs one poll of a task that schedules itself elsewhere (on a strand of this io_context):
+    // counted like the polls of spawned tasks, so that idle workers start on demand for it too.
+    // Nothing runs once the runtime is shut down.
+    template <class F>
+    void run_scheduled_poll(F&& poll) {
+        if (is_shut_down()) return;
+        worker_busy();
+        struct Done {
+            std::atomic<std::size_t>& busy;
+            ~Done() { busy.fetch_sub(1, std::memory_order_acq_rel); }
+        } done{busy_};
+        std::forward<F>(poll)();
+    }
     // This library's runtime that the calling thread runs in (as a worker, or blocking on a
     // future), if any.
     static Runtime* current();

@@ -77,12 +77,14 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
     co_return vizuzaror_base::CrateResult<void>{};
 }
 
-// The connection handler of a hub of the packet type.
+// The connection handler of a hub of the packet type: the connection's task runs on the
+// connection's strand, so a packet is read, routed and, to a connection of the same strand,
+// written in one pass.
 template <class Packet>
 ConnectionHandler server_connection_handler(HubConnectionSettings settings) {
     return [settings](WebSocketStream stream) {
-        return vizuzaror_base::box_future(
-            server_connection_task<Packet>(std::move(stream), settings));
+        auto task = vizuzaror_base::box_future(server_connection_task<Packet>(stream, settings));
+        return WebSocketStream::drive_on_strand(stream, std::move(task));
     };
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/web_socket_message.hpp"
@@ -51,6 +52,13 @@ class WebSocketStream {
     // Sends one binary message; fails when it is not sent within the time limit.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_message(
         std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const;
+    // Starts the task with all its polls on this connection's strand: a wake from the connection's
+    // own reads and writes polls it at once, in place, so a message is read, handled and the
+    // answer written without a hand-over between threads. The future ends with the task; dropping
+    // it drops the task.
+    static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> drive_on_strand(
+        const WebSocketStream& stream,
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> task);
     // Closes the TCP connection without a close frame; operations in progress end.
     void close() const;
 

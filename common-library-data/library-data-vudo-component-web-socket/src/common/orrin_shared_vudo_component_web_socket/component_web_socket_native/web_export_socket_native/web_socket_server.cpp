@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <limits>
 
+#include "hub_io_loops.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"
 #include "web_socket_stream_impl.hpp"
@@ -43,20 +45,27 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
     const auto impl = impl_;
     tcp::acceptor* raw = &impl->acceptor;
     auto& runtime = hub_runtime();
-    Accepted accepted = co_await vizuzaror_future_running::asio_operation<Accepted>(
-        runtime, impl, [raw, &runtime](auto handler) {
-            raw->async_accept(asio::make_strand(runtime.io_context()),
+    // The connection lives on a strand of one of the hub's socket loops.
+    const auto strand = asio::make_strand(next_hub_io_loop());
+    // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
+    // inside the awaited expression, which here would release the new connection's strand once
+    // too often and free it while the connection still runs on it.
+    auto accept = vizuzaror_future_running::asio_operation<Accepted>(
+        runtime, impl, [raw, strand](auto handler) {
+            raw->async_accept(strand,
                               [handler = std::move(handler)](error_code e, tcp::socket s) mutable {
                                   handler(e, std::move(s));
                               });
         });
+    Accepted accepted = co_await std::move(accept);
     if (accepted.error) {
         co_return std::unexpected(AcceptFailure{
             accepted.error.category() == boost::system::system_category() ? accepted.error.value()
                                                                           : 0,
             VIZ_ERR("listener accept error: " + system_error_text(accepted.error))});
     }
-    co_return WebSocketStream(std::make_shared<WebSocketStream::Impl>(std::move(accepted.socket)));
+    co_return WebSocketStream(
+        std::make_shared<WebSocketStream::Impl>(strand, std::move(accepted.socket)));
 }
 
 void HubListener::close() const {

@@ -7,8 +7,11 @@
 #include <boost/beast/websocket/error.hpp>
 #include <variant>
 
+#include "strand_task_cell.hpp"
+#include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/asio_operation.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
 #include "web_socket_stream_impl.hpp"
 
@@ -29,6 +32,58 @@ struct Transferred {
     error_code error;
     std::size_t bytes;
 };
+
+struct WriteOutcome {
+    WriteOutcome(error_code e, bool t) : error(e), timed_out(t) {}
+    error_code error;
+    bool timed_out;
+};
+
+// Drops the strand task when the future that awaits it is dropped.
+// Awaits a strand task's end; dropped earlier, it drops the task.
+class StrandTaskJoin {
+  public:
+    StrandTaskJoin(std::shared_ptr<StrandTaskCell> cell,
+                   vizuzaror_base::OneshotReceiver<CrateResult<void>> ended)
+        : cell_(std::move(cell)), ended_(std::move(ended)) {}
+    StrandTaskJoin(StrandTaskJoin&&) noexcept = default;
+    StrandTaskJoin& operator=(StrandTaskJoin&&) = delete;
+    ~StrandTaskJoin() {
+        if (cell_) cell_->cancel();
+    }
+
+    vizuzaror_base::Poll<CrateResult<void>> poll(vizuzaror_base::Context& cx) {
+        auto ended = ended_.poll(cx);
+        if (ended.is_pending()) return vizuzaror_base::kPending;
+        cell_.reset();
+        auto result = ended.take();
+        if (!result) return CrateResult<void>(std::unexpected(VIZ_ERR("strand task dropped")));
+        return std::move(*result);
+    }
+
+  private:
+    std::shared_ptr<StrandTaskCell> cell_;
+    vizuzaror_base::OneshotReceiver<CrateResult<void>> ended_;
+};
+
+// Keeps the write watch armed while a write is in progress (on the strand): when the timer finds
+// the write past its deadline, the write's wait ends with the time limit.
+void arm_write_watch(const std::shared_ptr<WebSocketStream::Impl>& impl) {
+    WebSocketStream::Impl& s = *impl;
+    if (s.write_timer_armed) return;
+    s.write_timer_armed = true;
+    s.write_timer.expires_at(s.write_deadline);
+    s.write_timer.async_wait([impl](error_code e) {
+        WebSocketStream::Impl& s = *impl;
+        s.write_timer_armed = false;
+        if (e || !s.write_expired) return;
+        if (std::chrono::steady_clock::now() < s.write_deadline) {
+            arm_write_watch(impl);
+            return;
+        }
+        std::exchange(s.write_expired, nullptr)();
+    });
+}
 
 struct ReadOutcome {
     ReadOutcome(error_code e, bool t) : error(e), text(t) {}
@@ -93,9 +148,14 @@ std::string system_error_text(const error_code& error) {
            "\",\n}";
 }
 
-WebSocketStream::Impl::Impl(asio::ip::tcp::socket socket)
-    : ws(std::move(socket)), executor(ws.get_executor()) {
+WebSocketStream::Impl::Impl(Strand strand_of_socket, asio::ip::tcp::socket socket)
+    : ws(std::move(socket)),
+      strand(std::move(strand_of_socket)),
+      executor(strand),
+      write_timer(strand) {
     error_code error;
+    // Each message goes out as soon as it is written, as Node's `ws` sends it.
+    ws.next_layer().set_option(asio::ip::tcp::no_delay(true), error);
     const auto endpoint = ws.next_layer().remote_endpoint(error);
     peer = error ? system_error_text(error)
                  : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
@@ -107,8 +167,8 @@ Task<CrateResult<WebSocketStream>> WebSocketStream::client_connect(std::string h
     error_code error;
     const auto address = asio::ip::make_address(host, error);
     if (error) co_return std::unexpected(VIZ_ERR("client host error: " + system_error_text(error)));
-    auto impl = std::make_shared<Impl>(
-        asio::ip::tcp::socket(asio::make_strand(hub_runtime().io_context())));
+    auto strand = asio::make_strand(hub_runtime().io_context());
+    auto impl = std::make_shared<Impl>(strand, asio::ip::tcp::socket(strand));
     const asio::ip::tcp::endpoint endpoint(address, port);
     const error_code connected =
         co_await on_stream_strand<error_code>(impl, [endpoint](auto& s, auto handler) {
@@ -168,21 +228,49 @@ Task<CrateResult<void>> WebSocketStream::write_message(
     std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const {
     const auto impl = impl_;
     auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    auto write = on_stream_strand<Transferred>(impl, [shared](auto& s, auto handler) {
-        s.ws.async_write(asio::buffer(*shared),
-                         [shared, handler = std::move(handler)](
-                             error_code e, std::size_t n) mutable { handler(e, n); });
-    });
-    auto first = co_await vizuzaror_base::race(
-        std::move(write), vizuzaror_future_running::wait_timer(hub_runtime(), time_limit));
-    if (const auto* written = std::get_if<0>(&first)) {
-        if (written->error) co_return std::unexpected(VIZ_ERR(system_error_text(written->error)));
-        co_return CrateResult<void>{};
+    // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
+    // inside the awaited expression.
+    auto write =
+        on_stream_strand<WriteOutcome>(impl, [impl, shared, time_limit](auto& s, auto handler) {
+            // Whichever comes first, the write's end or the time limit, completes the wait.
+            auto once = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
+            auto complete = [once](error_code e, bool timed_out) {
+                if (!*once) return;
+                auto waiting = std::move(**once);
+                once->reset();
+                waiting(e, timed_out);
+            };
+            s.write_deadline = std::chrono::steady_clock::now() + time_limit;
+            s.write_expired = [complete] { complete(error_code{}, true); };
+            arm_write_watch(impl);
+            // The write holds the connection's state: past the time limit its wait has ended and
+            // the connection may have let go of it, but Beast completes the write only when the
+            // socket closes.
+            s.ws.async_write(asio::buffer(*shared),
+                             [impl, shared, complete](error_code e, std::size_t) {
+                                 impl->write_expired = nullptr;
+                                 complete(e, false);
+                             });
+        });
+    const WriteOutcome written = co_await std::move(write);
+    if (written.timed_out) {
+        co_return std::unexpected(
+            VIZ_ERR("write time limit passed, the client does not read: " +
+                    std::to_string(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(time_limit).count()) +
+                    " ms"));
     }
-    co_return std::unexpected(VIZ_ERR(
-        "write time limit passed, the client does not read: " +
-        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time_limit).count()) +
-        " ms"));
+    if (written.error) co_return std::unexpected(VIZ_ERR(system_error_text(written.error)));
+    co_return CrateResult<void>{};
+}
+
+vizuzaror_base::BoxFuture<CrateResult<void>> WebSocketStream::drive_on_strand(
+    const WebSocketStream& stream, vizuzaror_base::BoxFuture<CrateResult<void>> task) {
+    auto channel = vizuzaror_base::oneshot_channel<CrateResult<void>>();
+    auto cell = std::make_shared<StrandTaskCell>(hub_runtime(), stream.impl_->strand,
+                                                 std::move(task), std::move(channel.first));
+    cell->wake();
+    return vizuzaror_base::box_future(StrandTaskJoin(std::move(cell), std::move(channel.second)));
 }
 
 void WebSocketStream::close() const {
@@ -190,6 +278,7 @@ void WebSocketStream::close() const {
         error_code ignored;
         impl->ws.next_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         impl->ws.next_layer().close(ignored);
+        impl->write_timer.cancel();
     });
 }
 
