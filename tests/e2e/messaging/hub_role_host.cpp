@@ -5,7 +5,8 @@
 // and "role hub port: <port>". With --send-to-page=N (engine role) it then waits for a line on
 // standard input and sends N default Tencent render requests to client type 1, one after the
 // other, printing "page reply <i>: " and each reply's debug text, or "page reply error <i>: " and
-// the error. It runs until it is killed.
+// the error. --check-online=T runs the online check of hub_role_online.hpp first. It runs until
+// it is killed.
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "hub_role_online.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
@@ -81,6 +83,7 @@ int run_role() {
         return 1;
     }
     print_line(*text);
+    hub_role_host::run_online_check(**record);
     int to_page = 0;
     if constexpr (std::is_same_v<Launcher, WebSocketLauncherEngineLive>) {
         if (parse_argument("send-to-page", to_page) && to_page > 0) {
