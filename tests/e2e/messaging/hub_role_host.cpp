@@ -7,7 +7,8 @@
 // other, printing "page reply <i>: " and each reply's debug text, or "page reply error <i>: " and
 // the error. With --drop-to-page=N (engine role) it waits for a line, sends N such requests at
 // once, and when a second line arrives prints "pending replies before drop: <n>", drops them all
-// while they wait and prints "pending replies after drop: <n>". It runs until it is killed.
+// while they wait and prints "pending replies after drop: <n>". --check-online=T runs the online
+// check of hub_role_online.hpp first. It runs until it is killed.
 
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "hub_role_online.hpp"
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/race.hpp"
@@ -120,6 +122,7 @@ int run_role() {
         return 1;
     }
     print_line(*text);
+    hub_role_host::run_online_check(**record);
     int to_page = 0;
     if constexpr (std::is_same_v<Launcher, WebSocketLauncherEngineLive>) {
         if (parse_argument("send-to-page", to_page) && to_page > 0) {

@@ -19,6 +19,7 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 #include "vudo_web_socket/component_logic_web_socket_both/web_socket_launchers.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/web_socket_context_ident.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
@@ -26,6 +27,9 @@
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_export.hpp"
 
 namespace vudo_web_socket {
+
+using ToServer10OnlineResponse = vudo_proto_socket_bridge::proto_command::module_server::to_server::
+    command_to_server::ToServer10OnlineResponse;
 
 template <class Launcher>
 struct TraitWebSocketSenderReceiver {
@@ -122,6 +126,14 @@ struct TraitWebSocketSenderReceiver {
                 return client.launch_packet(std::move(context_id), std::move(envelope));
             });
     }
+
+    // The hub's online list, and the bounded wait until `target` is on it (online_check.hpp).
+    static vizuzaror_base::Task<
+        vizuzaror_base::CrateResult<vudo_proto_socket_bridge::CommandToServerResponse>>
+    request_server_for_response(Launcher launcher,
+                                vudo_proto_socket_bridge::CommandToServerRequest request);
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<ToServer10OnlineResponse>>
+    check_only_target_client_type_connected(Launcher launcher, std::int32_t target);
 
     // Answers the received request `request` with `response`: its identifier, to its sender only,
     // in the code it came in. Queued once and not confirmed.
