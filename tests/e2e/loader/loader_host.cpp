@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
@@ -85,6 +86,17 @@ void setting() {
     say("plugin sees: " + seen);
 }
 
+// The host makes a directory; the plug-in is asked what it knows of it without making it.
+void facts(const std::string& path) {
+    say("host made: " + vizuzaror_base::TraitBaseString3::s_p_3_and_create_dir(path));
+    std::string seen;
+    (void)call<VUDO_PLUGIN_FUNCTION(((void*, ctx), (PluginReplyCallback, reply),
+                                     (const std::uint8_t*, path), (std::size_t, size)))>(
+        "plugin-loader-probe", "plugin_c_loader_probe_04_0_made_directory", &seen, &keep_text,
+        reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+    say("plugin knows: " + seen);
+}
+
 // The final wait: the print of an opened window has ended when it returns, so that what the
 // next call records waits for the next window.
 bool prints_ended() {
@@ -136,6 +148,7 @@ int main(int argc, char** argv) {
     if (scene == "missing-symbol") missing_symbol();
     if (scene == "limit") limit();
     if (scene == "flaky") flaky();
+    if (scene == "facts" && argc > 2) facts(argv[2]);
     // Started prints are not lost at exit.
     say(std::string("prints ended: ") + (prints_ended() ? "yes" : "no"));
     return 0;

@@ -122,6 +122,23 @@ TEST(Loader, PluginSeesTheHostsSettings) {
     EXPECT_EQ(line_after(out, "host: plugin sees: "), "host-chosen-suffix") << out;
 }
 
+// The directories one library made and the argument list reach the plug-in through the registry:
+// it knows the host's directory by its resolved path, through a symbolic link in the asked path.
+TEST(Loader, PluginKnowsTheDirectoriesTheHostMade) {
+    std::string pattern = (fs::temp_directory_path() / "loader-facts-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const fs::path root = fs::canonical(pattern);
+    fs::create_directory(root / "real");
+    fs::create_directory_symlink(root / "real", root / "link");
+    const std::string asked = (root / "link" / "made").string();
+    const auto run = run_capture({kHost, "facts", asked});
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string resolved = (root / "real" / "made").string();
+    EXPECT_EQ(line_after(run.out, "host: host made: "), resolved) << run.out;
+    EXPECT_EQ(line_after(run.out, "host: plugin knows: "), resolved + " " + asked) << run.out;
+    fs::remove_all(root);
+}
+
 TEST(Loader, MissingLibraryFailsEveryCallAndPrintsOnce) {
     const std::string out = run_host(kHost, "missing-library");
     EXPECT_EQ(count_of(out, "host: result: -1\n"), 2u) << out;

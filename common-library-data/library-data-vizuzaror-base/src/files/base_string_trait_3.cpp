@@ -4,6 +4,7 @@
 
 #include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
+#include "vizuzaror_base/registry/process_start_facts.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
 
@@ -11,8 +12,15 @@ namespace vizuzaror_base {
 
 std::string TraitBaseString3::s_p_3_and_create_dir(std::string_view path) {
     std::string n = BaseString0Method::s_p_1_std_path(path);
+    // Another library of the process may have made and resolved the same directory already.
+    ProcessStartFacts& facts = ProcessStartFacts::once_cell_process_start_facts();
+    if (auto made = facts.made_directory(n)) return *std::move(made);
     auto created = FileOperatorNative::create_directory_ignoring_exist(n);
-    if (created) return BaseString0Method::s_p_2_spread(n);
+    if (created) {
+        std::string resolved = BaseString0Method::s_p_2_spread(n);
+        facts.remember_made_directory(n, resolved);
+        return resolved;
+    }
     const CrateError error = std::move(created.error()).str_back(VIZ_POS());
     ConsoleWriter::log_message_to_console(error.detailed() + "\n");
     return n;

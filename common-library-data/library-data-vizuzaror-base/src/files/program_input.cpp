@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/registry/process_start_facts.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 
@@ -70,14 +69,7 @@ ProgramInput ProgramInput::from_program_input() {
 }
 
 std::vector<std::string> ProgramInput::input_argument_string_vector() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    for (std::size_t at; (at = raw.find('\0', start)) != std::string::npos; start = at + 1)
-        arguments.push_back(raw.substr(start, at - start));
-    if (start < raw.size()) arguments.push_back(raw.substr(start));
-    return arguments;
+    return ProcessStartFacts::once_cell_process_start_facts().m_arguments;
 }
 
 std::vector<std::string> ProgramInput::filter_self_from_with_prefix_vector(

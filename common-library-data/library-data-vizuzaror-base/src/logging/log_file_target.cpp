@@ -96,19 +96,20 @@ CrateResult<void> append_line_result(std::string_view text, std::string_view pat
     return FileSystem::append_to_file_result(path, line);
 }
 
-CrateResult<void> append_owned_line_to_log_file(std::string text) {
-    text += '\n';
+CrateResult<void> append_text_to_log_file(std::string_view text) {
     const LogFileTarget& target = current_target();
     CrateResult<void> written = FileSystem::append_to_file_result(target.path, text);
     if (written || is_directory(target.directory)) return written;
     return FileSystem::append_to_file_result(remake_directory().path, text);
 }
 
+CrateResult<void> append_owned_line_to_log_file(std::string text) {
+    text += '\n';
+    return append_text_to_log_file(text);
+}
+
 CrateResult<void> append_line_to_log_file(std::string_view text) {
-    const LogFileTarget& target = current_target();
-    CrateResult<void> written = append_line_result(text, target.path);
-    if (written || is_directory(target.directory)) return written;
-    return append_line_result(text, remake_directory().path);
+    return append_owned_line_to_log_file(std::string(text));
 }
 
 }  // namespace vizuzaror_base::detail

@@ -13,8 +13,11 @@ namespace vizuzaror_base::detail {
 // Appends the text and a line feed to the file in one write call.
 CrateResult<void> append_line_result(std::string_view text, std::string_view path);
 
-// Appends the text and a line feed to this library's log file in one write call; when the log
+// Appends the text as it is to this library's log file in one write call; when the log
 // directory is gone, it is made again and the append tried once more.
+CrateResult<void> append_text_to_log_file(std::string_view text);
+
+// The same with a line feed after the text.
 CrateResult<void> append_line_to_log_file(std::string_view text);
 
 // The same for a text the caller hands over: the line feed goes on its end, no copy is made.

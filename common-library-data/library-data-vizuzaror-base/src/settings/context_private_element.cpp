@@ -8,10 +8,10 @@
 #include <mutex>
 #include <thread>
 
-#include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_base/registry/process_start_facts.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vizuzaror_base/values/utf8_text.hpp"
@@ -20,13 +20,8 @@ namespace vizuzaror_base {
 
 namespace {
 
-CrateResult<std::string> read_exec_path() {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof buffer)
-        return std::unexpected(VIZ_ERR(IoError::last_os_error().debug_text(true)));
-    return BaseString0Method::s_p_2_spread(
-        utf8_lossy(std::string_view(buffer, static_cast<std::size_t>(n))));
+const CrateResult<std::string>& read_exec_path() {
+    return ProcessStartFacts::once_cell_process_start_facts().m_exec_path;
 }
 
 struct ImageSearch {
@@ -60,7 +55,7 @@ std::optional<std::string> read_library_path() {
         &search);
     if (!search.found) return std::nullopt;
     if (search.is_main_program) {
-        auto exec = read_exec_path();
+        const auto& exec = read_exec_path();
         if (!exec) return std::nullopt;
         return *exec;
     }

@@ -25,8 +25,8 @@ LOW_LAYERS = {
     "errors": ["crate_error", "io_error", "option_result", "source_path"],
     "registry": [
         "global_ref_union", "global_ref_sync", "global_ref_async", "pointer_box",
-        "shared_type_names", "type_name", "framework_elements", "object_slot_core",
-        "object_pointer_wrapper", "live_handle_table",
+        "shared_type_names", "type_name", "framework_elements", "process_start_facts",
+        "object_slot_core", "object_pointer_wrapper", "live_handle_table",
     ],
 }
 
