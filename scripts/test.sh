@@ -65,13 +65,14 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
     mkdir -p build/tools
     cp "${generator_built}" "${generator}"
     # Generated code must stay cheap per message as the schema grows: one compile per 3 GB.
-    stage "scale check" scripts/proto-scale-check.sh build/default \
-      "$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
-    # Lint: clang-tidy over the sources changed since the merge base with main. The whole-tree
-    # pass (scripts/tidy.sh --all) takes about 25 minutes on five jobs, too long for CI.
+    heavy_jobs="$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
+    stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}"
+    # Lint: clang-tidy over the sources changed since the merge base with main, one per 3 GB like
+    # the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25
+    # minutes on five jobs, too long for CI.
     if git rev-parse -q --verify main >/dev/null; then
       echo "== tidy"
-      stage "tidy" scripts/tidy.sh
+      stage "tidy" scripts/tidy.sh -j "${heavy_jobs}"
     else
       echo "== tidy: skipped (no main branch)"
     fi
