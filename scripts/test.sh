@@ -8,10 +8,32 @@
 # VIRAV_TEST_PRESETS picks the presets (default: "default release sanitize tsan").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a
 # machine with little disk holds one tree at a time (.ci/run sets it).
+#
+# Every stage prints its wall seconds when it ends, and the list of them closes the output (also
+# after a failure), so a CI log shows where its time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/format.sh --check --all
+
+stage_times=()
+stage_total_start=${SECONDS}
+# stage <name> <command...>: runs the command as one timed stage.
+stage() {
+  local name="$1" start=${SECONDS}
+  shift
+  "$@"
+  stage_times+=("$(printf '%5d s  %s' $((SECONDS - start)) "${name}")")
+  echo "== ${name}: $((SECONDS - start)) s"
+}
+quiet() { "$@" >/dev/null; }
+print_stage_times() {
+  echo "== stage times (wall)"
+  ((${#stage_times[@]})) && printf '%s\n' "${stage_times[@]}"
+  printf '%5d s  all\n' $((SECONDS - stage_total_start))
+}
+trap print_stage_times EXIT
+
+stage "install-deps" scripts/install-deps.sh
+stage "format check" scripts/format.sh --check --all
 
 # The other builds reuse the default build's message generator (its output is the same) instead
 # of building and running one of their own; it is kept outside the tree, which may be pruned.
@@ -21,7 +43,7 @@ generator="$(pwd)/build/tools/vudo_google_proto_generator"
 prune() {
   if [[ "${VIRAV_TEST_PRUNE:-0}" == 1 ]]; then
     echo "== prune build/$1"
-    rm -rf "build/$1"
+    stage "$1: prune" rm -rf "build/$1"
   fi
 }
 
@@ -31,24 +53,26 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   if [[ "${preset}" != default && -x "${generator}" ]]; then
     reuse="${generator}"
   fi
-  cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}" >/dev/null
+  stage "${preset}: configure" quiet cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}"
   if [[ "${preset}" == release ]]; then
-    cmake --build --preset "${preset}" --target benchmarks engine-host
+    stage "${preset}: build" cmake --build --preset "${preset}" --target benchmarks engine-host
     prune "${preset}"
     continue
   fi
-  cmake --build --preset "${preset}"
-  ctest --preset "${preset}"
+  stage "${preset}: build" cmake --build --preset "${preset}"
+  stage "${preset}: tests" ctest --preset "${preset}"
   if [[ "${preset}" == default ]]; then
     mkdir -p build/tools
     cp "${generator_built}" "${generator}"
     # Generated code must stay cheap per message as the schema grows: one compile per 3 GB.
-    scripts/proto-scale-check.sh build/default "$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
-    # Lint: clang-tidy over the sources changed since the merge base with main. The whole-tree
-    # pass (scripts/tidy.sh --all) takes about 25 minutes on five jobs, too long for CI.
+    heavy_jobs="$(awk '/MemTotal/ { n = int($2 / 3145728); print (n > 0 ? n : 1) }' /proc/meminfo)"
+    stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}"
+    # Lint: clang-tidy over the sources changed since the merge base with main, one per 3 GB like
+    # the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25
+    # minutes on five jobs, too long for CI.
     if git rev-parse -q --verify main >/dev/null; then
       echo "== tidy"
-      scripts/tidy.sh
+      stage "tidy" scripts/tidy.sh -j "${heavy_jobs}"
     else
       echo "== tidy: skipped (no main branch)"
     fi

@@ -3,7 +3,8 @@
 # A static library of the message structs generated from .proto files. PROTOS are paths below
 # PROTO_ROOT (the directory that import paths start from, e.g.
 # "proto_google_orrin/web_socket/proto_client_info.proto"); DEPS are proto libraries whose
-# files these import. The header of "a/b.proto" is included as "a/b.msg.hpp".
+# files these import. The header of "a/b.proto" is included as "a/b.msg.hpp"; <target>_sources
+# makes the generated files without compiling them.
 #
 # Generated sources compile at -g1 (line tables, no type descriptions: most of their debug
 # information would describe the same structs again) and in the Ninja pool virav_heavy, which
@@ -55,6 +56,9 @@ function(virav_proto_library target)
     DEPENDS ${inputs} vudo_google_proto_generator "$<TARGET_FILE:vudo_google_proto_generator>"
     COMMENT "Generating message structs of ${target}"
     VERBATIM)
+  # The generated files alone, for builds of the same sources that need no compiled message (the
+  # fuzz build starts as soon as they exist instead of after this library).
+  add_custom_target(${target}_sources DEPENDS ${sources} ${headers})
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${out}")
   target_link_libraries(${target} PUBLIC vudo_google_proto ${ARG_DEPS})
