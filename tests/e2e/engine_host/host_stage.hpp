@@ -115,6 +115,15 @@ class HostStage {
     HostRun run(const std::vector<std::string>& arguments, const std::string& plan = "",
                 std::chrono::seconds deadline = std::chrono::seconds(60),
                 bool with_base_arguments = true) const {
+        return run_until(arguments, "", plan, deadline, with_base_arguments);
+    }
+
+    // The same, killing the program as soon as its output holds `stop_text` (when not empty):
+    // for a program that serves until it is stopped.
+    HostRun run_until(const std::vector<std::string>& arguments, const std::string& stop_text,
+                      const std::string& plan = "",
+                      std::chrono::seconds deadline = std::chrono::seconds(60),
+                      bool with_base_arguments = true) const {
         std::vector<std::string> argv = {program().string()};
         if (with_base_arguments)
             for (const auto& a : base_arguments()) argv.push_back(a);
@@ -126,7 +135,7 @@ class HostStage {
         }
         env.push_back("VIRAV_FIXTURE_CALL_LOG=" + call_log().string());
         env.push_back("VIRAV_FIXTURE_PLAN=" + plan);
-        return spawn_and_wait(argv, env, deadline);
+        return spawn_and_wait(argv, env, deadline, stop_text);
     }
 
     // The texts of the call log, of one process or of all.
@@ -156,7 +165,7 @@ class HostStage {
   private:
     static HostRun spawn_and_wait(const std::vector<std::string>& argv,
                                   const std::vector<std::string>& env,
-                                  std::chrono::seconds deadline) {
+                                  std::chrono::seconds deadline, const std::string& stop_text) {
         HostRun run;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return run;
@@ -198,6 +207,12 @@ class HostStage {
                 if (n == 0) open_pipe = false;
             }
             if (waits[1].revents) exited = waitpid(run.pid, &run.status, WNOHANG) == run.pid;
+            if (!exited && !stop_text.empty() && run.out.find(stop_text) != std::string::npos) {
+                kill(run.pid, SIGKILL);
+                waitpid(run.pid, &run.status, 0);
+                exited = true;
+                open_pipe = false;
+            }
         }
         if (run.timed_out && !exited) {
             kill(run.pid, SIGKILL);
