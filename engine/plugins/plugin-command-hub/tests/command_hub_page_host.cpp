@@ -4,14 +4,17 @@
 //                       standard input (the page is online), then sends a Tencent display event
 //                       with 12_1, a Vidoz one with 12_0 and two with 12_2, printing each answer;
 //   --scenario=no-page  with no page online: 12_1 and 12_0 until their deadline, the client types
-//                       that 12_2 refuses and accepts, and 13_1.
+//                       that 12_2 refuses and accepts, the entries' own results (through the
+//                       library the stubs opened) and 13_1.
 // Each outcome is one line on standard output.
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -124,6 +127,44 @@ int answer_scenario() {
     return 0;
 }
 
+// An entry of the library that the stubs opened, for its own result, which no stub passes on.
+template <class Entry>
+Entry* opened_entry(const char* name) {
+    const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / PLUGIN_FILE;
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<Entry*>(::dlsym(library, name)) : nullptr;
+}
+
+// The entries' own results for a request to the type: 12_0, 12_1 and 12_2 in turn, each with
+// whether the request slot was left empty.
+std::string entry_results(std::int32_t type) {
+    using Form = std::int32_t(void*, std::int32_t, void*);
+    using CallbackForm = std::int32_t(void*, std::int32_t, const void*);
+    auto* callback = opened_entry<CallbackForm>(
+        "plugin_c_command_hub_12_0_launch_wrapped_request_live_engine_callback");
+    auto* blocking =
+        opened_entry<Form>("plugin_c_command_hub_12_1_launch_wrapped_request_live_engine_blocking");
+    auto* promised =
+        opened_entry<Form>("plugin_c_command_hub_12_2_launch_wrapped_request_live_engine_promised");
+    if (!callback || !blocking || !promised) return "entries not found";
+    const auto holder = handing_over(std::make_shared<std::promise<std::string>>());
+    std::optional<LiveEngineResponse> answer;
+    std::optional<LiveEngineResponsePromise> promise;
+    std::string text;
+    auto request = tencent_display("direct");
+    const std::int32_t called = callback(&request, type, &holder);
+    text += std::to_string(called) + " " + std::to_string(!request.has_value()) + ", ";
+    request = tencent_display("direct");
+    const std::int32_t blocked = blocking(&request, type, &answer);
+    text += std::to_string(blocked) + " " + std::to_string(!request.has_value()) + " " +
+            std::to_string(!answer.has_value()) + ", ";
+    request = tencent_display("direct");
+    const std::int32_t promised_result = promised(&request, type, &promise);
+    text += std::to_string(promised_result) + " " + std::to_string(!request.has_value()) + " " +
+            std::to_string(promise.has_value());
+    return text;
+}
+
 int no_page_scenario() {
     auto blocking_request = tencent_display("nobody");
     std::optional<LiveEngineResponse> blocking_answer;
@@ -153,6 +194,9 @@ int no_page_scenario() {
                    std::to_string(slot.has_value()) + ", request slot empty " +
                    std::to_string(!request.has_value()));
     }
+
+    print_line("entries for type 3: " + entry_results(3));
+    print_line("entries for type 1: " + entry_results(1));
 
     std::optional<vudo_web_socket::OnlinePromise> online;
     const std::int32_t called =

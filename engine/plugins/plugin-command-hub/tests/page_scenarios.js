@@ -110,6 +110,10 @@ const cases = {
         assert.match(out, new RegExp(`12_2 type ${type}: promise 1, request slot empty 1\\n`));
         assert.doesNotMatch(out, new RegExp(`ProtoClientType error: ${type}\\b`));
       }
+      // Own results: refused at once (-1, slots empty); for type 1, 12_0 and 12_2 start (0) and
+      // 12_1 fails at the deadline (-1, its answer slot empty).
+      assert.match(out, /entries for type 3: -1 1, -1 1 1, -1 1 0\n/);
+      assert.match(out, /entries for type 1: 0 1, -1 1 1, 0 1 1\n/);
       assert.match(out, /13_1 proxy: 0, promise: 1\n/);
     } finally {
       host.child.kill('SIGKILL');
