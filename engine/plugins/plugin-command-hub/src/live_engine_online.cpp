@@ -20,7 +20,6 @@
 namespace command_hub {
 
 using vizuzaror_base::CrateResult;
-using vizuzaror_base::LogLevel;
 using vudo_proto_helpers::ServiceParameterResponseMethod;
 using vudo_web_socket::CommandHubJobs;
 using vudo_web_socket::WebSocketLauncherEngineLive;
