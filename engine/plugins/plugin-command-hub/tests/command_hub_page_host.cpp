@@ -2,7 +2,8 @@
 // the page scenarios (page_scenarios.js):
 //   --scenario=answer   starts the live engine (13_0 prints the launch answer), waits for "go" on
 //                       standard input (the page is online), then sends a Tencent display event
-//                       with 12_1, a Vidoz one with 12_0 and two with 12_2, printing each answer;
+//                       with 12_1, a Vidoz one with 12_0 and two with 12_2, printing each answer,
+//                       then one more with 12_0 whose holder it clears before the page answers;
 //   --scenario=no-page  with no page online: 12_1 and 12_0 until their deadline, the client types
 //                       that 12_2 refuses and accepts, the entries' own results (through the
 //                       library the stubs opened) and 13_1.
@@ -124,6 +125,20 @@ int answer_scenario() {
     plugin_r_command_hub_12_2_launch_wrapped_request_live_engine_promised(&second, 1, &second_slot);
     print_line("12_2 first: " + promised_outcome(first_slot));
     print_line("12_2 second: " + promised_outcome(second_slot));
+
+    // A holder cleared before the answer: the answer is dropped and the holder's error logged.
+    auto dropped = std::make_shared<std::promise<std::string>>();
+    const auto cleared = handing_over(dropped);
+    auto late_request = vidoz_display("cleared holder");
+    plugin_r_command_hub_12_0_launch_wrapped_request_live_engine_callback(&late_request, 1,
+                                                                          &cleared);
+    cleared->swap_object(nullptr);
+    print_line("holder cleared");
+    if (!std::getline(std::cin, go)) return 1;
+    while (cleared.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    print_line("cleared holder released, handler called: " +
+               std::to_string(dropped->get_future().wait_for(std::chrono::seconds(0)) ==
+                              std::future_status::ready));
     return 0;
 }
 

@@ -61,7 +61,8 @@ function answerDisplay(page, { set, text, request }) {
 }
 
 const cases = {
-  // The page answers a blocking, a callback and two promised requests, the last two in reverse.
+  // The page answers a blocking, a callback and two promised requests, the last two in reverse,
+  // and a callback request whose holder the host cleared first.
   async answer() {
     const host = startHost(['--scenario=answer', '--log-level=info']);
     try {
@@ -80,7 +81,14 @@ const cases = {
       assert.notEqual(first.request.context_id, second.request.context_id);
       answerDisplay(page, second);
       answerDisplay(page, first);
+      const late = await nextDisplay(page);
+      assert.equal(late.text, 'cleared holder');
+      await host.line(/holder cleared\n/);
+      answerDisplay(page, late);
+      await host.line(/pointer is null: ObjectPointerWrapper<LiveEngineResponseHandler>/);
+      host.child.stdin.write('answered\n');
       const out = await host.ended;
+      assert.match(out, /cleared holder released, handler called: 0\n/);
       assert.equal(out.split('service launched: ').length - 1, 1, out);
       assert.match(out, /12_1 answer: .*page saw: tencent event.*, request slot empty: 1\n/);
       const handler = /12_0 handler on thread (\S+): .*page saw: vidoz event.*, main thread (\S*)\n/.exec(out);
