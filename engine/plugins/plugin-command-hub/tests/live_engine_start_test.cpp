@@ -2,6 +2,7 @@
 // the real command hub in place of its fixture, in the default launch mode, the host brings its
 // hub up and prints one launch answer, whose protocol-buffers text protoc reads back: the port of
 // the hub's port file, the host's process id, client type 0, a launch time and both directories.
+// Each run is stopped once the host has gone on past the start to the window plug-in's loop.
 // Console logging off changes nothing of the answer; a missing single-instance plug-in is only
 // logged. The plug-in exports nothing but its plugin_ entries.
 
@@ -24,6 +25,14 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kLinePrefix = "service launched: [launch-parameter]";
 constexpr std::string_view kClose = "[/launch-parameter]";
+
+// Stops the host once it has gone past 13_0: it has called the window plug-in's loop.
+HostStage::StopWhen past_the_start(const HostStage& stage) {
+    return [&stage](const std::string&) {
+        return engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
+               std::string::npos;
+    };
+}
 
 // A stage with the real plug-in in place of its fixture and, when told, without one more.
 std::unique_ptr<HostStage> real_hub_stage(const std::string& left_out = "") {
@@ -69,7 +78,7 @@ class LiveEngineStart : public testing::TestWithParam<StartCase> {};
 TEST_P(LiveEngineStart, PrintsOneLaunchAnswerThatProtocReadsBack) {
     const StartCase& start = GetParam();
     const auto stage = real_hub_stage(start.left_out);
-    const HostRun run = stage->run_until(start.arguments, std::string(kClose));
+    const HostRun run = stage->run_until(start.arguments, past_the_start(*stage));
     ASSERT_FALSE(run.timed_out) << run.out;
     EXPECT_EQ(count_of(run.out, std::string(kLinePrefix)), 1u) << run.out;
     const std::size_t at = run.out.find(kLinePrefix);
@@ -108,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiveEngineStart, AMissingSingleInstancePlugInIsOnlyLogged) {
     const auto stage = real_hub_stage("plugin-sole-launch");
-    const HostRun run = stage->run_until({"--log-level=info"}, std::string(kClose));
+    const HostRun run = stage->run_until({"--log-level=info"}, past_the_start(*stage));
     EXPECT_NE(run.out.find("plugin_r_sole_launch_10_0_keep_single error: -1"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("no need install: x86_64-unknown-linux-gnu"), std::string::npos)
