@@ -51,6 +51,9 @@ vizuzaror_base::Task<CrateResult<void>> answer_to_handler(
     if (!response) co_return std::unexpected(std::move(response).error());
     const auto handler = holder->object();
     if (!handler) co_return std::unexpected(handler.error());
+    // A handler without a callable reads as an empty holder, never as a throwing call.
+    if (!(*handler)->m_handle)
+        co_return std::unexpected(LiveEngineResponseHandlerHolder::null_error());
     co_return (*handler)->m_handle(std::move(*response));
 }
 
