@@ -1,14 +1,19 @@
 // The service keeper as its callers reach it: through the proxy stubs, which load the built
 // library beside this program and hand it this process's registry; the entries' own results are
-// read through their symbols in the loaded library. None of these cases reaches the hub: the
-// exchange itself runs end to end in tests/e2e/messaging.
+// read through their symbols in the loaded library. The future entry's case starts the role's hub
+// in this process and sends to a client type that nobody plays; the answered exchange runs end to
+// end in tests/e2e/messaging.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "proto_google_orrin/command/module_native/to_service_manager/command_to_service_manager.msg.hpp"
@@ -16,6 +21,7 @@
 #include "vizuzaror_base/async/context_passed_future.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
 
 namespace {
 
@@ -105,6 +111,51 @@ TEST(ServiceKeeperPlugin, AnEmptyRequestSlotOrAMissingSlotIsRefusedAndTheAnswerS
     EXPECT_TRUE(request.has_value());
     // The proxy reached the entry, whatever the entry answered.
     EXPECT_EQ(plugin_r_service_keeper_11_3_launch_wrapped_request_blocking(&empty, 12, &answer), 0);
+}
+
+// The identifiers of the requests that wait for a received-response wrapper, once they are
+// `expected`, or what they are at the deadline.
+std::set<std::string> pending_when(
+    const std::function<bool(const std::set<std::string>&)>& expected) {
+    const auto map = vudo_web_socket::once_cell_receive_response<ReceivedWrapper>();
+    if (!map) return {"no map: " + map.error().detailed()};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        std::set<std::string> identifiers;
+        {
+            const std::lock_guard lock((*map)->m_lock);
+            for (const auto& [identifier, sender] : (*map)->m_waiting)
+                identifiers.insert(identifier);
+        }
+        if (expected(identifiers) || std::chrono::steady_clock::now() > deadline)
+            return identifiers;
+        std::this_thread::yield();
+    }
+}
+
+TEST(ServiceKeeperPlugin,
+     TheFutureEntryAnswersAtOnceAndAReplacedOrDroppedHandleCallsItsRequestOff) {
+    const Entries& entries = Entries::loaded();
+    ASSERT_NE(entries.future, nullptr);
+    std::optional<SendWrapper> request(debug_request("nobody answers"));
+    std::optional<ReceivedFuture> handle;
+    // No client of type 12 is online: the entry still answers at once, with a handle.
+    ASSERT_EQ(entries.future(&request, 12, &handle), 0);
+    EXPECT_FALSE(request.has_value());
+    ASSERT_TRUE(handle.has_value());
+    const auto first = pending_when([](const auto& ids) { return ids.size() == 1; });
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first.begin()->ends_with("udp-downloader")) << *first.begin();
+
+    request = debug_request("nobody answers either");
+    ASSERT_EQ(entries.future(&request, 12, &handle), 0);
+    const auto second = pending_when(
+        [&](const auto& ids) { return ids.size() == 1 && !ids.contains(*first.begin()); });
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(*second.begin(), *first.begin());
+
+    handle.reset();
+    EXPECT_EQ(pending_when([](const auto& ids) { return ids.empty(); }).size(), 0u);
 }
 
 std::int32_t keep_reply(void* ctx, const std::uint8_t* data, std::size_t length) {
