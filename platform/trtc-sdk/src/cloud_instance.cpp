@@ -136,18 +136,27 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
         // The seat is taken before the directory is asked, so a second entry meanwhile fails.
         if (failure == 0) in_room_ = true;
     }
-    // The directory reports to this cloud's callbacks too, so it is asked without the lock.
+    // The room reports to this cloud's callbacks too, so it is asked without the lock.
+    std::string failure_text;
     if (failure == 0) {
-        const bool joined = RoomDirectory::instance().join(room, params.userId, this);
+        SeatTaken taken = take_seat(room, params.userId, this);
         std::lock_guard guard(lock_);
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = params.userId;
             role_ = params.role;
         } else {
             in_room_ = false;
-            failure = ERR_USER_ID_INVALID;
+            failure = taken.code;
+            failure_text = std::move(taken.text);
         }
+    }
+    if (!failure_text.empty()) {
+        log("enterRoom failed: " + failure_text);
+        report([failure, failure_text](ITRTCCloudCallback& callback) {
+            callback.onError(failure, failure_text.c_str());
+        });
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
@@ -157,11 +166,12 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
-    const std::string room = std::move(room_);
-    const std::string user = std::move(user_);
+    const std::shared_ptr<RoomSeat> seat = std::move(seat_);
+    room_.clear();
+    user_.clear();
     in_room_ = false;
     guard.unlock();
-    RoomDirectory::instance().leave(room, user, this);
+    if (seat) seat->leave();
     guard.lock();
 }
 
@@ -204,14 +214,15 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         leave_room_locked(guard);
         in_room_ = true;
         guard.unlock();
-        const bool joined = RoomDirectory::instance().join(room, user, this);
+        SeatTaken taken = take_seat(room, user, this);
         guard.lock();
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = user;
         } else {
             in_room_ = false;
-            code = ERR_USER_ID_INVALID;
+            code = taken.code;
         }
     }
     guard.unlock();
@@ -320,6 +331,17 @@ void CloudInstance::notice_remote_enter(const std::string& user) {
 void CloudInstance::notice_remote_leave(const std::string& user) {
     report(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
+}
+
+void CloudInstance::notice_error(std::int32_t code, const std::string& text) {
+    report([code, text](ITRTCCloudCallback& callback) { callback.onError(code, text.c_str()); });
+}
+
+void CloudInstance::notice_lost() {
+    report([](ITRTCCloudCallback& callback) {
+        callback.onError(ERR_ROOM_SERVICE_UNREACHABLE, "the room service ended the connection");
+        callback.onConnectionLost();
+    });
 }
 
 void CloudInstance::startLocalPreview(void* view) {

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "event_thread.hpp"
-#include "room_directory.hpp"
+#include "room_seat.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc::standin {
@@ -56,6 +57,8 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
   private:
     void notice_remote_enter(const std::string& user) override;
     void notice_remote_leave(const std::string& user) override;
+    void notice_error(std::int32_t code, const std::string& text) override;
+    void notice_lost() override;
 
     void log(const std::string& text) const;
     // Runs `report` on every registered callback, on the event thread.
@@ -72,6 +75,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::mutex lock_;
     std::vector<ITRTCCloudCallback*> callbacks_;
     bool in_room_ = false;
+    std::shared_ptr<RoomSeat> seat_;
     std::set<std::string> publish_tasks_;
     std::uint64_t next_task_ = 1;
     std::string room_;

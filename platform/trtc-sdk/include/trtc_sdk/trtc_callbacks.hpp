@@ -19,6 +19,8 @@ class ITRTCCloudCallback {
     virtual void onSwitchRoom(std::int32_t /*errCode*/, const char* /*errMsg*/) {}
     virtual void onRemoteUserEnterRoom(const char* /*userId*/) {}
     virtual void onRemoteUserLeaveRoom(const char* /*userId*/, std::int32_t /*reason*/) {}
+    // The cloud lost its room service while in a room.
+    virtual void onConnectionLost() {}
     // A publishing task's start, update and stop: 0 or a negative code.
     virtual void onStartPublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
     virtual void onUpdatePublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
