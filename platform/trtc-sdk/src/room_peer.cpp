@@ -8,14 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "room_wire.hpp"
 #include "trtc_sdk/trtc_types.hpp"
 
 namespace trtc::standin {
 
 namespace {
 
-// How long a room entry waits for the service's answer before it fails.
+// How long a room entry waits for the service's answer, and a leaving one for its end.
 constexpr timeval kAnswerWait{5, 0};
 
 int connect_service(const std::string& directory, std::string& why) {
@@ -40,6 +39,9 @@ void deliver(RoomMember* member, const WireMessage& message) {
     if (message.kind == WireKind::Enter) member->notice_remote_enter(message.user);
     if (message.kind == WireKind::Leave) member->notice_remote_leave(message.user);
     if (message.kind == WireKind::Error) member->notice_error(message.code, message.text);
+    if (message.kind == WireKind::UserVideo) member->notice_video(message.user, message.available);
+    if (message.kind == WireKind::UserFrame)
+        member->notice_frame(message.user, frame_view(message));
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ SeatTaken RoomPeer::join(const std::string& directory, const std::string& room,
     // Members already seated are announced before the answer; they are told once it is in.
     std::vector<WireMessage> early;
     bool joined = false;
-    if (write_bytes(fd, encode({WireKind::Join, room, user, 0, {}}))) {
+    if (write_bytes(fd, encode({.kind = WireKind::Join, .room = room, .user = user}))) {
         for (;;) {
             WireResult read = read_message(fd, kWireDefaultLimit);
             if (read.status != WireRead::Message) {
@@ -92,20 +94,48 @@ RoomPeer::RoomPeer(int fd, RoomMember* member) : link_(std::make_shared<Link>(fd
 
 RoomPeer::~RoomPeer() { leave(); }
 
+void RoomPeer::send(const WireMessage& message) {
+    if (link_->leaving) return;
+    const std::string bytes = encode(message);
+    std::lock_guard guard(link_->write_lock);
+    // A failed write ends the connection, which the reader reports.
+    if (!write_bytes(link_->fd, bytes)) ::shutdown(link_->fd, SHUT_RDWR);
+}
+
+void RoomPeer::set_video(bool available) {
+    send({.kind = WireKind::Video, .available = available});
+}
+
+void RoomPeer::send_frame(const RoomFrame& frame) {
+    send(frame_message(WireKind::Frame, {}, frame));
+}
+
 void RoomPeer::leave() {
     if (link_->leaving.exchange(true)) return;
-    ::shutdown(link_->fd, SHUT_RDWR);
     // Left from one of its own notices: the reader ends when that notice returns.
-    if (reader_.get_id() == std::this_thread::get_id())
+    if (reader_.get_id() == std::this_thread::get_id()) {
+        ::shutdown(link_->fd, SHUT_RDWR);
         reader_.detach();
-    else
-        reader_.join();
+        return;
+    }
+    // The service frees the seat when it reads the end of this side, then ends its own side;
+    // once the reader has seen that, the user can enter again at once.
+    ::setsockopt(link_->fd, SOL_SOCKET, SO_RCVTIMEO, &kAnswerWait, sizeof kAnswerWait);
+    {
+        std::lock_guard guard(link_->write_lock);
+        ::shutdown(link_->fd, SHUT_WR);
+    }
+    reader_.join();
 }
 
 void RoomPeer::read_loop(const std::shared_ptr<Link>& link) {
     for (;;) {
         WireResult read = read_message(link->fd, kWireDefaultLimit);
-        if (link->leaving) return;
+        // Leaving: what the service still sends is dropped until its end.
+        if (link->leaving) {
+            if (read.status == WireRead::Message) continue;
+            return;
+        }
         if (read.status == WireRead::Message) {
             deliver(link->member, read.message);
             continue;

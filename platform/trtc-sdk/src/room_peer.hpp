@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "room_seat.hpp"
+#include "room_wire.hpp"
 
 namespace trtc::standin {
 
@@ -22,6 +24,8 @@ class RoomPeer final : public RoomSeat {
     RoomPeer(const RoomPeer&) = delete;
     RoomPeer& operator=(const RoomPeer&) = delete;
 
+    void set_video(bool available) override;
+    void send_frame(const RoomFrame& frame) override;
     void leave() override;
 
   private:
@@ -30,9 +34,11 @@ class RoomPeer final : public RoomSeat {
         int fd;
         RoomMember* member;
         std::atomic<bool> leaving{false};
+        std::mutex write_lock;  // writes come from command and camera threads
         ~Link();
     };
     static void read_loop(const std::shared_ptr<Link>& link);
+    void send(const WireMessage& message);
 
     const std::shared_ptr<Link> link_;
     std::thread reader_;

@@ -15,15 +15,19 @@ class LocalSeat final : public RoomSeat {
     LocalSeat(std::string room, std::string user, RoomMember* member)
         : room_(std::move(room)), user_(std::move(user)), member_(member) {}
 
-    void leave() override {
-        if (member_) RoomDirectory::instance().leave(room_, user_, member_);
-        member_ = nullptr;
+    void set_video(bool available) override {
+        RoomDirectory::instance().set_video(room_, member_, available);
     }
+    void send_frame(const RoomFrame& frame) override {
+        RoomDirectory::instance().send_frame(room_, member_, frame);
+    }
+    // The directory knows the member no longer, so later calls find no seat.
+    void leave() override { RoomDirectory::instance().leave(room_, user_, member_); }
 
   private:
     const std::string room_;
     const std::string user_;
-    RoomMember* member_;
+    RoomMember* const member_;
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace trtc::standin {
 class RoomSeat {
   public:
     virtual ~RoomSeat() = default;
+    virtual void set_video(bool available) = 0;
+    // Ignored after leave() and while the seat's video is off.
+    virtual void send_frame(const RoomFrame& frame) = 0;
     virtual void leave() = 0;
 };
 

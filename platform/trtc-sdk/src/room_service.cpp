@@ -64,10 +64,16 @@ class RoomService::Connection final : public RoomMember {
         finished = true;
     }
     void notice_remote_enter(const std::string& user) override {
-        send({WireKind::Enter, {}, user, 0, {}});
+        send({.kind = WireKind::Enter, .user = user});
     }
     void notice_remote_leave(const std::string& user) override {
-        send({WireKind::Leave, {}, user, 0, {}});
+        send({.kind = WireKind::Leave, .user = user});
+    }
+    void notice_video(const std::string& user, bool available) override {
+        send({.kind = WireKind::UserVideo, .user = user, .available = available});
+    }
+    void notice_frame(const std::string& user, const RoomFrame& frame) override {
+        send(frame_message(WireKind::UserFrame, user, frame));
     }
 
     const int fd;
@@ -154,7 +160,7 @@ void RoomService::reap_finished() {
 
 void RoomService::serve(Connection& connection) {
     const auto refuse = [&](std::int32_t code, const std::string& text) {
-        connection.send({WireKind::Refused, {}, {}, code, text});
+        connection.send({.kind = WireKind::Refused, .code = code, .text = text});
         connection.end();
     };
     if (!same_user(connection.fd)) return refuse(ERR_ROOM_MESSAGE_REFUSED, "not this user's cloud");
@@ -165,21 +171,27 @@ void RoomService::serve(Connection& connection) {
         return refuse(ERR_ROOM_MESSAGE_REFUSED, "the first message must enter a room");
     if (!rooms_.join(join.room, join.user, &connection))
         return refuse(ERR_USER_ID_INVALID, "the user is already in the room");
-    connection.send({WireKind::Joined, {}, {}, 0, {}});
+    connection.send({.kind = WireKind::Joined});
     for (;;) {
         const WireResult read = read_message(connection.fd, limit_);
         if (read.status == WireRead::Closed || read.status == WireRead::Broken) break;
         if (read.status == WireRead::Invalid) {
-            connection.send({WireKind::Error, {}, {}, ERR_ROOM_MESSAGE_REFUSED, read.text});
+            connection.send(
+                {.kind = WireKind::Error, .code = ERR_ROOM_MESSAGE_REFUSED, .text = read.text});
             if (!read.in_step) break;
             continue;
         }
-        connection.send({WireKind::Error,
-                         {},
-                         {},
-                         ERR_ROOM_MESSAGE_REFUSED,
-                         fmt::format("a seated cloud does not send messages of kind {}",
-                                     static_cast<int>(read.message.kind))});
+        const WireMessage& message = read.message;
+        if (message.kind == WireKind::Video) {
+            rooms_.set_video(join.room, &connection, message.available);
+        } else if (message.kind == WireKind::Frame) {
+            rooms_.send_frame(join.room, &connection, frame_view(message));
+        } else {
+            connection.send({.kind = WireKind::Error,
+                             .code = ERR_ROOM_MESSAGE_REFUSED,
+                             .text = fmt::format("a seated cloud does not send messages of kind {}",
+                                                 static_cast<int>(message.kind))});
+        }
     }
     rooms_.leave(join.room, join.user, &connection);
     connection.end();

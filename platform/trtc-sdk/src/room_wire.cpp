@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "trtc_sdk/trtc_types.hpp"
+
 namespace trtc::standin {
 
 namespace {
@@ -36,15 +38,22 @@ class BodyReader {
         at_ += 4;
         return value;
     }
+    std::uint8_t byte() {
+        if (!has(1)) return 0;
+        return static_cast<std::uint8_t>(body_[at_++]);
+    }
+    std::string bytes(std::size_t size) {
+        if (!has(size)) return {};
+        std::string value = body_.substr(at_, size);
+        at_ += size;
+        return value;
+    }
     std::string text() {
         if (!has(2)) return {};
         const std::size_t size = std::size_t{static_cast<unsigned char>(body_[at_])} |
                                  std::size_t{static_cast<unsigned char>(body_[at_ + 1])} << 8;
         at_ += 2;
-        if (!has(size)) return {};
-        std::string value = body_.substr(at_, size);
-        at_ += size;
-        return value;
+        return bytes(size);
     }
     // Whether every field was there and nothing follows them.
     bool whole() const { return good_ && at_ == body_.size(); }
@@ -73,6 +82,19 @@ bool read_exact(int fd, char* into, std::size_t size, bool& none) {
     return true;
 }
 
+bool frame_fits(const WireMessage& frame, std::string& why) {
+    if (frame.width == 0 || frame.height == 0 || frame.width > kWireMaxSide ||
+        frame.height > kWireMaxSide)
+        why = fmt::format("video frame of {} x {} pixels", frame.width, frame.height);
+    else if (frame.format != TRTCVideoPixelFormat_BGRA32 &&
+             frame.format != TRTCVideoPixelFormat_RGBA32)
+        why = fmt::format("video frame in pixel format {}", frame.format);
+    else if (frame.pixels.size() != std::size_t{frame.width} * frame.height * 4)
+        why = fmt::format("video frame of {} x {} pixels with {} bytes", frame.width, frame.height,
+                          frame.pixels.size());
+    return why.empty();
+}
+
 std::optional<WireMessage> decode(const std::string& body, std::string& why) {
     WireMessage message;
     BodyReader reader(body);
@@ -92,6 +114,20 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
         case WireKind::Leave:
             message.user = reader.text();
             break;
+        case WireKind::Video:
+        case WireKind::UserVideo:
+            if (body[0] == static_cast<char>(WireKind::UserVideo)) message.user = reader.text();
+            message.available = reader.byte() != 0;
+            break;
+        case WireKind::Frame:
+        case WireKind::UserFrame:
+            if (body[0] == static_cast<char>(WireKind::UserFrame)) message.user = reader.text();
+            message.width = reader.u32();
+            message.height = reader.u32();
+            message.number = reader.u32();
+            message.format = static_cast<std::int32_t>(reader.u32());
+            message.pixels = reader.bytes(reader.u32());
+            break;
         default:
             why = fmt::format("unknown message kind {}", static_cast<int>(body[0]));
             return std::nullopt;
@@ -102,6 +138,9 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
         return std::nullopt;
     }
     message.kind = static_cast<WireKind>(body[0]);
+    if ((message.kind == WireKind::Frame || message.kind == WireKind::UserFrame) &&
+        !frame_fits(message, why))
+        return std::nullopt;
     return message;
 }
 
@@ -125,10 +164,40 @@ std::string encode(const WireMessage& message) {
         case WireKind::Leave:
             put_text(body, message.user);
             break;
+        case WireKind::Video:
+        case WireKind::UserVideo:
+            if (message.kind == WireKind::UserVideo) put_text(body, message.user);
+            body.push_back(message.available ? 1 : 0);
+            break;
+        case WireKind::Frame:
+        case WireKind::UserFrame:
+            if (message.kind == WireKind::UserFrame) put_text(body, message.user);
+            put_u32(body, message.width);
+            put_u32(body, message.height);
+            put_u32(body, message.number);
+            put_u32(body, static_cast<std::uint32_t>(message.format));
+            put_u32(body, static_cast<std::uint32_t>(message.pixels.size()));
+            body += message.pixels;
+            break;
     }
     std::string bytes;
     put_u32(bytes, static_cast<std::uint32_t>(body.size()));
     return bytes + body;
+}
+
+WireMessage frame_message(WireKind kind, const std::string& user, const RoomFrame& frame) {
+    WireMessage message{.kind = kind, .user = user};
+    message.width = frame.width;
+    message.height = frame.height;
+    message.number = frame.number;
+    message.format = frame.format;
+    message.pixels.assign(frame.pixels, frame.size);
+    return message;
+}
+
+RoomFrame frame_view(const WireMessage& message) {
+    return {message.width,  message.height,        message.number,
+            message.format, message.pixels.data(), message.pixels.size()};
 }
 
 WireResult read_message(int fd, std::size_t limit) {

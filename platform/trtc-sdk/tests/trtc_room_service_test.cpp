@@ -25,6 +25,7 @@
 #include "room_wire.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
 
 extern char** environ;
 
@@ -114,6 +115,9 @@ class LineProcess {
         }
     }
 
+    // Every line read so far.
+    const std::vector<std::string>& lines() const { return lines_; }
+
   private:
     pid_t pid_ = -1;
     int input_ = -1;
@@ -142,9 +146,57 @@ class ServiceProcess : public LineProcess {
     bool listening_ = false;
 };
 
-LineProcess start_peer(const std::string& room, const std::string& user) {
-    return LineProcess({TRTC_ROOM_PEER_PROGRAM, room, user});
+LineProcess start_peer(const std::string& room, const std::string& user,
+                       std::vector<std::string> options = {}) {
+    std::vector<std::string> argv{TRTC_ROOM_PEER_PROGRAM, room, user};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return LineProcess(std::move(argv));
 }
+
+// The camera pattern of frame `number` in the given channel order.
+std::string pattern_in(trtc::TRTCVideoPixelFormat format, std::uint32_t number) {
+    std::string pixels(
+        std::size_t{trtc::standin::kPreviewWidth} * trtc::standin::kPreviewHeight * 4, '\0');
+    trtc::standin::fill_test_pattern(pixels.data(), trtc::standin::kPreviewWidth,
+                                     trtc::standin::kPreviewHeight, number);
+    if (format == trtc::TRTCVideoPixelFormat_RGBA32)
+        for (std::size_t at = 4; at < pixels.size(); at += 4) std::swap(pixels[at], pixels[at + 2]);
+    return pixels;
+}
+
+// Remote frames as this process's render callback receives them, each checked on arrival.
+class FrameCheck final : public trtc::ITRTCVideoRenderCallback {
+  public:
+    explicit FrameCheck(trtc::TRTCVideoPixelFormat format) : format_(format) {}
+
+    void onRenderVideoFrame(const char* user, trtc::TRTCVideoStreamType stream,
+                            trtc::TRTCVideoFrame* frame) override {
+        const std::uint32_t number = trtc::standin::pattern_frame_number(frame->data);
+        const bool sound =
+            std::string(user) == "student" && stream == trtc::TRTCVideoStreamTypeBig &&
+            frame->videoFormat == format_ &&
+            frame->bufferType == trtc::TRTCVideoBufferType_Buffer &&
+            frame->width == trtc::standin::kPreviewWidth &&
+            frame->height == trtc::standin::kPreviewHeight && frame->timestamp == number &&
+            std::string(frame->data, frame->length) == pattern_in(format_, number);
+        std::lock_guard guard(lock_);
+        ++(sound ? sound_ : unsound_);
+        changed_.notify_all();
+    }
+    // Whether `count` frames came (or come before the patience ends), and all sound.
+    bool wait_sound(int count) {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, kPatience, [&] { return sound_ + unsound_ >= count; });
+        return sound_ >= count && unsound_ == 0;
+    }
+
+  private:
+    const trtc::TRTCVideoPixelFormat format_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int sound_ = 0;
+    int unsound_ = 0;
+};
 
 // The events of one of this process's sub-clouds as text lines, in the peer program's words.
 class Events final : public trtc::ITRTCCloudCallback {
@@ -160,6 +212,14 @@ class Events final : public trtc::ITRTCCloudCallback {
     }
     void onRemoteUserLeaveRoom(const char* user, std::int32_t reason) override {
         add(std::string("remote leave ") + user + " " + std::to_string(reason));
+    }
+    void onUserVideoAvailable(const char* user, bool available) override {
+        add(std::string("video ") + user + (available ? " 1" : " 0"));
+    }
+    void onFirstVideoFrame(const char* user, trtc::TRTCVideoStreamType, std::int32_t width,
+                           std::int32_t height) override {
+        add(std::string("first frame ") + user + " " + std::to_string(width) + "x" +
+            std::to_string(height));
     }
     void onConnectionLost() override { add("connection lost"); }
 
@@ -321,6 +381,60 @@ TEST_F(RoomServiceTest, ASecondServiceForOneDirectoryIsRefused) {
     EXPECT_NE(second.wait_exit(), 0);
 }
 
+TEST_F(RoomServiceTest, CameraFramesOfOneProcessReachTheOthersRemoteRenderCallback) {
+    ServiceProcess service(directory_.path());
+    ASSERT_TRUE(service.listening());
+    for (const auto format :
+         {trtc::TRTCVideoPixelFormat_BGRA32, trtc::TRTCVideoPixelFormat_RGBA32}) {
+        SCOPED_TRACE(format);
+        LineProcess peer = start_peer("class-7", "student", {"--camera", "--watch"});
+        ASSERT_EQ(peer.wait_line("entered"), "entered");
+        OwnCloud own;
+        FrameCheck frames(format);
+        own.enter("class-7", "teacher");
+        ASSERT_TRUE(own.events().wait_for("video student 1"));
+        EXPECT_EQ(own.cloud().setRemoteVideoRenderCallback(
+                      "student", format, trtc::TRTCVideoBufferType_Buffer, &frames),
+                  0);
+        own.cloud().startRemoteView("student", trtc::TRTCVideoStreamTypeBig, nullptr);
+        EXPECT_TRUE(frames.wait_sound(3));
+        EXPECT_TRUE(own.events().wait_for("first frame student 160x90"));
+        // This process's camera reaches the peer, which checks the pattern itself.
+        own.cloud().startLocalPreview(nullptr);
+        EXPECT_EQ(peer.wait_line("video teacher"), "video teacher 1");
+        EXPECT_EQ(peer.wait_line("first frame teacher"), "first frame teacher 160x90");
+        for (int count = 0; count < 3; ++count)
+            EXPECT_TRUE(peer.wait_line("frame teacher ").ends_with(" pattern"));
+        peer.send("camera off");
+        EXPECT_TRUE(own.events().wait_for("video student 0"));
+        own.cloud().stopLocalPreview();
+        EXPECT_EQ(peer.wait_line("video teacher"), "video teacher 0");
+        const auto lines = own.events().lines();
+        EXPECT_EQ(std::ranges::count(lines, "first frame student 160x90"), 1);
+    }
+}
+
+TEST_F(RoomServiceTest, RemoteRenderCallbacksTakeOnlyPlainMemoryInThirtyTwoBitPixels) {
+    OwnCloud own;
+    FrameCheck frames(trtc::TRTCVideoPixelFormat_BGRA32);
+    const struct {
+        const char* user;
+        trtc::TRTCVideoPixelFormat format;
+        trtc::TRTCVideoBufferType type;
+        std::int32_t result;
+    } cases[] = {
+        {"student", trtc::TRTCVideoPixelFormat_BGRA32, trtc::TRTCVideoBufferType_Buffer, 0},
+        {"student", trtc::TRTCVideoPixelFormat_RGBA32, trtc::TRTCVideoBufferType_Buffer, 0},
+        {"student", trtc::TRTCVideoPixelFormat_I420, trtc::TRTCVideoBufferType_Buffer, -1},
+        {"student", trtc::TRTCVideoPixelFormat_BGRA32, trtc::TRTCVideoBufferType_Texture, -1},
+        {"", trtc::TRTCVideoPixelFormat_BGRA32, trtc::TRTCVideoBufferType_Buffer, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(own.cloud().setRemoteVideoRenderCallback(c.user, c.format, c.type, &frames),
+                  c.result)
+            << c.user << " " << c.format << " " << c.type;
+}
+
 // A connection of the test's own to the service, speaking the wire format by hand.
 class RawConnection {
   public:
@@ -338,12 +452,12 @@ class RawConnection {
     ~RawConnection() { ::close(fd_); }
     bool connected() const { return connected_; }
     bool send(const std::string& bytes) { return trtc::standin::write_bytes(fd_, bytes); }
-    // The next message, skipping notices of members entering.
+    // The next message, skipping notices of members entering and of their video.
     trtc::standin::WireResult next() {
         for (;;) {
             auto read = trtc::standin::read_message(fd_, trtc::standin::kWireDefaultLimit);
             if (read.status != trtc::standin::WireRead::Message ||
-                read.message.kind != WireKind::Enter)
+                (read.message.kind != WireKind::Enter && read.message.kind != WireKind::UserVideo))
                 return read;
         }
     }
@@ -367,8 +481,10 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"a notice instead of an entry", trtc::standin::encode({WireKind::Enter, {}, "x", 0, {}})},
-        {"an entry without a user", trtc::standin::encode({WireKind::Join, "class-7", "", 0, {}})},
+        {"a notice instead of an entry",
+         trtc::standin::encode({.kind = WireKind::Enter, .user = "x"})},
+        {"an entry without a user",
+         trtc::standin::encode({.kind = WireKind::Join, .room = "class-7"})},
         {"fields past the body", framed(std::string("\x01\x05\x00ab", 5))},
         {"an unknown kind", framed("\x63")},
         {"a length over the bound", std::string("\x00\x00\x50\x00", 4)},
@@ -386,8 +502,57 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
     }
     // The service still seats well-formed entries.
     RawConnection raw(directory_.path());
-    raw.send(trtc::standin::encode({WireKind::Join, "class-7", "raw", 0, {}}));
+    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "class-7", .user = "raw"}));
     EXPECT_EQ(raw.next().message.kind, WireKind::Joined);
+}
+
+trtc::standin::WireMessage raw_frame(std::uint32_t width, std::uint32_t height, std::int32_t format,
+                                     std::string pixels) {
+    return {.kind = WireKind::Frame,
+            .width = width,
+            .height = height,
+            .number = 77,
+            .format = format,
+            .pixels = std::move(pixels)};
+}
+
+TEST_F(RoomServiceTest, BadFramesAreRefusedWithAnErrorAndGoodOnesPass) {
+    ServiceProcess service(directory_.path());
+    ASSERT_TRUE(service.listening());
+    LineProcess peer = start_peer("class-7", "student", {"--watch"});
+    ASSERT_EQ(peer.wait_line("entered"), "entered");
+    RawConnection raw(directory_.path());
+    // Clouds name a text room in quotes (a numeric one as "#<id>").
+    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
+    ASSERT_EQ(raw.next().message.kind, WireKind::Joined);
+    raw.send(trtc::standin::encode({.kind = WireKind::Video, .available = true}));
+    ASSERT_EQ(peer.wait_line("video raw"), "video raw 1");
+    const std::string good = pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77);
+    const struct {
+        const char* name;
+        trtc::standin::WireMessage frame;
+    } cases[] = {
+        {"pixels short of the size", raw_frame(160, 90, 3, good.substr(0, 100))},
+        {"pixels over the size", raw_frame(160, 90, 3, good + "abcd")},
+        {"no width", raw_frame(0, 90, 3, {})},
+        {"a side over the bound", raw_frame(5000, 1, 3, std::string(20000, '\0'))},
+        {"a planar pixel format", raw_frame(160, 90, 1, good)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        raw.send(trtc::standin::encode(c.frame));
+        const auto answer = raw.next();
+        ASSERT_EQ(answer.status, trtc::standin::WireRead::Message);
+        EXPECT_EQ(answer.message.kind, WireKind::Error);
+        EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
+        EXPECT_TRUE(answer.message.text.starts_with("video frame ")) << answer.message.text;
+    }
+    // The connection goes on: a sound frame reaches the peer, and is the first it sees.
+    raw.send(trtc::standin::encode(raw_frame(160, 90, 3, good)));
+    EXPECT_EQ(peer.wait_line("frame raw"), "frame raw 77 pattern");
+    EXPECT_EQ(std::ranges::count_if(peer.lines(),
+                                    [](const auto& line) { return line.starts_with("error"); }),
+              0);
 }
 
 }  // namespace
