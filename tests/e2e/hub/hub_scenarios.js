@@ -149,6 +149,25 @@ const cases = {
   // of a write, while the hub goes on serving.
   drainMany() { return drainClients(4); },
 
+  // A backlog that goes out in batched writes: packets of every frame-length form, on both sides
+  // of the packing bound and more than one batch holds arrive whole and in order, and a ping
+  // sent while they stream in gets its pong.
+  async burst() {
+    const a = await open(0, 'a');
+    const lengths = [0, 100, 115, 125, 126, 140, 4000, 4090, 4100, 65500, 65536, 70000, 300000];
+    const contexts = [];
+    for (let i = 0; i < 600; i++) contexts.push(`${i}-${'x'.repeat(lengths[i % lengths.length])}`);
+    for (const context of contexts) a.send({ code: 2, context, dest: { once: [12, 'sink'] } });
+    await expectPacket(a, 2, await roundTrip(a, 2));
+    const sink = await open(12, 'sink');
+    const pong = new Promise((resolve) => sink.ws.once('pong', (data) => resolve(data.toString())));
+    sink.ws.ping('amid-burst');
+    for (const context of contexts) await expectPacket(sink, 2, context);
+    assert.equal(await pong, 'amid-burst');
+    await a.close();
+    await sink.close();
+  },
+
   // A ping gets its pong with the same payload from the hub, and the connection goes on.
   async ping() {
     const a = await open(0, 'pinger');
