@@ -7,9 +7,11 @@
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 #include "call_log.hpp"
+#include "pixel_order.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 
 namespace trtc::standin {
@@ -136,18 +138,28 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
         // The seat is taken before the directory is asked, so a second entry meanwhile fails.
         if (failure == 0) in_room_ = true;
     }
-    // The directory reports to this cloud's callbacks too, so it is asked without the lock.
+    // The room reports to this cloud's callbacks too, so it is asked without the lock.
+    std::string failure_text;
     if (failure == 0) {
-        const bool joined = RoomDirectory::instance().join(room, params.userId, this);
+        SeatTaken taken = take_seat(room, params.userId, this);
         std::lock_guard guard(lock_);
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = params.userId;
             role_ = params.role;
         } else {
             in_room_ = false;
-            failure = ERR_USER_ID_INVALID;
+            failure = taken.code;
+            failure_text = std::move(taken.text);
         }
+    }
+    if (failure == 0) share_video_state();
+    if (!failure_text.empty()) {
+        log("enterRoom failed: " + failure_text);
+        report([failure, failure_text](ITRTCCloudCallback& callback) {
+            callback.onError(failure, failure_text.c_str());
+        });
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
@@ -157,11 +169,13 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
-    const std::string room = std::move(room_);
-    const std::string user = std::move(user_);
+    const std::shared_ptr<RoomSeat> seat = std::move(seat_);
+    room_.clear();
+    user_.clear();
     in_room_ = false;
+    for (auto& [user, view] : remote_views_) view = RemoteView{view.render, view.format};
     guard.unlock();
-    RoomDirectory::instance().leave(room, user, this);
+    if (seat) seat->leave();
     guard.lock();
 }
 
@@ -184,6 +198,7 @@ void CloudInstance::switchRole(TRTCRoleType role) {
         else
             role_ = role;
     }
+    if (code == 0) share_video_state();
     report([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRole(code, code == 0 ? "" : "not in a room");
     });
@@ -204,17 +219,19 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         leave_room_locked(guard);
         in_room_ = true;
         guard.unlock();
-        const bool joined = RoomDirectory::instance().join(room, user, this);
+        SeatTaken taken = take_seat(room, user, this);
         guard.lock();
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = user;
         } else {
             in_room_ = false;
-            code = ERR_USER_ID_INVALID;
+            code = taken.code;
         }
     }
     guard.unlock();
+    if (code == 0) share_video_state();
     report([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRoom(code, code == 0 ? "" : "switch room failed");
     });
@@ -318,21 +335,122 @@ void CloudInstance::notice_remote_enter(const std::string& user) {
 }
 
 void CloudInstance::notice_remote_leave(const std::string& user) {
+    {
+        std::lock_guard guard(lock_);
+        // A user who comes back shows a first frame again.
+        if (const auto found = remote_views_.find(user); found != remote_views_.end())
+            found->second.first_shown = false;
+    }
     report(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
 }
 
+void CloudInstance::notice_video(const std::string& user, bool available) {
+    report([user, available](ITRTCCloudCallback& callback) {
+        callback.onUserVideoAvailable(user.c_str(), available);
+    });
+}
+
+void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    TRTCVideoPixelFormat format = TRTCVideoPixelFormat_BGRA32;
+    bool first = false;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = remote_views_.find(user);
+        if (found == remote_views_.end() || !found->second.viewing || !found->second.render) return;
+        render = found->second.render;
+        format = found->second.format;
+        first = !std::exchange(found->second.first_shown, true);
+    }
+    if (first)
+        report([user, width = frame.width, height = frame.height](ITRTCCloudCallback& callback) {
+            callback.onFirstVideoFrame(user.c_str(), TRTCVideoStreamTypeBig,
+                                       static_cast<std::int32_t>(width),
+                                       static_cast<std::int32_t>(height));
+        });
+    std::vector<char> pixels(frame.pixels, frame.pixels + frame.size);
+    convert_pixel_order(pixels.data(), pixels.size(),
+                        static_cast<TRTCVideoPixelFormat>(frame.format), format);
+    TRTCVideoFrame shown{format,        TRTCVideoBufferType_Buffer,
+                         pixels.data(), static_cast<std::uint32_t>(pixels.size()),
+                         frame.width,   frame.height,
+                         frame.number,  TRTCVideoRotation0};
+    render->onRenderVideoFrame(user.c_str(), TRTCVideoStreamTypeBig, &shown);
+}
+
+void CloudInstance::notice_error(std::int32_t code, const std::string& text) {
+    report([code, text](ITRTCCloudCallback& callback) { callback.onError(code, text.c_str()); });
+}
+
+void CloudInstance::notice_lost() {
+    report([](ITRTCCloudCallback& callback) {
+        callback.onError(ERR_ROOM_SERVICE_UNREACHABLE, "the room service ended the connection");
+        callback.onConnectionLost();
+    });
+}
+
 void CloudInstance::startLocalPreview(void* view) {
     log(fmt::format("startLocalPreview view: {}", view ? "set" : "none"));
-    std::lock_guard guard(lock_);
-    if (camera_on_) return;
-    camera_on_ = true;
-    camera_ = std::thread([this] { camera_loop(); });
+    {
+        std::lock_guard guard(lock_);
+        if (camera_on_) return;
+        camera_on_ = true;
+        camera_ = std::thread([this] { camera_loop(); });
+    }
+    share_video_state();
 }
 
 void CloudInstance::stopLocalPreview() {
     log("stopLocalPreview");
     stop_camera();
+    share_video_state();
+}
+
+void CloudInstance::share_video_state() {
+    std::lock_guard order(video_state_lock_);
+    std::shared_ptr<RoomSeat> seat;
+    bool available = false;
+    {
+        std::lock_guard guard(lock_);
+        seat = seat_;
+        available = camera_on_ && role_ == TRTCRoleAnchor;
+    }
+    if (seat) seat->set_video(available);
+}
+
+void CloudInstance::startRemoteView(const char* userId, TRTCVideoStreamType streamType,
+                                    void* view) {
+    log(fmt::format("startRemoteView {} stream: {}, view: {}", text_of(userId),
+                    static_cast<int>(streamType), view ? "set" : "none"));
+    if (text_of(userId).empty()) return;
+    std::lock_guard guard(lock_);
+    remote_views_[userId].viewing = true;
+}
+
+void CloudInstance::stopRemoteView(const char* userId, TRTCVideoStreamType streamType) {
+    log(fmt::format("stopRemoteView {} stream: {}", text_of(userId), static_cast<int>(streamType)));
+    std::lock_guard guard(lock_);
+    const auto found = remote_views_.find(text_of(userId));
+    if (found != remote_views_.end())
+        found->second = RemoteView{found->second.render, found->second.format};
+}
+
+std::int32_t CloudInstance::setRemoteVideoRenderCallback(const char* userId,
+                                                         TRTCVideoPixelFormat format,
+                                                         TRTCVideoBufferType type,
+                                                         ITRTCVideoRenderCallback* callback) {
+    log(fmt::format("setRemoteVideoRenderCallback {} format: {}, type: {}", text_of(userId),
+                    static_cast<int>(format), static_cast<int>(type)));
+    if (text_of(userId).empty() || (callback && ((format != TRTCVideoPixelFormat_BGRA32 &&
+                                                  format != TRTCVideoPixelFormat_RGBA32) ||
+                                                 type != TRTCVideoBufferType_Buffer)))
+        return -1;
+    std::lock_guard guard(lock_);
+    RemoteView& view = remote_views_[userId];
+    view.render = callback;
+    view.format = format;
+    return 0;
 }
 
 void CloudInstance::stop_camera() {
@@ -354,11 +472,10 @@ void CloudInstance::camera_loop() {
         ITRTCVideoRenderCallback* render = local_render_;
         ITRTCVideoFrameCallback* process = process_enabled_ ? process_ : nullptr;
         const TRTCVideoPixelFormat format = process ? process_format_ : render_format_;
+        const std::shared_ptr<RoomSeat> seat = role_ == TRTCRoleAnchor ? seat_ : nullptr;
         guard.unlock();
         fill_test_pattern(source.data(), kPreviewWidth, kPreviewHeight, number);
-        if (format == TRTCVideoPixelFormat_RGBA32)
-            for (std::size_t at = 4; at < source.size(); at += 4)
-                std::swap(source[at], source[at + 2]);
+        convert_pixel_order(source.data(), source.size(), TRTCVideoPixelFormat_BGRA32, format);
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
@@ -370,6 +487,10 @@ void CloudInstance::camera_loop() {
             frame.data = processed.data();
         }
         if (render) render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, &frame);
+        // What the room sees is the processed picture, as an encoder would send it.
+        if (seat)
+            seat->send_frame(
+                {kPreviewWidth, kPreviewHeight, number, format, frame.data, frame.length});
         guard.lock();
         camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
     }

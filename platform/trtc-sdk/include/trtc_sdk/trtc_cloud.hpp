@@ -1,7 +1,7 @@
 #pragma once
 // The real-time cloud: one shared instance that makes sub-clouds, each a room member of its own
-// with its callbacks, local preview and processing switch. Every call returns at once; results
-// arrive through ITRTCCloudCallback on the sub-cloud's event thread.
+// with its callbacks, local preview, remote views and processing switch. Every call returns at
+// once; results arrive through ITRTCCloudCallback on the sub-cloud's event thread.
 
 #include <cstdint>
 #include <string>
@@ -46,6 +46,16 @@ class TRTC_SDK_API ITRTCCloud {
     virtual std::int32_t setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
                                                      TRTCVideoBufferType type,
                                                      ITRTCVideoRenderCallback* callback) = 0;
+    // A remote user's video is rendered while its view runs: frames of that user then reach the
+    // remote render callback registered for the user (view is the window, or null).
+    virtual void startRemoteView(const char* userId, TRTCVideoStreamType streamType,
+                                 void* view) = 0;
+    virtual void stopRemoteView(const char* userId, TRTCVideoStreamType streamType) = 0;
+    // 0, or -1 for no user, or a format or buffer type as for the local render callback.
+    virtual std::int32_t setRemoteVideoRenderCallback(const char* userId,
+                                                      TRTCVideoPixelFormat format,
+                                                      TRTCVideoBufferType type,
+                                                      ITRTCVideoRenderCallback* callback) = 0;
     virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
     // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.
     virtual std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,

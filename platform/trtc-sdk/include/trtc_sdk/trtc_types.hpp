@@ -170,9 +170,11 @@ struct V2TXLiveSocks5ProxyConfig {
     bool supportUdp = true;
 };
 
-// Results reported through onEnterRoom, onSwitchRole and onSwitchRoom.
+// Results reported through onEnterRoom, onSwitchRole, onSwitchRoom and onError.
 inline constexpr std::int32_t ERR_ALREADY_IN_ROOM = -3301;
 inline constexpr std::int32_t ERR_NOT_IN_ROOM = -3302;
+// No room service reachable in the room directory, or its connection failed.
+inline constexpr std::int32_t ERR_ROOM_SERVICE_UNREACHABLE = -3308;
 inline constexpr std::int32_t ERR_ENTER_ROOM_PARAM_NULL = -3316;
 inline constexpr std::int32_t ERR_SDK_APPID_INVALID = -3317;
 inline constexpr std::int32_t ERR_ROOM_ID_INVALID = -3318;
@@ -180,5 +182,7 @@ inline constexpr std::int32_t ERR_USER_ID_INVALID = -3319;
 inline constexpr std::int32_t ERR_USER_SIG_INVALID = -3320;
 inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
 inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
+// A message to the room service that it refused (a bad video frame among them).
+inline constexpr std::int32_t ERR_ROOM_MESSAGE_REFUSED = -3323;
 
 }  // namespace trtc
