@@ -343,6 +343,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
         {"ping", {}, {}},
         {"burst", {}, {}},
+        {"asArrived", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},

@@ -7,7 +7,7 @@ const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, encodePacket } = require('./hub_peer');
+const { Peer, emptyEngineRequest, encodePacket } = require('./hub_peer');
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
@@ -166,6 +166,31 @@ const cases = {
     assert.equal(await pong, 'amid-burst');
     await a.close();
     await sink.close();
+  },
+
+  // A packet forwarded to one device reaches it with the bytes it was sent with when writing it
+  // again gives those bytes; otherwise as the hub writes it: without a field the schema lacks,
+  // with its effective code and its envelope's defaults filled in.
+  async asArrived() {
+    const a = await open(0, 'a');
+    const b = await open(1, 'b');
+    const packet = (code, envelope) => encodePacket({ client: a.identity, port: a.port, code, context: 'as-arrived', dest: { once: [1, 'b'] }, envelope });
+    const written = packet(2, emptyEngineRequest);
+    const cases = [
+      ['as the hub writes it', written],
+      ['with a field the schema lacks', Buffer.concat([written, Buffer.from([0x78, 0x01])])],
+      ['without a code', packet(undefined, emptyEngineRequest)],
+      ['with an envelope without an alternative', packet(2, undefined)],
+    ];
+    for (const [name, sent] of cases) {
+      a.sendRaw(sent);
+      const got = Buffer.from((await b.next()).data);
+      assert.ok(got.equals(written), `${name}: ${got.toString('hex')} != ${written.toString('hex')}`);
+    }
+    a.send({ code: 3, context: 'as-arrived-json', dest: { once: [1, 'b'] } });
+    await expectPacket(b, 3, 'as-arrived-json');
+    await a.close();
+    await b.close();
   },
 
   // A ping gets its pong with the same payload from the hub, and the connection goes on.

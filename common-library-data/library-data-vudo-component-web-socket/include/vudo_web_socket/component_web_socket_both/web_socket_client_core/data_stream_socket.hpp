@@ -1,10 +1,10 @@
 #pragma once
 // The loops of one hub connection, server or client side: the read loop decodes each binary
-// message into a packet and hands it on, waiting for that to finish before it reads again; the
-// write loop waits for the connection's queue, holding the queue receiver's lock while it waits,
-// takes every packet queued by then (up to a batch's bounds) and writes them in order, each as one
-// binary message, in one write. Both run as two futures of the connection's one task; the first
-// to end ends the other and gives the connection's result.
+// message into a packet (a ReceivedPacket) and hands it on, waiting for that to finish before it
+// reads again; the write loop waits for the connection's queue, holding the queue receiver's lock
+// while it waits, takes every packet queued by then (up to a batch's bounds) and writes them in
+// order, each as one binary message, in one write. Both run as two futures of the connection's one
+// task; the first to end ends the other and gives the connection's result.
 
 #include <chrono>
 #include <cstddef>
@@ -46,11 +46,11 @@ struct DataStreamSocket {
                     VIZ_ERR("message_from_remote error: " + message.error().detailed()));
             }
             if (!*message) co_return vizuzaror_base::CrateResult<void>{};
-            auto packet = Trait::from_msg(**message);
+            auto packet = Trait::from_msg_received(std::move(**message));
             if (!packet) co_return std::unexpected(std::move(packet.error()));
             if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                                  vizuzaror_base::LogFacade::max_level())) {
-                VIZ_LOG_TRACE("server packet received: {}", Trait::trace_text(*packet));
+                VIZ_LOG_TRACE("server packet received: {}", Trait::trace_text(packet->m_packet));
             }
             auto processed = co_await on_packet(std::move(*packet));
             if (!processed) {
@@ -81,9 +81,13 @@ struct DataStreamSocket {
             std::vector<std::vector<std::uint8_t>> messages;
             messages.reserve(items.size());
             std::optional<vizuzaror_base::CrateError> unencoded;
-            for (const auto& item : items) {
+            for (auto& item : items) {
                 queue.taken(item);
                 if (unencoded) continue;
+                if (!item.m_wire.empty()) {
+                    messages.push_back(std::move(item.m_wire));
+                    continue;
+                }
                 auto bytes = Trait::to_msg(item.m_packet);
                 if (!bytes) {
                     VIZ_LOG_ERROR("{}", bytes.error().detailed());
@@ -120,8 +124,9 @@ struct DataStreamSocket {
         std::shared_ptr<DistributedServer<Client, Packet>> server, Stream stream, Client connection,
         typename DistributedServer<Client, Packet>::Queue queue,
         std::chrono::steady_clock::duration write_time_limit) {
-        auto on_packet = [server, connection](Packet packet) {
-            return server_process_packet_content<Packet>(server, connection, std::move(packet));
+        auto on_packet = [server, connection](ReceivedPacket<Packet> received) {
+            return server_process_packet_content<Packet>(
+                server, connection, std::move(received.m_packet), std::move(received.m_wire));
         };
         co_return co_await connect_stream_socket_base(std::move(stream), std::move(queue),
                                                       std::move(on_packet), write_time_limit);
