@@ -25,12 +25,15 @@ PrintTask end_pass(std::shared_ptr<Window> window) {
     co_return CrateResult<void>();
 }
 
-// After the pause, the task that the pause was started with.
+// After the pause, the task that the pause was started with. A sleep that fails ends the pause
+// early: what follows runs either way, so that the key is not left closed, and the sleep's error
+// is the outcome.
 PrintTask after_pause(PrintTask after) {
     auto paused = co_await vizuzaror_future_running::CrossedAsyncSleep::pause_from_duration(
         vizuzaror_future_running::CrossedDuration::from_secs(ErrorPrinterLimit::kPauseSecs));
+    auto ended = co_await std::move(after);
     if (!paused) co_return paused;
-    co_return co_await std::move(after);
+    co_return ended;
 }
 
 // One summary per text, in byte order of the texts: the text trimmed, its first and its last

@@ -342,6 +342,8 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
           "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
         {"ping", {}, {}},
+        {"burst", {}, {}},
+        {"asArrived", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},
