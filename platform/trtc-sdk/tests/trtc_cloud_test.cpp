@@ -43,6 +43,14 @@ class Recorder : public trtc::ITRTCCloudCallback {
     void onRemoteUserLeaveRoom(const char* user, std::int32_t) override {
         add(std::string("-") + user);
     }
+    void onUserVideoAvailable(const char* user, bool available) override {
+        add(std::string("video ") + user + (available ? " 1" : " 0"));
+    }
+    void onFirstVideoFrame(const char* user, trtc::TRTCVideoStreamType, std::int32_t width,
+                           std::int32_t height) override {
+        add(std::string("first ") + user + " " + std::to_string(width) + "x" +
+            std::to_string(height));
+    }
 
     bool wait_for(const std::string& event) {
         std::unique_lock guard(lock_);
@@ -154,14 +162,17 @@ TEST(TrtcCloud, MembersOfOneRoomSeeEachOtherEnterAndLeave) {
     EXPECT_TRUE(second.events.wait_for("exit 0"));
 }
 
-// Counts frames, checks the pattern and inverts frames in the processing hook.
+// Counts frames of one user (empty: the local preview), checks the pattern and inverts frames
+// in the processing hook.
 class Frames : public trtc::ITRTCVideoRenderCallback, public trtc::ITRTCVideoFrameCallback {
   public:
+    explicit Frames(std::string user = {}) : user_(std::move(user)) {}
+
     void onRenderVideoFrame(const char* user, trtc::TRTCVideoStreamType,
                             trtc::TRTCVideoFrame* frame) override {
         if (ended.load()) called_after_end = true;
         std::lock_guard guard(lock_);
-        EXPECT_STREQ(user, "");
+        EXPECT_EQ(user, user_);
         numbers.push_back(trtc::standin::pattern_frame_number(frame->data));
         last.assign(frame->data, frame->data + frame->length);
         format = frame->videoFormat;
@@ -188,6 +199,9 @@ class Frames : public trtc::ITRTCVideoRenderCallback, public trtc::ITRTCVideoFra
     std::atomic<int> processed{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> called_after_end{false};
+
+  private:
+    const std::string user_;
 };
 
 TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
@@ -250,6 +264,55 @@ TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
     EXPECT_EQ(witness.format, trtc::TRTCVideoPixelFormat_RGBA32);
     EXPECT_FALSE(frames.called_after_end.load());
     sub.cloud = nullptr;  // already destroyed; the fixture's destroy of null is ignored
+}
+
+TEST(TrtcCloud, AnAnchorsCameraReachesTheRemoteViewsOfTheOtherMembers) {
+    SubCloud sender;
+    SubCloud viewer;
+    Frames local;
+    sender.cloud->setLocalVideoRenderCallback(trtc::TRTCVideoPixelFormat_BGRA32,
+                                              trtc::TRTCVideoBufferType_Buffer, &local);
+    sender.cloud->startLocalPreview(nullptr);
+    sender.cloud->enterRoom(params(1400, "carol", "sig-c", 32), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(sender.events.wait_entered());
+    viewer.cloud->enterRoom(params(1400, "dave", "sig-d", 32), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(viewer.events.wait_for("video carol 1"));
+    Frames remote("carol");
+    ASSERT_EQ(viewer.cloud->setRemoteVideoRenderCallback("carol", trtc::TRTCVideoPixelFormat_BGRA32,
+                                                         trtc::TRTCVideoBufferType_Buffer, &remote),
+              0);
+    viewer.cloud->startRemoteView("carol", trtc::TRTCVideoStreamTypeBig, nullptr);
+    ASSERT_TRUE(remote.wait_frames(3));
+    EXPECT_TRUE(viewer.events.wait_for("first carol 160x90"));
+    {
+        std::lock_guard guard(remote.lock_);
+        std::vector<char> expected(remote.last.size());
+        trtc::standin::fill_test_pattern(expected.data(), trtc::standin::kPreviewWidth,
+                                         trtc::standin::kPreviewHeight, remote.numbers.back());
+        EXPECT_EQ(remote.last, expected);
+    }
+    // An audience member sends no video.
+    sender.cloud->switchRole(trtc::TRTCRoleAudience);
+    EXPECT_TRUE(viewer.events.wait_for("video carol 0"));
+
+    std::size_t seen = 0;
+    {
+        std::lock_guard guard(remote.lock_);
+        seen = remote.numbers.size();
+    }
+    sender.cloud->switchRole(trtc::TRTCRoleAnchor);
+    ASSERT_TRUE(remote.wait_frames(seen + 2));
+    trtc::getTRTCShareInstance()->destroySubCloud(viewer.cloud);
+    viewer.cloud = nullptr;
+    remote.ended = true;
+    // The sender's preview goes on: time in which a stray remote frame would have arrived.
+    std::size_t shown = 0;
+    {
+        std::lock_guard guard(local.lock_);
+        shown = local.numbers.size();
+    }
+    ASSERT_TRUE(local.wait_frames(shown + 3));
+    EXPECT_FALSE(remote.called_after_end.load());
 }
 
 TEST(TrtcCloud, CallLogNamesCredentialsWithoutTheirValues) {

@@ -485,7 +485,9 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
          trtc::standin::encode({.kind = WireKind::Enter, .user = "x"})},
         {"an entry without a user",
          trtc::standin::encode({.kind = WireKind::Join, .room = "class-7"})},
-        {"fields past the body", framed(std::string("\x01\x05\x00ab", 5))},
+        {"fields past the body", framed(std::string("\x01\x05\x00"
+                                                    "ab",
+                                                    5))},
         {"an unknown kind", framed("\x63")},
         {"a length over the bound", std::string("\x00\x00\x50\x00", 4)},
     };
