@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "room_wire.hpp"
@@ -555,6 +556,75 @@ TEST_F(RoomServiceTest, BadFramesAreRefusedWithAnErrorAndGoodOnesPass) {
     EXPECT_EQ(std::ranges::count_if(peer.lines(),
                                     [](const auto& line) { return line.starts_with("error"); }),
               0);
+}
+
+TEST_F(RoomServiceTest, TheMessageBoundIsASettingOfTheService) {
+    // A 160 x 90 frame fits in 60000 bytes, a 160 x 120 one does not.
+    ServiceProcess service(directory_.path(), {"--max-message-bytes", "60000"});
+    ASSERT_TRUE(service.listening());
+    LineProcess peer = start_peer("class-7", "student", {"--watch"});
+    ASSERT_EQ(peer.wait_line("entered"), "entered");
+    RawConnection raw(directory_.path());
+    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
+    ASSERT_EQ(raw.next().message.kind, WireKind::Joined);
+    raw.send(trtc::standin::encode({.kind = WireKind::Video, .available = true}));
+    ASSERT_EQ(peer.wait_line("video raw"), "video raw 1");
+    raw.send(trtc::standin::encode(
+        raw_frame(160, 90, 3, pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77))));
+    EXPECT_EQ(peer.wait_line("frame raw"), "frame raw 77 pattern");
+    // The service reads no further than the length of a message over the bound, so the
+    // connection ends after the error; the peer sees the sender leave.
+    raw.send(trtc::standin::encode(raw_frame(160, 120, 3, std::string(160 * 120 * 4, '\0'))));
+    const auto answer = raw.next();
+    EXPECT_EQ(answer.message.kind, WireKind::Error);
+    EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
+    EXPECT_EQ(peer.wait_line("remote leave raw"), "remote leave raw 0");
+}
+
+TEST_F(RoomServiceTest, ACloudRefusesABadFrameFromItsServiceAndReportsTheLostConnection) {
+    // A service of the test's own on the directory's socket: it seats the cloud, announces a
+    // user's video and sends a frame whose pixels do not fit its size.
+    const std::string path = directory_ / trtc::standin::kServiceSocketName;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread fake([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        const auto join = trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        if (join.message.kind == WireKind::Join) {
+            trtc::standin::write_bytes(fd, trtc::standin::encode({.kind = WireKind::Joined}));
+            trtc::standin::write_bytes(
+                fd, trtc::standin::encode(
+                        {.kind = WireKind::UserVideo, .user = "ghost", .available = true}));
+            auto frame = raw_frame(160, 90, 3, "short");
+            frame.kind = WireKind::UserFrame;
+            frame.user = "ghost";
+            trtc::standin::write_bytes(fd, trtc::standin::encode(frame));
+        }
+        // Holds the connection until the cloud ends it.
+        trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        ::close(fd);
+    });
+    {
+        OwnCloud own;
+        own.enter("class-7", "teacher");
+        ASSERT_TRUE(own.events().wait_for("connection lost"));
+        const auto lines = own.events().lines();
+        EXPECT_NE(std::ranges::find(lines, "video ghost 1"), lines.end());
+        EXPECT_NE(std::ranges::find_if(lines,
+                                       [](const std::string& line) {
+                                           return line.starts_with(
+                                               "error " +
+                                               std::to_string(trtc::ERR_ROOM_SERVICE_UNREACHABLE) +
+                                               " the room service sent video frame of 160 x 90");
+                                       }),
+                  lines.end());
+    }
+    fake.join();
+    ::close(listener);
 }
 
 }  // namespace
