@@ -141,6 +141,7 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     // The room reports to this cloud's callbacks too, so it is asked without the lock.
     std::string failure_text;
     if (failure == 0) {
+        begin_entry();
         SeatTaken taken = take_seat(room, params.userId, this);
         std::lock_guard guard(lock_);
         if (taken.seat) {
@@ -165,7 +166,28 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
                              std::chrono::steady_clock::now() - started)
                              .count();
     const std::int64_t result = failure != 0 ? failure : elapsed + 1;
-    report([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+    end_entry([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+}
+
+void CloudInstance::begin_entry() {
+    std::lock_guard guard(notice_lock_);
+    entering_ = true;
+}
+
+void CloudInstance::room_notice(Notice notice) {
+    std::lock_guard guard(notice_lock_);
+    if (entering_)
+        held_notices_.push_back(std::move(notice));
+    else
+        report(std::move(notice));
+}
+
+void CloudInstance::end_entry(Notice result) {
+    std::lock_guard guard(notice_lock_);
+    report(std::move(result));
+    for (Notice& notice : held_notices_) report(std::move(notice));
+    held_notices_.clear();
+    entering_ = false;
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
@@ -219,6 +241,7 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         leave_room_locked(guard);
         in_room_ = true;
         guard.unlock();
+        begin_entry();
         SeatTaken taken = take_seat(room, user, this);
         guard.lock();
         if (taken.seat) {
@@ -232,7 +255,7 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
     }
     guard.unlock();
     if (code == 0) share_video_state();
-    report([code](ITRTCCloudCallback& callback) {
+    end_entry([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRoom(code, code == 0 ? "" : "switch room failed");
     });
 }
@@ -331,7 +354,8 @@ void CloudInstance::stopPublishMediaStream(const char* taskId) {
 }
 
 void CloudInstance::notice_remote_enter(const std::string& user) {
-    report([user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
+    room_notice(
+        [user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
 }
 
 void CloudInstance::notice_remote_leave(const std::string& user) {
@@ -341,12 +365,12 @@ void CloudInstance::notice_remote_leave(const std::string& user) {
         if (const auto found = remote_views_.find(user); found != remote_views_.end())
             found->second.first_shown = false;
     }
-    report(
+    room_notice(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
 }
 
 void CloudInstance::notice_video(const std::string& user, bool available) {
-    report([user, available](ITRTCCloudCallback& callback) {
+    room_notice([user, available](ITRTCCloudCallback& callback) {
         callback.onUserVideoAvailable(user.c_str(), available);
     });
 }

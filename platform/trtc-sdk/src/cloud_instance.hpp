@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,12 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     template <class Report>
     void report(Report report);
     void leave_room_locked(std::unique_lock<std::mutex>& guard);
+    // Room notices that come while an entry is under way wait until its result is reported:
+    // the members of a room are announced after the entry, as the vendor's cloud does.
+    using Notice = std::function<void(ITRTCCloudCallback&)>;
+    void begin_entry();
+    void room_notice(Notice notice);
+    void end_entry(Notice result);
     void stop_camera();
     // Tells the room whether this cloud's video runs: its camera is on and it is an anchor.
     void share_video_state();
@@ -105,6 +112,9 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
         bool first_shown = false;
     };
     std::map<std::string, RemoteView> remote_views_;
+    std::mutex notice_lock_;
+    bool entering_ = false;
+    std::vector<Notice> held_notices_;
     // Orders the video state messages of command and camera threads; taken before lock_.
     std::mutex video_state_lock_;
 

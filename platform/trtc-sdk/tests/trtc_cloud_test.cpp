@@ -153,6 +153,8 @@ TEST(TrtcCloud, MembersOfOneRoomSeeEachOtherEnterAndLeave) {
     second.cloud->enterRoom(params(1400, "bob", "sig-b", 31), trtc::TRTCAppSceneLIVE);
     EXPECT_TRUE(first.events.wait_for("+bob"));
     EXPECT_TRUE(second.events.wait_for("+alice"));
+    // The entry is reported before the members already there.
+    EXPECT_TRUE(second.events.events().front().starts_with("enter "));
     // The same user cannot sit in one room twice.
     SubCloud third;
     third.cloud->enterRoom(params(1400, "bob", "sig-b", 31), trtc::TRTCAppSceneLIVE);

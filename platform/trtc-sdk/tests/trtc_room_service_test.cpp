@@ -336,6 +336,9 @@ TEST_F(RoomServiceTest, OnlyMembersOfOneRoomMeetAndAUserSitsOnce) {
     EXPECT_EQ(std::ranges::count_if(lines, [](const auto& l) { return l.starts_with("remote"); }),
               1);
     EXPECT_EQ(late.wait_line("remote enter"), "remote enter teacher");
+    // The entry is reported before the members already there.
+    const auto& seen = late.lines();
+    EXPECT_LT(std::ranges::find(seen, "entered"), std::ranges::find(seen, "remote enter teacher"));
 }
 
 TEST_F(RoomServiceTest, NoServiceFailsTheEntryWithAnError) {
