@@ -444,11 +444,10 @@ class RawConnection {
   public:
     explicit RawConnection(const std::string& directory)
         : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = directory + "/" + trtc::standin::kServiceSocketName;
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        sockaddr_un address;
+        std::string why;
         connected_ =
+            trtc::standin::service_address(directory, address, why) &&
             ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         constexpr timeval kWait{20, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &kWait, sizeof kWait);
@@ -587,11 +586,10 @@ TEST_F(RoomServiceTest, TheMessageBoundIsASettingOfTheService) {
 TEST_F(RoomServiceTest, ACloudRefusesABadFrameFromItsServiceAndReportsTheLostConnection) {
     // A service of the test's own on the directory's socket: it seats the cloud, announces a
     // user's video and sends a frame whose pixels do not fit its size.
-    const std::string path = directory_ / trtc::standin::kServiceSocketName;
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    sockaddr_un address;
+    std::string why;
+    ASSERT_TRUE(trtc::standin::service_address(directory_.path(), address, why));
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     std::thread fake([listener] {
