@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -77,11 +78,15 @@ class LineProcess {
         if (input_ >= 0) ::close(input_);
         input_ = -1;
     }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    void kill() { end(SIGKILL); }
+    // Sends `signal` and waits for the end: the exit status.
+    int end(int signal) {
+        int status = -1;
+        if (pid_ <= 0) return status;
+        ::kill(pid_, signal);
+        ::waitpid(pid_, &status, 0);
         pid_ = -1;
+        return status;
     }
     // The exit status once the program ends by itself.
     int wait_exit() {
@@ -361,20 +366,29 @@ TEST_F(RoomServiceTest, NoServiceFailsTheEntryWithAnError) {
 }
 
 TEST_F(RoomServiceTest, AServiceThatEndsIsReportedAsALostConnection) {
-    auto service = std::make_unique<ServiceProcess>(directory_.path());
-    ASSERT_TRUE(service->listening());
-    OwnCloud own;
-    own.enter("class-7", "teacher");
-    ASSERT_TRUE(own.events().wait_for("entered"));
-    service->kill();
-    EXPECT_TRUE(own.events().wait_for("connection lost"));
-    // A new service in the same directory seats the user again after a new entry.
-    service = std::make_unique<ServiceProcess>(directory_.path());
-    ASSERT_TRUE(service->listening());
-    own.cloud().exitRoom();
-    own.enter("class-7", "teacher");
-    LineProcess peer = start_peer("class-7", "student");
-    EXPECT_EQ(peer.wait_line("remote enter"), "remote enter teacher");
+    // Killed, the service leaves its socket file; asked to end, it removes it and exits with 0.
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        auto service = std::make_unique<ServiceProcess>(directory_.path());
+        ASSERT_TRUE(service->listening());
+        OwnCloud own;
+        own.enter("class-7", "teacher");
+        ASSERT_TRUE(own.events().wait_for("entered"));
+        const int status = service->end(signal);
+        EXPECT_TRUE(own.events().wait_for("connection lost"));
+        const bool left = std::filesystem::exists(directory_ / trtc::standin::kServiceSocketName);
+        EXPECT_EQ(left, signal == SIGKILL);
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        // A new service in the same directory seats the user again after a new entry.
+        service = std::make_unique<ServiceProcess>(directory_.path());
+        ASSERT_TRUE(service->listening());
+        own.cloud().exitRoom();
+        own.enter("class-7", "teacher");
+        LineProcess peer = start_peer("class-7", "student");
+        EXPECT_EQ(peer.wait_line("remote enter"), "remote enter teacher");
+    }
 }
 
 TEST_F(RoomServiceTest, ASecondServiceForOneDirectoryIsRefused) {
