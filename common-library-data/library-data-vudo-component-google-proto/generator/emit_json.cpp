@@ -70,11 +70,12 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     p << "    auto fields = jf::Fields::open(in, kStructName, "
       << (m.fields.size() + m.oneofs.size()) << ");\n";
     p << "    if (!fields) return std::unexpected(fields.error());\n";
-    if (m.fields.empty() && m.oneofs.empty()) p << "    (void)out;\n";
+    p << "    out.m_carried.start();\n";
     std::size_t index = 0;
     for (const auto& f : m.fields) {
         p << "    if (auto st = " << read_fn(f) << "(*fields, " << index++ << ", " << quoted(f.name)
           << ", out." << f.cpp_name << "); !st) return st;\n";
+        if (const auto slot = carried_slot(m, f)) p << "    out.m_carried.mark(" << *slot << ");\n";
     }
     for (const auto& o : m.oneofs) {
         p << "    {\n        static constexpr std::array<std::string_view, " << o.members.size()
@@ -88,6 +89,7 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
           << ", " << quoted(o.type_name) << ", kAlternatives, alt, value); !st) return st;\n";
         p << "        if (!alt) {\n            out." << o.cpp_name
           << ".reset();\n        } else {\n";
+        p << "            out.m_carried.mark(" << carried_slot(m, o) << ");\n";
         p << "            switch (*alt) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];

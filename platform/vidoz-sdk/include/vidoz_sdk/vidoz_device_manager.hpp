@@ -1,0 +1,44 @@
+#pragma once
+// The device managers: collections of the machine's cameras, speakers and microphones, each
+// named by a name and an id in buffers of MAX_DEVICE_ID_LENGTH bytes, and the current device.
+
+#include "vidoz_sdk/vidoz_base.hpp"
+
+namespace vidoz::rtc {
+
+inline constexpr int MAX_DEVICE_ID_LENGTH = 512;
+
+class IDeviceCollection : public IInterface {
+  public:
+    virtual int getCount() = 0;
+    // Fills both buffers (MAX_DEVICE_ID_LENGTH bytes each) with terminated texts.
+    virtual int getDevice(int index, char deviceName[MAX_DEVICE_ID_LENGTH],
+                          char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int getDefaultDevice(char deviceName[MAX_DEVICE_ID_LENGTH],
+                                 char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+};
+
+class IVideoDeviceManager : public IInterface {
+  public:
+    virtual IDeviceCollection* enumerateVideoDevices() = 0;
+    virtual int setDevice(const char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int getDevice(char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+};
+
+class IAudioDeviceManager : public IInterface {
+  public:
+    virtual IDeviceCollection* enumeratePlaybackDevices() = 0;
+    virtual IDeviceCollection* enumerateRecordingDevices() = 0;
+    virtual int setPlaybackDevice(const char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int getPlaybackDevice(char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int setRecordingDevice(const char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+    virtual int getRecordingDevice(char deviceId[MAX_DEVICE_ID_LENGTH]) = 0;
+};
+
+// Raw engine parameters: one JSON object of settings.
+class IVidozParameter : public IInterface {
+  public:
+    virtual int setParameters(const char* parameters) = 0;
+};
+
+}  // namespace vidoz::rtc

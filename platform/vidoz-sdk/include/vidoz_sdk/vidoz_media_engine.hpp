@@ -1,0 +1,69 @@
+#pragma once
+// The media engine: where a video frame observer is registered. The engine's capture threads
+// hand each frame to the observer at the positions and in the pixel format it asks for.
+
+#include "vidoz_sdk/vidoz_base.hpp"
+
+namespace vidoz::media {
+
+enum VIDEO_SOURCE_TYPE : std::int32_t {
+    VIDEO_SOURCE_CAMERA_PRIMARY = 0,
+    VIDEO_SOURCE_CAMERA_SECONDARY = 1,
+    VIDEO_SOURCE_SCREEN_PRIMARY = 2,
+    VIDEO_SOURCE_SCREEN_SECONDARY = 3,
+    VIDEO_SOURCE_CUSTOM = 4,
+    VIDEO_SOURCE_REMOTE = 9,
+    VIDEO_SOURCE_CAMERA_THIRD = 11,
+    VIDEO_SOURCE_CAMERA_FOURTH = 12,
+    VIDEO_SOURCE_UNKNOWN = 100,
+};
+
+namespace base {
+
+enum VIDEO_PIXEL_FORMAT : std::int32_t {
+    VIDEO_PIXEL_DEFAULT = 0,
+    VIDEO_PIXEL_I420 = 1,
+    VIDEO_PIXEL_BGRA = 2,
+    VIDEO_PIXEL_RGBA = 4,
+};
+
+// One frame: packed pixels in yBuffer with yStride bytes a row for BGRA and RGBA.
+struct VideoFrame {
+    VIDEO_PIXEL_FORMAT type = VIDEO_PIXEL_DEFAULT;
+    int width = 0;
+    int height = 0;
+    int yStride = 0;
+    std::uint8_t* yBuffer = nullptr;
+    int rotation = 0;
+    std::int64_t renderTimeMs = 0;
+};
+
+class IVideoFrameObserver {
+  public:
+    enum VIDEO_FRAME_PROCESS_MODE { PROCESS_MODE_READ_ONLY = 0, PROCESS_MODE_READ_WRITE = 1 };
+
+    virtual ~IVideoFrameObserver() = default;
+    virtual bool onCaptureVideoFrame(VIDEO_SOURCE_TYPE sourceType, VideoFrame& videoFrame) = 0;
+    virtual bool onRenderVideoFrame(const char* channelId, uid_t remoteUid,
+                                    VideoFrame& videoFrame) = 0;
+    virtual VIDEO_FRAME_PROCESS_MODE getVideoFrameProcessMode() { return PROCESS_MODE_READ_ONLY; }
+    virtual VIDEO_PIXEL_FORMAT getVideoFormatPreference() { return VIDEO_PIXEL_DEFAULT; }
+    // A mask of the positions below.
+    virtual std::uint32_t getObservedFramePosition() { return POSITION_POST_CAPTURER; }
+
+    static constexpr std::uint32_t POSITION_POST_CAPTURER = 1;
+    static constexpr std::uint32_t POSITION_PRE_RENDERER = 2;
+    static constexpr std::uint32_t POSITION_PRE_ENCODER = 4;
+};
+
+}  // namespace base
+
+using base::IVideoFrameObserver;
+
+class IMediaEngine : public IInterface {
+  public:
+    // Replaces the observer (null removes it); frames being delivered finish first.
+    virtual int registerVideoFrameObserver(IVideoFrameObserver* observer) = 0;
+};
+
+}  // namespace vidoz::media

@@ -1,0 +1,65 @@
+#pragma once
+// The engine: one per process at a time. createVidozRtcEngine hands out the process's engine,
+// initialize makes it usable, the static release ends it (with sync true every engine thread has
+// ended and nothing is called back when it returns). Calls answer 0 or a negative code; channel
+// results arrive later on the engine's event thread.
+
+#include "vidoz_sdk/vidoz_device_manager.hpp"
+#include "vidoz_sdk/vidoz_event_handler.hpp"
+#include "vidoz_sdk/vidoz_media_engine.hpp"
+#include "vidoz_sdk/vidoz_rtc_types.hpp"
+
+namespace vidoz::rtc {
+
+class VIDOZ_SDK_API IRtcEngine {
+  public:
+    static void release(bool sync = false);
+
+    virtual int initialize(const RtcEngineContext& context) = 0;
+    virtual int queryInterface(INTERFACE_ID_TYPE iid, void** inter) = 0;
+    virtual const char* getVersion(int* build) = 0;
+
+    virtual int setChannelProfile(CHANNEL_PROFILE_TYPE profile) = 0;
+    virtual int setClientRole(CLIENT_ROLE_TYPE role) = 0;
+    virtual int joinChannel(const char* token, const char* channelId, uid_t uid,
+                            const ChannelMediaOptions& options) = 0;
+    virtual int updateChannelMediaOptions(const ChannelMediaOptions& options) = 0;
+    virtual int leaveChannel(const LeaveChannelOptions& options) = 0;
+
+    virtual int enableVideo() = 0;
+    virtual int disableVideo() = 0;
+    virtual int enableLocalVideo(bool enabled) = 0;
+    virtual int muteLocalVideoStream(bool mute) = 0;
+    virtual int enableAudio() = 0;
+    virtual int disableAudio() = 0;
+    virtual int enableLocalAudio(bool enabled) = 0;
+    virtual int muteLocalAudioStream(bool mute) = 0;
+
+    virtual int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                   const CameraCapturerConfiguration& config) = 0;
+    virtual int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
+
+  protected:
+    virtual ~IRtcEngine() = default;
+};
+
+class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
+  public:
+    // A null handler reports through the engine's own handler in its connection form.
+    virtual int joinChannelEx(const char* token, const RtcConnection& connection,
+                              const ChannelMediaOptions& options,
+                              IRtcEngineEventHandler* eventHandler) = 0;
+    virtual int updateChannelMediaOptionsEx(const ChannelMediaOptions& options,
+                                            const RtcConnection& connection) = 0;
+    virtual int leaveChannelEx(const RtcConnection& connection) = 0;
+    virtual int muteLocalVideoStreamEx(bool mute, const RtcConnection& connection) = 0;
+    virtual int muteLocalAudioStreamEx(bool mute, const RtcConnection& connection) = 0;
+};
+
+}  // namespace vidoz::rtc
+
+extern "C" {
+// The process's engine, made when there is none; null only when it cannot be made.
+VIDOZ_SDK_API vidoz::rtc::IRtcEngine* createVidozRtcEngine();
+VIDOZ_SDK_API const char* getVidozSdkVersion(int* build);
+}

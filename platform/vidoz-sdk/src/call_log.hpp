@@ -1,0 +1,27 @@
+#pragma once
+// The stand-in's record of every call: kept in memory for tests and appended to the engine's log
+// file once initialize names one. Callers pass converted arguments and never a token's value.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vidoz::standin {
+
+class CallLog {
+  public:
+    static CallLog& instance();
+
+    void append(std::string line);
+    std::vector<std::string> snapshot() const;
+    void clear();
+    // The log file of the live engine; empty stops writing to a file.
+    void set_file(std::string path);
+
+  private:
+    mutable std::mutex lock_;
+    std::vector<std::string> lines_;
+    std::string file_;
+};
+
+}  // namespace vidoz::standin

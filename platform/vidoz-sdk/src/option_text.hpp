@@ -1,0 +1,15 @@
+#pragma once
+// The call log's forms of the engine's argument types: only members that were set appear, and a
+// token shows only whether it was given.
+
+#include <string>
+
+#include "vidoz_sdk/vidoz_rtc_types.hpp"
+
+namespace vidoz::standin {
+
+std::string token_text(const char* token);
+std::string options_text(const rtc::ChannelMediaOptions& options);
+std::string connection_text(const rtc::RtcConnection& connection);
+
+}  // namespace vidoz::standin

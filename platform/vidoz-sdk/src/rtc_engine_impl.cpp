@@ -1,0 +1,414 @@
+#include "rtc_engine_impl.hpp"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+#include "call_log.hpp"
+#include "engine_interfaces.hpp"
+#include "option_text.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
+
+namespace vidoz::standin {
+
+constexpr const char* kVersion = "4.3.2.standin";
+constexpr int kBuild = 1203;
+
+namespace {
+
+struct EngineSlot {
+    std::mutex lock;
+    std::shared_ptr<RtcEngineImpl> live;
+};
+
+EngineSlot& slot() {
+    static auto* engine_slot = new EngineSlot();  // used until the process ends
+    return *engine_slot;
+}
+
+std::string text_of(const char* text) { return text ? text : ""; }
+
+bool is_camera(media::VIDEO_SOURCE_TYPE source) {
+    return source == media::VIDEO_SOURCE_CAMERA_PRIMARY ||
+           source == media::VIDEO_SOURCE_CAMERA_SECONDARY ||
+           source == media::VIDEO_SOURCE_CAMERA_THIRD ||
+           source == media::VIDEO_SOURCE_CAMERA_FOURTH;
+}
+
+bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
+    return handler && std::strcmp(handler->eventHandlerType(), "event_handler_ex") == 0;
+}
+
+}  // namespace
+
+RtcEngineImpl::RtcEngineImpl() {
+    devices_["video"] = "standin-camera-a";
+    devices_["playback"] = "standin-speaker";
+    devices_["recording"] = "standin-microphone";
+}
+
+RtcEngineImpl::~RtcEngineImpl() { shut_down(); }
+
+RtcEngineImpl* RtcEngineImpl::create() {
+    std::lock_guard guard(slot().lock);
+    if (!slot().live) slot().live = std::make_shared<RtcEngineImpl>();
+    CallLog::instance().append("createVidozRtcEngine");
+    return slot().live.get();
+}
+
+void RtcEngineImpl::release_live() {
+    std::shared_ptr<RtcEngineImpl> engine;
+    {
+        std::lock_guard guard(slot().lock);
+        engine = std::move(slot().live);
+    }
+    CallLog::instance().append(engine ? "release" : "release (no engine)");
+    if (engine) engine->shut_down();
+    CallLog::instance().set_file("");
+}
+
+bool RtcEngineImpl::alive() {
+    std::lock_guard guard(slot().lock);
+    return slot().live != nullptr;
+}
+
+int RtcEngineImpl::running_threads() {
+    std::lock_guard guard(slot().lock);
+    if (!slot().live) return 0;
+    std::lock_guard engine_guard(slot().live->lock_);
+    return static_cast<int>(slot().live->cameras_.size()) +
+           (slot().live->events_.running() ? 1 : 0);
+}
+
+void RtcEngineImpl::shut_down() {
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras;
+    {
+        std::lock_guard guard(lock_);
+        released_ = true;
+        cameras = std::move(cameras_);
+        cameras_.clear();
+        main_channel_.reset();
+        ex_channels_.clear();
+    }
+    cameras.clear();
+    sink_.set_observer(nullptr);
+    events_.stop();
+}
+
+int RtcEngineImpl::check_ready() const {
+    if (released_) return -ERR_NOT_INITIALIZED;
+    if (!initialized_) return -ERR_NOT_INITIALIZED;
+    return 0;
+}
+
+int RtcEngineImpl::record(std::string line, int code) {
+    CallLog::instance().append(fmt::format("{} -> {}", line, code));
+    return code;
+}
+
+std::unique_lock<std::mutex> RtcEngineImpl::usable(int& code) {
+    std::unique_lock guard(lock_);
+    code = check_ready();
+    return guard;
+}
+
+int RtcEngineImpl::initialize(const rtc::RtcEngineContext& context) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format(
+        "initialize appId={} channelProfile={} audioScenario={} areaCode=0x{:X} logFile={} "
+        "logSizeKB={} logLevel={} handler={}",
+        text_of(context.appId), static_cast<int>(context.channelProfile), context.audioScenario,
+        context.areaCode, text_of(context.logConfig.filePath), context.logConfig.fileSizeInKB,
+        static_cast<int>(context.logConfig.level),
+        context.eventHandler ? context.eventHandler->eventHandlerType() : "none");
+    if (released_) return record(line, -ERR_NOT_INITIALIZED);
+    if (initialized_) return record(line, -ERR_REFUSED);
+    if (text_of(context.appId).empty()) return record(line, -ERR_INVALID_APP_ID);
+    if (!context.eventHandler) return record(line, -ERR_INVALID_ARGUMENT);
+    initialized_ = true;
+    handler_ = context.eventHandler;
+    profile_ = context.channelProfile;
+    if (context.logConfig.filePath) CallLog::instance().set_file(context.logConfig.filePath);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::queryInterface(INTERFACE_ID_TYPE iid, void** inter) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("queryInterface iid={}", static_cast<int>(iid));
+    if (const int code = check_ready()) return record(line, code);
+    if (!inter) return record(line, -ERR_INVALID_ARGUMENT);
+    IInterface* made = make_interface(shared_from_this(), iid);
+    if (!made) return record(line, -ERR_NOT_SUPPORTED);
+    *inter = made;
+    return record(line, 0);
+}
+
+const char* RtcEngineImpl::getVersion(int* build) {
+    if (build) *build = kBuild;
+    CallLog::instance().append("getVersion");
+    return kVersion;
+}
+
+int RtcEngineImpl::setChannelProfile(rtc::CHANNEL_PROFILE_TYPE profile) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setChannelProfile {}", static_cast<int>(profile));
+    if (const int code = check_ready()) return record(line, code);
+    if (profile != rtc::CHANNEL_PROFILE_COMMUNICATION &&
+        profile != rtc::CHANNEL_PROFILE_LIVE_BROADCASTING)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    // The profile of a joined channel cannot change.
+    if (main_channel_) return record(line, -ERR_REFUSED);
+    profile_ = profile;
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setClientRole(rtc::CLIENT_ROLE_TYPE role) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setClientRole {}", static_cast<int>(role));
+    if (const int code = check_ready()) return record(line, code);
+    if (role != rtc::CLIENT_ROLE_BROADCASTER && role != rtc::CLIENT_ROLE_AUDIENCE)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    const auto old_role = role_;
+    role_ = role;
+    if (main_channel_ && old_role != role) {
+        rtc::IRtcEngineEventHandler* handler = handler_;
+        events_.post([handler, old_role, role] { handler->onClientRoleChanged(old_role, role); });
+    }
+    return record(line, 0);
+}
+
+void RtcEngineImpl::post_join(const rtc::RtcConnection& connection,
+                              rtc::IRtcEngineEventHandler* handler, bool main_channel) {
+    const std::string channel = text_of(connection.channelId);
+    const uid_t uid = connection.localUid;
+    events_.post([handler, channel, uid, main_channel] {
+        if (is_ex_handler(handler))
+            static_cast<rtc::IRtcEngineEventHandlerEx*>(handler)->onJoinChannelSuccess(
+                rtc::RtcConnection{channel.c_str(), uid}, 1);
+        else if (main_channel)
+            handler->onJoinChannelSuccess(channel.c_str(), uid, 1);
+    });
+}
+
+void RtcEngineImpl::post_leave(const rtc::RtcConnection& connection,
+                               rtc::IRtcEngineEventHandler* handler, bool main_channel) {
+    const std::string channel = text_of(connection.channelId);
+    const uid_t uid = connection.localUid;
+    events_.post([handler, channel, uid, main_channel] {
+        if (is_ex_handler(handler))
+            static_cast<rtc::IRtcEngineEventHandlerEx*>(handler)->onLeaveChannel(
+                rtc::RtcConnection{channel.c_str(), uid}, rtc::RtcStats{});
+        else if (main_channel)
+            handler->onLeaveChannel(rtc::RtcStats{});
+    });
+}
+
+int RtcEngineImpl::joinChannel(const char* token, const char* channelId, uid_t uid,
+                               const rtc::ChannelMediaOptions& options) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("joinChannel token={} channel={} uid={} options={}", token_text(token),
+                    text_of(channelId), uid, options_text(options));
+    if (const int code = check_ready()) return record(line, code);
+    if (text_of(channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
+    if (main_channel_) return record(line, -ERR_JOIN_CHANNEL_REJECTED);
+    main_channel_ = ChannelKey{channelId, uid};
+    if (options.clientRoleType.has_value()) role_ = options.clientRoleType.value();
+    post_join(rtc::RtcConnection{channelId, uid}, handler_, true);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::updateChannelMediaOptions(const rtc::ChannelMediaOptions& options) {
+    std::lock_guard guard(lock_);
+    const std::string line = "updateChannelMediaOptions options=" + options_text(options);
+    if (const int code = check_ready()) return record(line, code);
+    if (!main_channel_) return record(line, -ERR_NOT_READY);
+    if (options.clientRoleType.has_value()) role_ = options.clientRoleType.value();
+    return record(line, 0);
+}
+
+int RtcEngineImpl::leaveChannel(const rtc::LeaveChannelOptions& options) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format(
+        "leaveChannel stopAudioMixing={} stopAllEffect={} stopMicrophoneRecording={}",
+        options.stopAudioMixing, options.stopAllEffect, options.stopMicrophoneRecording);
+    if (const int code = check_ready()) return record(line, code);
+    if (!main_channel_) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
+    post_leave(rtc::RtcConnection{main_channel_->first.c_str(), main_channel_->second}, handler_,
+               true);
+    main_channel_.reset();
+    return record(line, 0);
+}
+
+int RtcEngineImpl::joinChannelEx(const char* token, const rtc::RtcConnection& connection,
+                                 const rtc::ChannelMediaOptions& options,
+                                 rtc::IRtcEngineEventHandler* eventHandler) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("joinChannelEx token={} connection={} options={} handler={}", token_text(token),
+                    connection_text(connection), options_text(options),
+                    eventHandler ? eventHandler->eventHandlerType() : "engine");
+    if (const int code = check_ready()) return record(line, code);
+    if (text_of(connection.channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
+    const ChannelKey key{connection.channelId, connection.localUid};
+    if (ex_channels_.contains(key) || main_channel_ == key)
+        return record(line, -ERR_JOIN_CHANNEL_REJECTED);
+    rtc::IRtcEngineEventHandler* handler = eventHandler ? eventHandler : handler_;
+    ex_channels_.emplace(key, handler);
+    post_join(connection, handler, false);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& options,
+                                               const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("updateChannelMediaOptionsEx options={} connection={}",
+                                         options_text(options), connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
+        return record(line, -ERR_NOT_READY);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = "leaveChannelEx connection=" + connection_text(connection);
+    if (const int code = check_ready()) return record(line, code);
+    const auto found =
+        ex_channels_.find(ChannelKey{text_of(connection.channelId), connection.localUid});
+    if (found == ex_channels_.end()) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
+    post_leave(connection, found->second, false);
+    ex_channels_.erase(found);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("muteLocalVideoStreamEx {} connection={}", mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
+        return record(line, -ERR_NOT_READY);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("muteLocalAudioStreamEx {} connection={}", mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
+        return record(line, -ERR_NOT_READY);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::enableVideo() {
+    std::lock_guard guard(lock_);
+    if (const int code = check_ready()) return record("enableVideo", code);
+    video_enabled_ = true;
+    return record("enableVideo", 0);
+}
+
+int RtcEngineImpl::disableVideo() {
+    std::lock_guard guard(lock_);
+    if (const int code = check_ready()) return record("disableVideo", code);
+    video_enabled_ = false;
+    return record("disableVideo", 0);
+}
+
+int RtcEngineImpl::enableLocalVideo(bool enabled) {
+    std::lock_guard guard(lock_);
+    return record(fmt::format("enableLocalVideo {}", enabled), check_ready());
+}
+
+int RtcEngineImpl::muteLocalVideoStream(bool mute) {
+    std::lock_guard guard(lock_);
+    return record(fmt::format("muteLocalVideoStream {}", mute), check_ready());
+}
+
+int RtcEngineImpl::enableAudio() {
+    std::lock_guard guard(lock_);
+    if (const int code = check_ready()) return record("enableAudio", code);
+    audio_enabled_ = true;
+    return record("enableAudio", 0);
+}
+
+int RtcEngineImpl::disableAudio() {
+    std::lock_guard guard(lock_);
+    if (const int code = check_ready()) return record("disableAudio", code);
+    audio_enabled_ = false;
+    return record("disableAudio", 0);
+}
+
+int RtcEngineImpl::enableLocalAudio(bool enabled) {
+    std::lock_guard guard(lock_);
+    return record(fmt::format("enableLocalAudio {}", enabled), check_ready());
+}
+
+int RtcEngineImpl::muteLocalAudioStream(bool mute) {
+    std::lock_guard guard(lock_);
+    return record(fmt::format("muteLocalAudioStream {}", mute), check_ready());
+}
+
+int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                      const rtc::CameraCapturerConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format(
+        "startCameraCapture source={} device={} format={}x{}@{}", static_cast<int>(sourceType),
+        text_of(config.deviceId), config.format.width, config.format.height, config.format.fps);
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    if (config.format.width <= 0 || config.format.height <= 0 || config.format.width > 4096 ||
+        config.format.height > 4096 || config.format.fps <= 0)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    // An empty id takes the current camera.
+    if (config.deviceId && *config.deviceId && !known_device("video", config.deviceId))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    if (cameras_.contains(sourceType)) return record(line, -ERR_REFUSED);
+    cameras_.emplace(sourceType, std::make_unique<CameraCapture>(
+                                     sink_, sourceType, config.format.width, config.format.height));
+    rtc::IRtcEngineEventHandler* handler = handler_;
+    events_.post([handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 1, 0); });
+    return record(line, 0);
+}
+
+int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {
+    std::unique_ptr<CameraCapture> stopped;
+    {
+        std::lock_guard guard(lock_);
+        const std::string line =
+            fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
+        if (const int code = check_ready()) return record(line, code);
+        const auto found = cameras_.find(sourceType);
+        if (found == cameras_.end()) return record(line, -ERR_NOT_READY);
+        stopped = std::move(found->second);
+        cameras_.erase(found);
+        rtc::IRtcEngineEventHandler* handler = handler_;
+        events_.post(
+            [handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 0, 0); });
+        record(line, 0);
+    }
+    return 0;
+}
+
+}  // namespace vidoz::standin
+
+void vidoz::rtc::IRtcEngine::release(bool sync) {
+    // Both forms end every engine thread before returning.
+    vidoz::standin::CallLog::instance().append(fmt::format("IRtcEngine::release sync={}", sync));
+    vidoz::standin::RtcEngineImpl::release_live();
+}
+
+extern "C" VIDOZ_SDK_API vidoz::rtc::IRtcEngine* createVidozRtcEngine() {
+    return vidoz::standin::RtcEngineImpl::create();
+}
+
+extern "C" VIDOZ_SDK_API const char* getVidozSdkVersion(int* build) {
+    if (build) *build = vidoz::standin::kBuild;
+    return vidoz::standin::kVersion;
+}
+
+namespace vidoz::standin {
+bool engine_alive() { return RtcEngineImpl::alive(); }
+int running_thread_count() { return RtcEngineImpl::running_threads(); }
+}  // namespace vidoz::standin

@@ -1,0 +1,96 @@
+#pragma once
+// The process's engine: channel, media and device state under one lock, the event thread that
+// calls the handler back, and one capture thread per capturing camera source. Interfaces handed
+// out by queryInterface share it and fail once it is released.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "camera_capture.hpp"
+#include "event_thread.hpp"
+#include "frame_sink.hpp"
+#include "vidoz_sdk/vidoz_rtc_engine.hpp"
+
+namespace vidoz::standin {
+
+class RtcEngineImpl final : public rtc::IRtcEngineEx,
+                            public std::enable_shared_from_this<RtcEngineImpl> {
+  public:
+    RtcEngineImpl();
+    ~RtcEngineImpl() override;
+
+    // The live engine, made when there is none; and its release.
+    static RtcEngineImpl* create();
+    static void release_live();
+    static bool alive();
+    static int running_threads();
+
+    int initialize(const rtc::RtcEngineContext& context) override;
+    int queryInterface(INTERFACE_ID_TYPE iid, void** inter) override;
+    const char* getVersion(int* build) override;
+    int setChannelProfile(rtc::CHANNEL_PROFILE_TYPE profile) override;
+    int setClientRole(rtc::CLIENT_ROLE_TYPE role) override;
+    int joinChannel(const char* token, const char* channelId, uid_t uid,
+                    const rtc::ChannelMediaOptions& options) override;
+    int updateChannelMediaOptions(const rtc::ChannelMediaOptions& options) override;
+    int leaveChannel(const rtc::LeaveChannelOptions& options) override;
+    int enableVideo() override;
+    int disableVideo() override;
+    int enableLocalVideo(bool enabled) override;
+    int muteLocalVideoStream(bool mute) override;
+    int enableAudio() override;
+    int disableAudio() override;
+    int enableLocalAudio(bool enabled) override;
+    int muteLocalAudioStream(bool mute) override;
+    int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                           const rtc::CameraCapturerConfiguration& config) override;
+    int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
+    int joinChannelEx(const char* token, const rtc::RtcConnection& connection,
+                      const rtc::ChannelMediaOptions& options,
+                      rtc::IRtcEngineEventHandler* eventHandler) override;
+    int updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& options,
+                                    const rtc::RtcConnection& connection) override;
+    int leaveChannelEx(const rtc::RtcConnection& connection) override;
+    int muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& connection) override;
+    int muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& connection) override;
+
+    // For the queried interfaces: the checks and the state they share with the engine.
+    std::unique_lock<std::mutex> usable(int& code);
+    FrameSink& sink() { return sink_; }
+    std::string& device(const std::string& kind) { return devices_[kind]; }
+
+  private:
+    using ChannelKey = std::pair<std::string, uid_t>;
+
+    // 0, or the code of a call the engine cannot take (released, not initialised).
+    int check_ready() const;
+    int record(std::string line, int code);
+    void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
+                   bool main_channel);
+    void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
+                    bool main_channel);
+    void shut_down();
+
+    mutable std::mutex lock_;
+    bool initialized_ = false;
+    bool released_ = false;
+    rtc::IRtcEngineEventHandler* handler_ = nullptr;
+    rtc::CHANNEL_PROFILE_TYPE profile_ = rtc::CHANNEL_PROFILE_LIVE_BROADCASTING;
+    rtc::CLIENT_ROLE_TYPE role_ = rtc::CLIENT_ROLE_AUDIENCE;
+    std::optional<ChannelKey> main_channel_;
+    // Additional channels with the handler each reports to.
+    std::map<ChannelKey, rtc::IRtcEngineEventHandler*> ex_channels_;
+    std::map<std::string, std::string> devices_;
+    bool video_enabled_ = false;
+    bool audio_enabled_ = true;
+    FrameSink sink_;
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras_;
+    EventThread events_;
+};
+
+}  // namespace vidoz::standin

@@ -1,0 +1,239 @@
+// The stand-in engine as the adapter sees it: refusals where the vendor's engine refuses, joins
+// reported later on the engine's own thread, a moving camera pattern at the observed position in
+// the asked format, tokens kept out of the log, and silence once release(true) returns.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vidoz_sdk/vidoz_rtc_engine.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace vidoz;
+using namespace vidoz::rtc;
+
+// Records events with their thread; waits for a condition with a deadline.
+class Recorder : public IRtcEngineEventHandlerEx, public media::IVideoFrameObserver {
+  public:
+    void onJoinChannelSuccess(const RtcConnection& connection, int) override {
+        add("join " + std::string(connection.channelId) + " " +
+            std::to_string(connection.localUid));
+    }
+    void onLeaveChannel(const RtcConnection& connection, const RtcStats&) override {
+        add("leave " + std::string(connection.channelId));
+    }
+    bool onCaptureVideoFrame(media::VIDEO_SOURCE_TYPE source,
+                             media::base::VideoFrame& frame) override {
+        std::lock_guard guard(lock_);
+        frames_.push_back({source, frame.type, frame.width, frame.height,
+                           standin::camera_pattern_number(frame.yBuffer), frame.yBuffer[4 + 0],
+                           frame.yBuffer[4 + 2]});
+        changed_.notify_all();
+        return true;
+    }
+    bool onRenderVideoFrame(const char*, uid_t, media::base::VideoFrame&) override { return true; }
+    media::base::VIDEO_PIXEL_FORMAT getVideoFormatPreference() override { return format; }
+
+    bool wait_for(const std::string& event) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 5s, [&] {
+            return std::find(events_.begin(), events_.end(), event) != events_.end();
+        });
+    }
+    bool wait_frames(std::size_t count) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 10s, [&] { return frames_.size() >= count; });
+    }
+
+    struct Frame {
+        media::VIDEO_SOURCE_TYPE source;
+        int type, width, height;
+        std::uint32_t number;
+        std::uint8_t byte0, byte2;  // of pixel (1, 0)
+    };
+    std::vector<Frame> frames() {
+        std::lock_guard guard(lock_);
+        return frames_;
+    }
+    std::vector<std::string> events() {
+        std::lock_guard guard(lock_);
+        return events_;
+    }
+    std::vector<std::thread::id> threads() {
+        std::lock_guard guard(lock_);
+        return threads_;
+    }
+
+    media::base::VIDEO_PIXEL_FORMAT format = media::base::VIDEO_PIXEL_BGRA;
+
+  private:
+    void add(std::string event) {
+        std::lock_guard guard(lock_);
+        events_.push_back(std::move(event));
+        threads_.push_back(std::this_thread::get_id());
+        changed_.notify_all();
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> events_;
+    std::vector<std::thread::id> threads_;
+    std::vector<Frame> frames_;
+};
+
+class VidozEngineTest : public ::testing::Test {
+  protected:
+    void TearDown() override { IRtcEngine::release(true); }
+
+    IRtcEngineEx* start() {
+        auto* engine = static_cast<IRtcEngineEx*>(createVidozRtcEngine());
+        RtcEngineContext context;
+        context.appId = "app-1";
+        context.eventHandler = &recorder;
+        EXPECT_EQ(engine->initialize(context), 0);
+        return engine;
+    }
+
+    Recorder recorder;
+};
+
+TEST_F(VidozEngineTest, RefusesWhereTheVendorEngineRefuses) {
+    auto* engine = static_cast<IRtcEngineEx*>(createVidozRtcEngine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(createVidozRtcEngine(), engine) << "one engine per process";
+    EXPECT_EQ(engine->joinChannel("t", "room", 1, {}), -ERR_NOT_INITIALIZED);
+    RtcEngineContext context;
+    context.eventHandler = &recorder;
+    context.appId = "";
+    EXPECT_EQ(engine->initialize(context), -ERR_INVALID_APP_ID);
+    context.appId = "app-1";
+    ASSERT_EQ(engine->initialize(context), 0);
+    EXPECT_EQ(engine->initialize(context), -ERR_REFUSED);
+
+    std::string long_id(MAX_DEVICE_ID_LENGTH, 'c');
+    CameraCapturerConfiguration unknown_camera;
+    unknown_camera.deviceId = "no-such-camera";
+    CameraCapturerConfiguration long_camera;
+    long_camera.deviceId = long_id.c_str();
+    util::AutoPtr<IVidozParameter> parameter;
+    ASSERT_TRUE(parameter.queryInterface(engine, VIDOZ_IID_PARAMETER_ENGINE));
+    util::AutoPtr<IVideoDeviceManager> cameras;
+    ASSERT_TRUE(cameras.queryInterface(engine, VIDOZ_IID_VIDEO_DEVICE_MANAGER));
+    void* nothing = nullptr;
+
+    const struct {
+        const char* what;
+        int code;
+        int expected;
+    } cases[] = {
+        {"leave unjoined", engine->leaveChannel({}), -ERR_LEAVE_CHANNEL_REJECTED},
+        {"update unjoined", engine->updateChannelMediaOptions({}), -ERR_NOT_READY},
+        {"empty channel", engine->joinChannel("t", "", 1, {}), -ERR_INVALID_CHANNEL_NAME},
+        {"join", engine->joinChannel("t", "room", 1, {}), 0},
+        {"join twice", engine->joinChannel("t", "other", 2, {}), -ERR_JOIN_CHANNEL_REJECTED},
+        {"ex on the main channel", engine->joinChannelEx("t", {"room", 1}, {}, nullptr),
+         -ERR_JOIN_CHANNEL_REJECTED},
+        {"ex leave unjoined", engine->leaveChannelEx({"side", 3}), -ERR_LEAVE_CHANNEL_REJECTED},
+        {"role 3", engine->setClientRole(static_cast<CLIENT_ROLE_TYPE>(3)), -ERR_INVALID_ARGUMENT},
+        {"profile in channel", engine->setChannelProfile(CHANNEL_PROFILE_COMMUNICATION),
+         -ERR_REFUSED},
+        {"unknown camera",
+         engine->startCameraCapture(media::VIDEO_SOURCE_CAMERA_PRIMARY, unknown_camera),
+         -ERR_INVALID_ARGUMENT},
+        {"512-byte camera id",
+         engine->startCameraCapture(media::VIDEO_SOURCE_CAMERA_PRIMARY, long_camera),
+         -ERR_INVALID_ARGUMENT},
+        {"screen as camera", engine->startCameraCapture(media::VIDEO_SOURCE_SCREEN_PRIMARY, {}),
+         -ERR_INVALID_ARGUMENT},
+        {"stop idle camera", engine->stopCameraCapture(media::VIDEO_SOURCE_CAMERA_SECONDARY),
+         -ERR_NOT_READY},
+        {"unknown device", cameras->setDevice("no-such-camera"), -ERR_INVALID_ARGUMENT},
+        {"known device", cameras->setDevice("standin-camera-b"), 0},
+        {"parameters not JSON", parameter->setParameters("{\"che.video\":"), -ERR_INVALID_ARGUMENT},
+        {"parameters not an object", parameter->setParameters("[1]"), -ERR_INVALID_ARGUMENT},
+        {"parameters", parameter->setParameters("{\"che.video.fps\":15}"), 0},
+        {"unknown interface", engine->queryInterface(static_cast<INTERFACE_ID_TYPE>(9), &nothing),
+         -ERR_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.code, c.expected) << c.what;
+    }
+    IRtcEngine::release(true);
+    EXPECT_EQ(parameter->setParameters("{}"), -ERR_NOT_INITIALIZED) << "after release";
+    EXPECT_FALSE(standin::engine_alive());
+}
+
+TEST_F(VidozEngineTest, JoinsAnswerOnTheEngineThreadAndTheLogHoldsNoToken) {
+    IRtcEngineEx* engine = start();
+    standin::clear_call_log();
+    ChannelMediaOptions options;
+    options.publishCameraTrack = true;
+    options.token = "secret-token-value";
+    ASSERT_EQ(engine->joinChannel("secret-token-value", "room", 7, options), 0);
+    ASSERT_EQ(engine->joinChannelEx("secret-token-value", {"side", 8}, {}, nullptr), 0);
+    ASSERT_TRUE(recorder.wait_for("join room 7"));
+    ASSERT_TRUE(recorder.wait_for("join side 8"));
+    for (const auto& thread : recorder.threads()) {
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    ASSERT_EQ(engine->leaveChannelEx({"side", 8}), 0);
+    ASSERT_TRUE(recorder.wait_for("leave side"));
+    const auto log = standin::call_log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0],
+              "joinChannel token=<set> channel=room uid=7 options={publishCameraTrack=true, "
+              "token=<set>} -> 0");
+    for (const auto& line : log) {
+        EXPECT_EQ(line.find("secret-token-value"), std::string::npos) << line;
+    }
+}
+
+TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
+    const struct {
+        media::base::VIDEO_PIXEL_FORMAT format;
+        media::VIDEO_SOURCE_TYPE source;
+    } cases[] = {{media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY},
+                 {media::base::VIDEO_PIXEL_RGBA, media::VIDEO_SOURCE_CAMERA_SECONDARY}};
+    for (const auto& c : cases) {
+        Recorder observer;
+        observer.format = c.format;
+        IRtcEngineEx* engine = start();
+        util::AutoPtr<media::IMediaEngine> media_engine;
+        ASSERT_TRUE(media_engine.queryInterface(engine, VIDOZ_IID_MEDIA_ENGINE));
+        ASSERT_EQ(media_engine->registerVideoFrameObserver(&observer), 0);
+        CameraCapturerConfiguration config;
+        config.deviceId = "";
+        config.format = {64, 48, 15};
+        ASSERT_EQ(engine->startCameraCapture(c.source, config), 0);
+        EXPECT_EQ(engine->startCameraCapture(c.source, config), -ERR_REFUSED);
+        EXPECT_EQ(standin::running_thread_count(), 2);
+        ASSERT_TRUE(observer.wait_frames(3));
+        IRtcEngine::release(true);
+        EXPECT_EQ(standin::running_thread_count(), 0);
+        const auto frames = observer.frames();
+        std::this_thread::yield();
+        EXPECT_EQ(observer.frames().size(), frames.size()) << "no frame after release";
+        for (std::size_t n = 0; n < frames.size(); ++n) {
+            EXPECT_EQ(frames[n].source, c.source);
+            EXPECT_EQ(frames[n].type, c.format);
+            EXPECT_EQ(frames[n].width, 64);
+            EXPECT_EQ(frames[n].height, 48);
+            EXPECT_EQ(frames[n].number, n);
+            // Pixel (1, 0): blue 1 + 3n, red 0, in the asked order.
+            const std::uint8_t blue =
+                c.format == media::base::VIDEO_PIXEL_RGBA ? frames[n].byte2 : frames[n].byte0;
+            EXPECT_EQ(blue, static_cast<std::uint8_t>(1 + 3 * n));
+        }
+    }
+}
+
+}  // namespace
