@@ -39,6 +39,20 @@ std::string room_key(std::uint32_t room_id, const char* str_room_id) {
     return room_id != 0 ? fmt::format("#{}", room_id) : fmt::format("'{}'", text_of(str_room_id));
 }
 
+// What a room entry's log line adds after the scene: the credentials by name only (an empty
+// signature as such), the text room beside a numeric one, and the recording names.
+std::string entry_extras(const TRTCParams& params) {
+    std::string extras = text_of(params.userSig).empty() ? "no userSig" : "userSig";
+    if (params.roomId != 0 && params.strRoomId)
+        extras += fmt::format(", strRoomId: '{}'", params.strRoomId);
+    if (params.privateMapKey) extras += ", privateMapKey";
+    if (params.streamId) extras += fmt::format(", streamId: {}", params.streamId);
+    if (params.userDefineRecordId)
+        extras += fmt::format(", userDefineRecordId: {}", params.userDefineRecordId);
+    if (params.businessInfo) extras += ", businessInfo";
+    return extras;
+}
+
 // The first failing check of a room entry, or 0.
 std::int32_t check_params(const TRTCParams& params) {
     if (params.sdkAppId == 0) return ERR_SDK_APPID_INVALID;
@@ -127,9 +141,9 @@ void CloudInstance::removeCallback(ITRTCCloudCallback* callback) {
 
 void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     const std::string room = room_key(params.roomId, params.strRoomId);
-    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, userSig{}",
+    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, {}",
                     params.sdkAppId, text_of(params.userId), room, static_cast<int>(params.role),
-                    static_cast<int>(scene), params.privateMapKey ? ", privateMapKey" : ""));
+                    static_cast<int>(scene), entry_extras(params)));
     const auto started = std::chrono::steady_clock::now();
     std::int32_t failure = check_params(params);
     {
@@ -354,6 +368,7 @@ void CloudInstance::stopPublishMediaStream(const char* taskId) {
 }
 
 void CloudInstance::notice_remote_enter(const std::string& user) {
+    log("onRemoteUserEnterRoom " + user);
     room_notice(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
 }
@@ -365,6 +380,7 @@ void CloudInstance::notice_remote_leave(const std::string& user) {
         if (const auto found = remote_views_.find(user); found != remote_views_.end())
             found->second.first_shown = false;
     }
+    log("onRemoteUserLeaveRoom " + user);
     room_notice(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
 }

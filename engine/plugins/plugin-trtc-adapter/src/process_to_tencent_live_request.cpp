@@ -58,6 +58,11 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
                     std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
             return 0;
+        case 18:
+            answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
+                TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
+                    std::get<request_either::ARoomEnterLeaveTencent18Request>(*either).value)});
+            return 0;
         case 24:
             answer.emplace(response_either::AInstanceConfig24Response{
                 TencentRtcEngine::c_tencent_24_instance_config(

@@ -48,6 +48,13 @@ using ToTencentLive27GetTencentVersionRequest =
 using ToTencentLive27GetTencentVersionResponse = tencent_client::
     to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionResponse;
 
+using ToTencentLive18RoomEnterLeaveTencentRequest = tencent_client::
+    to_tencent_live_18_room_enter_leave_tencent::ToTencentLive18RoomEnterLeaveTencentRequest;
+using ToTencentLive18RoomEnterLeaveTencentResponse = tencent_client::
+    to_tencent_live_18_room_enter_leave_tencent::ToTencentLive18RoomEnterLeaveTencentResponse;
+namespace room_request = tencent_client::to_tencent_live_18_room_enter_leave_tencent::
+    to_tencent_live18_room_enter_leave_tencent_request;
+
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
 using ProcessEnabledInfo =

@@ -39,11 +39,15 @@ class TencentRtcEngine {
     // TRTC pixel format 5 (RGBA32) when the launch parameters ask for RGBA frames, else 3.
     static std::int32_t convert_to_tencent_video_format();
     static std::int32_t convert_proto_role_type_to_tencent(std::int32_t role);
+    // Scenes 1 to 3 pass through; every other value is the video call (0).
+    static std::int32_t convert_proto_scene_to_tencent(std::int32_t scene);
 
     static ToTencentLive10GetVersionResponse c_tencent_10_get_version(
         const ToTencentLive10GetVersionRequest& request);
     static ToTencentLive11AllocTencentLiveEngineResponse c_tencent_11_alloc_tencent_live_engine(
         const ToTencentLive11AllocTencentLiveEngineRequest& request);
+    static ToTencentLive18RoomEnterLeaveTencentResponse c_tencent_18_room_enter_leave_tencent(
+        const ToTencentLive18RoomEnterLeaveTencentRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

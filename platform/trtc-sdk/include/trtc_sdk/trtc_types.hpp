@@ -56,6 +56,7 @@ enum TRTCLogLevel : std::int32_t {
 };
 
 // Room entry: a numeric room (roomId) or, when roomId is 0, a text room (strRoomId).
+// Texts are optional (null) and belong to the caller.
 struct TRTCParams {
     std::uint32_t sdkAppId = 0;
     const char* userId = nullptr;
@@ -63,7 +64,10 @@ struct TRTCParams {
     std::uint32_t roomId = 0;
     const char* strRoomId = nullptr;
     TRTCRoleType role = TRTCRoleAnchor;
+    const char* streamId = nullptr;
+    const char* userDefineRecordId = nullptr;
     const char* privateMapKey = nullptr;
+    const char* businessInfo = nullptr;
 };
 
 struct TRTCSwitchRoomConfig {
