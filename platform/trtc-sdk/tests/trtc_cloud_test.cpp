@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +52,18 @@ class Recorder : public trtc::ITRTCCloudCallback {
                            std::int32_t height) override {
         add(std::string("first ") + user + " " + std::to_string(width) + "x" +
             std::to_string(height));
+    }
+
+    void onError(std::int32_t code, const char*) override { add("error " + std::to_string(code)); }
+    void onScreenCaptureStarted() override { add("screen started"); }
+    void onScreenCapturePaused(std::int32_t reason) override {
+        add("screen paused " + std::to_string(reason));
+    }
+    void onScreenCaptureResumed(std::int32_t reason) override {
+        add("screen resumed " + std::to_string(reason));
+    }
+    void onScreenCaptureStoped(std::int32_t reason) override {
+        add("screen stopped " + std::to_string(reason));
     }
 
     bool wait_for(const std::string& event) {
@@ -392,6 +406,102 @@ TEST(TrtcCloud, ProxyNeedsAHostAndAPort) {
     EXPECT_EQ(premier->setSocks5Proxy("127.0.0.1", 0, "", "", {}), -1);
     EXPECT_EQ(premier->setSocks5Proxy("127.0.0.1", 8898, "", "", {}), 0);
     EXPECT_EQ(trtc::standin::socks5_proxy(), "127.0.0.1:8898");
+}
+
+TEST(TrtcCloud, ScreenSharingReportsEachChangeOfItsStateOnly) {
+    trtc::standin::set_synchronous(true);
+    SubCloud sub;
+    trtc::standin::set_synchronous(false);
+    trtc::TRTCVideoEncParam encoder;
+    struct Step {
+        std::function<void(ITRTCCloud&)> call;
+        std::vector<std::string> reported;
+    };
+    const auto source = [](trtc::TRTCScreenCaptureSourceType type, std::uintptr_t id) {
+        trtc::TRTCScreenCaptureSourceInfo info;
+        info.type = type;
+        info.sourceId = reinterpret_cast<void*>(id);
+        return info;
+    };
+    const std::vector<Step> steps = {
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeSmall, nullptr);
+         },
+         {"error -1308"}},
+        {[&](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeSub, &encoder);
+         },
+         {"screen started"}},
+        {[](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeBig, nullptr);
+         },
+         {}},
+        {[](ITRTCCloud& c) { c.resumeScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {"screen paused 0"}},
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) { c.resumeScreenCapture(); }, {"screen resumed 0"}},
+        {[&](ITRTCCloud& c) {
+             c.selectScreenCaptureTarget(source(trtc::TRTCScreenCaptureSourceTypeWindow, 101), {},
+                                         {});
+         },
+         {}},
+        {[&](ITRTCCloud& c) {
+             c.selectScreenCaptureTarget(source(trtc::TRTCScreenCaptureSourceTypeScreen, 101), {},
+                                         {});
+         },
+         {"error -1308"}},
+        {[](ITRTCCloud& c) { c.stopScreenCapture(); }, {"screen stopped 0"}},
+        {[](ITRTCCloud& c) { c.stopScreenCapture(); }, {}},
+    };
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        const std::size_t before = sub.events.events().size();
+        steps[n].call(*sub.cloud);
+        const auto events = sub.events.events();
+        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before),
+                                           events.end()),
+                  steps[n].reported)
+            << "step " << n;
+    }
+}
+
+TEST(TrtcCloud, ScreenSourcesFollowTheSettingAndListsLiveUntilReleased) {
+    SubCloud sub;
+    struct Case {
+        const char* setting;
+        std::vector<std::string> listed;  // type, id and name of each source
+    };
+    for (const Case& c : std::vector<Case>{
+             {nullptr, {"1 1 Main display main", "0 101 Class notes"}},
+             {"", {}},
+             {"screen A;screen B;minimized C;bogus D;window",
+              {"1 1 A main", "1 2 B", "0 101 C minimized", "0 102 "}},
+         }) {
+        if (c.setting) {
+            ::setenv("TRTC_SCREEN_SOURCES", c.setting, 1);
+        } else {
+            ::unsetenv("TRTC_SCREEN_SOURCES");
+        }
+        trtc::ITRTCScreenCaptureSourceList* list =
+            sub.cloud->getScreenCaptureSources({3, 1}, {0, 0});
+        ::unsetenv("TRTC_SCREEN_SOURCES");
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> listed;
+        for (std::uint32_t n = 0; n < list->getCount(); ++n) {
+            const trtc::TRTCScreenCaptureSourceInfo info = list->getSourceInfo(n);
+            listed.push_back(std::to_string(info.type) + " " +
+                             std::to_string(reinterpret_cast<std::uintptr_t>(info.sourceId)) + " " +
+                             info.sourceName + (info.isMainScreen ? " main" : "") +
+                             (info.isMinimizeWindow ? " minimized" : ""));
+            EXPECT_EQ(info.thumbBGRA.length, 12u);
+            EXPECT_EQ(info.thumbBGRA.width, 3u);
+            EXPECT_EQ(info.iconBGRA.buffer, nullptr);
+        }
+        EXPECT_EQ(list->getSourceInfo(list->getCount()).type,
+                  trtc::TRTCScreenCaptureSourceTypeUnknown);
+        list->release();
+        EXPECT_EQ(listed, c.listed) << (c.setting ? c.setting : "unset");
+    }
 }
 
 }  // namespace
