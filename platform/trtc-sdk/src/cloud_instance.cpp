@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "call_log.hpp"
 #include "pixel_order.hpp"
+#include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 
 namespace trtc::standin {
@@ -37,6 +39,20 @@ std::string text_of(const char* text) { return text ? text : ""; }
 
 std::string room_key(std::uint32_t room_id, const char* str_room_id) {
     return room_id != 0 ? fmt::format("#{}", room_id) : fmt::format("'{}'", text_of(str_room_id));
+}
+
+// What a room entry's log line adds after the scene: the credentials by name only (an empty
+// signature as such), the text room beside a numeric one, and the recording names.
+std::string entry_extras(const TRTCParams& params) {
+    std::string extras = text_of(params.userSig).empty() ? "no userSig" : "userSig";
+    if (params.roomId != 0 && params.strRoomId)
+        extras += fmt::format(", strRoomId: '{}'", params.strRoomId);
+    if (params.privateMapKey) extras += ", privateMapKey";
+    if (params.streamId) extras += fmt::format(", streamId: {}", params.streamId);
+    if (params.userDefineRecordId)
+        extras += fmt::format(", userDefineRecordId: {}", params.userDefineRecordId);
+    if (params.businessInfo) extras += ", businessInfo";
+    return extras;
 }
 
 // The first failing check of a room entry, or 0.
@@ -127,9 +143,9 @@ void CloudInstance::removeCallback(ITRTCCloudCallback* callback) {
 
 void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     const std::string room = room_key(params.roomId, params.strRoomId);
-    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, userSig{}",
+    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, {}",
                     params.sdkAppId, text_of(params.userId), room, static_cast<int>(params.role),
-                    static_cast<int>(scene), params.privateMapKey ? ", privateMapKey" : ""));
+                    static_cast<int>(scene), entry_extras(params)));
     const auto started = std::chrono::steady_clock::now();
     std::int32_t failure = check_params(params);
     {
@@ -141,6 +157,7 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     // The room reports to this cloud's callbacks too, so it is asked without the lock.
     std::string failure_text;
     if (failure == 0) {
+        begin_entry();
         SeatTaken taken = take_seat(room, params.userId, this);
         std::lock_guard guard(lock_);
         if (taken.seat) {
@@ -165,7 +182,28 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
                              std::chrono::steady_clock::now() - started)
                              .count();
     const std::int64_t result = failure != 0 ? failure : elapsed + 1;
-    report([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+    end_entry([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+}
+
+void CloudInstance::begin_entry() {
+    std::lock_guard guard(notice_lock_);
+    entering_ = true;
+}
+
+void CloudInstance::room_notice(Notice notice) {
+    std::lock_guard guard(notice_lock_);
+    if (entering_)
+        held_notices_.push_back(std::move(notice));
+    else
+        report(std::move(notice));
+}
+
+void CloudInstance::end_entry(Notice result) {
+    std::lock_guard guard(notice_lock_);
+    report(std::move(result));
+    for (Notice& notice : held_notices_) report(std::move(notice));
+    held_notices_.clear();
+    entering_ = false;
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
@@ -219,6 +257,7 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         leave_room_locked(guard);
         in_room_ = true;
         guard.unlock();
+        begin_entry();
         SeatTaken taken = take_seat(room, user, this);
         guard.lock();
         if (taken.seat) {
@@ -232,7 +271,7 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
     }
     guard.unlock();
     if (code == 0) share_video_state();
-    report([code](ITRTCCloudCallback& callback) {
+    end_entry([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRoom(code, code == 0 ? "" : "switch room failed");
     });
 }
@@ -331,7 +370,9 @@ void CloudInstance::stopPublishMediaStream(const char* taskId) {
 }
 
 void CloudInstance::notice_remote_enter(const std::string& user) {
-    report([user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
+    log("onRemoteUserEnterRoom " + user);
+    room_notice(
+        [user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
 }
 
 void CloudInstance::notice_remote_leave(const std::string& user) {
@@ -341,12 +382,13 @@ void CloudInstance::notice_remote_leave(const std::string& user) {
         if (const auto found = remote_views_.find(user); found != remote_views_.end())
             found->second.first_shown = false;
     }
-    report(
+    log("onRemoteUserLeaveRoom " + user);
+    room_notice(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
 }
 
 void CloudInstance::notice_video(const std::string& user, bool available) {
-    report([user, available](ITRTCCloudCallback& callback) {
+    room_notice([user, available](ITRTCCloudCallback& callback) {
         callback.onUserVideoAvailable(user.c_str(), available);
     });
 }
@@ -530,6 +572,93 @@ std::int32_t CloudInstance::enableLocalVideoCustomProcess(bool enable, TRTCVideo
     process_enabled_ = enable;
     if (enable) process_format_ = format;
     return 0;
+}
+
+ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,
+                                                                     const SIZE& iconSize) {
+    std::vector<ScreenSource> sources = current_screen_sources();
+    log(fmt::format("getScreenCaptureSources thumb: {}x{}, icon: {}x{}, found: {}", thumbSize.cx,
+                    thumbSize.cy, iconSize.cx, iconSize.cy, sources.size()));
+    return make_source_list(std::move(sources), thumbSize, iconSize);
+}
+
+void CloudInstance::selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                              const RECT& captureRect,
+                                              const TRTCScreenCaptureProperty& property) {
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(source.sourceId));
+    log(fmt::format(
+        "selectScreenCaptureTarget type: {}, sourceId: {}, sourceName: {}, rect: ({}, {}, {}, {}), "
+        "captureMouse: {:d}, highLight: {:d}, highPerformance: {:d}, highLightColor: {}, "
+        "highLightWidth: {}, childWindow: {:d}",
+        static_cast<int>(source.type), id, source.sourceName ? source.sourceName : "",
+        captureRect.left, captureRect.top, captureRect.right, captureRect.bottom,
+        property.enableCaptureMouse, property.enableHighLight, property.enableHighPerformance,
+        property.highLightColor, property.highLightWidth, property.enableCaptureChildWindow));
+    const std::vector<ScreenSource> sources = current_screen_sources();
+    const bool known = std::ranges::any_of(sources, [&](const ScreenSource& offered) {
+        return offered.id == id && offered.type == source.type;
+    });
+    if (!known) {
+        const std::string text = fmt::format("no screen capture source {} of type {}", id,
+                                             static_cast<int>(source.type));
+        report([text](ITRTCCloudCallback& callback) {
+            callback.onError(ERR_SCREEN_CAPTURE_START_FAIL, text.c_str());
+        });
+        return;
+    }
+    std::lock_guard guard(lock_);
+    screen_target_ = id;
+}
+
+bool CloudInstance::move_screen_share(std::initializer_list<ScreenShare> from, ScreenShare to) {
+    std::lock_guard guard(lock_);
+    if (std::ranges::find(from, screen_share_) == from.end()) return false;
+    screen_share_ = to;
+    return true;
+}
+
+void CloudInstance::startScreenCapture(void* /*view*/, TRTCVideoStreamType streamType,
+                                       TRTCVideoEncParam* encParam) {
+    std::uint64_t target = 0;
+    {
+        std::lock_guard guard(lock_);
+        target = screen_target_;
+    }
+    log(fmt::format("startScreenCapture source: {}, streamType: {}, encParam: {}", target,
+                    static_cast<int>(streamType),
+                    encParam ? fmt::format("resolution {}, resMode {}, fps {}, bitrate {}, "
+                                           "minBitrate {}, adjustRes {:d}",
+                                           encParam->videoResolution, encParam->resMode,
+                                           encParam->videoFps, encParam->videoBitrate,
+                                           encParam->minVideoBitrate, encParam->enableAdjustRes)
+                             : std::string("none")));
+    if (streamType != TRTCVideoStreamTypeBig && streamType != TRTCVideoStreamTypeSub) {
+        report([](ITRTCCloudCallback& callback) {
+            callback.onError(ERR_SCREEN_CAPTURE_START_FAIL,
+                             "screen sharing takes the big or the sub stream");
+        });
+        return;
+    }
+    if (move_screen_share({ScreenShare::Off}, ScreenShare::Running))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureStarted(); });
+}
+
+void CloudInstance::stopScreenCapture() {
+    log("stopScreenCapture");
+    if (move_screen_share({ScreenShare::Running, ScreenShare::Paused}, ScreenShare::Off))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureStoped(0); });
+}
+
+void CloudInstance::pauseScreenCapture() {
+    log("pauseScreenCapture");
+    if (move_screen_share({ScreenShare::Running}, ScreenShare::Paused))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCapturePaused(0); });
+}
+
+void CloudInstance::resumeScreenCapture() {
+    log("resumeScreenCapture");
+    if (move_screen_share({ScreenShare::Paused}, ScreenShare::Running))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureResumed(0); });
 }
 
 void CloudInstance::setLogLevel(TRTCLogLevel level) {

@@ -1,10 +1,13 @@
 #pragma once
 // One cloud: the shared instance or a sub-cloud. It keeps its room state, its callbacks, its
 // remote views and its processing switch under one lock, reports through its event thread,
-// runs a camera thread while the local preview is on and sends the camera's frames to its room.
+// runs a camera thread while the local preview is on and sends the camera's frames to its room;
+// it shares one screen source at a time.
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +54,16 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::int32_t setRemoteVideoRenderCallback(const char* userId, TRTCVideoPixelFormat format,
                                               TRTCVideoBufferType type,
                                               ITRTCVideoRenderCallback* callback) override;
+    ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                          const SIZE& iconSize) override;
+    void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                   const RECT& captureRect,
+                                   const TRTCScreenCaptureProperty& property) override;
+    void startScreenCapture(void* view, TRTCVideoStreamType streamType,
+                            TRTCVideoEncParam* encParam) override;
+    void stopScreenCapture() override;
+    void pauseScreenCapture() override;
+    void resumeScreenCapture() override;
     std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) override;
     std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
                                                TRTCVideoBufferType type) override;
@@ -73,6 +86,12 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     template <class Report>
     void report(Report report);
     void leave_room_locked(std::unique_lock<std::mutex>& guard);
+    // Room notices that come while an entry is under way wait until its result is reported:
+    // the members of a room are announced after the entry, as the vendor's cloud does.
+    using Notice = std::function<void(ITRTCCloudCallback&)>;
+    void begin_entry();
+    void room_notice(Notice notice);
+    void end_entry(Notice result);
     void stop_camera();
     // Tells the room whether this cloud's video runs: its camera is on and it is an anchor.
     void share_video_state();
@@ -105,8 +124,18 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
         bool first_shown = false;
     };
     std::map<std::string, RemoteView> remote_views_;
+    std::mutex notice_lock_;
+    bool entering_ = false;
+    std::vector<Notice> held_notices_;
     // Orders the video state messages of command and camera threads; taken before lock_.
     std::mutex video_state_lock_;
+
+    // Screen sharing: the selected source's number (0 for the main screen) and the state.
+    enum class ScreenShare { Off, Running, Paused };
+    std::uint64_t screen_target_ = 0;
+    ScreenShare screen_share_ = ScreenShare::Off;
+    // Moves the share to `to` when it is in one of `from`; whether it moved.
+    bool move_screen_share(std::initializer_list<ScreenShare> from, ScreenShare to);
 
     std::condition_variable camera_wake_;
     bool camera_on_ = false;

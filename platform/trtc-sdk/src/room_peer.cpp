@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -18,18 +18,17 @@ namespace {
 constexpr timeval kAnswerWait{5, 0};
 
 int connect_service(const std::string& directory, std::string& why) {
-    const std::string path = directory + "/" + kServiceSocketName;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        why = fmt::format("room service path too long: {}", path);
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    sockaddr_un address;
+    if (!service_address(directory, address, why)) return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        why = fmt::format("no room service at {}: {}", path, std::strerror(errno));
+        why = fmt::format("no room service at {}: {}", address.sun_path, std::strerror(errno));
         if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    if (!same_user(fd)) {
+        why = fmt::format("the room service at {} runs as another user", address.sun_path);
+        ::close(fd);
         return -1;
     }
     return fd;

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,25 +18,12 @@ namespace {
 // How long a write to a connection may stall before the connection is dropped.
 constexpr timeval kWriteStall{2, 0};
 
-sockaddr_un socket_address(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
 bool someone_listens(const sockaddr_un& address) {
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool listens = probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address),
                                                  sizeof address) == 0;
     if (probe >= 0) ::close(probe);
     return listens;
-}
-
-bool same_user(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 }  // namespace
@@ -84,16 +70,13 @@ class RoomService::Connection final : public RoomMember {
 
 std::unique_ptr<RoomService> RoomService::open(const std::string& directory,
                                                std::size_t message_limit, std::string& why) {
-    const std::string path = directory + "/" + kServiceSocketName;
-    if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-        why = fmt::format("room service path too long: {}", path);
-        return nullptr;
-    }
+    sockaddr_un address;
+    if (!service_address(directory, address, why)) return nullptr;
+    const std::string path = address.sun_path;
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
         why = fmt::format("cannot make the room directory {}: {}", directory, std::strerror(errno));
         return nullptr;
     }
-    const sockaddr_un address = socket_address(path);
     if (someone_listens(address)) {
         why = fmt::format("a room service already listens at {}", path);
         return nullptr;

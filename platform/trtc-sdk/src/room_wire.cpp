@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "trtc_sdk/trtc_types.hpp"
@@ -145,6 +146,24 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
 }
 
 }  // namespace
+
+bool service_address(const std::string& directory, sockaddr_un& address, std::string& why) {
+    const std::string path = directory + "/" + kServiceSocketName;
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        why = fmt::format("room service path too long: {}", path);
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool same_user(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
 
 std::string encode(const WireMessage& message) {
     std::string body(1, static_cast<char>(message.kind));

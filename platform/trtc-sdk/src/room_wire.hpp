@@ -4,6 +4,8 @@
 // (32-bit little-endian integers, texts as a 16-bit length and the bytes). Reading checks the
 // length against a bound and every field against the kind before a message is taken.
 
+#include <sys/un.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +64,13 @@ struct WireResult {
 inline constexpr std::size_t kWireDefaultLimit = 4 * 1024 * 1024;
 // The service's socket in a room directory.
 inline constexpr const char* kServiceSocketName = "room-service.sock";
+
+// The address of the service's socket in `directory`; false with `why` when the path does not
+// fit a socket address.
+bool service_address(const std::string& directory, sockaddr_un& address, std::string& why);
+// Whether the process at the other end of a connected socket runs as this process's user: the
+// service and its clouds take no one else.
+bool same_user(int fd);
 
 std::string encode(const WireMessage& message);
 // A frame message of `kind` (Frame or UserFrame) with a copy of the frame's pixels, and the

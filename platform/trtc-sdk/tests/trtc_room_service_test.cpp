@@ -18,16 +18,17 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "line_process.hpp"
 #include "room_wire.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -39,93 +40,7 @@ using trtc::standin::WireMessage;
 // A bound on every wait, so that a fault fails the test instead of hanging it.
 constexpr auto kPatience = 20s;
 
-// A child program whose standard input the test writes and whose output lines it reads.
-class LineProcess {
-  public:
-    explicit LineProcess(std::vector<std::string> argv) {
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<char*> args;
-        for (auto& arg : argv) args.push_back(arg.data());
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-    ~LineProcess() {
-        kill();
-        close_input();
-        ::close(output_);
-    }
-    LineProcess(const LineProcess&) = delete;
-    LineProcess& operator=(const LineProcess&) = delete;
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void close_input() {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-    }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    // The exit status once the program ends by itself.
-    int wait_exit() {
-        int status = -1;
-        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-        return status;
-    }
-    // The first line not yet taken that starts with `start`, waiting for more output as
-    // needed; empty when the output ends first.
-    std::string wait_line(const std::string& start) {
-        const auto deadline = Clock::now() + kPatience;
-        for (std::size_t seen = 0;;) {
-            for (auto end = text_.find('\n'); end != std::string::npos; end = text_.find('\n')) {
-                lines_.push_back(text_.substr(0, end));
-                taken_.push_back(false);
-                text_.erase(0, end + 1);
-            }
-            for (; seen < lines_.size(); ++seen)
-                if (!taken_[seen] && lines_[seen].starts_with(start)) {
-                    taken_[seen] = true;
-                    return lines_[seen];
-                }
-            pollfd ready{output_, POLLIN, 0};
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-                return {};
-            char buffer[4096];
-            const ssize_t got = ::read(output_, buffer, sizeof buffer);
-            if (got <= 0) return {};
-            text_.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    // Every line read so far.
-    const std::vector<std::string>& lines() const { return lines_; }
-
-  private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
-    std::string text_;
-    std::vector<std::string> lines_;
-    std::vector<bool> taken_;
-};
+using test_support::LineProcess;
 
 // The room service of a directory, ready once it has said where it listens.
 class ServiceProcess : public LineProcess {
@@ -335,6 +250,9 @@ TEST_F(RoomServiceTest, OnlyMembersOfOneRoomMeetAndAUserSitsOnce) {
     EXPECT_EQ(std::ranges::count_if(lines, [](const auto& l) { return l.starts_with("remote"); }),
               1);
     EXPECT_EQ(late.wait_line("remote enter"), "remote enter teacher");
+    // The entry is reported before the members already there.
+    const auto& seen = late.lines();
+    EXPECT_LT(std::ranges::find(seen, "entered"), std::ranges::find(seen, "remote enter teacher"));
 }
 
 TEST_F(RoomServiceTest, NoServiceFailsTheEntryWithAnError) {
@@ -357,20 +275,29 @@ TEST_F(RoomServiceTest, NoServiceFailsTheEntryWithAnError) {
 }
 
 TEST_F(RoomServiceTest, AServiceThatEndsIsReportedAsALostConnection) {
-    auto service = std::make_unique<ServiceProcess>(directory_.path());
-    ASSERT_TRUE(service->listening());
-    OwnCloud own;
-    own.enter("class-7", "teacher");
-    ASSERT_TRUE(own.events().wait_for("entered"));
-    service->kill();
-    EXPECT_TRUE(own.events().wait_for("connection lost"));
-    // A new service in the same directory seats the user again after a new entry.
-    service = std::make_unique<ServiceProcess>(directory_.path());
-    ASSERT_TRUE(service->listening());
-    own.cloud().exitRoom();
-    own.enter("class-7", "teacher");
-    LineProcess peer = start_peer("class-7", "student");
-    EXPECT_EQ(peer.wait_line("remote enter"), "remote enter teacher");
+    // Killed, the service leaves its socket file; asked to end, it removes it and exits with 0.
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        auto service = std::make_unique<ServiceProcess>(directory_.path());
+        ASSERT_TRUE(service->listening());
+        OwnCloud own;
+        own.enter("class-7", "teacher");
+        ASSERT_TRUE(own.events().wait_for("entered"));
+        const int status = service->end(signal);
+        EXPECT_TRUE(own.events().wait_for("connection lost"));
+        const bool left = std::filesystem::exists(directory_ / trtc::standin::kServiceSocketName);
+        EXPECT_EQ(left, signal == SIGKILL);
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        // A new service in the same directory seats the user again after a new entry.
+        service = std::make_unique<ServiceProcess>(directory_.path());
+        ASSERT_TRUE(service->listening());
+        own.cloud().exitRoom();
+        own.enter("class-7", "teacher");
+        LineProcess peer = start_peer("class-7", "student");
+        EXPECT_EQ(peer.wait_line("remote enter"), "remote enter teacher");
+    }
 }
 
 TEST_F(RoomServiceTest, ASecondServiceForOneDirectoryIsRefused) {
@@ -440,11 +367,10 @@ class RawConnection {
   public:
     explicit RawConnection(const std::string& directory)
         : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = directory + "/" + trtc::standin::kServiceSocketName;
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        sockaddr_un address;
+        std::string why;
         connected_ =
+            trtc::standin::service_address(directory, address, why) &&
             ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         constexpr timeval kWait{20, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &kWait, sizeof kWait);
@@ -485,7 +411,9 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
          trtc::standin::encode({.kind = WireKind::Enter, .user = "x"})},
         {"an entry without a user",
          trtc::standin::encode({.kind = WireKind::Join, .room = "class-7"})},
-        {"fields past the body", framed(std::string("\x01\x05\x00ab", 5))},
+        {"fields past the body", framed(std::string("\x01\x05\x00"
+                                                    "ab",
+                                                    5))},
         {"an unknown kind", framed("\x63")},
         {"a length over the bound", std::string("\x00\x00\x50\x00", 4)},
     };
@@ -553,6 +481,74 @@ TEST_F(RoomServiceTest, BadFramesAreRefusedWithAnErrorAndGoodOnesPass) {
     EXPECT_EQ(std::ranges::count_if(peer.lines(),
                                     [](const auto& line) { return line.starts_with("error"); }),
               0);
+}
+
+TEST_F(RoomServiceTest, TheMessageBoundIsASettingOfTheService) {
+    // A 160 x 90 frame fits in 60000 bytes, a 160 x 120 one does not.
+    ServiceProcess service(directory_.path(), {"--max-message-bytes", "60000"});
+    ASSERT_TRUE(service.listening());
+    LineProcess peer = start_peer("class-7", "student", {"--watch"});
+    ASSERT_EQ(peer.wait_line("entered"), "entered");
+    RawConnection raw(directory_.path());
+    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
+    ASSERT_EQ(raw.next().message.kind, WireKind::Joined);
+    raw.send(trtc::standin::encode({.kind = WireKind::Video, .available = true}));
+    ASSERT_EQ(peer.wait_line("video raw"), "video raw 1");
+    raw.send(trtc::standin::encode(
+        raw_frame(160, 90, 3, pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77))));
+    EXPECT_EQ(peer.wait_line("frame raw"), "frame raw 77 pattern");
+    // The service reads no further than the length of a message over the bound, so the
+    // connection ends after the error; the peer sees the sender leave.
+    raw.send(trtc::standin::encode(raw_frame(160, 120, 3, std::string(160 * 120 * 4, '\0'))));
+    const auto answer = raw.next();
+    EXPECT_EQ(answer.message.kind, WireKind::Error);
+    EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
+    EXPECT_EQ(peer.wait_line("remote leave raw"), "remote leave raw 0");
+}
+
+TEST_F(RoomServiceTest, ACloudRefusesABadFrameFromItsServiceAndReportsTheLostConnection) {
+    // A service of the test's own on the directory's socket: it seats the cloud, announces a
+    // user's video and sends a frame whose pixels do not fit its size.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address;
+    std::string why;
+    ASSERT_TRUE(trtc::standin::service_address(directory_.path(), address, why));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread fake([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        const auto join = trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        if (join.message.kind == WireKind::Join) {
+            trtc::standin::write_bytes(fd, trtc::standin::encode({.kind = WireKind::Joined}));
+            trtc::standin::write_bytes(
+                fd, trtc::standin::encode(
+                        {.kind = WireKind::UserVideo, .user = "ghost", .available = true}));
+            auto frame = raw_frame(160, 90, 3, "short");
+            frame.kind = WireKind::UserFrame;
+            frame.user = "ghost";
+            trtc::standin::write_bytes(fd, trtc::standin::encode(frame));
+        }
+        // Holds the connection until the cloud ends it.
+        trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        ::close(fd);
+    });
+    {
+        OwnCloud own;
+        own.enter("class-7", "teacher");
+        ASSERT_TRUE(own.events().wait_for("connection lost"));
+        const auto lines = own.events().lines();
+        EXPECT_NE(std::ranges::find(lines, "video ghost 1"), lines.end());
+        EXPECT_NE(std::ranges::find_if(lines,
+                                       [](const std::string& line) {
+                                           return line.starts_with(
+                                               "error " +
+                                               std::to_string(trtc::ERR_ROOM_SERVICE_UNREACHABLE) +
+                                               " the room service sent video frame of 160 x 90");
+                                       }),
+                  lines.end());
+    }
+    fake.join();
+    ::close(listener);
 }
 
 }  // namespace

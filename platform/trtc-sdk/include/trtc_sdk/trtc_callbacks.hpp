@@ -26,6 +26,11 @@ class ITRTCCloudCallback {
                                    std::int32_t /*width*/, std::int32_t /*height*/) {}
     // The cloud lost its room service while in a room.
     virtual void onConnectionLost() {}
+    // Screen sharing started, paused, resumed or stopped (reason 0: asked by the caller).
+    virtual void onScreenCaptureStarted() {}
+    virtual void onScreenCapturePaused(std::int32_t /*reason*/) {}
+    virtual void onScreenCaptureResumed(std::int32_t /*reason*/) {}
+    virtual void onScreenCaptureStoped(std::int32_t /*reason*/) {}
     // A publishing task's start, update and stop: 0 or a negative code.
     virtual void onStartPublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
     virtual void onUpdatePublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}

@@ -13,6 +13,19 @@
 
 namespace trtc {
 
+// The sources that getScreenCaptureSources found; its buffers stay valid until release, which
+// frees it.
+class TRTC_SDK_API ITRTCScreenCaptureSourceList {
+  public:
+    virtual std::uint32_t getCount() = 0;
+    // The source at index; an unknown-typed empty record past the end.
+    virtual TRTCScreenCaptureSourceInfo getSourceInfo(std::uint32_t index) = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITRTCScreenCaptureSourceList() = default;
+};
+
 class TRTC_SDK_API ITRTCCloud {
   public:
     virtual ~ITRTCCloud() = default;
@@ -56,6 +69,21 @@ class TRTC_SDK_API ITRTCCloud {
                                                       TRTCVideoPixelFormat format,
                                                       TRTCVideoBufferType type,
                                                       ITRTCVideoRenderCallback* callback) = 0;
+    // Screen sharing of the selected source (the main screen when none is selected) on the big or
+    // the sub stream; encParam null keeps the encoder's settings. Each change is reported through
+    // onScreenCaptureStarted, Paused, Resumed or Stoped; a source the current list does not hold,
+    // or another stream type, is reported through onError.
+    virtual ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                                  const SIZE& iconSize) = 0;
+    virtual void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                           const RECT& captureRect,
+                                           const TRTCScreenCaptureProperty& property) = 0;
+    virtual void startScreenCapture(void* view, TRTCVideoStreamType streamType,
+                                    TRTCVideoEncParam* encParam) = 0;
+    virtual void stopScreenCapture() = 0;
+    virtual void pauseScreenCapture() = 0;
+    virtual void resumeScreenCapture() = 0;
+
     virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
     // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.
     virtual std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
