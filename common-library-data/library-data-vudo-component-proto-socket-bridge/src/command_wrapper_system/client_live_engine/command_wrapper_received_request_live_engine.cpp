@@ -7,8 +7,8 @@
 
 #include "tencent_room_identity.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/answer_demand.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/trait_wrapper_received_request.hpp"
-#include "wrapper_client_trait_system/answer_demand.hpp"
 #include "wrapper_client_trait_system/message_route.hpp"
 
 namespace vudo_proto_socket_bridge {
