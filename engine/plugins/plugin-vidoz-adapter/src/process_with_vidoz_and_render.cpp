@@ -67,9 +67,13 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             VIDOZ_DISPATCH(11, ADebugMessage11, c_11_debug_message)
             VIDOZ_DISPATCH(13, AAllocRtcEngine13, c_13_alloc_rtc_engine)
             VIDOZ_DISPATCH(14, ASetClientRole14, c_14_set_client_role)
+            VIDOZ_DISPATCH(15, AEnableVideo15, c_15_set_enable_video)
+            VIDOZ_DISPATCH(16, AEnableAudio16, c_16_set_enable_audio)
             VIDOZ_DISPATCH(17, AJoinChannel17, c_17_set_join_channel)
+            VIDOZ_DISPATCH(20, AStartVideoCamera20, c_20_start_video_camera)
             VIDOZ_DISPATCH(21, AUpdateChannelMediaOption21, c_21_update_join_media_option)
             VIDOZ_DISPATCH(22, ALeaveChannel22, c_22_user_leave_channel)
+            VIDOZ_DISPATCH(24, AStopCameraCapture24, c_24_stop_camera_capture)
             VIDOZ_DISPATCH(34, ASetEngineParameter34, c_34_set_engine_parameter)
             VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
         default:

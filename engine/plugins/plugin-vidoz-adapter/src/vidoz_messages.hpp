@@ -27,13 +27,22 @@ VIDOZ_COMMAND_MESSAGES(10, get_version, GetVersion)
 VIDOZ_COMMAND_MESSAGES(11, debug_message, DebugMessage)
 VIDOZ_COMMAND_MESSAGES(13, alloc_rtc_engine, AllocRtcEngine)
 VIDOZ_COMMAND_MESSAGES(14, set_client_role, SetClientRole)
+VIDOZ_COMMAND_MESSAGES(15, enable_video, EnableVideo)
+VIDOZ_COMMAND_MESSAGES(16, enable_audio, EnableAudio)
 VIDOZ_COMMAND_MESSAGES(17, join_channel, JoinChannel)
 VIDOZ_COMMAND_MESSAGES(21, update_channel_media_option, UpdateChannelMediaOption)
 VIDOZ_COMMAND_MESSAGES(22, leave_channel, LeaveChannel)
+VIDOZ_COMMAND_MESSAGES(24, stop_camera_capture, StopCameraCapture)
 VIDOZ_COMMAND_MESSAGES(34, set_engine_parameter, SetEngineParameter)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
 
 #undef VIDOZ_COMMAND_MESSAGES
+
+// Command 20's reply is named after video capture.
+using ToVidoz20StartVideoCameraRequest =
+    vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCameraRequest;
+using ToVidoz20StartVideoCaptureResponse =
+    vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCaptureResponse;
 
 using ChannelMediaOption =
     vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelMediaOption;

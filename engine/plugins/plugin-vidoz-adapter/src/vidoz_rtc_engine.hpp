@@ -49,6 +49,7 @@ class VidozRtcEngine {
         Held(std::shared_lock<std::shared_mutex> lock, VidozRtcEngine* engine)
             : lock_(std::move(lock)), engine_(engine) {}
         VidozRtcEngine* operator->() const { return engine_; }
+        VidozRtcEngine& operator*() const { return *engine_; }
 
       private:
         std::shared_lock<std::shared_mutex> lock_;
@@ -95,12 +96,20 @@ class VidozRtcEngine {
         const ToVidoz13AllocRtcEngineRequest& request);
     static ToVidoz14SetClientRoleResponse c_14_set_client_role(
         const ToVidoz14SetClientRoleRequest& request);
+    static ToVidoz15EnableVideoResponse c_15_set_enable_video(
+        const ToVidoz15EnableVideoRequest& request);
+    static ToVidoz16EnableAudioResponse c_16_set_enable_audio(
+        const ToVidoz16EnableAudioRequest& request);
     static ToVidoz17JoinChannelResponse c_17_set_join_channel(
         const ToVidoz17JoinChannelRequest& request);
     static ToVidoz21UpdateChannelMediaOptionResponse c_21_update_join_media_option(
         const ToVidoz21UpdateChannelMediaOptionRequest& request);
     static ToVidoz22LeaveChannelResponse c_22_user_leave_channel(
         const ToVidoz22LeaveChannelRequest& request);
+    static ToVidoz20StartVideoCaptureResponse c_20_start_video_camera(
+        const ToVidoz20StartVideoCameraRequest& request);
+    static ToVidoz24StopCameraCaptureResponse c_24_stop_camera_capture(
+        const ToVidoz24StopCameraCaptureRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
     static ToVidoz38FreeVidozLiveEngineResponse c_38_free_vidoz_live_engine(

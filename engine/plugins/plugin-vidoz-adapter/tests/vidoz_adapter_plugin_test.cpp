@@ -36,6 +36,10 @@ using Role14 = client::to_vidoz_14_set_client_role::ToVidoz14SetClientRoleReques
 using Join17 = client::to_vidoz_17_join_channel::ToVidoz17JoinChannelRequest;
 using MediaOption =
     client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelMediaOption;
+using Video15 = client::to_vidoz_15_enable_video::ToVidoz15EnableVideoRequest;
+using Audio16 = client::to_vidoz_16_enable_audio::ToVidoz16EnableAudioRequest;
+using Camera20 = client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCameraRequest;
+using Stop24 = client::to_vidoz_24_stop_camera_capture::ToVidoz24StopCameraCaptureRequest;
 using Update21 =
     client::to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionRequest;
 using Leave22 = client::to_vidoz_22_leave_channel::ToVidoz22LeaveChannelRequest;
@@ -127,6 +131,12 @@ std::string outcome(const Response& response, std::optional<Either> Message::*st
     }
 VIDOZ_OUTCOME(11, ADebugMessage11, to_vidoz_11_debug_message::ToVidoz11DebugMessageResponse)
 VIDOZ_OUTCOME(14, ASetClientRole14, to_vidoz_14_set_client_role::ToVidoz14SetClientRoleResponse)
+VIDOZ_OUTCOME(15, AEnableVideo15, to_vidoz_15_enable_video::ToVidoz15EnableVideoResponse)
+VIDOZ_OUTCOME(16, AEnableAudio16, to_vidoz_16_enable_audio::ToVidoz16EnableAudioResponse)
+VIDOZ_OUTCOME(20, AStartVideoCamera20,
+              to_vidoz_20_start_video_camera::ToVidoz20StartVideoCaptureResponse)
+VIDOZ_OUTCOME(24, AStopCameraCapture24,
+              to_vidoz_24_stop_camera_capture::ToVidoz24StopCameraCaptureResponse)
 VIDOZ_OUTCOME(17, AJoinChannel17, to_vidoz_17_join_channel::ToVidoz17JoinChannelResponse)
 VIDOZ_OUTCOME(21, AUpdateChannelMediaOption21,
               to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionResponse)
@@ -213,6 +223,73 @@ std::string parameter(std::uint64_t engine, const char* text) {
     request.engine_ptr = engine;
     request.parameter_string = text;
     return outcome_34(send<req::ASetEngineParameter34Request>(request));
+}
+
+// Command 15 or 16 with alternative `which` of its switch (3: the connection form).
+template <class Request, class Alt>
+std::string media_switch(std::uint64_t engine, std::size_t which, bool value,
+                         std::optional<std::pair<const char*, std::uint32_t>> connection) {
+    Request request;
+    request.engine_ptr = engine;
+    auto& either = [&]() -> auto& {
+        if constexpr (std::is_same_v<Request, Video15>)
+            return request.enable_video_either_data;
+        else
+            return request.enable_audio_either_data;
+    }();
+    switch (which) {
+        case 0:
+            either.emplace(std::in_place_index<0>, value);
+            break;
+        case 1:
+            either.emplace(std::in_place_index<1>, value);
+            break;
+        case 2:
+            either.emplace(std::in_place_index<2>, value);
+            break;
+        default: {
+            either.emplace(std::in_place_index<3>);
+            auto& ex = std::get<3>(*either).value;
+            if constexpr (std::is_same_v<Request, Video15>) {
+                ex.mute_data_local_video_stream = value;
+                if (connection)
+                    ex.mute_local_video_ex_info = {{connection->first, connection->second}};
+            } else {
+                ex.mute_data_local_audio_stream = value;
+                if (connection)
+                    ex.mute_local_audio_ex_info = {connection->first, connection->second};
+            }
+        }
+    }
+    const Response response = send<Alt>(request);
+    if constexpr (std::is_same_v<Request, Video15>)
+        return outcome_15(response);
+    else
+        return outcome_16(response);
+}
+std::string video(std::uint64_t engine, std::size_t which, bool value,
+                  std::optional<std::pair<const char*, std::uint32_t>> connection = std::nullopt) {
+    return media_switch<Video15, req::AEnableVideo15Request>(engine, which, value, connection);
+}
+std::string audio(std::uint64_t engine, std::size_t which, bool value,
+                  std::optional<std::pair<const char*, std::uint32_t>> connection = std::nullopt) {
+    return media_switch<Audio16, req::AEnableAudio16Request>(engine, which, value, connection);
+}
+std::string camera(std::uint64_t engine, std::int32_t index, std::string device) {
+    Camera20 request;
+    request.engine_ptr = engine;
+    request.width = 64;
+    request.height = 48;
+    request.frame_rate = 15;
+    request.index = index;
+    request.device_id = std::move(device);
+    return outcome_20(send<req::AStartVideoCamera20Request>(request));
+}
+std::string stop_camera(std::uint64_t engine, std::int32_t index) {
+    Stop24 request;
+    request.engine_ptr = engine;
+    request.camera_index_field = index;
+    return outcome_24(send<req::AStopCameraCapture24Request>(request));
 }
 
 bool logged(const std::string& line) {
@@ -469,6 +546,62 @@ TEST(VidozAdapterChannel, CommandsReachTheEngineWithConvertedArgumentsAndNoToken
         EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
     }
     EXPECT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterMedia, LocalMediaAndCamerasFollowTheirSwitches) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(join(engine, true, "side", 9), "Success");
+    vidoz::standin::clear_call_log();
+    const std::string long_id(511, 'c');
+    const std::string too_long_id(512, 'c');
+    const struct {
+        const char* what;
+        std::string answer;
+        const char* expected;
+        const char* call;
+    } cases[] = {
+        {"video off", video(engine, 0, false), "Success", "disableVideo -> 0"},
+        {"video on", video(engine, 0, true), "Success", "enableVideo -> 0"},
+        {"local video", video(engine, 1, true), "Success", "enableLocalVideo true -> 0"},
+        {"mute video", video(engine, 2, true), "Success", "muteLocalVideoStream true -> 0"},
+        {"mute video, no connection", video(engine, 3, false), "Success",
+         "muteLocalVideoStream false -> 0"},
+        {"mute video, unjoined connection", video(engine, 3, true, {{"elsewhere", 1}}),
+         "muteLocalVideoStreamEx err: -3",
+         "muteLocalVideoStreamEx true connection={channel=elsewhere, uid=1} -> -3"},
+        {"audio off", audio(engine, 0, false), "Success", "disableAudio -> 0"},
+        {"local audio", audio(engine, 1, false), "Success", "enableLocalAudio false -> 0"},
+        {"mute audio", audio(engine, 2, true), "Success", "muteLocalAudioStream true -> 0"},
+        {"mute audio, connection", audio(engine, 3, true, {{"side", 9}}), "Success",
+         "muteLocalAudioStreamEx true connection={channel=side, uid=9} -> 0"},
+        {"second camera", camera(engine, 2, "standin-camera-b"), "Success",
+         "startCameraCapture source=1 device=standin-camera-b format=64x48@15 -> 0"},
+        {"first camera, current device", camera(engine, 1, ""), "Success",
+         "startCameraCapture source=0 device= format=64x48@15 -> 0"},
+        {"first camera again", camera(engine, 1, ""),
+         "startCameraCapture VIDEO_SOURCE_CAMERA err: -5",
+         "startCameraCapture source=0 device= format=64x48@15 -> -5"},
+        {"511-byte unknown id", camera(engine, 2, long_id),
+         "startCameraCapture VIDEO_SOURCE_CAMERA_SECONDARY err: -2", nullptr},
+        {"512-byte id", camera(engine, 1, too_long_id), "MAX_DEVICE_ID_LENGTH err: 512, 512",
+         nullptr},
+        {"camera 3", camera(engine, 3, ""), "Success", nullptr},
+        {"stop second", stop_camera(engine, 2), "Success", "stopCameraCapture source=1 -> 0"},
+        {"stop second again", stop_camera(engine, 2), "stopSecondaryCameraCapture err: -3",
+         "stopCameraCapture source=1 -> -3"},
+        {"stop camera 3", stop_camera(engine, 3), "Success", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+        if (c.call) {
+            EXPECT_TRUE(logged(c.call)) << c.what << ": " << c.call;
+        }
+    }
+    // Only the first camera still runs, beside the event thread; release ends both.
+    EXPECT_EQ(vidoz::standin::running_thread_count(), 2);
+    EXPECT_EQ(free_engine(engine), "Success");
+    EXPECT_EQ(vidoz::standin::running_thread_count(), 0);
 }
 
 TEST(VidozAdapterLifecycle, ReleaseWaitsForCommandsRunningOnOtherThreads) {
