@@ -35,6 +35,18 @@ bool is_camera(media::VIDEO_SOURCE_TYPE source) {
            source == media::VIDEO_SOURCE_CAMERA_FOURTH;
 }
 
+bool is_screen(media::VIDEO_SOURCE_TYPE source) {
+    return source == media::VIDEO_SOURCE_SCREEN_PRIMARY ||
+           source == media::VIDEO_SOURCE_SCREEN_SECONDARY ||
+           source == media::VIDEO_SOURCE_SCREEN_THIRD ||
+           source == media::VIDEO_SOURCE_SCREEN_FOURTH;
+}
+
+bool is_orientation(rtc::VIDEO_ORIENTATION orientation) {
+    return orientation == rtc::VIDEO_ORIENTATION_0 || orientation == rtc::VIDEO_ORIENTATION_90 ||
+           orientation == rtc::VIDEO_ORIENTATION_180 || orientation == rtc::VIDEO_ORIENTATION_270;
+}
+
 bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
     return handler && std::strcmp(handler->eventHandlerType(), "event_handler_ex") == 0;
 }
@@ -353,22 +365,80 @@ int RtcEngineImpl::muteLocalAudioStream(bool mute) {
 int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                                       const rtc::CameraCapturerConfiguration& config) {
     std::lock_guard guard(lock_);
-    const std::string line = fmt::format(
-        "startCameraCapture source={} device={} format={}x{}@{}", static_cast<int>(sourceType),
-        text_of(config.deviceId), config.format.width, config.format.height, config.format.fps);
+    const std::string line = fmt::format("startCameraCapture source={} {}",
+                                         static_cast<int>(sourceType), camera_text(config));
     if (const int code = check_ready()) return record(line, code);
     if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
-    if (config.format.width <= 0 || config.format.height <= 0 || config.format.width > 4096 ||
-        config.format.height > 4096 || config.format.fps <= 0)
+    // A capture needs a frame size.
+    if (config.format.width == 0 || config.format.height == 0)
         return record(line, -ERR_INVALID_ARGUMENT);
-    // An empty id takes the current camera.
-    if (config.deviceId && *config.deviceId && !known_device("video", config.deviceId))
-        return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_camera(config)) return record(line, code);
     if (cameras_.contains(sourceType)) return record(line, -ERR_REFUSED);
     cameras_.emplace(sourceType, std::make_unique<CameraCapture>(
                                      sink_, sourceType, config.format.width, config.format.height));
     rtc::IRtcEngineEventHandler* handler = handler_;
     events_.post([handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 1, 0); });
+    return record(line, 0);
+}
+
+int RtcEngineImpl::check_camera(const rtc::CameraCapturerConfiguration& config) {
+    if (config.format.width < 0 || config.format.height < 0 || config.format.width > 4096 ||
+        config.format.height > 4096 || config.format.fps <= 0)
+        return -ERR_INVALID_ARGUMENT;
+    // An unset or empty id takes the current camera.
+    const char* id = config.deviceId.has_value() ? config.deviceId.value() : nullptr;
+    if (id && *id && !known_device("video", id)) return -ERR_INVALID_ARGUMENT;
+    return 0;
+}
+
+int RtcEngineImpl::setCameraCapturerConfiguration(const rtc::CameraCapturerConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = "setCameraCapturerConfiguration " + camera_text(config);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_camera(config));
+}
+
+int RtcEngineImpl::setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                              rtc::VIDEO_ORIENTATION orientation) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setCameraDeviceOrientation source={} orientation={}",
+                                         static_cast<int>(type), static_cast<int>(orientation));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_camera(type) || !is_orientation(orientation))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                               rtc::VIDEO_ORIENTATION orientation) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setScreenCaptureOrientation source={} orientation={}",
+                                         static_cast<int>(type), static_cast<int>(orientation));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(type) || !is_orientation(orientation))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setVideoEncoderConfiguration(const rtc::VideoEncoderConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = "setVideoEncoderConfiguration " + encoder_text(config);
+    if (const int code = check_ready()) return record(line, code);
+    if (config.dimensions.width < 0 || config.dimensions.height < 0 || config.frameRate < 0)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfiguration& config,
+                                                  const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setVideoEncoderConfigurationEx {} connection={}",
+                                         encoder_text(config), connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
+        return record(line, -ERR_NOT_READY);
+    if (config.dimensions.width < 0 || config.dimensions.height < 0 || config.frameRate < 0)
+        return record(line, -ERR_INVALID_ARGUMENT);
     return record(line, 0);
 }
 

@@ -50,6 +50,14 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                            const rtc::CameraCapturerConfiguration& config) override;
     int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
+    int setCameraCapturerConfiguration(const rtc::CameraCapturerConfiguration& config) override;
+    int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                   rtc::VIDEO_ORIENTATION orientation) override;
+    int setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                    rtc::VIDEO_ORIENTATION orientation) override;
+    int setVideoEncoderConfiguration(const rtc::VideoEncoderConfiguration& config) override;
+    int setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfiguration& config,
+                                       const rtc::RtcConnection& connection) override;
     int joinChannelEx(const char* token, const rtc::RtcConnection& connection,
                       const rtc::ChannelMediaOptions& options,
                       rtc::IRtcEngineEventHandler* eventHandler) override;
@@ -70,6 +78,8 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // 0, or the code of a call the engine cannot take (released, not initialised).
     int check_ready() const;
     int record(std::string line, int code);
+    // 0, or the code for a camera configuration the engine refuses.
+    static int check_camera(const rtc::CameraCapturerConfiguration& config);
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                    bool main_channel);
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,

@@ -75,7 +75,10 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             VIDOZ_DISPATCH(22, ALeaveChannel22, c_22_user_leave_channel)
             VIDOZ_DISPATCH(24, AStopCameraCapture24, c_24_stop_camera_capture)
             VIDOZ_DISPATCH(34, ASetEngineParameter34, c_34_set_engine_parameter)
+            VIDOZ_DISPATCH(36, ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
+            VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
             VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
+            VIDOZ_DISPATCH(44, ACameraDeviceConfig44, c_44_camera_device_config)
         default:
             answer_command_11_failed(*response, "vidoz command switch err");
             return 0;

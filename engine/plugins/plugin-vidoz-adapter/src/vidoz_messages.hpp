@@ -34,7 +34,10 @@ VIDOZ_COMMAND_MESSAGES(21, update_channel_media_option, UpdateChannelMediaOption
 VIDOZ_COMMAND_MESSAGES(22, leave_channel, LeaveChannel)
 VIDOZ_COMMAND_MESSAGES(24, stop_camera_capture, StopCameraCapture)
 VIDOZ_COMMAND_MESSAGES(34, set_engine_parameter, SetEngineParameter)
+VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfiguration)
+VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
+VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
 
 #undef VIDOZ_COMMAND_MESSAGES
 

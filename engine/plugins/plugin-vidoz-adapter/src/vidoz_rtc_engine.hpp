@@ -89,6 +89,17 @@ class VidozRtcEngine {
     static vidoz::rtc::RtcConnection c_17_convert_to_vidoz_rtc_connection(
         const ChannelJoinedInfo& info);
 
+    // The encoder and orientation conversions; unknown values give the engine's default.
+    static vidoz::rtc::VIDEO_CODEC_TYPE convert_codec_type(std::int32_t codec);
+    static vidoz::rtc::ORIENTATION_MODE convert_orientation_mode(std::int32_t mode);
+    static vidoz::rtc::DEGRADATION_PREFERENCE convert_degradation(std::int32_t preference);
+    static vidoz::rtc::VIDEO_MIRROR_MODE_TYPE convert_mirror_mode_type(std::int32_t mode);
+    static vidoz::rtc::VIDEO_ORIENTATION convert_video_orientation(std::int32_t orientation);
+    static vidoz::media::VIDEO_SOURCE_TYPE c_37_convert_video_source_type_enum_from_proto(
+        std::int32_t type);
+    static std::int32_t c_37_convert_video_source_type_enum_to_proto(
+        vidoz::media::VIDEO_SOURCE_TYPE type);
+
     static ToVidoz10GetVersionResponse c_10_get_version(const ToVidoz10GetVersionRequest& request);
     static ToVidoz11DebugMessageResponse c_11_debug_message(
         const ToVidoz11DebugMessageRequest& request);
@@ -112,6 +123,12 @@ class VidozRtcEngine {
         const ToVidoz24StopCameraCaptureRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
+    static ToVidoz36SetVideoEncodeConfigurationResponse c_36_set_video_encode_configuration(
+        const ToVidoz36SetVideoEncodeConfigurationRequest& request);
+    static ToVidoz37SetVideoDeviceOrientationResponse c_37_set_video_device_orientation(
+        const ToVidoz37SetVideoDeviceOrientationRequest& request);
+    static ToVidoz44CameraDeviceConfigResponse c_44_camera_device_config(
+        const ToVidoz44CameraDeviceConfigRequest& request);
     static ToVidoz38FreeVidozLiveEngineResponse c_38_free_vidoz_live_engine(
         const ToVidoz38FreeVidozLiveEngineRequest& request);
 };

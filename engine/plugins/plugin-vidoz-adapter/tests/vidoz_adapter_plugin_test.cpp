@@ -40,6 +40,11 @@ using Video15 = client::to_vidoz_15_enable_video::ToVidoz15EnableVideoRequest;
 using Audio16 = client::to_vidoz_16_enable_audio::ToVidoz16EnableAudioRequest;
 using Camera20 = client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCameraRequest;
 using Stop24 = client::to_vidoz_24_stop_camera_capture::ToVidoz24StopCameraCaptureRequest;
+using Encoder36 =
+    client::to_vidoz_36_set_video_encode_configuration::ToVidoz36SetVideoEncodeConfigurationRequest;
+using Orientation37 =
+    client::to_vidoz_37_set_video_device_orientation::ToVidoz37SetVideoDeviceOrientationRequest;
+using CameraConfig44 = client::to_vidoz_44_camera_device_config::ToVidoz44CameraDeviceConfigRequest;
 using Update21 =
     client::to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionRequest;
 using Leave22 = client::to_vidoz_22_leave_channel::ToVidoz22LeaveChannelRequest;
@@ -143,6 +148,13 @@ VIDOZ_OUTCOME(21, AUpdateChannelMediaOption21,
 VIDOZ_OUTCOME(22, ALeaveChannel22, to_vidoz_22_leave_channel::ToVidoz22LeaveChannelResponse)
 VIDOZ_OUTCOME(34, ASetEngineParameter34,
               to_vidoz_34_set_engine_parameter::ToVidoz34SetEngineParameterResponse)
+VIDOZ_OUTCOME(
+    36, ASetVideoEncodeConfiguration36,
+    to_vidoz_36_set_video_encode_configuration::ToVidoz36SetVideoEncodeConfigurationResponse)
+VIDOZ_OUTCOME(37, ASetVideoDeviceOrientation37,
+              to_vidoz_37_set_video_device_orientation::ToVidoz37SetVideoDeviceOrientationResponse)
+VIDOZ_OUTCOME(44, ACameraDeviceConfig44,
+              to_vidoz_44_camera_device_config::ToVidoz44CameraDeviceConfigResponse)
 VIDOZ_OUTCOME(38, AFreeVidozLiveEngine38,
               to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineResponse)
 #undef VIDOZ_OUTCOME
@@ -290,6 +302,51 @@ std::string stop_camera(std::uint64_t engine, std::int32_t index) {
     request.engine_ptr = engine;
     request.camera_index_field = index;
     return outcome_24(send<req::AStopCameraCapture24Request>(request));
+}
+
+// Command 36 with the given codec, degradation and mirror values; `connection` 1 names the
+// connection in the newer field (and a wrong one in the one-of), 2 only in the one-of.
+std::string encoder(std::uint64_t engine, std::int32_t codec, std::int32_t degradation,
+                    std::int32_t mirror, int connection) {
+    Encoder36 request;
+    request.engine_ptr = engine;
+    request.codec_type_field = codec;
+    request.width = 320;
+    request.height = 180;
+    request.frame_rate = 15;
+    request.bit_rate = 400;
+    request.min_bit_rate = 100;
+    request.orientation_mode_enum_field = 3;
+    request.degradation_preference_field = degradation;
+    request.mirror_mode_type_field = mirror;
+    auto& either = request.channel_ex_info_select_either_data;
+    if (connection == 0) {
+        either.emplace(std::in_place_index<0>, true);
+    } else {
+        either.emplace(std::in_place_index<1>);
+        std::get<1>(*either).value = {connection == 1 ? "elsewhere" : "side", 9};
+        if (connection == 1) request.video_config_channel_ex_info = {{"side", 9}};
+    }
+    return outcome_36(send<req::ASetVideoEncodeConfiguration36Request>(request));
+}
+std::string orientation(std::uint64_t engine, std::int32_t device, std::int32_t source,
+                        std::int32_t degrees) {
+    Orientation37 request;
+    request.engine_ptr = engine;
+    request.video_device_enum = device;
+    request.video_source_type_field = source;
+    request.video_orientation_field = degrees;
+    return outcome_37(send<req::ASetVideoDeviceOrientation37Request>(request));
+}
+std::string camera_config(std::uint64_t engine, const char* device) {
+    CameraConfig44 request;
+    request.engine_ptr = engine;
+    request.camera_device_config_command_either_data.emplace(std::in_place_index<0>);
+    auto& command = std::get<0>(*request.camera_device_config_command_either_data).value;
+    command.camera_device_id = device;
+    command.frame_per_second = 15;
+    command.follow_encode_dimension_ratio = true;
+    return outcome_44(send<req::ACameraDeviceConfig44Request>(request));
 }
 
 bool logged(const std::string& line) {
@@ -602,6 +659,59 @@ TEST(VidozAdapterMedia, LocalMediaAndCamerasFollowTheirSwitches) {
     EXPECT_EQ(vidoz::standin::running_thread_count(), 2);
     EXPECT_EQ(free_engine(engine), "Success");
     EXPECT_EQ(vidoz::standin::running_thread_count(), 0);
+}
+
+TEST(VidozAdapterVideo, EncoderOrientationAndCaptureValuesAreConverted) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(join(engine, true, "side", 9), "Success");
+    vidoz::standin::clear_call_log();
+    const char* tail =
+        " dimensions=320x180 frameRate=15 bitrate=400 minBitrate=100 orientationMode=0";
+    const struct {
+        const char* what;
+        std::string answer;
+        const char* expected;
+        std::string call;
+    } cases[] = {
+        {"VP9, kept degradation", encoder(engine, 5, 100, 2, 0), "Success",
+         std::string("setVideoEncoderConfiguration codec=13") + tail +
+             " degradation=100 mirror=2 encodingPreference=-1 compressionPreference=-1 "
+             "encodeAlpha=false -> 0"},
+        {"codec 4, degradation 4, mirror 7", encoder(engine, 4, 4, 7, 0), "Success",
+         std::string("setVideoEncoderConfiguration codec=0") + tail +
+             " degradation=0 mirror=0 encodingPreference=-1 compressionPreference=-1 "
+             "encodeAlpha=false -> 0"},
+        {"newer connection first", encoder(engine, 12, 1, 1, 1), "Success",
+         std::string("setVideoEncoderConfigurationEx codec=12") + tail +
+             " degradation=1 mirror=1 encodingPreference=-1 compressionPreference=-1 "
+             "encodeAlpha=false connection={channel=side, uid=9} -> 0"},
+        {"one-of connection", encoder(engine, 20, 3, 0, 2), "Success",
+         std::string("setVideoEncoderConfigurationEx codec=20") + tail +
+             " degradation=3 mirror=0 encodingPreference=-1 compressionPreference=-1 "
+             "encodeAlpha=false connection={channel=side, uid=9} -> 0"},
+        {"third camera at 45 degrees", orientation(engine, 1, 111, 45), "Success",
+         "setCameraDeviceOrientation source=11 orientation=0 -> 0"},
+        {"screen at 90 degrees", orientation(engine, 2, 5, 90), "Success",
+         "setScreenCaptureOrientation source=2 orientation=90 -> 0"},
+        {"a screen as camera", orientation(engine, 1, 4, 180), "setCameraDeviceOrientation err: -2",
+         "setCameraDeviceOrientation source=2 orientation=180 -> -2"},
+        {"device 3", orientation(engine, 3, 1, 90), "Success", ""},
+        {"capture configuration", camera_config(engine, "standin-camera-b"), "Success",
+         "setCameraCapturerConfiguration device=standin-camera-b format=0x0@15 "
+         "followEncodeDimensionRatio=true -> 0"},
+        {"unknown camera", camera_config(engine, "no-such-camera"),
+         "setCameraCapturerConfiguration err: -2", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+        if (!c.call.empty()) {
+            EXPECT_TRUE(logged(c.call)) << c.what << ": " << c.call;
+        }
+    }
+    // Each command made exactly one engine call.
+    EXPECT_EQ(vidoz::standin::call_log().size(), 9u);
+    EXPECT_EQ(free_engine(engine), "Success");
 }
 
 TEST(VidozAdapterLifecycle, ReleaseWaitsForCommandsRunningOnOtherThreads) {

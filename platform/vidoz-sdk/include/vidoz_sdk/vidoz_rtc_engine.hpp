@@ -38,6 +38,12 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                                    const CameraCapturerConfiguration& config) = 0;
     virtual int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
+    virtual int setCameraCapturerConfiguration(const CameraCapturerConfiguration& config) = 0;
+    virtual int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                           VIDEO_ORIENTATION orientation) = 0;
+    virtual int setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                            VIDEO_ORIENTATION orientation) = 0;
+    virtual int setVideoEncoderConfiguration(const VideoEncoderConfiguration& config) = 0;
 
   protected:
     virtual ~IRtcEngine() = default;
@@ -54,6 +60,8 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
     virtual int leaveChannelEx(const RtcConnection& connection) = 0;
     virtual int muteLocalVideoStreamEx(bool mute, const RtcConnection& connection) = 0;
     virtual int muteLocalAudioStreamEx(bool mute, const RtcConnection& connection) = 0;
+    virtual int setVideoEncoderConfigurationEx(const VideoEncoderConfiguration& config,
+                                               const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc
