@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "call_log.hpp"
 #include "engine_interfaces.hpp"
@@ -277,8 +278,7 @@ int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& o
     const std::string line = fmt::format("updateChannelMediaOptionsEx options={} connection={}",
                                          options_text(options), connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -299,8 +299,7 @@ int RtcEngineImpl::muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& c
     const std::string line =
         fmt::format("muteLocalVideoStreamEx {} connection={}", mute, connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -309,8 +308,7 @@ int RtcEngineImpl::muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& c
     const std::string line =
         fmt::format("muteLocalAudioStreamEx {} connection={}", mute, connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -435,11 +433,109 @@ int RtcEngineImpl::setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfigu
     const std::string line = fmt::format("setVideoEncoderConfigurationEx {} connection={}",
                                          encoder_text(config), connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     if (config.dimensions.width < 0 || config.dimensions.height < 0 || config.frameRate < 0)
         return record(line, -ERR_INVALID_ARGUMENT);
     return record(line, 0);
+}
+
+int RtcEngineImpl::check_connection(const rtc::RtcConnection& connection) const {
+    return ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid})
+               ? 0
+               : -ERR_NOT_READY;
+}
+
+namespace {
+
+std::string device_text(const char* name) { return name ? name : "<default>"; }
+
+// The loopback device is named by its device name; null takes the default.
+int check_loopback(const char* name) {
+    return !name || std::string_view(name) == "Stand-in Speaker" ? 0 : -ERR_INVALID_ARGUMENT;
+}
+
+int check_indication(int interval, int smooth) {
+    if (interval > 0 && interval < 10) return -ERR_INVALID_ARGUMENT;
+    return smooth < 0 || smooth > 10 ? -ERR_INVALID_ARGUMENT : 0;
+}
+
+}  // namespace
+
+int RtcEngineImpl::enableLoopbackRecording(bool enabled, const char* deviceName) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableLoopbackRecording {} device={}", enabled, device_text(deviceName));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_loopback(deviceName));
+}
+
+int RtcEngineImpl::enableLoopbackRecordingEx(const rtc::RtcConnection& connection, bool enabled,
+                                             const char* deviceName) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableLoopbackRecordingEx connection={} {} device={}",
+                    connection_text(connection), enabled, device_text(deviceName));
+    if (const int code = check_ready()) return record(line, code);
+    if (const int code = check_connection(connection)) return record(line, code);
+    return record(line, check_loopback(deviceName));
+}
+
+int RtcEngineImpl::adjustLoopbackRecordingVolume(int volume) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("adjustLoopbackRecordingVolume {}", volume);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, volume < 0 || volume > 100 ? -ERR_INVALID_ARGUMENT : 0);
+}
+
+int RtcEngineImpl::enableAudioVolumeIndication(int interval, int smooth, bool reportVad) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("enableAudioVolumeIndication interval={} smooth={} vad={}",
+                                         interval, smooth, reportVad);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_indication(interval, smooth));
+}
+
+int RtcEngineImpl::enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                                 const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableAudioVolumeIndicationEx interval={} smooth={} vad={} connection={}",
+                    interval, smooth, reportVad, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (const int code = check_connection(connection)) return record(line, code);
+    return record(line, check_indication(interval, smooth));
+}
+
+int RtcEngineImpl::muteRemoteAudioStream(uid_t uid, bool mute) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteAudioStream uid={} {}", uid, mute);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, main_channel_ ? 0 : -ERR_NOT_READY);
+}
+
+int RtcEngineImpl::muteRemoteVideoStream(uid_t uid, bool mute) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteVideoStream uid={} {}", uid, mute);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, main_channel_ ? 0 : -ERR_NOT_READY);
+}
+
+int RtcEngineImpl::muteRemoteAudioStreamEx(uid_t uid, bool mute,
+                                           const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteAudioStreamEx uid={} {} connection={}", uid,
+                                         mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_connection(connection));
+}
+
+int RtcEngineImpl::muteRemoteVideoStreamEx(uid_t uid, bool mute,
+                                           const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteVideoStreamEx uid={} {} connection={}", uid,
+                                         mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_connection(connection));
 }
 
 int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {

@@ -58,6 +58,19 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int setVideoEncoderConfiguration(const rtc::VideoEncoderConfiguration& config) override;
     int setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfiguration& config,
                                        const rtc::RtcConnection& connection) override;
+    int enableLoopbackRecording(bool enabled, const char* deviceName) override;
+    int adjustLoopbackRecordingVolume(int volume) override;
+    int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) override;
+    int muteRemoteAudioStream(uid_t uid, bool mute) override;
+    int muteRemoteVideoStream(uid_t uid, bool mute) override;
+    int enableLoopbackRecordingEx(const rtc::RtcConnection& connection, bool enabled,
+                                  const char* deviceName) override;
+    int enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                      const rtc::RtcConnection& connection) override;
+    int muteRemoteAudioStreamEx(uid_t uid, bool mute,
+                                const rtc::RtcConnection& connection) override;
+    int muteRemoteVideoStreamEx(uid_t uid, bool mute,
+                                const rtc::RtcConnection& connection) override;
     int joinChannelEx(const char* token, const rtc::RtcConnection& connection,
                       const rtc::ChannelMediaOptions& options,
                       rtc::IRtcEngineEventHandler* eventHandler) override;
@@ -80,6 +93,8 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int record(std::string line, int code);
     // 0, or the code for a camera configuration the engine refuses.
     static int check_camera(const rtc::CameraCapturerConfiguration& config);
+    // 0 when the connection is one of the additional channels, else the code; under the lock.
+    int check_connection(const rtc::RtcConnection& connection) const;
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                    bool main_channel);
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,

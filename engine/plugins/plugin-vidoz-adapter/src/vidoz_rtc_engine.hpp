@@ -121,6 +121,12 @@ class VidozRtcEngine {
         const ToVidoz20StartVideoCameraRequest& request);
     static ToVidoz24StopCameraCaptureResponse c_24_stop_camera_capture(
         const ToVidoz24StopCameraCaptureRequest& request);
+    static ToVidoz26ConfigLoopBackRecordResponse c_26_enable_loop_back_record(
+        const ToVidoz26ConfigLoopBackRecordRequest& request);
+    static ToVidoz28EnableAudioVolumeIndicationResponse c_28_enable_audio_volume_indication(
+        const ToVidoz28EnableAudioVolumeIndicationRequest& request);
+    static ToVidoz29MuteRemoteStreamResponse c_29_mute_remote_stream(
+        const ToVidoz29MuteRemoteStreamRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
     static ToVidoz36SetVideoEncodeConfigurationResponse c_36_set_video_encode_configuration(

@@ -45,6 +45,11 @@ using Encoder36 =
 using Orientation37 =
     client::to_vidoz_37_set_video_device_orientation::ToVidoz37SetVideoDeviceOrientationRequest;
 using CameraConfig44 = client::to_vidoz_44_camera_device_config::ToVidoz44CameraDeviceConfigRequest;
+using Loopback26 =
+    client::to_vidoz_26_config_loop_back_record::ToVidoz26ConfigLoopBackRecordRequest;
+using Indication28 =
+    client::to_vidoz_28_enable_audio_volume_indication::ToVidoz28EnableAudioVolumeIndicationRequest;
+using MuteRemote29 = client::to_vidoz_29_mute_remote_stream::ToVidoz29MuteRemoteStreamRequest;
 using Update21 =
     client::to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionRequest;
 using Leave22 = client::to_vidoz_22_leave_channel::ToVidoz22LeaveChannelRequest;
@@ -155,6 +160,13 @@ VIDOZ_OUTCOME(37, ASetVideoDeviceOrientation37,
               to_vidoz_37_set_video_device_orientation::ToVidoz37SetVideoDeviceOrientationResponse)
 VIDOZ_OUTCOME(44, ACameraDeviceConfig44,
               to_vidoz_44_camera_device_config::ToVidoz44CameraDeviceConfigResponse)
+VIDOZ_OUTCOME(26, AConfigLoopBackRecord26,
+              to_vidoz_26_config_loop_back_record::ToVidoz26ConfigLoopBackRecordResponse)
+VIDOZ_OUTCOME(
+    28, AEnableAudioVolumeIndication28,
+    to_vidoz_28_enable_audio_volume_indication::ToVidoz28EnableAudioVolumeIndicationResponse)
+VIDOZ_OUTCOME(29, AMuteRemoteStream29,
+              to_vidoz_29_mute_remote_stream::ToVidoz29MuteRemoteStreamResponse)
 VIDOZ_OUTCOME(38, AFreeVidozLiveEngine38,
               to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineResponse)
 #undef VIDOZ_OUTCOME
@@ -347,6 +359,49 @@ std::string camera_config(std::uint64_t engine, const char* device) {
     command.frame_per_second = 15;
     command.follow_encode_dimension_ratio = true;
     return outcome_44(send<req::ACameraDeviceConfig44Request>(request));
+}
+
+using Connection = std::optional<std::pair<const char*, std::uint32_t>>;
+
+std::string loopback(std::uint64_t engine, bool enable, std::optional<std::string> device,
+                     Connection connection) {
+    Loopback26 request;
+    request.engine_ptr = engine;
+    request.config_loop_back_case_either_data.emplace(std::in_place_index<0>);
+    auto& command = std::get<0>(*request.config_loop_back_case_either_data).value;
+    command.enable_loop_back = enable;
+    command.device_name = std::move(device);
+    if (connection) command.loop_back_ex_info = {{connection->first, connection->second}};
+    return outcome_26(send<req::AConfigLoopBackRecord26Request>(request));
+}
+std::string loopback_volume(std::uint64_t engine, std::uint32_t volume) {
+    Loopback26 request;
+    request.engine_ptr = engine;
+    request.config_loop_back_case_either_data.emplace(std::in_place_index<1>, volume);
+    return outcome_26(send<req::AConfigLoopBackRecord26Request>(request));
+}
+std::string indication(std::uint64_t engine, std::int32_t interval, std::optional<bool> vad,
+                       Connection connection) {
+    Indication28 request;
+    request.engine_ptr = engine;
+    request.interval_ms = interval;
+    request.smooth = 3;
+    if (vad) request.report_vad_message_data = {{*vad}};
+    if (connection)
+        request.enable_volume_indication_ex_info = {{connection->first, connection->second}};
+    return outcome_28(send<req::AEnableAudioVolumeIndication28Request>(request));
+}
+std::string mute_remote(std::uint64_t engine, bool audio, std::uint32_t user,
+                        Connection connection) {
+    MuteRemote29 request;
+    request.engine_ptr = engine;
+    if (audio)
+        request.remote_info.emplace(std::in_place_index<0>, user);
+    else
+        request.remote_info.emplace(std::in_place_index<1>, user);
+    request.mute = true;
+    if (connection) request.mute_remote_stream_ex_info = {{connection->first, connection->second}};
+    return outcome_29(send<req::AMuteRemoteStream29Request>(request));
 }
 
 bool logged(const std::string& line) {
@@ -711,6 +766,55 @@ TEST(VidozAdapterVideo, EncoderOrientationAndCaptureValuesAreConverted) {
     }
     // Each command made exactly one engine call.
     EXPECT_EQ(vidoz::standin::call_log().size(), 9u);
+    EXPECT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterAudio, LoopbackVolumeReportsAndRemoteStreamsTakeTheirChannel) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(join(engine, false, "room", 7), "Success");
+    ASSERT_EQ(join(engine, true, "side", 9), "Success");
+    vidoz::standin::clear_call_log();
+    const struct {
+        const char* what;
+        std::string answer;
+        const char* expected;
+        const char* call;
+    } cases[] = {
+        {"loopback, default device", loopback(engine, true, std::nullopt, std::nullopt), "Success",
+         "enableLoopbackRecording true device=<default> -> 0"},
+        {"loopback, named device", loopback(engine, false, "Stand-in Speaker", std::nullopt),
+         "Success", "enableLoopbackRecording false device=Stand-in Speaker -> 0"},
+        {"loopback, unknown device", loopback(engine, true, "no such speaker", std::nullopt),
+         "enableLoopbackRecording err: -2",
+         "enableLoopbackRecording true device=no such speaker -> -2"},
+        {"loopback on a connection", loopback(engine, true, std::nullopt, {{"side", 9}}), "Success",
+         "enableLoopbackRecordingEx connection={channel=side, uid=9} true device=<default> -> 0"},
+        {"loopback volume 0", loopback_volume(engine, 0), "Success",
+         "adjustLoopbackRecordingVolume 0 -> 0"},
+        {"loopback volume 101", loopback_volume(engine, 101),
+         "adjustLoopbackRecordingVolume err: -2", "adjustLoopbackRecordingVolume 101 -> -2"},
+        {"reports without vad", indication(engine, 200, std::nullopt, std::nullopt), "Success",
+         "enableAudioVolumeIndication interval=200 smooth=3 vad=false -> 0"},
+        {"reports with vad, connection", indication(engine, 300, true, {{"side", 9}}), "Success",
+         "enableAudioVolumeIndicationEx interval=300 smooth=3 vad=true connection={channel=side, "
+         "uid=9} -> 0"},
+        {"reports too often", indication(engine, 5, false, std::nullopt),
+         "enableAudioVolumeIndication err: -2",
+         "enableAudioVolumeIndication interval=5 smooth=3 vad=false -> -2"},
+        {"video of user 0", mute_remote(engine, false, 0, std::nullopt), "Success",
+         "muteRemoteVideoStream uid=0 true -> 0"},
+        {"audio on a connection", mute_remote(engine, true, 12, {{"side", 9}}), "Success",
+         "muteRemoteAudioStreamEx uid=12 true connection={channel=side, uid=9} -> 0"},
+        {"video on an unjoined connection", mute_remote(engine, false, 12, {{"gone", 1}}),
+         "muteRemoteVideoStreamEx err: -3",
+         "muteRemoteVideoStreamEx uid=12 true connection={channel=gone, uid=1} -> -3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+        EXPECT_TRUE(logged(c.call)) << c.what << ": " << c.call;
+    }
+    EXPECT_EQ(vidoz::standin::call_log().size(), std::size(cases));
     EXPECT_EQ(free_engine(engine), "Success");
 }
 

@@ -45,6 +45,15 @@ class VIDOZ_SDK_API IRtcEngine {
                                             VIDEO_ORIENTATION orientation) = 0;
     virtual int setVideoEncoderConfiguration(const VideoEncoderConfiguration& config) = 0;
 
+    // A null device name takes the default playback device.
+    virtual int enableLoopbackRecording(bool enabled, const char* deviceName) = 0;
+    // 0 to 100.
+    virtual int adjustLoopbackRecordingVolume(int volume) = 0;
+    // An interval of 0 or less turns the reports off, else at least 10 ms; smooth 0 to 10.
+    virtual int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) = 0;
+    virtual int muteRemoteAudioStream(uid_t uid, bool mute) = 0;
+    virtual int muteRemoteVideoStream(uid_t uid, bool mute) = 0;
+
   protected:
     virtual ~IRtcEngine() = default;
 };
@@ -62,6 +71,12 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
     virtual int muteLocalAudioStreamEx(bool mute, const RtcConnection& connection) = 0;
     virtual int setVideoEncoderConfigurationEx(const VideoEncoderConfiguration& config,
                                                const RtcConnection& connection) = 0;
+    virtual int enableLoopbackRecordingEx(const RtcConnection& connection, bool enabled,
+                                          const char* deviceName) = 0;
+    virtual int enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                              const RtcConnection& connection) = 0;
+    virtual int muteRemoteAudioStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
+    virtual int muteRemoteVideoStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc
