@@ -8,6 +8,7 @@
 #include "call_log.hpp"
 #include "engine_interfaces.hpp"
 #include "option_text.hpp"
+#include "screen_sources.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
 namespace vidoz::standin {
@@ -89,17 +90,17 @@ int RtcEngineImpl::running_threads() {
     std::lock_guard guard(slot().lock);
     if (!slot().live) return 0;
     std::lock_guard engine_guard(slot().live->lock_);
-    return static_cast<int>(slot().live->cameras_.size()) +
+    return static_cast<int>(slot().live->captures_.size()) +
            (slot().live->events_.running() ? 1 : 0);
 }
 
 void RtcEngineImpl::shut_down() {
-    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras;
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> cameras;
     {
         std::lock_guard guard(lock_);
         released_ = true;
-        cameras = std::move(cameras_);
-        cameras_.clear();
+        cameras = std::move(captures_);
+        captures_.clear();
         main_channel_.reset();
         ex_channels_.clear();
     }
@@ -371,11 +372,26 @@ int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
     if (config.format.width == 0 || config.format.height == 0)
         return record(line, -ERR_INVALID_ARGUMENT);
     if (const int code = check_camera(config)) return record(line, code);
-    if (cameras_.contains(sourceType)) return record(line, -ERR_REFUSED);
-    cameras_.emplace(sourceType, std::make_unique<CameraCapture>(
-                                     sink_, sourceType, config.format.width, config.format.height));
+    return start_capture(line, sourceType, config.format.width, config.format.height);
+}
+
+int RtcEngineImpl::start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                                 int width, int height) {
+    if (captures_.contains(source)) return record(line, -ERR_REFUSED);
+    captures_.emplace(source, std::make_unique<CaptureThread>(sink_, source, width, height));
     rtc::IRtcEngineEventHandler* handler = handler_;
-    events_.post([handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 1, 0); });
+    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 1, 0); });
+    return record(line, 0);
+}
+
+int RtcEngineImpl::stop_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                                std::unique_ptr<CaptureThread>& stopped) {
+    const auto found = captures_.find(source);
+    if (found == captures_.end()) return record(line, -ERR_NOT_READY);
+    stopped = std::move(found->second);
+    captures_.erase(found);
+    rtc::IRtcEngineEventHandler* handler = handler_;
+    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 0, 0); });
     return record(line, 0);
 }
 
@@ -539,22 +555,89 @@ int RtcEngineImpl::muteRemoteVideoStreamEx(uid_t uid, bool mute,
 }
 
 int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {
-    std::unique_ptr<CameraCapture> stopped;
-    {
-        std::lock_guard guard(lock_);
-        const std::string line =
-            fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
-        if (const int code = check_ready()) return record(line, code);
-        const auto found = cameras_.find(sourceType);
-        if (found == cameras_.end()) return record(line, -ERR_NOT_READY);
-        stopped = std::move(found->second);
-        cameras_.erase(found);
-        rtc::IRtcEngineEventHandler* handler = handler_;
-        events_.post(
-            [handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 0, 0); });
-        record(line, 0);
+    std::unique_ptr<CaptureThread> stopped;  // ended after the lock is left
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    return stop_capture(line, sourceType, stopped);
+}
+
+rtc::IScreenCaptureSourceList* RtcEngineImpl::getScreenCaptureSources(const rtc::SIZE& thumbSize,
+                                                                      const rtc::SIZE& iconSize,
+                                                                      bool includeScreen) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("getScreenCaptureSources thumb={}x{} icon={}x{} screens={}", thumbSize.width,
+                    thumbSize.height, iconSize.width, iconSize.height, includeScreen);
+    if (const int code = check_ready()) {
+        record(line, code);
+        return nullptr;
     }
-    return 0;
+    record(line, 0);
+    return make_source_list(thumbSize, iconSize, includeScreen);
+}
+
+int RtcEngineImpl::startScreenCaptureByDisplayId(
+    std::uint32_t displayId, const rtc::Rectangle& regionRect,
+    const rtc::ScreenCaptureParameters& captureParams) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("startScreenCaptureByDisplayId display={} region={} {}", displayId,
+                    rectangle_text(regionRect), screen_parameters_text(captureParams));
+    if (const int code = check_ready()) return record(line, code);
+    if (!known_screen_source(rtc::ScreenCaptureSourceType_Screen, displayId))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(captureParams)) return record(line, code);
+    return start_capture(line, media::VIDEO_SOURCE_SCREEN_PRIMARY, captureParams.dimensions.width,
+                         captureParams.dimensions.height);
+}
+
+int RtcEngineImpl::startScreenCaptureByWindowId(rtc::view_t windowId,
+                                                const rtc::Rectangle& regionRect,
+                                                const rtc::ScreenCaptureParameters& captureParams) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("startScreenCaptureByWindowId window=0x{:X} region={} {}", windowId,
+                    rectangle_text(regionRect), screen_parameters_text(captureParams));
+    if (const int code = check_ready()) return record(line, code);
+    if (!known_screen_source(rtc::ScreenCaptureSourceType_Window, windowId))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(captureParams)) return record(line, code);
+    return start_capture(line, media::VIDEO_SOURCE_SCREEN_PRIMARY, captureParams.dimensions.width,
+                         captureParams.dimensions.height);
+}
+
+int RtcEngineImpl::startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                      const rtc::ScreenCaptureConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format(
+        "startScreenCapture source={} window={} display={} screenRect={} windowId=0x{:X} {} "
+        "regionRect={}",
+        static_cast<int>(sourceType), config.isCaptureWindow, config.displayId,
+        rectangle_text(config.screenRect), config.windowId, screen_parameters_text(config.params),
+        rectangle_text(config.regionRect));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    const bool known =
+        config.isCaptureWindow
+            ? known_screen_source(rtc::ScreenCaptureSourceType_Window, config.windowId)
+            : known_screen_source(rtc::ScreenCaptureSourceType_Screen, config.displayId);
+    if (!known) return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(config.params)) return record(line, code);
+    return start_capture(line, sourceType, config.params.dimensions.width,
+                         config.params.dimensions.height);
+}
+
+int RtcEngineImpl::stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) {
+    std::unique_ptr<CaptureThread> stopped;  // ended after the lock is left
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("stopScreenCapture source={}", static_cast<int>(sourceType));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    return stop_capture(line, sourceType, stopped);
 }
 
 }  // namespace vidoz::standin

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "camera_capture.hpp"
+#include "capture_thread.hpp"
 #include "event_thread.hpp"
 #include "frame_sink.hpp"
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
@@ -51,6 +51,16 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
                            const rtc::CameraCapturerConfiguration& config) override;
     int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
     int setCameraCapturerConfiguration(const rtc::CameraCapturerConfiguration& config) override;
+    rtc::IScreenCaptureSourceList* getScreenCaptureSources(const rtc::SIZE& thumbSize,
+                                                           const rtc::SIZE& iconSize,
+                                                           bool includeScreen) override;
+    int startScreenCaptureByDisplayId(std::uint32_t displayId, const rtc::Rectangle& regionRect,
+                                      const rtc::ScreenCaptureParameters& captureParams) override;
+    int startScreenCaptureByWindowId(rtc::view_t windowId, const rtc::Rectangle& regionRect,
+                                     const rtc::ScreenCaptureParameters& captureParams) override;
+    int startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                           const rtc::ScreenCaptureConfiguration& config) override;
+    int stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
     int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
                                    rtc::VIDEO_ORIENTATION orientation) override;
     int setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
@@ -93,6 +103,12 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int record(std::string line, int code);
     // 0, or the code for a camera configuration the engine refuses.
     static int check_camera(const rtc::CameraCapturerConfiguration& config);
+    // Starts the capture thread of a source that is not capturing; under the lock.
+    int start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source, int width,
+                      int height);
+    // Takes the thread of a capturing source out, for the caller to end after leaving the lock.
+    int stop_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                     std::unique_ptr<CaptureThread>& stopped);
     // 0 when the connection is one of the additional channels, else the code; under the lock.
     int check_connection(const rtc::RtcConnection& connection) const;
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
@@ -114,7 +130,7 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     bool video_enabled_ = false;
     bool audio_enabled_ = true;
     FrameSink sink_;
-    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras_;
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     EventThread events_;
 };
 

@@ -117,6 +117,12 @@ class VidozRtcEngine {
         const ToVidoz21UpdateChannelMediaOptionRequest& request);
     static ToVidoz22LeaveChannelResponse c_22_user_leave_channel(
         const ToVidoz22LeaveChannelRequest& request);
+    static ToVidoz18GetScreenCaptureSourceResponse c_18_get_screen_sharing_source(
+        const ToVidoz18GetScreenCaptureSourceRequest& request);
+    static ToVidoz19StartScreenCaptureResponse c_19_start_screen_capture(
+        const ToVidoz19StartScreenCaptureRequest& request);
+    static ToVidoz23StopScreenCaptureResponse c_23_stop_screen_capture(
+        const ToVidoz23StopScreenCaptureRequest& request);
     static ToVidoz20StartVideoCaptureResponse c_20_start_video_camera(
         const ToVidoz20StartVideoCameraRequest& request);
     static ToVidoz24StopCameraCaptureResponse c_24_stop_camera_capture(

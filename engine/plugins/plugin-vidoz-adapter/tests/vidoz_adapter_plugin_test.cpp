@@ -50,6 +50,10 @@ using Loopback26 =
 using Indication28 =
     client::to_vidoz_28_enable_audio_volume_indication::ToVidoz28EnableAudioVolumeIndicationRequest;
 using MuteRemote29 = client::to_vidoz_29_mute_remote_stream::ToVidoz29MuteRemoteStreamRequest;
+using Sources18 =
+    client::to_vidoz_18_get_screen_capture_source::ToVidoz18GetScreenCaptureSourceRequest;
+using Screen19 = client::to_vidoz_19_start_screen_capture::ToVidoz19StartScreenCaptureRequest;
+using StopScreen23 = client::to_vidoz_23_stop_screen_capture::ToVidoz23StopScreenCaptureRequest;
 using Update21 =
     client::to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionRequest;
 using Leave22 = client::to_vidoz_22_leave_channel::ToVidoz22LeaveChannelRequest;
@@ -167,6 +171,12 @@ VIDOZ_OUTCOME(
     to_vidoz_28_enable_audio_volume_indication::ToVidoz28EnableAudioVolumeIndicationResponse)
 VIDOZ_OUTCOME(29, AMuteRemoteStream29,
               to_vidoz_29_mute_remote_stream::ToVidoz29MuteRemoteStreamResponse)
+VIDOZ_OUTCOME(18, AGetScreenCaptureSource18,
+              to_vidoz_18_get_screen_capture_source::ToVidoz18GetScreenCaptureSourceResponse)
+VIDOZ_OUTCOME(19, AStartScreenCapture19,
+              to_vidoz_19_start_screen_capture::ToVidoz19StartScreenCaptureResponse)
+VIDOZ_OUTCOME(23, AStopScreenCapture23,
+              to_vidoz_23_stop_screen_capture::ToVidoz23StopScreenCaptureResponse)
 VIDOZ_OUTCOME(38, AFreeVidozLiveEngine38,
               to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineResponse)
 #undef VIDOZ_OUTCOME
@@ -402,6 +412,50 @@ std::string mute_remote(std::uint64_t engine, bool audio, std::uint32_t user,
     request.mute = true;
     if (connection) request.mute_remote_stream_ex_info = {{connection->first, connection->second}};
     return outcome_29(send<req::AMuteRemoteStream29Request>(request));
+}
+
+// Command 19 in the classical form (display or window id) or, for `index` set, the configured
+// form into that screen slot; both with a 64 x 48 capture excluding window 0x1002.
+std::string screen(std::uint64_t engine, std::optional<std::int32_t> index, bool window,
+                   std::uint64_t id) {
+    Screen19 request;
+    request.engine_ptr = engine;
+    auto& either = request.screen_capture_command_either_data;
+    const auto fill = [](auto& parameter) {
+        parameter.width = 64;
+        parameter.height = 48;
+        parameter.frame_rate = 5;
+        parameter.exclude_window_list = {0x1002};
+    };
+    if (!index) {
+        either.emplace(std::in_place_index<0>);
+        auto& classical = std::get<0>(*either).value;
+        fill(classical.screen_parameter_capture);
+        classical.region_rectangle_classical = {1, 2, 30, 40};
+        if (window)
+            classical.share_type.emplace(std::in_place_index<1>, id);
+        else
+            classical.share_type.emplace(std::in_place_index<0>, static_cast<std::uint32_t>(id));
+    } else {
+        either.emplace(std::in_place_index<1>);
+        auto& beta = std::get<1>(*either).value;
+        beta.screen_shared_index = *index;
+        auto& config = beta.screen_capture_config;
+        config.is_capture_window = window;
+        if (window)
+            config.window_id = id;
+        else
+            config.display_id = static_cast<std::uint32_t>(id);
+        config.region_rectangle = {0, 0, 64, 48};
+        fill(config.parameter);
+    }
+    return outcome_19(send<req::AStartScreenCapture19Request>(request));
+}
+std::string stop_screen(std::uint64_t engine, std::int32_t index) {
+    StopScreen23 request;
+    request.engine_ptr = engine;
+    request.screen_index_field = index;
+    return outcome_23(send<req::AStopScreenCapture23Request>(request));
 }
 
 bool logged(const std::string& line) {
@@ -815,6 +869,87 @@ TEST(VidozAdapterAudio, LoopbackVolumeReportsAndRemoteStreamsTakeTheirChannel) {
         EXPECT_TRUE(logged(c.call)) << c.what << ": " << c.call;
     }
     EXPECT_EQ(vidoz::standin::call_log().size(), std::size(cases));
+    EXPECT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterScreen, SourcesAreListedAndScreensCapturedBySlot) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    using SourceType = client::to_vidoz_18_get_screen_capture_source::
+        to_vidoz18_get_screen_capture_source_response::screen_source::SourceType;
+    for (const bool images : {false, true}) {
+        Sources18 request;
+        request.engine_ptr = engine;
+        request.icon_size = {8, 8};
+        request.thumb_size = {16, 9};
+        request.image_buffer_response = images;
+        const Response response = send<req::AGetScreenCaptureSource18Request>(request);
+        ASSERT_EQ(outcome_18(response), "Success");
+        const auto& sources = std::get<0>(std::get<resp::AGetScreenCaptureSource18Response>(
+                                              *response.to_live_vidoz_response_either_data)
+                                              .value.to_vidoz_response_either_state_data_18.value())
+                                  .value.source_list;
+        ASSERT_EQ(sources.size(), 5u);
+        const struct {
+            std::uint64_t id;
+            SourceType type;
+            const char* name;
+            const char* title;
+        } expected[] = {{1, SourceType::Screen, "Screen 1", ""},
+                        {2, SourceType::Screen, "Screen 2", ""},
+                        {0x1001, SourceType::Window, "Lesson notes", "Lesson notes - Editor"},
+                        {0x1002, SourceType::Window, "Whiteboard", "Whiteboard"},
+                        {0x2001, SourceType::Unknown, "Overlay", ""}};
+        for (std::size_t n = 0; n < sources.size(); ++n) {
+            EXPECT_EQ(sources[n].source_id, expected[n].id);
+            EXPECT_EQ(sources[n].get_source_type(), expected[n].type);
+            EXPECT_EQ(sources[n].source_name, expected[n].name);
+            EXPECT_EQ(sources[n].source_title, expected[n].title);
+            EXPECT_EQ(sources[n].thumb_content.buffer.size(), images ? 16u * 9 * 4 : 0u);
+            EXPECT_EQ(sources[n].icon_content.buffer_size, images ? 8u * 8 * 4 : 0u);
+            if (images) {
+                EXPECT_EQ(
+                    vidoz::standin::camera_pattern_number(sources[n].thumb_content.buffer.data()),
+                    n);
+            }
+        }
+    }
+    vidoz::standin::clear_call_log();
+    const struct {
+        const char* what;
+        std::string answer;
+        const char* expected;
+        const char* call;
+    } cases[] = {
+        {"classical display", screen(engine, std::nullopt, false, 1), "Success",
+         "startScreenCaptureByDisplayId display=1 region=1,2 30x40 params={64x48@5 bitrate=0 "
+         "mouse=true focus=false exclude=[]} -> 0"},
+        {"classical window, slot taken", screen(engine, std::nullopt, true, 0x1001),
+         "startScreenCaptureByDisplayId err: -5",
+         "startScreenCaptureByWindowId window=0x1001 region=1,2 30x40 params={64x48@5 bitrate=0 "
+         "mouse=true focus=false exclude=[]} -> -5"},
+        {"stop first", stop_screen(engine, 1), "Success", "stopScreenCapture source=2 -> 0"},
+        {"classical unknown window", screen(engine, std::nullopt, true, 0x9999),
+         "startScreenCaptureByDisplayId err: -2", nullptr},
+        {"second slot, window", screen(engine, 2, true, 0x1001), "Success",
+         "startScreenCapture source=3 window=true display=0 screenRect=0,0 64x48 "
+         "windowId=0x1001 params={64x48@5 bitrate=0 mouse=true focus=false exclude=[0x1002]} "
+         "regionRect=0,0 0x0 -> 0"},
+        {"first slot, unknown display", screen(engine, 1, false, 7),
+         "startPrimaryScreenCapture err: -2", nullptr},
+        {"slot 3", screen(engine, 3, false, 1), "Success", nullptr},
+        {"stop second", stop_screen(engine, 2), "Success", "stopScreenCapture source=3 -> 0"},
+        {"stop first, idle", stop_screen(engine, 1), "stopPrimaryScreenCapture err: -3",
+         "stopScreenCapture source=2 -> -3"},
+        {"stop slot 3", stop_screen(engine, 3), "Success", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+        if (c.call) {
+            EXPECT_TRUE(logged(c.call)) << c.what << ": " << c.call;
+        }
+    }
+    EXPECT_EQ(vidoz::standin::call_log().size(), 8u) << "slot 3 and stop 3 call nothing";
     EXPECT_EQ(free_engine(engine), "Success");
 }
 

@@ -8,6 +8,7 @@
 #include "vidoz_sdk/vidoz_event_handler.hpp"
 #include "vidoz_sdk/vidoz_media_engine.hpp"
 #include "vidoz_sdk/vidoz_rtc_types.hpp"
+#include "vidoz_sdk/vidoz_screen_capture.hpp"
 
 namespace vidoz::rtc {
 
@@ -38,6 +39,19 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                                    const CameraCapturerConfiguration& config) = 0;
     virtual int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
+    // The screens and windows that can be shared; null before initialize. Icons and thumbnails
+    // come at most at the asked sizes (none for 0 by 0).
+    virtual IScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                              const SIZE& iconSize,
+                                                              bool includeScreen) = 0;
+    // Both capture into the primary screen source.
+    virtual int startScreenCaptureByDisplayId(std::uint32_t displayId, const Rectangle& regionRect,
+                                              const ScreenCaptureParameters& captureParams) = 0;
+    virtual int startScreenCaptureByWindowId(view_t windowId, const Rectangle& regionRect,
+                                             const ScreenCaptureParameters& captureParams) = 0;
+    virtual int startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                   const ScreenCaptureConfiguration& config) = 0;
+    virtual int stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
     virtual int setCameraCapturerConfiguration(const CameraCapturerConfiguration& config) = 0;
     virtual int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
                                            VIDEO_ORIENTATION orientation) = 0;
