@@ -80,8 +80,6 @@ class VidozRtcEngine {
     static vidoz::rtc::CLIENT_ROLE_TYPE c_14_convert_client_role(std::int32_t role);
     static vidoz::rtc::VIDEO_STREAM_TYPE c_17_convert_video_stream_type_from_proto_to_vidoz(
         std::int32_t type);
-    static std::int32_t c_17_convert_video_stream_type_from_vidoz_to_proto(
-        vidoz::rtc::VIDEO_STREAM_TYPE type);
     static vidoz::rtc::CHANNEL_PROFILE_TYPE c_17_convert_profile_type(std::int32_t profile);
     // Every option unset but those present in the message; the token text stays the message's.
     static vidoz::rtc::ChannelMediaOptions c_17_set_join_channel_media_option_from_proto(
@@ -97,8 +95,6 @@ class VidozRtcEngine {
     static vidoz::rtc::VIDEO_ORIENTATION convert_video_orientation(std::int32_t orientation);
     static vidoz::media::VIDEO_SOURCE_TYPE c_37_convert_video_source_type_enum_from_proto(
         std::int32_t type);
-    static std::int32_t c_37_convert_video_source_type_enum_to_proto(
-        vidoz::media::VIDEO_SOURCE_TYPE type);
 
     static ToVidoz10GetVersionResponse c_10_get_version(const ToVidoz10GetVersionRequest& request);
     static ToVidoz11DebugMessageResponse c_11_debug_message(

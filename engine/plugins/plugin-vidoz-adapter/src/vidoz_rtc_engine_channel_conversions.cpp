@@ -21,11 +21,6 @@ VIDEO_STREAM_TYPE VidozRtcEngine::c_17_convert_video_stream_type_from_proto_to_v
     return static_cast<VIDEO_STREAM_TYPE>(kTable[type - 1]);
 }
 
-std::int32_t VidozRtcEngine::c_17_convert_video_stream_type_from_vidoz_to_proto(
-    VIDEO_STREAM_TYPE type) {
-    return c_17_convert_video_stream_type_from_proto_to_vidoz(type);
-}
-
 CHANNEL_PROFILE_TYPE VidozRtcEngine::c_17_convert_profile_type(std::int32_t profile) {
     return profile == 0 ? CHANNEL_PROFILE_COMMUNICATION : CHANNEL_PROFILE_LIVE_BROADCASTING;
 }

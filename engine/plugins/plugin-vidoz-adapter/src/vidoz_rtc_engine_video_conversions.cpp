@@ -1,5 +1,5 @@
 // The conversions of the encoder, orientation and source-type values of the command messages to
-// the engine's values, and of the engine's source types back.
+// the engine's values.
 
 #include <array>
 
@@ -59,13 +59,6 @@ VIDEO_SOURCE_TYPE VidozRtcEngine::c_37_convert_video_source_type_enum_from_proto
     for (const SourcePair& pair : kSources)
         if (pair.proto == type) return static_cast<VIDEO_SOURCE_TYPE>(pair.engine);
     return vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY;
-}
-
-std::int32_t VidozRtcEngine::c_37_convert_video_source_type_enum_to_proto(VIDEO_SOURCE_TYPE type) {
-    // The first message value of each engine value: the camera is the primary camera (1).
-    for (const SourcePair& pair : kSources)
-        if (pair.engine == type && pair.proto != 2 && pair.proto != 5) return pair.proto;
-    return 1;
 }
 
 }  // namespace vidoz_adapter
