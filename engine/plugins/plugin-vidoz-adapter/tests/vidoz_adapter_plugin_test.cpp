@@ -652,9 +652,22 @@ TEST(VidozAdapterLifecycle, ACommand13FailingAfterCreationReleasesTheEngine) {
     }
 }
 
+// The engine log file that the last initialize named.
+std::string engine_log_file() {
+    for (const auto& line : vidoz::standin::call_log()) {
+        if (!line.starts_with("initialize ")) continue;
+        const std::size_t at = line.find("logFile=") + 8;
+        return line.substr(at, line.find(' ', at) - at);
+    }
+    return "";
+}
+
 TEST(VidozAdapterChannel, CommandsReachTheEngineWithConvertedArgumentsAndNoToken) {
+    vidoz::standin::clear_call_log();
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
+    const std::string log_file = engine_log_file();
+    ASSERT_TRUE(log_file.ends_with("/extern-live-custom-vidoz/vidoz-live.log")) << log_file;
     vidoz::standin::clear_call_log();
     testing::internal::CaptureStdout();
     MediaOption options;
@@ -712,6 +725,9 @@ TEST(VidozAdapterChannel, CommandsReachTheEngineWithConvertedArgumentsAndNoToken
         EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
     }
     EXPECT_EQ(free_engine(engine), "Success");
+    const std::string engine_log = test_support::read_text(log_file);
+    EXPECT_NE(engine_log.find("joinChannel token=<set> channel=room uid=7"), std::string::npos);
+    EXPECT_EQ(engine_log.find("secret-token"), std::string::npos);
 }
 
 TEST(VidozAdapterMedia, LocalMediaAndCamerasFollowTheirSwitches) {
