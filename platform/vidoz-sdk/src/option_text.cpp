@@ -63,4 +63,29 @@ std::string connection_text(const rtc::RtcConnection& connection) {
                        connection.localUid);
 }
 
+std::string camera_text(const rtc::CameraCapturerConfiguration& config) {
+    std::string text = "device=";
+    if (!config.deviceId.has_value())
+        text += "<unset>";
+    else if (config.deviceId.value())
+        text += config.deviceId.value();
+    text += fmt::format(" format={}x{}@{}", config.format.width, config.format.height,
+                        config.format.fps);
+    if (config.followEncodeDimensionRatio.has_value())
+        text += fmt::format(" followEncodeDimensionRatio={}",
+                            config.followEncodeDimensionRatio.value());
+    return text;
+}
+
+std::string encoder_text(const rtc::VideoEncoderConfiguration& c) {
+    return fmt::format(
+        "codec={} dimensions={}x{} frameRate={} bitrate={} minBitrate={} orientationMode={} "
+        "degradation={} mirror={} encodingPreference={} compressionPreference={} encodeAlpha={}",
+        static_cast<int>(c.codecType), c.dimensions.width, c.dimensions.height, c.frameRate,
+        c.bitrate, c.minBitrate, static_cast<int>(c.orientationMode),
+        static_cast<int>(c.degradationPreference), static_cast<int>(c.mirrorMode),
+        c.advanceOptions.encodingPreference, c.advanceOptions.compressionPreference,
+        c.advanceOptions.encodeAlpha);
+}
+
 }  // namespace vidoz::standin

@@ -11,5 +11,7 @@ namespace vidoz::standin {
 std::string token_text(const char* token);
 std::string options_text(const rtc::ChannelMediaOptions& options);
 std::string connection_text(const rtc::RtcConnection& connection);
+std::string camera_text(const rtc::CameraCapturerConfiguration& config);
+std::string encoder_text(const rtc::VideoEncoderConfiguration& config);
 
 }  // namespace vidoz::standin

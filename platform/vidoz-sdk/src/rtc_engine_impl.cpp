@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "call_log.hpp"
 #include "engine_interfaces.hpp"
 #include "option_text.hpp"
+#include "screen_sources.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
 namespace vidoz::standin {
@@ -33,6 +35,18 @@ bool is_camera(media::VIDEO_SOURCE_TYPE source) {
            source == media::VIDEO_SOURCE_CAMERA_SECONDARY ||
            source == media::VIDEO_SOURCE_CAMERA_THIRD ||
            source == media::VIDEO_SOURCE_CAMERA_FOURTH;
+}
+
+bool is_screen(media::VIDEO_SOURCE_TYPE source) {
+    return source == media::VIDEO_SOURCE_SCREEN_PRIMARY ||
+           source == media::VIDEO_SOURCE_SCREEN_SECONDARY ||
+           source == media::VIDEO_SOURCE_SCREEN_THIRD ||
+           source == media::VIDEO_SOURCE_SCREEN_FOURTH;
+}
+
+bool is_orientation(rtc::VIDEO_ORIENTATION orientation) {
+    return orientation == rtc::VIDEO_ORIENTATION_0 || orientation == rtc::VIDEO_ORIENTATION_90 ||
+           orientation == rtc::VIDEO_ORIENTATION_180 || orientation == rtc::VIDEO_ORIENTATION_270;
 }
 
 bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
@@ -76,17 +90,17 @@ int RtcEngineImpl::running_threads() {
     std::lock_guard guard(slot().lock);
     if (!slot().live) return 0;
     std::lock_guard engine_guard(slot().live->lock_);
-    return static_cast<int>(slot().live->cameras_.size()) +
+    return static_cast<int>(slot().live->captures_.size()) +
            (slot().live->events_.running() ? 1 : 0);
 }
 
 void RtcEngineImpl::shut_down() {
-    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras;
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> cameras;
     {
         std::lock_guard guard(lock_);
         released_ = true;
-        cameras = std::move(cameras_);
-        cameras_.clear();
+        cameras = std::move(captures_);
+        captures_.clear();
         main_channel_.reset();
         ex_channels_.clear();
     }
@@ -265,8 +279,7 @@ int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& o
     const std::string line = fmt::format("updateChannelMediaOptionsEx options={} connection={}",
                                          options_text(options), connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -287,8 +300,7 @@ int RtcEngineImpl::muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& c
     const std::string line =
         fmt::format("muteLocalVideoStreamEx {} connection={}", mute, connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -297,8 +309,7 @@ int RtcEngineImpl::muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& c
     const std::string line =
         fmt::format("muteLocalAudioStreamEx {} connection={}", mute, connection_text(connection));
     if (const int code = check_ready()) return record(line, code);
-    if (!ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid}))
-        return record(line, -ERR_NOT_READY);
+    if (const int code = check_connection(connection)) return record(line, code);
     return record(line, 0);
 }
 
@@ -353,42 +364,280 @@ int RtcEngineImpl::muteLocalAudioStream(bool mute) {
 int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                                       const rtc::CameraCapturerConfiguration& config) {
     std::lock_guard guard(lock_);
-    const std::string line = fmt::format(
-        "startCameraCapture source={} device={} format={}x{}@{}", static_cast<int>(sourceType),
-        text_of(config.deviceId), config.format.width, config.format.height, config.format.fps);
+    const std::string line = fmt::format("startCameraCapture source={} {}",
+                                         static_cast<int>(sourceType), camera_text(config));
     if (const int code = check_ready()) return record(line, code);
     if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
-    if (config.format.width <= 0 || config.format.height <= 0 || config.format.width > 4096 ||
-        config.format.height > 4096 || config.format.fps <= 0)
+    // A capture needs a frame size.
+    if (config.format.width == 0 || config.format.height == 0)
         return record(line, -ERR_INVALID_ARGUMENT);
-    // An empty id takes the current camera.
-    if (config.deviceId && *config.deviceId && !known_device("video", config.deviceId))
-        return record(line, -ERR_INVALID_ARGUMENT);
-    if (cameras_.contains(sourceType)) return record(line, -ERR_REFUSED);
-    cameras_.emplace(sourceType, std::make_unique<CameraCapture>(
-                                     sink_, sourceType, config.format.width, config.format.height));
+    if (const int code = check_camera(config)) return record(line, code);
+    return start_capture(line, sourceType, config.format.width, config.format.height);
+}
+
+int RtcEngineImpl::start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                                 int width, int height) {
+    if (captures_.contains(source)) return record(line, -ERR_REFUSED);
+    captures_.emplace(source, std::make_unique<CaptureThread>(sink_, source, width, height));
     rtc::IRtcEngineEventHandler* handler = handler_;
-    events_.post([handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 1, 0); });
+    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 1, 0); });
     return record(line, 0);
 }
 
-int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {
-    std::unique_ptr<CameraCapture> stopped;
-    {
-        std::lock_guard guard(lock_);
-        const std::string line =
-            fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
-        if (const int code = check_ready()) return record(line, code);
-        const auto found = cameras_.find(sourceType);
-        if (found == cameras_.end()) return record(line, -ERR_NOT_READY);
-        stopped = std::move(found->second);
-        cameras_.erase(found);
-        rtc::IRtcEngineEventHandler* handler = handler_;
-        events_.post(
-            [handler, sourceType] { handler->onLocalVideoStateChanged(sourceType, 0, 0); });
-        record(line, 0);
-    }
+int RtcEngineImpl::stop_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                                std::unique_ptr<CaptureThread>& stopped) {
+    const auto found = captures_.find(source);
+    if (found == captures_.end()) return record(line, -ERR_NOT_READY);
+    stopped = std::move(found->second);
+    captures_.erase(found);
+    rtc::IRtcEngineEventHandler* handler = handler_;
+    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 0, 0); });
+    return record(line, 0);
+}
+
+int RtcEngineImpl::check_camera(const rtc::CameraCapturerConfiguration& config) {
+    if (config.format.width < 0 || config.format.height < 0 || config.format.width > 4096 ||
+        config.format.height > 4096 || config.format.fps <= 0)
+        return -ERR_INVALID_ARGUMENT;
+    // An unset or empty id takes the current camera.
+    const char* id = config.deviceId.has_value() ? config.deviceId.value() : nullptr;
+    if (id && *id && !known_device("video", id)) return -ERR_INVALID_ARGUMENT;
     return 0;
+}
+
+int RtcEngineImpl::setCameraCapturerConfiguration(const rtc::CameraCapturerConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = "setCameraCapturerConfiguration " + camera_text(config);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_camera(config));
+}
+
+int RtcEngineImpl::setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                              rtc::VIDEO_ORIENTATION orientation) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setCameraDeviceOrientation source={} orientation={}",
+                                         static_cast<int>(type), static_cast<int>(orientation));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_camera(type) || !is_orientation(orientation))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                               rtc::VIDEO_ORIENTATION orientation) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setScreenCaptureOrientation source={} orientation={}",
+                                         static_cast<int>(type), static_cast<int>(orientation));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(type) || !is_orientation(orientation))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setVideoEncoderConfiguration(const rtc::VideoEncoderConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = "setVideoEncoderConfiguration " + encoder_text(config);
+    if (const int code = check_ready()) return record(line, code);
+    if (config.dimensions.width < 0 || config.dimensions.height < 0 || config.frameRate < 0)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfiguration& config,
+                                                  const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("setVideoEncoderConfigurationEx {} connection={}",
+                                         encoder_text(config), connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (const int code = check_connection(connection)) return record(line, code);
+    if (config.dimensions.width < 0 || config.dimensions.height < 0 || config.frameRate < 0)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    return record(line, 0);
+}
+
+int RtcEngineImpl::check_connection(const rtc::RtcConnection& connection) const {
+    return ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid})
+               ? 0
+               : -ERR_NOT_READY;
+}
+
+namespace {
+
+std::string device_text(const char* name) { return name ? name : "<default>"; }
+
+// The loopback device is named by its device name; null takes the default.
+int check_loopback(const char* name) {
+    return !name || std::string_view(name) == "Stand-in Speaker" ? 0 : -ERR_INVALID_ARGUMENT;
+}
+
+int check_indication(int interval, int smooth) {
+    if (interval > 0 && interval < 10) return -ERR_INVALID_ARGUMENT;
+    return smooth < 0 || smooth > 10 ? -ERR_INVALID_ARGUMENT : 0;
+}
+
+}  // namespace
+
+int RtcEngineImpl::enableLoopbackRecording(bool enabled, const char* deviceName) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableLoopbackRecording {} device={}", enabled, device_text(deviceName));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_loopback(deviceName));
+}
+
+int RtcEngineImpl::enableLoopbackRecordingEx(const rtc::RtcConnection& connection, bool enabled,
+                                             const char* deviceName) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableLoopbackRecordingEx connection={} {} device={}",
+                    connection_text(connection), enabled, device_text(deviceName));
+    if (const int code = check_ready()) return record(line, code);
+    if (const int code = check_connection(connection)) return record(line, code);
+    return record(line, check_loopback(deviceName));
+}
+
+int RtcEngineImpl::adjustLoopbackRecordingVolume(int volume) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("adjustLoopbackRecordingVolume {}", volume);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, volume < 0 || volume > 100 ? -ERR_INVALID_ARGUMENT : 0);
+}
+
+int RtcEngineImpl::enableAudioVolumeIndication(int interval, int smooth, bool reportVad) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("enableAudioVolumeIndication interval={} smooth={} vad={}",
+                                         interval, smooth, reportVad);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_indication(interval, smooth));
+}
+
+int RtcEngineImpl::enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                                 const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("enableAudioVolumeIndicationEx interval={} smooth={} vad={} connection={}",
+                    interval, smooth, reportVad, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    if (const int code = check_connection(connection)) return record(line, code);
+    return record(line, check_indication(interval, smooth));
+}
+
+int RtcEngineImpl::muteRemoteAudioStream(uid_t uid, bool mute) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteAudioStream uid={} {}", uid, mute);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, main_channel_ ? 0 : -ERR_NOT_READY);
+}
+
+int RtcEngineImpl::muteRemoteVideoStream(uid_t uid, bool mute) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteVideoStream uid={} {}", uid, mute);
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, main_channel_ ? 0 : -ERR_NOT_READY);
+}
+
+int RtcEngineImpl::muteRemoteAudioStreamEx(uid_t uid, bool mute,
+                                           const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteAudioStreamEx uid={} {} connection={}", uid,
+                                         mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_connection(connection));
+}
+
+int RtcEngineImpl::muteRemoteVideoStreamEx(uid_t uid, bool mute,
+                                           const rtc::RtcConnection& connection) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("muteRemoteVideoStreamEx uid={} {} connection={}", uid,
+                                         mute, connection_text(connection));
+    if (const int code = check_ready()) return record(line, code);
+    return record(line, check_connection(connection));
+}
+
+int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {
+    std::unique_ptr<CaptureThread> stopped;  // ended after the lock is left
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    return stop_capture(line, sourceType, stopped);
+}
+
+rtc::IScreenCaptureSourceList* RtcEngineImpl::getScreenCaptureSources(const rtc::SIZE& thumbSize,
+                                                                      const rtc::SIZE& iconSize,
+                                                                      bool includeScreen) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("getScreenCaptureSources thumb={}x{} icon={}x{} screens={}", thumbSize.width,
+                    thumbSize.height, iconSize.width, iconSize.height, includeScreen);
+    if (const int code = check_ready()) {
+        record(line, code);
+        return nullptr;
+    }
+    record(line, 0);
+    return make_source_list(thumbSize, iconSize, includeScreen);
+}
+
+int RtcEngineImpl::startScreenCaptureByDisplayId(
+    std::uint32_t displayId, const rtc::Rectangle& regionRect,
+    const rtc::ScreenCaptureParameters& captureParams) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("startScreenCaptureByDisplayId display={} region={} {}", displayId,
+                    rectangle_text(regionRect), screen_parameters_text(captureParams));
+    if (const int code = check_ready()) return record(line, code);
+    if (!known_screen_source(rtc::ScreenCaptureSourceType_Screen, displayId))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(captureParams)) return record(line, code);
+    return start_capture(line, media::VIDEO_SOURCE_SCREEN_PRIMARY, captureParams.dimensions.width,
+                         captureParams.dimensions.height);
+}
+
+int RtcEngineImpl::startScreenCaptureByWindowId(rtc::view_t windowId,
+                                                const rtc::Rectangle& regionRect,
+                                                const rtc::ScreenCaptureParameters& captureParams) {
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("startScreenCaptureByWindowId window=0x{:X} region={} {}", windowId,
+                    rectangle_text(regionRect), screen_parameters_text(captureParams));
+    if (const int code = check_ready()) return record(line, code);
+    if (!known_screen_source(rtc::ScreenCaptureSourceType_Window, windowId))
+        return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(captureParams)) return record(line, code);
+    return start_capture(line, media::VIDEO_SOURCE_SCREEN_PRIMARY, captureParams.dimensions.width,
+                         captureParams.dimensions.height);
+}
+
+int RtcEngineImpl::startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                      const rtc::ScreenCaptureConfiguration& config) {
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format(
+        "startScreenCapture source={} window={} display={} screenRect={} windowId=0x{:X} {} "
+        "regionRect={}",
+        static_cast<int>(sourceType), config.isCaptureWindow, config.displayId,
+        rectangle_text(config.screenRect), config.windowId, screen_parameters_text(config.params),
+        rectangle_text(config.regionRect));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    const bool known =
+        config.isCaptureWindow
+            ? known_screen_source(rtc::ScreenCaptureSourceType_Window, config.windowId)
+            : known_screen_source(rtc::ScreenCaptureSourceType_Screen, config.displayId);
+    if (!known) return record(line, -ERR_INVALID_ARGUMENT);
+    if (const int code = check_screen_parameters(config.params)) return record(line, code);
+    return start_capture(line, sourceType, config.params.dimensions.width,
+                         config.params.dimensions.height);
+}
+
+int RtcEngineImpl::stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) {
+    std::unique_ptr<CaptureThread> stopped;  // ended after the lock is left
+    std::lock_guard guard(lock_);
+    const std::string line =
+        fmt::format("stopScreenCapture source={}", static_cast<int>(sourceType));
+    if (const int code = check_ready()) return record(line, code);
+    if (!is_screen(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+    return stop_capture(line, sourceType, stopped);
 }
 
 }  // namespace vidoz::standin

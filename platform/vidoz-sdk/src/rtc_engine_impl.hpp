@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "camera_capture.hpp"
+#include "capture_thread.hpp"
 #include "event_thread.hpp"
 #include "frame_sink.hpp"
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
@@ -50,6 +50,37 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                            const rtc::CameraCapturerConfiguration& config) override;
     int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
+    int setCameraCapturerConfiguration(const rtc::CameraCapturerConfiguration& config) override;
+    rtc::IScreenCaptureSourceList* getScreenCaptureSources(const rtc::SIZE& thumbSize,
+                                                           const rtc::SIZE& iconSize,
+                                                           bool includeScreen) override;
+    int startScreenCaptureByDisplayId(std::uint32_t displayId, const rtc::Rectangle& regionRect,
+                                      const rtc::ScreenCaptureParameters& captureParams) override;
+    int startScreenCaptureByWindowId(rtc::view_t windowId, const rtc::Rectangle& regionRect,
+                                     const rtc::ScreenCaptureParameters& captureParams) override;
+    int startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                           const rtc::ScreenCaptureConfiguration& config) override;
+    int stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) override;
+    int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                   rtc::VIDEO_ORIENTATION orientation) override;
+    int setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                    rtc::VIDEO_ORIENTATION orientation) override;
+    int setVideoEncoderConfiguration(const rtc::VideoEncoderConfiguration& config) override;
+    int setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfiguration& config,
+                                       const rtc::RtcConnection& connection) override;
+    int enableLoopbackRecording(bool enabled, const char* deviceName) override;
+    int adjustLoopbackRecordingVolume(int volume) override;
+    int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) override;
+    int muteRemoteAudioStream(uid_t uid, bool mute) override;
+    int muteRemoteVideoStream(uid_t uid, bool mute) override;
+    int enableLoopbackRecordingEx(const rtc::RtcConnection& connection, bool enabled,
+                                  const char* deviceName) override;
+    int enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                      const rtc::RtcConnection& connection) override;
+    int muteRemoteAudioStreamEx(uid_t uid, bool mute,
+                                const rtc::RtcConnection& connection) override;
+    int muteRemoteVideoStreamEx(uid_t uid, bool mute,
+                                const rtc::RtcConnection& connection) override;
     int joinChannelEx(const char* token, const rtc::RtcConnection& connection,
                       const rtc::ChannelMediaOptions& options,
                       rtc::IRtcEngineEventHandler* eventHandler) override;
@@ -70,6 +101,16 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // 0, or the code of a call the engine cannot take (released, not initialised).
     int check_ready() const;
     int record(std::string line, int code);
+    // 0, or the code for a camera configuration the engine refuses.
+    static int check_camera(const rtc::CameraCapturerConfiguration& config);
+    // Starts the capture thread of a source that is not capturing; under the lock.
+    int start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source, int width,
+                      int height);
+    // Takes the thread of a capturing source out, for the caller to end after leaving the lock.
+    int stop_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
+                     std::unique_ptr<CaptureThread>& stopped);
+    // 0 when the connection is one of the additional channels, else the code; under the lock.
+    int check_connection(const rtc::RtcConnection& connection) const;
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                    bool main_channel);
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
@@ -89,7 +130,7 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     bool video_enabled_ = false;
     bool audio_enabled_ = true;
     FrameSink sink_;
-    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CameraCapture>> cameras_;
+    std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     EventThread events_;
 };
 

@@ -8,6 +8,7 @@
 #include "vidoz_sdk/vidoz_event_handler.hpp"
 #include "vidoz_sdk/vidoz_media_engine.hpp"
 #include "vidoz_sdk/vidoz_rtc_types.hpp"
+#include "vidoz_sdk/vidoz_screen_capture.hpp"
 
 namespace vidoz::rtc {
 
@@ -38,6 +39,34 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
                                    const CameraCapturerConfiguration& config) = 0;
     virtual int stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
+    // The screens and windows that can be shared; null before initialize. Icons and thumbnails
+    // come at most at the asked sizes (none for 0 by 0).
+    virtual IScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                              const SIZE& iconSize,
+                                                              bool includeScreen) = 0;
+    // Both capture into the primary screen source.
+    virtual int startScreenCaptureByDisplayId(std::uint32_t displayId, const Rectangle& regionRect,
+                                              const ScreenCaptureParameters& captureParams) = 0;
+    virtual int startScreenCaptureByWindowId(view_t windowId, const Rectangle& regionRect,
+                                             const ScreenCaptureParameters& captureParams) = 0;
+    virtual int startScreenCapture(media::VIDEO_SOURCE_TYPE sourceType,
+                                   const ScreenCaptureConfiguration& config) = 0;
+    virtual int stopScreenCapture(media::VIDEO_SOURCE_TYPE sourceType) = 0;
+    virtual int setCameraCapturerConfiguration(const CameraCapturerConfiguration& config) = 0;
+    virtual int setCameraDeviceOrientation(media::VIDEO_SOURCE_TYPE type,
+                                           VIDEO_ORIENTATION orientation) = 0;
+    virtual int setScreenCaptureOrientation(media::VIDEO_SOURCE_TYPE type,
+                                            VIDEO_ORIENTATION orientation) = 0;
+    virtual int setVideoEncoderConfiguration(const VideoEncoderConfiguration& config) = 0;
+
+    // A null device name takes the default playback device.
+    virtual int enableLoopbackRecording(bool enabled, const char* deviceName) = 0;
+    // 0 to 100.
+    virtual int adjustLoopbackRecordingVolume(int volume) = 0;
+    // An interval of 0 or less turns the reports off, else at least 10 ms; smooth 0 to 10.
+    virtual int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) = 0;
+    virtual int muteRemoteAudioStream(uid_t uid, bool mute) = 0;
+    virtual int muteRemoteVideoStream(uid_t uid, bool mute) = 0;
 
   protected:
     virtual ~IRtcEngine() = default;
@@ -54,6 +83,14 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
     virtual int leaveChannelEx(const RtcConnection& connection) = 0;
     virtual int muteLocalVideoStreamEx(bool mute, const RtcConnection& connection) = 0;
     virtual int muteLocalAudioStreamEx(bool mute, const RtcConnection& connection) = 0;
+    virtual int setVideoEncoderConfigurationEx(const VideoEncoderConfiguration& config,
+                                               const RtcConnection& connection) = 0;
+    virtual int enableLoopbackRecordingEx(const RtcConnection& connection, bool enabled,
+                                          const char* deviceName) = 0;
+    virtual int enableAudioVolumeIndicationEx(int interval, int smooth, bool reportVad,
+                                              const RtcConnection& connection) = 0;
+    virtual int muteRemoteAudioStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
+    virtual int muteRemoteVideoStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc

@@ -99,10 +99,74 @@ struct VideoFormat {
 };
 
 struct CameraCapturerConfiguration {
-    // Terminated text of fewer than MAX_DEVICE_ID_LENGTH bytes; null takes the current camera.
-    const char* deviceId = nullptr;
+    // Terminated text of fewer than MAX_DEVICE_ID_LENGTH bytes; unset or empty takes the current
+    // camera.
+    Optional<const char*> deviceId;
     VideoFormat format;
-    bool followEncodeDimensionRatio = true;
+    Optional<bool> followEncodeDimensionRatio;
+};
+
+enum VIDEO_CODEC_TYPE : std::int32_t {
+    VIDEO_CODEC_NONE = 0,
+    VIDEO_CODEC_VP8 = 1,
+    VIDEO_CODEC_H264 = 2,
+    VIDEO_CODEC_H265 = 3,
+    VIDEO_CODEC_GENERIC = 6,
+    VIDEO_CODEC_GENERIC_H264 = 7,
+    VIDEO_CODEC_AV1 = 12,
+    VIDEO_CODEC_VP9 = 13,
+    VIDEO_CODEC_GENERIC_JPEG = 20,
+};
+
+enum ORIENTATION_MODE : std::int32_t {
+    ORIENTATION_MODE_ADAPTIVE = 0,
+    ORIENTATION_MODE_FIXED_LANDSCAPE = 1,
+    ORIENTATION_MODE_FIXED_PORTRAIT = 2,
+};
+
+enum DEGRADATION_PREFERENCE : std::int32_t {
+    MAINTAIN_QUALITY = 0,
+    MAINTAIN_FRAMERATE = 1,
+    MAINTAIN_BALANCED = 2,
+    MAINTAIN_RESOLUTION = 3,
+    DISABLED = 100,
+};
+
+enum VIDEO_MIRROR_MODE_TYPE : std::int32_t {
+    VIDEO_MIRROR_MODE_AUTO = 0,
+    VIDEO_MIRROR_MODE_ENABLED = 1,
+    VIDEO_MIRROR_MODE_DISABLED = 2,
+};
+
+enum VIDEO_ORIENTATION : std::int32_t {
+    VIDEO_ORIENTATION_0 = 0,
+    VIDEO_ORIENTATION_90 = 90,
+    VIDEO_ORIENTATION_180 = 180,
+    VIDEO_ORIENTATION_270 = 270,
+};
+
+struct VideoDimensions {
+    int width = 960;
+    int height = 540;
+};
+
+struct AdvanceOptions {
+    // -1: chosen by the engine.
+    std::int32_t encodingPreference = -1;
+    std::int32_t compressionPreference = -1;
+    bool encodeAlpha = false;
+};
+
+struct VideoEncoderConfiguration {
+    VIDEO_CODEC_TYPE codecType = VIDEO_CODEC_NONE;
+    VideoDimensions dimensions;
+    int frameRate = 15;
+    int bitrate = 0;
+    int minBitrate = -1;
+    ORIENTATION_MODE orientationMode = ORIENTATION_MODE_ADAPTIVE;
+    DEGRADATION_PREFERENCE degradationPreference = MAINTAIN_QUALITY;
+    VIDEO_MIRROR_MODE_TYPE mirrorMode = VIDEO_MIRROR_MODE_AUTO;
+    AdvanceOptions advanceOptions;
 };
 
 struct RtcStats {

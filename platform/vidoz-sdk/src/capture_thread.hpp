@@ -1,5 +1,5 @@
 #pragma once
-// One capturing camera source: a thread that makes about fifteen frames a second of the
+// One capturing camera or screen source: a thread that makes about fifteen frames a second of the
 // configured size and hands them to the sink until stopped.
 
 #include <condition_variable>
@@ -11,12 +11,12 @@
 
 namespace vidoz::standin {
 
-class CameraCapture {
+class CaptureThread {
   public:
-    CameraCapture(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width, int height);
-    ~CameraCapture();
-    CameraCapture(const CameraCapture&) = delete;
-    CameraCapture& operator=(const CameraCapture&) = delete;
+    CaptureThread(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width, int height);
+    ~CaptureThread();
+    CaptureThread(const CaptureThread&) = delete;
+    CaptureThread& operator=(const CaptureThread&) = delete;
 
   private:
     void run();

@@ -1,4 +1,4 @@
-#include "camera_capture.hpp"
+#include "capture_thread.hpp"
 
 #include <chrono>
 
@@ -8,11 +8,11 @@ namespace {
 constexpr std::chrono::milliseconds kFrameInterval{66};
 }  // namespace
 
-CameraCapture::CameraCapture(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width,
+CaptureThread::CaptureThread(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width,
                              int height)
     : sink_(sink), source_(source), width_(width), height_(height), thread_([this] { run(); }) {}
 
-CameraCapture::~CameraCapture() {
+CaptureThread::~CaptureThread() {
     {
         std::lock_guard guard(lock_);
         stopping_ = true;
@@ -21,10 +21,10 @@ CameraCapture::~CameraCapture() {
     thread_.join();
 }
 
-void CameraCapture::run() {
+void CaptureThread::run() {
     std::uint32_t number = 0;
     std::unique_lock guard(lock_);
-    // The frame clock of the camera: one frame per interval until stopped.
+    // The frame clock of the source: one frame per interval until stopped.
     while (!wake_.wait_for(guard, kFrameInterval, [this] { return stopping_; })) {
         guard.unlock();
         sink_.deliver_capture(source_, width_, height_, number++);

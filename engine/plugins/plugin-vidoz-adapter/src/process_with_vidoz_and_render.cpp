@@ -1,0 +1,133 @@
+#include "process_with_vidoz_and_render.hpp"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "live_adapter_glue/scope_time_stamp.hpp"
+#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vidoz_logger.hpp"
+#include "vidoz_rtc_engine.hpp"
+
+namespace vidoz_adapter {
+
+namespace {
+
+void answer_command_11_failed(CommandToVidozLiveClientResponse& response, const char* text) {
+    ToVidoz11DebugMessageResponse failed;
+    failed.to_vidoz_response_either_state_data_11.emplace(std::in_place_index<1>);
+    std::get<1>(*failed.to_vidoz_response_either_state_data_11).value.debug_message = text;
+    response.to_live_vidoz_response_either_data.emplace(
+        response_either::ADebugMessage11Response{std::move(failed)});
+}
+
+// A successful command 40 carries a PNG image: its reply is not written into the log.
+bool is_png_answer(const CommandToVidozLiveClientResponse& response) {
+    const auto& answer = response.to_live_vidoz_response_either_data;
+    if (!answer ||
+        !std::holds_alternative<response_either::ACaptureFrameToPngBuffer40Response>(*answer))
+        return false;
+    const auto& state = std::get<response_either::ACaptureFrameToPngBuffer40Response>(*answer)
+                            .value.to_vidoz_response_either_state_data_40;
+    return state && state->index() == 0;
+}
+
+}  // namespace
+
+std::uint32_t request_case_number(const CommandToVidozLiveClientRequest& request) {
+    const auto& either = request.to_live_vidoz_request_either_data;
+    if (!either) return 0;
+    // The alternatives in declaration order: the empty message, then commands 10 to 47.
+    const std::size_t index = either->index();
+    return index == 0 ? 1248 : static_cast<std::uint32_t>(index + 9);
+}
+
+std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClientRequest* request,
+                                                   CommandToVidozLiveClientResponse* response) {
+    if (!response) return -110;
+    if (!request) {
+        answer_command_11_failed(*response, "to_vidoz_request null pointer err");
+        return 0;
+    }
+    auto& answer = response->to_live_vidoz_response_either_data;
+    const auto& either = request->to_live_vidoz_request_either_data;
+#define VIDOZ_DISPATCH(number, field, handler)                                                  \
+    case number:                                                                                \
+        answer.emplace(response_either::field##Response{                                        \
+            VidozRtcEngine::handler(std::get<request_either::field##Request>(*either).value)}); \
+        return 0;
+    switch (request_case_number(*request)) {
+        case 0:
+            answer_command_11_failed(*response, "TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err");
+            return 0;
+        case 1248:
+            answer_command_11_failed(*response, "kEmptyCommandEitherFieldData err");
+            return 0;
+            VIDOZ_DISPATCH(10, AGetVersion10, c_10_get_version)
+            VIDOZ_DISPATCH(11, ADebugMessage11, c_11_debug_message)
+            VIDOZ_DISPATCH(13, AAllocRtcEngine13, c_13_alloc_rtc_engine)
+            VIDOZ_DISPATCH(14, ASetClientRole14, c_14_set_client_role)
+            VIDOZ_DISPATCH(15, AEnableVideo15, c_15_set_enable_video)
+            VIDOZ_DISPATCH(16, AEnableAudio16, c_16_set_enable_audio)
+            VIDOZ_DISPATCH(17, AJoinChannel17, c_17_set_join_channel)
+            VIDOZ_DISPATCH(18, AGetScreenCaptureSource18, c_18_get_screen_sharing_source)
+            VIDOZ_DISPATCH(19, AStartScreenCapture19, c_19_start_screen_capture)
+            VIDOZ_DISPATCH(20, AStartVideoCamera20, c_20_start_video_camera)
+            VIDOZ_DISPATCH(21, AUpdateChannelMediaOption21, c_21_update_join_media_option)
+            VIDOZ_DISPATCH(22, ALeaveChannel22, c_22_user_leave_channel)
+            VIDOZ_DISPATCH(23, AStopScreenCapture23, c_23_stop_screen_capture)
+            VIDOZ_DISPATCH(24, AStopCameraCapture24, c_24_stop_camera_capture)
+            VIDOZ_DISPATCH(26, AConfigLoopBackRecord26, c_26_enable_loop_back_record)
+            VIDOZ_DISPATCH(28, AEnableAudioVolumeIndication28, c_28_enable_audio_volume_indication)
+            VIDOZ_DISPATCH(29, AMuteRemoteStream29, c_29_mute_remote_stream)
+            VIDOZ_DISPATCH(34, ASetEngineParameter34, c_34_set_engine_parameter)
+            VIDOZ_DISPATCH(36, ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
+            VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
+            VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
+            VIDOZ_DISPATCH(44, ACameraDeviceConfig44, c_44_camera_device_config)
+        default:
+            answer_command_11_failed(*response, "vidoz command switch err");
+            return 0;
+    }
+#undef VIDOZ_DISPATCH
+}
+
+std::int32_t process_to_live_vidoz_client_request(const std::uint8_t* data, std::size_t length,
+                                                  void* ctx, PluginReplyCallback reply) {
+    CommandToVidozLiveClientRequest request;
+    request.to_live_vidoz_request_either_data.reset();
+    const std::int32_t parse_code =
+        live_adapter_glue::set_proto_closure<CommandToVidozLiveClientRequest>(&request, data,
+                                                                              length);
+    if (parse_code != 0) return parse_code;
+    CommandToVidozLiveClientResponse response;
+    response.to_live_vidoz_response_either_data.reset();
+    std::int32_t code = 0;
+    {
+        // The debug text leaves the channel tokens' values out.
+        live_adapter_glue::ScopeTimeStamp scope(
+            &VidozLogger::print_vidoz_log_string_info,
+            fmt::format("command case: {}, process_to_live_vidoz_client_request: {}",
+                        request_case_number(request), request.debug_text()));
+        code = process_to_vidoz_request_plugin_inner(&request, &response);
+        scope.set_result_text(is_png_answer(response)
+                                  ? "response ignored"
+                                  : fmt::format("response: {}", response.debug_text()));
+        if (code != 0)
+            VidozLogger::print_vidoz_log_string_error(
+                fmt::format("plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request "
+                            "process_to_vidoz_request_plugin_inner err: {}",
+                            code));
+    }
+    if (code != 0) return code;
+    const std::vector<std::uint8_t> bytes = response.encode_to_vec();
+    const std::int32_t answered = reply(ctx, bytes.data(), bytes.size());
+    if (answered != 0)
+        VidozLogger::print_vidoz_log_string_error(fmt::format(
+            "plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request i_set_proto_closure "
+            "err: {}",
+            answered));
+    return answered;
+}
+
+}  // namespace vidoz_adapter

@@ -1,0 +1,61 @@
+#pragma once
+// Short names of the generated Vidoz command messages that the adapter's glue uses.
+
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
+#include "vudo_google_proto/oneof.hpp"
+
+namespace vidoz_adapter {
+
+namespace vidoz_client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
+
+using CommandToVidozLiveClientRequest =
+    vidoz_client::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
+using CommandToVidozLiveClientResponse =
+    vidoz_client::command_to_vidoz_live_client::CommandToVidozLiveClientResponse;
+namespace request_either = vidoz_client::command_to_vidoz_live_client::
+    command_to_vidoz_live_client_request::to_live_vidoz_request_either_data;
+namespace response_either = vidoz_client::command_to_vidoz_live_client::
+    command_to_vidoz_live_client_response::to_live_vidoz_response_either_data;
+
+#define VIDOZ_COMMAND_MESSAGES(number, file, name)                                \
+    using ToVidoz##number##name##Request =                                        \
+        vidoz_client::to_vidoz_##number##_##file::ToVidoz##number##name##Request; \
+    using ToVidoz##number##name##Response =                                       \
+        vidoz_client::to_vidoz_##number##_##file::ToVidoz##number##name##Response;
+
+VIDOZ_COMMAND_MESSAGES(10, get_version, GetVersion)
+VIDOZ_COMMAND_MESSAGES(11, debug_message, DebugMessage)
+VIDOZ_COMMAND_MESSAGES(13, alloc_rtc_engine, AllocRtcEngine)
+VIDOZ_COMMAND_MESSAGES(14, set_client_role, SetClientRole)
+VIDOZ_COMMAND_MESSAGES(15, enable_video, EnableVideo)
+VIDOZ_COMMAND_MESSAGES(16, enable_audio, EnableAudio)
+VIDOZ_COMMAND_MESSAGES(17, join_channel, JoinChannel)
+VIDOZ_COMMAND_MESSAGES(18, get_screen_capture_source, GetScreenCaptureSource)
+VIDOZ_COMMAND_MESSAGES(19, start_screen_capture, StartScreenCapture)
+VIDOZ_COMMAND_MESSAGES(21, update_channel_media_option, UpdateChannelMediaOption)
+VIDOZ_COMMAND_MESSAGES(22, leave_channel, LeaveChannel)
+VIDOZ_COMMAND_MESSAGES(23, stop_screen_capture, StopScreenCapture)
+VIDOZ_COMMAND_MESSAGES(24, stop_camera_capture, StopCameraCapture)
+VIDOZ_COMMAND_MESSAGES(26, config_loop_back_record, ConfigLoopBackRecord)
+VIDOZ_COMMAND_MESSAGES(28, enable_audio_volume_indication, EnableAudioVolumeIndication)
+VIDOZ_COMMAND_MESSAGES(29, mute_remote_stream, MuteRemoteStream)
+VIDOZ_COMMAND_MESSAGES(34, set_engine_parameter, SetEngineParameter)
+VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfiguration)
+VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
+VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
+VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
+
+#undef VIDOZ_COMMAND_MESSAGES
+
+// Command 20's reply is named after video capture.
+using ToVidoz20StartVideoCameraRequest =
+    vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCameraRequest;
+using ToVidoz20StartVideoCaptureResponse =
+    vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCaptureResponse;
+
+using ChannelMediaOption =
+    vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelMediaOption;
+using ChannelJoinedInfo =
+    vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelJoinedInfo;
+
+}  // namespace vidoz_adapter
