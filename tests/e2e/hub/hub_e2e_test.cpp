@@ -526,7 +526,8 @@ TEST_F(HubEndToEnd, ProbeAtTwoAddressesHasTwoConnections) {
 }
 
 // With no hub at its port the client attempts again and again, one error record each and at
-// least a second apart; the hub that then binds the port gets the backlog at the next attempt.
+// least a second apart; the hub that then binds the port gets the backlog at the first attempt
+// after it.
 TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
     int port = 0;
     {
@@ -555,8 +556,11 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
     }
     HubHost hub(root_ / "hub", 0, {"--hub-start-port=" + std::to_string(port)});
     ASSERT_EQ(hub.wait_listening(std::chrono::seconds(20)), port);
+    const std::size_t refused_before = probe.log_count("Connection refused");
     EXPECT_EQ(probe.received(2, std::chrono::seconds(20)),
               (std::vector<std::string>{"probe-1", "probe-2"}));
+    // Only an attempt already under way when the hub bound may still have been refused.
+    EXPECT_LE(probe.log_count("Connection refused"), refused_before + 1);
 }
 
 // Against a Node `ws` fake hub: the probe's identity, its backlog and launch_packet, delivery,

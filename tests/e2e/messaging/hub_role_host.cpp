@@ -9,12 +9,14 @@
 // once, and when a second line arrives prints "pending replies before drop: <n>", drops them all
 // while they wait and prints "pending replies after drop: <n>". --check-online=T runs the online
 // check of hub_role_online.hpp first; --typed-requests (service-manager role) then runs the typed
-// requests of hub_role_typed.hpp. It runs until it is killed.
+// requests of hub_role_typed.hpp. --start-callers=N first has N threads ask for the role's client
+// at once (see start_concurrently). It runs until it is killed.
 
 #include <unistd.h>
 
 #include <charconv>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -110,8 +112,44 @@ Task<CrateResult<void>> drop_to_page(WebSocketLauncherEngineLive record, int cou
     co_return CrateResult<void>{};
 }
 
+// The first-use start asked by `callers` threads at once; each prints "role start <i>: record "
+// and the record's address, or "role start <i>: error " and the failure. With
+// --end-runtime-first=1 the process's runtime is ended before, so the start cannot spawn its
+// tasks. False when any caller failed.
+template <class Launcher>
+bool start_concurrently(int callers) {
+    int end_first = 0;
+    if (parse_argument("end-runtime-first", end_first) && end_first == 1)
+        (void)vizuzaror_future_running::ConstRunTimeNative::take_wait_on_future();
+    std::vector<std::string> outcomes(static_cast<std::size_t>(callers));
+    {
+        std::vector<std::jthread> threads;
+        for (auto& outcome : outcomes)
+            threads.emplace_back([&outcome] {
+                const auto record =
+                    TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
+                std::ostringstream text;
+                if (record)
+                    text << "record " << static_cast<const void*>(record->get());
+                else
+                    text << "error " << record.error().compact();
+                outcome = text.str();
+            });
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        print_line("role start " + std::to_string(i) + ": " + outcomes[i] + "\n");
+        all = all && outcomes[i].starts_with("record ");
+    }
+    return all;
+}
+
 template <class Launcher>
 int run_role() {
+    int callers = 0;
+    if (parse_argument("start-callers", callers) && callers > 0 &&
+        !start_concurrently<Launcher>(callers))
+        return 1;
     const auto record = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
     if (!record) {
         print_line("hub-role-host: " + record.error().detailed() + "\n");

@@ -29,6 +29,10 @@ TEST(MessagingEndToEnd, TenThousandRequestsDroppedWhileWaitingLeaveThePendingMap
     EXPECT_EQ(run_case("dropped-requests-leave-no-entry"), "");
 }
 
+TEST(MessagingEndToEnd, ConcurrentFirstCallersShareOneStartAndItsFailure) {
+    EXPECT_EQ(run_case("first-start-shared-by-every-caller"), "");
+}
+
 TEST(MessagingEndToEnd, EachHostingRoleStartsItsHubAndItsClientRoleJoinsIt) {
     EXPECT_EQ(run_case("roles-join-their-hubs"), "");
 }

@@ -258,6 +258,35 @@ const cases = {
   // Each hosting role starts its hub; the client-only role of that hub, in its own process, finds
   // it through the hosting process's port file and joins it; both are online there, under the
   // identities they print.
+  // Four threads of the engine's process ask for its client at once: one start, one hub, the
+  // same record for all. With the process's runtime ended first the start fails once, and every
+  // caller gets that failure; the process starts no hub.
+  async 'first-start-shared-by-every-caller'() {
+    const callLog = path.join(process.env.VIRAV_DATA_ROOT, 'calls.log');
+    const starts = (out) => [...out.matchAll(/^role start (\d+): (.*)$/gm)].map((m) => [Number(m[1]), m[2]]);
+    const count = (out, text) => out.split(text).length - 1;
+
+    const up = startRole(0, '', callLog, ['--start-callers=4']);
+    await up.port;
+    const ok = starts(up.out);
+    assert.deepEqual(ok.map(([i]) => i), [0, 1, 2, 3], up.out);
+    assert.match(ok[0][1], /^record 0x[0-9a-f]+$/);
+    assert.ok(ok.every(([, text]) => text === ok[0][1]), up.out);
+    assert.equal(count(up.out, 'web_socket_collector_server_dynamic_port bind_loop_closure'), 1, up.out);
+    up.child.kill('SIGKILL');
+
+    const down = startRole(0, '', callLog, ['--start-callers=4', '--end-runtime-first=1']);
+    down.port.catch(() => {});
+    const status = await new Promise((resolve) => down.child.once('exit', resolve));
+    assert.equal(status, 1, down.out);
+    const failed = starts(down.out);
+    assert.deepEqual(failed.map(([i]) => i), [0, 1, 2, 3], down.out);
+    assert.match(failed[0][1], /^error .*run time already taken: /);
+    assert.ok(failed.every(([, text]) => text === failed[0][1]), down.out);
+    assert.equal(count(down.out, 'spawn_future_result error: '), 1, down.out);
+    assert.doesNotMatch(down.out, /role started|role hub port/);
+  },
+
   async 'roles-join-their-hubs'() {
     const callLog = path.join(process.env.VIRAV_DATA_ROOT, 'calls.log');
     for (const [hosting, joining] of [[0, 1], [11, 12]]) {

@@ -134,17 +134,21 @@ const cases = {
     for (let i = 1; i < times.length; i++) assert.ok(times[i] - times[i - 1] >= 900, `${times}`);
   },
 
-  // The page connects after the first failed attempt: a later attempt finds it.
+  // The page connects after the third failed attempt: the fourth finds it (the fifth when the
+  // fourth was already asked before the page's connection) and gives the whole list.
   async 'online-during'() {
     const host = startRole(0, ['--check-online=1']);
     const port = Number((await host.until(/role hub port: (\d+)/))[1]);
     host.child.stdin.write('go\n');
-    await host.until(/retry count: 0, max: 6/);
+    await host.until(/retry count: 2, max: 6/);
     const page = await Peer.open(port, 1, 'page-during');
     const line = (await host.until(/check online: .*\n/))[0];
-    assert.ok(onlineList(line).some(([, id]) => id === 'page-during'), line);
+    const engine = /role started (\S+)/.exec(host.out)[1];
+    assert.deepEqual(onlineList(line), [['WebClientVidozTencentVolcanoFaceEngineLive', engine],
+      ['WebClientVideoRenderWebpage', 'page-during']]);
     const counts = retryCounts(host.out);
-    assert.ok(counts.length >= 1 && counts.length <= 2, `${counts}`);
+    assert.ok([3, 4].includes(counts.length), `${counts}`);
+    assert.deepEqual(counts, [0, 1, 2, 3].slice(0, counts.length));
     await page.close();
   },
 
