@@ -589,6 +589,10 @@ TEST(VidozAdapterLifecycle, EnginesAreMadeFreedAndRefusedByHandle) {
     EXPECT_EQ(std::get<1>(refused_state).value.debug_message,
               "c_13_alloc_live_engine_ptr_step_0 err: initialize err: initialize err: -5");
     EXPECT_EQ(std::get<1>(refused_state).value.vidoz_error_code, -5);
+    // The same answer as protoc reads it.
+    const std::string decoded = protoc_decode(refused.encode_to_vec());
+    EXPECT_NE(decoded.find("failed_vidoz_13_response {"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("vidoz_error_code: -5"), std::string::npos) << decoded;
     EXPECT_EQ(role(engine), "Success");
 
     EXPECT_EQ(free_engine(0), "engine pointer null");
