@@ -19,8 +19,9 @@ CrateResult<void> ConstRunTimeNative::spawn_future_result(BoxFuture<CrateResult<
 }
 
 CrateResult<void> ConstRunTimeNative::spawn_future_result_in(const ArcNative10RunTime& cell,
-                                                             BoxFuture<CrateResult<void>> future) {
-    ConstTaskInfo info = ConstTaskInfo::task_send_business();
+                                                             BoxFuture<CrateResult<void>> future,
+                                                             std::uint64_t priority) {
+    ConstTaskInfo info = ConstTaskInfo::from_task_priority(priority);
     CrateResult<void> result;
     {
         auto guard = cell.read();

@@ -47,6 +47,12 @@ Task<CrateResult<void>> CrossedAsyncSleep::from_micro_sec(std::uint64_t micros) 
     co_return co_await TaskOptimization::spawn_and_wait(sleep_job(deadline_after(micros)));
 }
 
+Task<CrateResult<void>> CrossedAsyncSleep::pause_from_duration(CrossedDuration duration) {
+    co_return co_await TaskOptimization::spawn_and_wait_in(
+        ref_base_run_time_native_10(), sleep_job(deadline_after(duration.saturated_micros())),
+        ConstTaskInfo::kPriorityPause);
+}
+
 namespace detail {
 
 CrateError time_out_error(CrossedDuration duration) {

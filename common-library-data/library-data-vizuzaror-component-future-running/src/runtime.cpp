@@ -31,14 +31,17 @@ void keep_for_the_process(Runtime* runtime) {
 
 }  // namespace
 
-Runtime::Runtime(std::string tag, std::size_t worker_count)
+Runtime::Runtime(std::string tag, std::size_t worker_count,
+                 std::chrono::milliseconds parked_keep_alive)
     : work_(boost::asio::make_work_guard(io_)),
       names_(std::move(tag)),
-      worker_count_(worker_count) {}
+      worker_count_(worker_count),
+      parked_keep_alive_(parked_keep_alive) {}
 
-std::expected<Runtime*, std::error_code> Runtime::build(std::string tag, std::size_t worker_count) {
+std::expected<Runtime*, std::error_code> Runtime::build(
+    std::string tag, std::size_t worker_count, std::chrono::milliseconds parked_keep_alive) {
     // Never deleted: threads that started before a failure keep running on it.
-    auto* runtime = new Runtime(std::move(tag), worker_count);
+    auto* runtime = new Runtime(std::move(tag), worker_count, parked_keep_alive);
     keep_for_the_process(runtime);
     if (worker_count == 0) return runtime;
     try {
@@ -86,6 +89,14 @@ void Runtime::shutdown() {
     work_.reset();
     // Behind the polls queued so far, which drop their tasks; the task in progress goes on.
     boost::asio::post(io_, [this] { io_.stop(); });
+    // Parked threads end now rather than after their keep-alive.
+    { std::lock_guard guard(pool_lock_); }
+    parked_wake_.notify_all();
+}
+
+std::size_t Runtime::parked_threads() const {
+    std::lock_guard guard(pool_lock_);
+    return parked_;
 }
 
 void Runtime::start_thread() {
@@ -100,7 +111,7 @@ void Runtime::run_thread(std::string name) {
     vizuzaror_base::ensure_alternate_signal_stack();
     detail::keep_current_thread_name(std::move(name));
     detail::become_worker(*this);
-    while (!retiring()) {
+    for (;;) {
         try {
             if (io_.run_one() == 0) return;
         } catch (const std::exception& e) {
@@ -109,10 +120,26 @@ void Runtime::run_thread(std::string name) {
         } catch (...) {
             detail::log_runtime_error(__FILE__, __LINE__, "worker handler failed");
         }
+        if (!retiring()) continue;
+        retiring() = false;
+        if (!park()) return;
     }
 }
 
 bool Runtime::worker_blocks() {
+    {
+        std::lock_guard guard(pool_lock_);
+        if (retire_due_ > 0) {
+            --retire_due_;
+            return true;
+        }
+        if (parked_ > 0) {
+            --parked_;
+            ++taken_;
+            parked_wake_.notify_one();
+            return true;
+        }
+    }
     try {
         start_thread();
         return true;
@@ -124,7 +151,33 @@ bool Runtime::worker_blocks() {
 }
 
 void Runtime::worker_returns() {
-    boost::asio::post(io_, [] { retiring() = true; });
+    {
+        std::lock_guard guard(pool_lock_);
+        ++retire_due_;
+    }
+    boost::asio::post(io_, [this] { retiring() = take_retirement(); });
+}
+
+bool Runtime::take_retirement() {
+    std::lock_guard guard(pool_lock_);
+    // A worker that blocked since has kept the thread due to retire as its replacement.
+    if (retire_due_ == 0) return false;
+    --retire_due_;
+    ++parked_;
+    return true;
+}
+
+bool Runtime::park() {
+    std::unique_lock guard(pool_lock_);
+    parked_wake_.wait_for(guard, parked_keep_alive_,
+                          [this] { return taken_ > 0 || is_shut_down(); });
+    // Taken also when the keep-alive passed at the same time: the blocking worker counts on it.
+    if (taken_ > 0) {
+        --taken_;
+        return true;
+    }
+    --parked_;
+    return false;
 }
 
 }  // namespace vizuzaror_future_running

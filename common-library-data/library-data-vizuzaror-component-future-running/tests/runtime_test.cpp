@@ -256,13 +256,15 @@ TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {
     EXPECT_EQ(seen[0]->worker_count(), 12u);
     EXPECT_EQ(run_all_at_once(*seen[0], 12), std::vector<int>(12, 12));
     EXPECT_EQ(seen[0]->started_workers(), 12u);
-    // Replacement threads of earlier tests of this process may still be retiring.
+    // Twelve working threads; replacement threads of earlier tests of this process may still be
+    // retiring, or parked beside them.
     const std::string system_name = ("run-" + seen[0]->tag() + "-time-").substr(0, 15);
     EXPECT_TRUE(wait_until([&] {
         const auto names = thread_names();
-        return std::count_if(names.begin(), names.end(), [&](const std::string& n) {
-                   return n.rfind(system_name, 0) == 0;
-               }) == 12;
+        const auto alive = std::count_if(names.begin(), names.end(), [&](const std::string& n) {
+            return n.rfind(system_name, 0) == 0;
+        });
+        return static_cast<std::size_t>(alive) == 12 + seen[0]->parked_threads();
     }));
 }
 

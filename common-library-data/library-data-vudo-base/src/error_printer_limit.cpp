@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <utility>
 
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_base/logger_export.hpp"
 
 namespace vudo_base {
@@ -19,10 +19,28 @@ using Window = AtomicMessagePrint::Window;
 
 namespace {
 
+// The end of a pass: the key is idle again.
+PrintTask end_pass(std::shared_ptr<Window> window) {
+    window->m_passing.store(false);
+    co_return CrateResult<void>();
+}
+
+// After the pause, the task that the pause was started with. A sleep that fails ends the pause
+// early: what follows runs either way, so that the key is not left closed, and the sleep's error
+// is the outcome.
+PrintTask after_pause(PrintTask after) {
+    auto paused = co_await vizuzaror_future_running::CrossedAsyncSleep::pause_from_duration(
+        vizuzaror_future_running::CrossedDuration::from_secs(ErrorPrinterLimit::kPauseSecs));
+    auto ended = co_await std::move(after);
+    if (!paused) co_return paused;
+    co_return ended;
+}
+
 // One summary per text, in byte order of the texts: the text trimmed, its first and its last
-// stamp and the number of stamps.
-ErrorPrinterRuntime::PrintTask print_window(std::shared_ptr<LogCenterLimited> center,
-                                            PrintClosure print, std::shared_ptr<Window> window) {
+// stamp and the number of stamps; then the pass pauses, counted from the end of its printing.
+PrintTask summary_pass(std::shared_ptr<LogCenterLimited> center, PrintClosure print,
+                       std::shared_ptr<Window> window,
+                       std::function<CrateResult<void>(PrintTask)> spawn_after_pause) {
     std::map<std::string, std::set<std::string>> taken;
     {
         std::lock_guard lock(center->lock);
@@ -34,26 +52,26 @@ ErrorPrinterRuntime::PrintTask print_window(std::shared_ptr<LogCenterLimited> ce
                                     " as end\ncount: " + std::to_string(stamps.size());
         auto printed = print.closure_call(summary);
         if (!printed) {
-            // The rest of this window's messages is lost; the next message prints at once.
-            window->m_window_end_micro_sec.store(Window::kIdle);
+            // The rest of this pass's messages is lost; the next message prints at once.
+            window->m_passing.store(false);
             co_return printed;
         }
     }
-    co_return vizuzaror_base::CrateResult<void>();
+    auto paused = spawn_after_pause(end_pass(window));
+    // Without its pause the key would stay closed for good: it is made idle at once.
+    if (!paused) window->m_passing.store(false);
+    co_return paused;
 }
 
 }  // namespace
 
 ErrorPrinterRuntime ErrorPrinterRuntime::library_runtime() {
+    using vizuzaror_future_running::ConstRunTime10;
     return ErrorPrinterRuntime{
-        [] {
-            return std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        },
         [] { return vizuzaror_base::CrossedTimeString::time_stamp_with_random_string(); },
-        [](PrintTask task) {
-            return vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(std::move(task));
+        [](PrintTask task) { return ConstRunTime10::base_spawn_result_10(std::move(task)); },
+        [](PrintTask after) {
+            return ConstRunTime10::base_spawn_pause_10(after_pause(std::move(after)));
         }};
 }
 
@@ -82,16 +100,13 @@ CrateResult<void> ErrorPrinterLimit::log_limited(const AtomicMessagePrint& windo
         std::lock_guard lock(center->lock);
         center->m_message_map[std::move(message)].insert(stamp);
     }
-    // Of all callers that find the window ended, exactly one opens the next.
-    const std::int64_t now = runtime.m_now_micro_sec();
-    std::int64_t end = window->m_window_end_micro_sec.load();
-    do {
-        if (end != Window::kIdle && now < end) return {};
-    } while (!window->m_window_end_micro_sec.compare_exchange_weak(end, now + kWindowMicroSec));
-
-    auto spawned = runtime.m_spawn(print_window(center, std::move(print), window));
-    // Without its print task the window would stay open for good: the key is made idle again.
-    if (!spawned) window->m_window_end_micro_sec.store(Window::kIdle);
+    // Of all callers that find the key idle, exactly one opens the next pass.
+    bool idle = false;
+    if (!window->m_passing.compare_exchange_strong(idle, true)) return {};
+    auto spawned = runtime.m_spawn(
+        summary_pass(center, std::move(print), window, runtime.m_spawn_after_pause));
+    // Without its print task the key would stay closed for good: it is made idle again.
+    if (!spawned) window->m_passing.store(false);
     return spawned;
 }
 

@@ -14,6 +14,7 @@
 
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/const_task_center.hpp"
 
 namespace {
 
@@ -26,44 +27,57 @@ using vudo_base::PrintClosure;
 
 constexpr std::int64_t kSecond = 1000 * 1000;
 
-// A clock the test sets, stamps that name the clock's second and a serial number, and a runtime
-// that queues the print tasks until the test runs them.
+// Stamps that name a second the test sets and a serial number, and a runtime that queues the
+// print tasks, and the tasks that follow a pause, until the test runs them (a pause ends when the
+// test runs what follows it).
 class FakeRuntime {
+    using PrintTask = ErrorPrinterRuntime::PrintTask;
+    using Queue = std::deque<PrintTask>;
+
   public:
     ErrorPrinterRuntime runtime() {
         return ErrorPrinterRuntime{
-            [this] { return now_.load(); },
             [this] { return fmt::format("T{:03}s-{:02}", now_.load() / kSecond, serial_++); },
-            [this](ErrorPrinterRuntime::PrintTask task) -> CrateResult<void> {
-                if (refuse_spawn_) return std::unexpected(CrateError::from_str("runtime gone"));
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(std::move(task));
-                return {};
-            }};
+            [this](PrintTask task) { return queue(tasks_, refuse_spawn_, std::move(task)); },
+            [this](PrintTask task) { return queue(pauses_, refuse_pause_, std::move(task)); }};
     }
     void at_second(std::int64_t second) { now_ = second * kSecond; }
-    std::size_t queued() {
-        std::lock_guard lock(mutex_);
-        return tasks_.size();
-    }
+    std::size_t queued() { return size(tasks_); }
+    std::size_t pausing() { return size(pauses_); }
     // Runs the queued print tasks in order; what they ended with.
-    std::vector<CrateResult<void>> run_tasks() {
-        std::deque<ErrorPrinterRuntime::PrintTask> tasks;
+    std::vector<CrateResult<void>> run_tasks() { return run(tasks_); }
+    // Ends the pauses in progress.
+    std::vector<CrateResult<void>> end_pauses() { return run(pauses_); }
+    bool refuse_spawn_ = false;
+    bool refuse_pause_ = false;
+
+  private:
+    CrateResult<void> queue(Queue& queue, bool refuse, PrintTask task) {
+        if (refuse) return std::unexpected(CrateError::from_str("runtime gone"));
+        std::lock_guard lock(mutex_);
+        queue.push_back(std::move(task));
+        return {};
+    }
+    std::size_t size(Queue& queue) {
+        std::lock_guard lock(mutex_);
+        return queue.size();
+    }
+    std::vector<CrateResult<void>> run(Queue& queue) {
+        Queue tasks;
         {
             std::lock_guard lock(mutex_);
-            tasks.swap(tasks_);
+            tasks.swap(queue);
         }
         std::vector<CrateResult<void>> results;
         for (auto& task : tasks) results.push_back(vizuzaror_base::park_on_future(std::move(task)));
         return results;
     }
-    bool refuse_spawn_ = false;
 
-  private:
     std::atomic<std::int64_t> now_{0};
     std::atomic<int> serial_{0};
     std::mutex mutex_;
-    std::deque<ErrorPrinterRuntime::PrintTask> tasks_;
+    Queue tasks_;
+    Queue pauses_;
 };
 
 // A print function that keeps every summary; it fails while `fail` is set.
@@ -99,17 +113,21 @@ struct PrinterFixture : ::testing::Test {
     }
 };
 
-TEST_F(PrinterFixture, WindowsFollowTheSixtySecondRule) {
+TEST_F(PrinterFixture, APassPausesAfterItsPrintingAndOnlyThenTheNextOpens) {
     log_at(0, "frame write failed");
     EXPECT_EQ(fake.queued(), 1u);
+    // The pause starts when the printing has ended, not when the pass opens.
+    EXPECT_EQ(fake.pausing(), 0u);
     fake.run_tasks();
     EXPECT_EQ(printed.take(),
               (std::vector<std::string>{"frame write failed\nT000s-00 as start\nT000s-00 as "
                                         "end\ncount: 1"}));
+    EXPECT_EQ(fake.pausing(), 1u);
     log_at(3, "frame write failed");
     log_at(6, "frame write failed");
     log_at(59, "frame write failed ");
     EXPECT_EQ(fake.queued(), 0u);
+    for (const auto& ended : fake.end_pauses()) EXPECT_TRUE(ended);
     log_at(70, "frame write failed");
     ASSERT_EQ(fake.queued(), 1u);
     fake.run_tasks();
@@ -118,10 +136,11 @@ TEST_F(PrinterFixture, WindowsFollowTheSixtySecondRule) {
               (std::vector<std::string>{
                   "frame write failed\nT003s-01 as start\nT070s-04 as end\ncount: 3",
                   "frame write failed\nT059s-03 as start\nT059s-03 as end\ncount: 1"}));
-    // Recorded in a window that no later message follows: never printed.
+    // Recorded in a pass that no later message follows: never printed.
     log_at(75, "lost");
     fake.run_tasks();
     EXPECT_TRUE(printed.take().empty());
+    EXPECT_EQ(fake.pausing(), 1u);
 }
 
 TEST_F(PrinterFixture, TextsPrintInByteOrderAndKeysKeepTheirOwnWindows) {
@@ -162,6 +181,7 @@ TEST_F(PrinterFixture, AFailedPrintMakesTheKeyIdle) {
     ASSERT_EQ(results.size(), 1u);
     ASSERT_FALSE(results[0]);
     EXPECT_EQ(results[0].error().compact(), "CrateError, 1: [print refused]");
+    EXPECT_EQ(fake.pausing(), 0u);
     printed.fail = false;
     log_at(1, "three");
     ASSERT_EQ(fake.queued(), 1u);
@@ -184,6 +204,21 @@ TEST_F(PrinterFixture, ARefusedStartIsReturnedAndLeavesTheKeyIdle) {
     EXPECT_EQ(printed.take().size(), 2u);
 }
 
+TEST_F(PrinterFixture, APauseThatCannotStartFailsThePassAndLeavesTheKeyIdle) {
+    fake.refuse_pause_ = true;
+    log_at(0, "x");
+    const auto results = fake.run_tasks();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0]);
+    EXPECT_EQ(results[0].error().compact(), "CrateError, 1: [runtime gone]");
+    fake.refuse_pause_ = false;
+    log_at(1, "y");
+    EXPECT_EQ(fake.queued(), 1u);
+    fake.run_tasks();
+    EXPECT_EQ(printed.take().size(), 2u);
+    EXPECT_EQ(fake.pausing(), 1u);
+}
+
 // The process's printer on this library's runtime, with a C print function.
 std::mutex g_mutex;
 std::condition_variable g_printed;
@@ -194,21 +229,48 @@ void record_summary(const std::uint8_t* text, std::size_t length) {
     g_printed.notify_all();
 }
 
-TEST(ErrorPrinterLimit, PrintsOnTheLibraryRuntime) {
-    ASSERT_TRUE(ErrorPrinterLimit::log_with_closure_limited("runtime print", &record_summary));
-    ASSERT_TRUE(ErrorPrinterLimit::log_with_closure_limited("runtime print", &record_summary));
+// Logs twice through the C print function and waits until the first pass has printed.
+bool log_and_wait_for_the_print() {
+    for (int i = 0; i < 2; ++i)
+        if (!ErrorPrinterLimit::log_with_closure_limited("runtime print", &record_summary))
+            return false;
     std::unique_lock lock(g_mutex);
-    ASSERT_TRUE(
-        g_printed.wait_for(lock, std::chrono::seconds(20), [] { return !g_summaries.empty(); }));
-    lock.unlock();
-    // The print is a registered task: the final wait waits for it.
+    return g_printed.wait_for(lock, std::chrono::seconds(20), [] { return !g_summaries.empty(); });
+}
+
+std::size_t registered_pauses() {
+    using vizuzaror_future_running::ConstTaskCenter;
+    const auto size =
+        ConstTaskCenter::center_size(vizuzaror_future_running::ConstTaskInfo::kPriorityPause);
+    return size ? size->m_registered : 0;
+}
+
+TEST(ErrorPrinterLimit, PrintsOnTheLibraryRuntimeAndItsFinalWaitSkipsThePause) {
+    ASSERT_TRUE(log_and_wait_for_the_print());
+    // The print is a registered task that the final wait waits for; the pause is not: the wait
+    // returns while the pause still runs.
     EXPECT_TRUE(vizuzaror_future_running::ConstRunTime10::only_wait_on_10());
-    lock.lock();
+    EXPECT_GE(registered_pauses(), 1u);
+    std::unique_lock lock(g_mutex);
     ASSERT_EQ(g_summaries.size(), 1u);
     EXPECT_EQ(g_summaries[0].substr(0, 14), "runtime print\n");
     EXPECT_NE(g_summaries[0].find("count: "), std::string::npos);
     EXPECT_EQ(ErrorPrinterLimit::closure_address_key(&record_summary),
               ErrorPrinterLimit::closure_address_key(&record_summary));
+}
+
+TEST(ErrorPrinterLimit, AProcessWhoseOnlyPendingWorkIsAPauseEndsAtItsFinalWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            using vizuzaror_future_running::ConstRunTime10;
+            const bool printed = log_and_wait_for_the_print();
+            const bool drained = ConstRunTime10::only_wait_on_10().has_value();
+            const bool paused = registered_pauses() >= 1;
+            const bool taken = ConstRunTime10::take_wait_on_10().has_value();
+            std::exit(printed && drained && paused && taken ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
     const pid_t pid = getpid();
     p.line.clear();
     p.line.append("crash info: handle process id: ").dec(static_cast<std::uint64_t>(pid));
-    p.line.append(", handle thread id: ").dec(static_cast<std::uint64_t>(p.handler_thread));
+    p.line.append(", handle thread id: ").dec(static_cast<std::uint64_t>(p.handler_thread.load()));
     p.line.append(", argument: ");
     append_redacted_environment(p);
     crash_log(CrashLogLevel::kBoth, p.line.view());
@@ -164,7 +164,7 @@ bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
     ExternCrashStructMacos record;
     record.task = static_cast<std::uint32_t>(pid);
     record.thread = static_cast<std::uint32_t>(request.thread);
-    record.handler_thread = static_cast<std::uint32_t>(p.handler_thread);
+    record.handler_thread = static_cast<std::uint32_t>(p.handler_thread.load());
     ExceptionInfo exception;
     exception.kind = static_cast<std::uint32_t>(request.signal_number);
     exception.code = static_cast<std::uint32_t>(request.info.si_code);

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <future>
 
 #include "crash_signals.hpp"
 #include "signal_chain.hpp"
@@ -103,6 +102,20 @@ void wait_for_first_crash(long deadline_ms) {
     }
 }
 
+// The handler thread's id, once it has started. A crash in the moment after arming waits for
+// it, so that the handler thread is never among the threads parked.
+pid_t started_handler_thread(CrashPrepared& p, long deadline_ms) {
+    timespec timeout{deadline_ms / 1000, (deadline_ms % 1000) * 1000000};
+    pid_t id = p.handler_thread.load();
+    while (id == 0) {
+        const long rc = syscall(SYS_futex, reinterpret_cast<int*>(&p.handler_thread), FUTEX_WAIT, 0,
+                                &timeout, nullptr, 0);
+        if (rc < 0 && errno == ETIMEDOUT) break;
+        id = p.handler_thread.load();
+    }
+    return id;
+}
+
 void crash_signal_handler(int sig, siginfo_t* info, void* context) {
     const int saved_errno = errno;
     if (script_engine_took_fault(sig, info, context)) {
@@ -112,7 +125,7 @@ void crash_signal_handler(int sig, siginfo_t* info, void* context) {
     CrashPrepared* p = g_prepared.load();
     const pid_t tid = current_thread();
     bool handled = false;
-    if (p && tid != p->handler_thread) {
+    if (p && tid != p->handler_thread.load()) {
         pid_t expected = 0;
         if (g_crashing_thread.compare_exchange_strong(expected, tid)) {
             g_request.signal_number = sig;
@@ -126,8 +139,8 @@ void crash_signal_handler(int sig, siginfo_t* info, void* context) {
             g_request.thread = tid;
             // The other threads stop before anything else happens, so that nothing of theirs
             // runs while the crash is written and reported.
-            p->parking.park_others(p->self, tid, p->handler_thread, p->park_tids,
-                                   kParkingDeadlineMs);
+            const pid_t handler = started_handler_thread(*p, p->answer_deadline_ms);
+            p->parking.park_others(p->self, tid, handler, p->park_tids, kParkingDeadlineMs);
             const char wake = 1;
             char answer = 0;
             if (write(p->request_write, &wake, 1) == 1)
@@ -229,14 +242,13 @@ vizuzaror_base::CrateResult<void> prepare(CrashPrepared& p) {
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    std::promise<pid_t> started;
-    auto tid = started.get_future();
-    p.thread = std::thread([&p, &started] {
-        started.set_value(current_thread());
+    p.thread = std::thread([&p] {
+        p.handler_thread.store(current_thread());
+        syscall(SYS_futex, reinterpret_cast<int*>(&p.handler_thread), FUTEX_WAKE, INT32_MAX,
+                nullptr, nullptr, 0);
         handler_thread_main(&p);
     });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    p.handler_thread = tid.get();
     return {};
 }
 

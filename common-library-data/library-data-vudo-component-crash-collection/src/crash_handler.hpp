@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -71,7 +72,8 @@ struct CrashPrepared {
     int request_write = -1;
     int reply_read = -1;
     int reply_write = -1;
-    pid_t handler_thread = 0;
+    // Published by the handler thread itself as it starts; arming does not wait for it.
+    std::atomic<pid_t> handler_thread{0};
     std::thread thread;
     long answer_deadline_ms = 0;
 };

@@ -95,12 +95,14 @@ void emit_compact_definitions(Printer& p, const MessageInfo& m) {
       << "::compact_read(::vudo_google_proto::CompactReader& r, " << T
       << "& out, std::uint32_t depth) {\n";
     p << "    namespace cf = ::vudo_google_proto::compact_field;\n";
-    if (m.fields.empty() && m.oneofs.empty()) p << "    (void)r;\n    (void)out;\n";
+    if (m.fields.empty() && m.oneofs.empty()) p << "    (void)r;\n";
     p << "    (void)depth;\n";
+    p << "    out.m_carried.start();\n";
     for (const auto& f : m.fields) {
         p << "    if (auto st = "
           << call(f, "read", "r, out." + f.cpp_name + (f.is_message ? ", depth" : ""))
           << "; !st) return st;\n";
+        if (const auto slot = carried_slot(m, f)) p << "    out.m_carried.mark(" << *slot << ");\n";
     }
     for (const auto& o : m.oneofs) {
         p << "    {\n        std::optional<std::uint32_t> index;\n";
@@ -108,6 +110,7 @@ void emit_compact_definitions(Printer& p, const MessageInfo& m) {
           << ", index); !st) return st;\n";
         p << "        if (!index) {\n            out." << o.cpp_name
           << ".reset();\n        } else {\n";
+        p << "            out.m_carried.mark(" << carried_slot(m, o) << ");\n";
         p << "            switch (*index) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];

@@ -47,17 +47,17 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     p << "    namespace jf = ::vudo_google_proto::json_field;\n";
     p << "    out = ::vudo_google_proto::Json::object();\n";
     for (const auto& f : m.fields) {
-        p << "    out[" << quoted(f.name) << "] = " << write_expr(f, f.cpp_name) << ";\n";
+        p << "    out[" << quoted(f.json_name) << "] = " << write_expr(f, f.cpp_name) << ";\n";
     }
     for (const auto& o : m.oneofs) {
-        p << "    if (!" << o.cpp_name << ") {\n        out[" << quoted(o.name)
+        p << "    if (!" << o.cpp_name << ") {\n        out[" << quoted(o.json_name)
           << "] = nullptr;\n    } else {\n";
         p << "        switch (" << o.cpp_name << "->index()) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             const std::string value =
                 "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
-            p << "            case " << i << ": out[" << quoted(o.name) << "] = jf::write_alt("
+            p << "            case " << i << ": out[" << quoted(o.json_name) << "] = jf::write_alt("
               << quoted(f.alt_name) << ", " << write_expr(f, value) << "); break;\n";
         }
         p << "            default: break;\n        }\n    }\n";
@@ -70,11 +70,12 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     p << "    auto fields = jf::Fields::open(in, kStructName, "
       << (m.fields.size() + m.oneofs.size()) << ");\n";
     p << "    if (!fields) return std::unexpected(fields.error());\n";
-    if (m.fields.empty() && m.oneofs.empty()) p << "    (void)out;\n";
+    p << "    out.m_carried.start();\n";
     std::size_t index = 0;
     for (const auto& f : m.fields) {
-        p << "    if (auto st = " << read_fn(f) << "(*fields, " << index++ << ", " << quoted(f.name)
-          << ", out." << f.cpp_name << "); !st) return st;\n";
+        p << "    if (auto st = " << read_fn(f) << "(*fields, " << index++ << ", "
+          << quoted(f.json_name) << ", out." << f.cpp_name << "); !st) return st;\n";
+        if (const auto slot = carried_slot(m, f)) p << "    out.m_carried.mark(" << *slot << ");\n";
     }
     for (const auto& o : m.oneofs) {
         p << "    {\n        static constexpr std::array<std::string_view, " << o.members.size()
@@ -84,10 +85,12 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
         p << "};\n";
         p << "        std::optional<std::size_t> alt;\n        const ::vudo_google_proto::Json* "
              "value = nullptr;\n";
-        p << "        if (auto st = jf::read_oneof(*fields, " << index++ << ", " << quoted(o.name)
-          << ", " << quoted(o.type_name) << ", kAlternatives, alt, value); !st) return st;\n";
+        p << "        if (auto st = jf::read_oneof(*fields, " << index++ << ", "
+          << quoted(o.json_name) << ", " << quoted(o.type_name)
+          << ", kAlternatives, alt, value); !st) return st;\n";
         p << "        if (!alt) {\n            out." << o.cpp_name
           << ".reset();\n        } else {\n";
+        p << "            out.m_carried.mark(" << carried_slot(m, o) << ");\n";
         p << "            switch (*alt) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
@@ -97,7 +100,7 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
               << (f.is_message ? "jf::read_msg(" : "jf::read_value<" + f.kind + ">(")
               << "*value, a.value);\n";
             p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
-              << quoted(f.alt_name) << "), " << quoted(o.name) << ");\n";
+              << quoted(f.alt_name) << "), " << quoted(o.json_name) << ");\n";
             p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<" << i
               << ">, std::move(a));\n                    break;\n";
             p << "                }\n";

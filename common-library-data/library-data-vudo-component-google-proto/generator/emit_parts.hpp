@@ -1,6 +1,8 @@
 #pragma once
 // The per-message members that each codec adds to a generated struct.
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model.hpp"
@@ -31,5 +33,12 @@ void emit_compact_declarations(Printer& p, const MessageInfo& m);
 void emit_compact_definitions(Printer& p, const MessageInfo& m);
 void emit_debug_declarations(Printer& p, const MessageInfo& m);
 void emit_debug_definitions(Printer& p, const MessageInfo& m);
+void emit_carried_declarations(Printer& p, const MessageInfo& m);
+void emit_carried_definitions(Printer& p, const MessageInfo& m);
+
+// The mark of a required field, or of a oneof, in the message's carried record; none for the
+// other fields.
+std::optional<std::size_t> carried_slot(const MessageInfo& m, const FieldInfo& field);
+std::size_t carried_slot(const MessageInfo& m, const OneofInfo& oneof);
 
 }  // namespace vudo_google_proto_generator

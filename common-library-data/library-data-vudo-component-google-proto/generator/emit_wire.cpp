@@ -127,13 +127,16 @@ void emit_wire_definitions(Printer& p, const MessageInfo& m) {
                 call = f.is_message ? "wf::merge_rep_msg(" : "wf::merge_rep<" + f.kind + ">(";
                 break;
         }
-        p << "        case " << num(f) << ": return wf::at(" << call << f.cpp_name << ", type, r"
-          << depth << ", kStructName, \"" << f.name << "\");\n";
+        p << "        case " << num(f) << ": ";
+        if (const auto slot = carried_slot(m, f)) p << "m_carried.mark(" << *slot << "); ";
+        p << "return wf::at(" << call << f.cpp_name << ", type, r" << depth << ", kStructName, \""
+          << f.name << "\");\n";
     }
     for (const auto& o : m.oneofs) {
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
-            p << "        case " << num(f) << ": return wf::at(";
+            p << "        case " << num(f) << ": m_carried.mark(" << carried_slot(m, o)
+              << "); return wf::at(";
             if (f.is_message) {
                 p << "wf::merge_alt_msg<" << i << ">(" << o.cpp_name << ", type, r, depth)";
             } else {

@@ -252,6 +252,41 @@ void collect(const pb::Descriptor* d, std::vector<const pb::Descriptor*>& messag
     for (int i = 0; i < d->nested_type_count(); ++i) collect(d->nested_type(i), messages, enums);
 }
 
+// The file's generator options: comment lines "generator option: <key> = <value>" above its
+// syntax or package statement. The one key, json_names, is "code" (the default: JSON keys are the
+// snake-case code names) or "declared" (JSON keys are the names as the schema declares them).
+bool read_file_options(const pb::FileDescriptor* file, bool& declared_json_names,
+                       std::string& error) {
+    static constexpr std::string_view kMark = "generator option:";
+    // Paths of FileDescriptorProto's package (2) and syntax (12) statements.
+    for (const int statement : {2, 12}) {
+        pb::SourceLocation loc;
+        if (!file->GetSourceLocation({statement}, &loc)) continue;
+        std::vector<std::string> comments = loc.leading_detached_comments;
+        comments.push_back(loc.leading_comments);
+        for (const auto& comment : comments) {
+            for (std::size_t at = comment.find(kMark); at != std::string::npos;
+                 at = comment.find(kMark, at + 1)) {
+                std::string line = comment.substr(at + kMark.size());
+                line = line.substr(0, line.find('\n'));
+                std::string key, value;
+                const auto eq = line.find('=');
+                if (eq != std::string::npos) {
+                    for (char c : line.substr(0, eq)) key += c == ' ' ? "" : std::string(1, c);
+                    for (char c : line.substr(eq + 1)) value += c == ' ' ? "" : std::string(1, c);
+                }
+                if (key == "json_names" && (value == "declared" || value == "code")) {
+                    declared_json_names = value == "declared";
+                } else {
+                    error = file->name() + ": unknown generator option:" + line;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string generated_base(const pb::FileDescriptor* file) {
@@ -266,6 +301,8 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
         error = file->name() + ": only proto2 files are served";
         return false;
     }
+    bool declared_json_names = false;
+    if (!read_file_options(file, declared_json_names, error)) return false;
     out.d = file;
     out.header_path = generated_base(file) + ".msg.hpp";
     out.source_path = o.source_root + package_path(file, "/");
@@ -307,6 +344,7 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
             FieldInfo fi;
             fi.d = f;
             fi.name = to_snake(f->name());
+            fi.json_name = declared_json_names ? f->name() : fi.name;
             fi.cpp_name = cpp_identifier(fi.name);
             fi.alt_name = to_upper_camel(f->name());
             fi.secret = is_secret(f);
@@ -370,6 +408,7 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
             OneofInfo oi;
             oi.d = od;
             oi.name = to_snake(od->name());
+            oi.json_name = declared_json_names ? od->name() : oi.name;
             oi.cpp_name = cpp_identifier(oi.name);
             oi.type_name = to_upper_camel(od->name());
             oi.alt_namespace = m.nested_namespace + "::" + cpp_identifier(oi.name);

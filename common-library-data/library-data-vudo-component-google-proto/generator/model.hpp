@@ -25,8 +25,9 @@ enum class Label { Required, Optional, Repeated, Member };
 
 struct FieldInfo {
     const pb::FieldDescriptor* d = nullptr;
-    std::string name;      // code name: the JSON key
-    std::string cpp_name;  // member name in C++
+    std::string name;       // code name
+    std::string json_name;  // the JSON key: the code name, or the declared name (file option)
+    std::string cpp_name;   // member name in C++
     Label label = Label::Required;
     bool is_message = false;
     bool indirect = false;     // held through Indirect<> because the message contains itself
@@ -42,7 +43,8 @@ struct FieldInfo {
 
 struct OneofInfo {
     const pb::OneofDescriptor* d = nullptr;
-    std::string name;  // the oneof's name: its JSON key and member name
+    std::string name;       // the oneof's code name and member name
+    std::string json_name;  // its JSON key, as for fields
     std::string cpp_name;
     std::string type_name;      // the oneof type's name
     std::string alt_namespace;  // fully qualified namespace of the alternative types

@@ -91,7 +91,8 @@ std::string cpp_identifier(std::string_view name) {
         "encoded_len", "encode_raw", "merge_field", "clear", "encode", "encode_to_vec", "decode",
         "merge", "to_json", "from_json", "to_json_text", "to_json_pretty", "from_json_text",
         "json_write", "json_read", "compact_len", "compact_write", "compact_read", "compact_to_vec",
-        "compact_decode", "debug_write", "debug_text", "debug_text_pretty"};
+        "compact_decode", "debug_write", "debug_text", "debug_text_pretty", "m_carried",
+        "first_unset_choice", "first_missing_required", "find_uncarried"};
     std::string out(name);
     if (kReserved.contains(name) || (out.size() > 1 && out[0] == '_' && is_upper(out[1]))) {
         out += '_';

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "test_support.hpp"
 
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 struct Run {
     bool ok = false;
     std::string header;
+    std::string source;
     std::string err;
 };
 
@@ -29,6 +32,7 @@ Run generate(const std::string& proto) {
     Run r;
     r.ok = std::system(cmd.c_str()) == 0;
     r.header = read_file((dir / "case.msg.hpp").string());
+    r.source = read_file((dir / "case.msg.cpp").string());
     r.err = read_file((dir / "err").string());
     fs::remove_all(dir);
     return r;
@@ -56,6 +60,35 @@ message OpenGLFaceV {
     }
 }
 
+TEST(Generator, AFileOptionKeepsTheDeclaredNamesAsJsonKeys) {
+    const std::string schema = R"(
+message CaseV {
+  optional int32 frameRate = 1;
+  oneof ShareType { int32 display_id = 2; int32 windowId = 3; }
+}
+)";
+    const struct {
+        const char* option;
+        std::vector<const char*> keys;
+    } cases[] = {
+        {"", {"\"frame_rate\"", "\"share_type\""}},
+        {"// generator option: json_names = code\n", {"\"frame_rate\"", "\"share_type\""}},
+        {"// generator option: json_names = declared\n", {"\"frameRate\"", "\"ShareType\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const auto r = generate("syntax = \"proto2\";\n" + std::string(c.option) +
+                                "package names.option_file;\n" + schema);
+        ASSERT_TRUE(r.ok) << r.err;
+        for (const char* key : c.keys) EXPECT_NE(r.source.find(key), std::string::npos) << key;
+        // Code names, and with them the decode error paths, stay snake case.
+        EXPECT_NE(r.header.find("std::optional<std::int32_t> frame_rate{};"), std::string::npos);
+        EXPECT_NE(r.source.find("kStructName, \"frame_rate\""), std::string::npos);
+        // Alternative names are the same in both forms.
+        EXPECT_NE(r.source.find("\"WindowId\""), std::string::npos);
+    }
+}
+
 TEST(Generator, RefusesWhatItDoesNotServe) {
     const struct {
         const char* proto;
@@ -70,6 +103,10 @@ TEST(Generator, RefusesWhatItDoesNotServe) {
          "A.self: a required field cannot make"},
         {"syntax = \"proto2\"; message A { oneof o { A self = 1; int32 x = 2; } }",
          "A.o: the default member of a oneof"},
+        {"syntax = \"proto2\";\n// generator option: json_names = camel\npackage p;",
+         "case.proto: unknown generator option: json_names = camel"},
+        {"syntax = \"proto2\";\n// generator option: speed = fast\npackage p;",
+         "unknown generator option: speed = fast"},
     };
     for (const auto& c : cases) {
         const auto r = generate(c.proto);

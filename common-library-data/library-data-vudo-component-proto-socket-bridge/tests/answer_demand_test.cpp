@@ -1,4 +1,4 @@
-#include "../src/wrapper_client_trait_system/answer_demand.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/answer_demand.hpp"
 
 #include <gtest/gtest.h>
 

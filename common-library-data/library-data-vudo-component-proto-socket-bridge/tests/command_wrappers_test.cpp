@@ -145,6 +145,39 @@ TEST(CommandWrappers, AWrapperIsBuiltFromAPayloadOfItsOwnTypesOnly) {
     EXPECT_EQ(reply->index(), 7u);
 }
 
+template <class W>
+std::function<std::string()> refusal_of_server_request() {
+    return [] {
+        auto refused = from_data_field_value<W>(CommandToServerRequest{});
+        EXPECT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().size(), 1u);
+        return refused.error().elements()[0]->debug_text(false);
+    };
+}
+
+TEST(CommandWrappers, ARefusedPayloadIsPositionedAtTheLineOfItsWrappersConversions) {
+    const std::pair<std::function<std::string()>, std::string> cases[] = {
+        {refusal_of_server_request<CommandWrapperReceivedResponseLiveEngine>(),
+         "client_live_engine/command_wrapper_received_response_live_engine:11"},
+        {refusal_of_server_request<CommandWrapperReceivedRequestLiveEngine>(),
+         "client_live_engine/command_wrapper_received_request_live_engine:87"},
+        {refusal_of_server_request<CommandWrapperReceivedResponseVideoViewRender>(),
+         "client_video_render_page/command_wrapper_received_response_video_view_render:25"},
+        {refusal_of_server_request<CommandWrapperReceivedRequestVideoViewRender>(),
+         "client_video_render_page/command_wrapper_received_request_video_view_render:54"},
+        {refusal_of_server_request<CommandWrapperReceivedResponseServiceManager>(),
+         "client_service_manager/command_wrapper_received_response_service_manager:15"},
+        {refusal_of_server_request<CommandWrapperReceivedResponseUdpDownloader>(),
+         "client_udp_downloader/command_wrapper_received_response_udp_downloader:15"},
+        {refusal_of_server_request<CommandWrapperReceivedRequestUdpDownloader>(),
+         "client_udp_downloader/command_wrapper_received_request_udp_downloader:30"},
+    };
+    for (const auto& [refuse, position] : cases) {
+        EXPECT_EQ(refuse(), "command_wrapper_system/" + position +
+                                ", CommandToServerRequest, from_data_field_value not support yet");
+    }
+}
+
 TEST(CommandWrappers, APayloadIsTakenOutByItsType) {
     CommandToServiceManagerResponse answer;
     answer.to_service_manager_either_data_response.reset();

@@ -235,7 +235,7 @@ TEST(VideoIdentMemoryViews, WithoutAnyReportFramesAreWrittenAndTheRepeatsCounted
     auto engine =
         VideoIdentMemoryChannelEngineView::create_from_proto_ident(ident, &shm_test::fake_clock);
     ASSERT_TRUE(engine);
-    // The library's printer window is held open, as after an earlier error, so every repeat is
+    // The library's printer pass is held open, as after an earlier error, so every repeat is
     // recorded and none printed.
     const std::string key = ErrorPrinterLimit::closure_address_key(
         &vudo_base::LoggerExportStruct::message_print_with_content_closure::log_error);
@@ -243,11 +243,11 @@ TEST(VideoIdentMemoryViews, WithoutAnyReportFramesAreWrittenAndTheRepeatsCounted
         vizuzaror_base::GlobalRefSync::get_ref_sync_or_init<vudo_base::AtomicMessagePrint>([] {
             return vudo_base::AtomicMessagePrint{};
         })->once_cell_window(key);
-    window->m_window_end_micro_sec = std::numeric_limits<std::int64_t>::max();
+    window->m_passing = true;
     const Frame frame(16, 16, 1);
     for (int n = 0; n < 25; ++n)
         ASSERT_TRUE(engine->write_memory_video_data_via_update(frame.meta, frame.bytes));
-    window->m_window_end_micro_sec = vudo_base::AtomicMessagePrint::Window::kIdle;
+    window->m_passing = false;
 
     std::size_t repeats = 0;
     const auto center = ErrorPrinterLimit::once_cell_log_center_limited(key);

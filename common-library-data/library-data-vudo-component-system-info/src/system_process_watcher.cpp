@@ -7,7 +7,9 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
+#include "vizuzaror_future_running/task_optimization.hpp"
 
 namespace vudo_system_info {
 
@@ -56,6 +58,21 @@ Task<CrateResult<void>> interval_watch_of(TargetProcess target) {
     }
 }
 
+// The watchdog job: blocks the worker that runs it on the watch loop, with the runtime entered,
+// for as long as the loop runs (normally the life of the process); the worker's queued tasks go
+// to the other workers first.
+Task<CrateResult<void>> watchdog_job(std::uint32_t watching_process_id) {
+    co_return vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+        vizuzaror_base::box_future(
+            SystemProcessWatcher::kill_self_from_watching_process_id(watching_process_id)));
+}
+
+// Runs the watchdog job as a task of its own and awaits its result.
+Task<CrateResult<void>> watchdog_task(std::uint32_t watching_process_id) {
+    co_return co_await vizuzaror_future_running::TaskOptimization::spawn_and_wait(
+        watchdog_job(watching_process_id));
+}
+
 CrateResult<void> not_watched(CrateError error) {
     VIZ_LOG_ERROR("target process from_console_input error, not watch, {}", error.detailed());
     return std::unexpected(std::move(error));
@@ -84,8 +101,7 @@ void SystemProcessWatcher::kill_self_from_target_watching_process_id() {
                                       once_cell_element_arc_default()
                                           ->m_target_process_id;
     // A failure to start is logged by the spawn bridge; the caller carries on.
-    (void)vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
-        kill_self_from_watching_process_id(watched));
+    (void)vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(watchdog_task(watched));
 }
 
 Task<CrateResult<void>> SystemProcessWatcher::kill_self_from_watching_process_id(

@@ -97,6 +97,12 @@ TEST(SystemProcessWatcher, RefusesItsOwnProcessAndAProcessThatDoesNotExist) {
         << missing;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // The output of the probe's "entry" mode with the arguments, standard output and error together.
 std::string entry_output(const std::vector<std::string>& arguments) {
     const auto root = vizuzaror_base::ContextAutoDropDirectory::create(
@@ -117,7 +123,11 @@ TEST(SystemProcessWatcher, TheRolesEntryWatchesTheProcessOfTheSettingOrNone) {
     const std::string unset = entry_output({});
     EXPECT_NE(unset.find("target process from_console_input error, not watch, "), std::string::npos)
         << unset;
-    EXPECT_NE(unset.find("should not watching self process: "), std::string::npos) << unset;
+    // Logged by the watch loop, again by the task that ran the watchdog job, and by the final
+    // wait when its drain takes that task before it has left the center.
+    const std::size_t logged = occurrences(unset, "should not watching self process: ");
+    EXPECT_GE(logged, 2u) << unset;
+    EXPECT_LE(logged, 3u) << unset;
     EXPECT_NE(unset.find("tasks finished"), std::string::npos) << "the process goes on";
 
     ProcessChild child = start("true", "x");

@@ -8,7 +8,7 @@
 //     counted and each pair's order checked.
 
 const { spawn } = require('child_process');
-const { Peer, encodePacket, identityText, packetMessage } = require('../../../tests/e2e/hub/hub_peer');
+const { Peer, emptyEngineRequest, encodePacket, identityText, packetMessage } = require('../../../tests/e2e/hub/hub_peer');
 const WebSocket = require('ws');
 
 const hubPort = Number(process.env.HUB_PORT);
@@ -70,9 +70,10 @@ function startNodeServer(mode) {
 async function runPair(port, i, perPair) {
   const receiver = await Peer.open(port, 12, `receiver-${i}`);
   const sender = await Peer.open(port, 0, `sender-${i}`);
-  // 200-byte packets whose context ends in a ten-digit sequence number; the hub writes a packet
-  // it forwards with the same bytes, so the number sits at the same offset on arrival.
-  const bytes = encodePacket({ client: sender.identity, port, code: 2, context: 'c'.repeat(143) + '0'.repeat(10), dest: { once: [12, `receiver-${i}`] } });
+  // 200-byte packets whose context ends in a ten-digit sequence number, with the envelope a hub
+  // client writes; the hub forwards such a packet with the bytes it arrived with, so the number
+  // sits at the same offset on arrival.
+  const bytes = encodePacket({ client: sender.identity, port, code: 2, context: 'c'.repeat(138) + '0'.repeat(10), dest: { once: [12, `receiver-${i}`] }, envelope: emptyEngineRequest });
   const at = bytes.indexOf('0'.repeat(10));
   if (bytes.length !== 200) throw new Error(`packet of ${bytes.length} bytes`);
   const done = new Promise((resolve, reject) => {

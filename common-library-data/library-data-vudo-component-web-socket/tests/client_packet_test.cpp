@@ -209,10 +209,11 @@ TEST(ProcessWithReceivedResponseWrapper, AWrapperWithoutTheResponseTypeRefusesIt
     const std::pair<const CrateResult<void>*, std::string> cases[] = {
         {&engine_refusal,
          "command_wrapper_system/client_live_engine/"
-         "command_wrapper_received_response_live_engine:"},
+         "command_wrapper_received_response_live_engine:11, CommandToTencentLiveClientResponse"},
         {&page_refusal,
          "command_wrapper_system/client_video_render_page/"
-         "command_wrapper_received_response_video_view_render:"},
+         "command_wrapper_received_response_video_view_render:25, "
+         "CommandToServiceManagerResponse"},
     };
     for (const auto& [outcome, source] : cases) {
         ASSERT_FALSE(*outcome);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "outside_tool.hpp"
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/async/race.hpp"
@@ -130,6 +131,48 @@ Task<CrateResult<Taken>> offer_envelopes(WebSocketLauncherEngineLive role) {
         Engine::process_packet(packet(Either(alt::ToTencentLiveRenderResponseData{})), role);
     auto own = co_await own_task;
     if (!own) co_return std::unexpected(std::move(own).error());
+    co_return got;
+}
+
+// protoc's bytes of the hub envelope written in its text form, or its text of a render reply.
+std::vector<std::uint8_t> protoc_envelope(const std::string& text) {
+    const std::string out =
+        outside_tool::run(std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" + VIRAV_PROTOC +
+                              "' -I. --encode=command.command_data_to_target.CommandDataToTarget "
+                              "proto_google_orrin/command/command_data_to_target.proto",
+                          text)
+            .value_or("");
+    return {out.begin(), out.end()};
+}
+std::string protoc_text(const std::string& set, const std::vector<std::uint8_t>& bytes) {
+    const std::string module = set == "tencent" ? "module_live_tencent/to_tencent_live_render"
+                                                : "module_live_vidoz/to_vidoz_live_render";
+    const std::string message = set == "tencent" ? "CommandToTencentLiveRenderResponse"
+                                                 : "CommandToVidozLiveRenderResponse";
+    const std::string file = "command_to_" + set + "_live_render";
+    std::string package = "command/" + module + "/" + file;
+    for (char& c : package) c = c == '/' ? '.' : c;
+    return outside_tool::run(std::string("cd '") + VIRAV_PROTO_ROOT + "' && '" + VIRAV_PROTOC +
+                                 "' -I. --decode=" + package + "." + message +
+                                 " proto_google_orrin/command/" + module + "/" + file + ".proto",
+                             std::string(bytes.begin(), bytes.end()))
+        .value_or("");
+}
+
+// Takes the next packet and runs the engine's packet processing on the envelope decoded from
+// `bytes` under its identifier, as the hub client does with the page's reply.
+Task<CrateResult<Taken>> answer_with_envelope(WebSocketLauncherEngineLive role,
+                                              std::vector<std::uint8_t> bytes) {
+    auto got = co_await answer_next(role, std::nullopt);
+    if (!got) co_return got;
+    auto envelope = CommandDataToTarget::decode(bytes);
+    if (!envelope) co_return std::unexpected(std::move(envelope).error());
+    DataStreamPacketClientSideOf<ProtoPacketData> made;
+    made.m_meta.m_context_id = got->context_id;
+    made.m_packet_content_message = std::make_shared<CommandDataToTarget>(*std::move(envelope));
+    auto processed_task = Engine::process_packet(made, role);
+    auto processed = co_await processed_task;
+    if (!processed) co_return std::unexpected(std::move(processed).error());
     co_return got;
 }
 
@@ -303,6 +346,98 @@ TEST(ProcessPacket, OnlyTheRoleOwnResponseReachesItsWaiter) {
         },
         static_cast<const EngineResponse::Variant&>(*reply));
     EXPECT_EQ(payload, "CommandToTencentLiveRenderResponse");
+    EXPECT_EQ(waiting(), 0u);
+}
+
+// The page's reply to a render event reaches the engine's request only when it holds the event's
+// own member with a success or failure member; otherwise the request gets the event's failure.
+TEST(RenderPageReply, IsTakenOnlyWhenItAnswersTheEvent) {
+    namespace sent = vudo_proto_socket_bridge::CommandWrapperSendRequestLiveEngineAlternatives;
+    struct Case {
+        std::string name;
+        std::string set;  // "tencent" or "vidoz": event 11 of that set
+        std::string envelope;
+        // Empty when the page's reply is taken; else words of the failure's reason.
+        std::string reason;
+    };
+    const std::string tencent = "to_tencent_live_render_response_data { ";
+    const std::string tencent11 = tencent + "r_on_tencent_live_anomalous_11_response { ";
+    const std::string vidoz11 =
+        "to_vidoz_live_render_response_data { r_on_permission_error_11_response { ";
+    const std::vector<Case> cases = {
+        {"answered", "tencent", tencent11 + "success_render_11_response { } } }", ""},
+        {"refused by the page", "tencent",
+         tencent11 + "failed_render_11_response { error_message: \"no\" } } }", ""},
+        {"another event's answer", "tencent",
+         tencent + "r_display_message_10_response { success_render_10_response { } } }",
+         "render page reply refused for event 11: "},
+        {"no event member", "tencent", tencent + "}",
+         "reply without to_tencent_render_response_either_data"},
+        {"no state member", "tencent", tencent11 + "} }",
+         "reply without r_on_tencent_live_anomalous_11_response."
+         "to_tencent_render_response_either_state_data_11"},
+        {"another set's reply", "tencent", vidoz11 + "success_render_11_response { } } }",
+         "reply of another command set: ClientReceivedToVidozRenderResponse"},
+        {"a Vidoz event answered", "vidoz", vidoz11 + "success_render_11_response { } } }", ""},
+        {"a Vidoz event without state", "vidoz", vidoz11 + "} }",
+         "reply without r_on_permission_error_11_response."
+         "to_vidoz_render_response_either_state_data_11"},
+    };
+    std::uint32_t port = 29010;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = protoc_envelope(c.envelope);
+        ASSERT_FALSE(bytes.empty());
+        // Event 11 is the choice's third member, after the empty member and event 10.
+        EngineRequest request;
+        if (c.set == "tencent") {
+            auto& choice = request.emplace<sent::ClientSendRequestToTencentRender>()
+                               .value.to_tencent_render_request_either_data;
+            choice = vudo_google_proto::default_enum_vector<
+                         std::remove_cvref_t<decltype(choice)>::value_type>()
+                         .at(2);
+        } else {
+            auto& choice = request.emplace<sent::ClientSendRequestToVidozRender>()
+                               .value.to_render_vidoz_request_either_data;
+            choice = vudo_google_proto::default_enum_vector<
+                         std::remove_cvref_t<decltype(choice)>::value_type>()
+                         .at(2);
+        }
+        const auto role = engine_at(port++);
+        auto [reply, taken] = park_on_future(vizuzaror_base::join(
+            Engine::request_to_client_type_for_wrapped_response<EngineResponse>(role, request, 2,
+                                                                                1),
+            answer_with_envelope(role, bytes)));
+        ASSERT_TRUE(taken) << taken.error().detailed();
+        ASSERT_TRUE(reply) << reply.error().detailed();
+        std::vector<std::uint8_t> given;
+        if (c.set == "tencent") {
+            const auto* held = std::get_if<2>(&static_cast<const EngineResponse::Variant&>(*reply));
+            ASSERT_NE(held, nullptr) << reply->debug_text(false);
+            given = held->value.encode_to_vec();
+        } else {
+            const auto* held = std::get_if<1>(&static_cast<const EngineResponse::Variant&>(*reply));
+            ASSERT_NE(held, nullptr) << reply->debug_text(false);
+            given = held->value.encode_to_vec();
+        }
+        const std::string text = protoc_text(c.set, given);
+        const std::string member = c.set == "tencent"
+                                       ? "r_on_tencent_live_anomalous_11_response {\n"
+                                       : "r_on_permission_error_11_response {\n";
+        EXPECT_EQ(text.rfind(member, 0), 0u) << text;
+        if (c.reason.empty()) {
+            // The page's own answer, its state as the page gave it.
+            EXPECT_EQ(text.find("render page reply refused"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.envelope.find("failed") == std::string::npos
+                                    ? "success_render_11_response"
+                                    : "error_message: \"no\""),
+                      std::string::npos)
+                << text;
+            continue;
+        }
+        EXPECT_NE(text.find(member + "  failed_render_11_response {\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
     EXPECT_EQ(waiting(), 0u);
 }
 

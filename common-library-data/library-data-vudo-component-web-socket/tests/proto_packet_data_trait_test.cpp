@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,54 @@ TEST(ProtoPacketDataTrait, CompactTagsOutsideTheLayoutFail) {
     bad_index.back() = 1;
     for (std::uint8_t b : {3, 0, 0, 0}) bad_index.push_back(b);
     EXPECT_FALSE(Trait::from_msg(binary(bad_index)));
+}
+
+TEST(ProtoPacketDataTrait, AReadKeepsTheMessageOnlyWhenWritingThePacketGivesItBack) {
+    ProtoPacketData packet;
+    packet.client_info = client(1, "render");
+    packet.context_id = "c";
+    packet.destination = destination::TargetClientInfo{client(0, "engine")};
+    const auto encoded = [&](std::optional<std::int32_t> code) {
+        ProtoPacketData with = packet;
+        with.code_enum_type_data = code;
+        return with;
+    };
+    // Field 15, varint 1: a field this schema does not have.
+    auto unknown_field = Trait::to_proto_buffer(encoded(2));
+    unknown_field.insert(unknown_field.end(), {0x78, 0x01});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"protocol buffers, code 2", Trait::to_proto_buffer(encoded(2)), true},
+        {"protocol buffers, no code", Trait::to_proto_buffer(encoded(std::nullopt)), false},
+        {"protocol buffers, code 3", Trait::to_proto_buffer(encoded(3)), false},
+        {"protocol buffers, unknown field", unknown_field, false},
+        {"JSON, code 3", *Trait::to_msg(encoded(3)), false},
+        {"compact, code 4", *Trait::to_msg(encoded(4)), false},
+    };
+    for (const Case& c : cases) {
+        const auto read = Trait::from_msg(binary(c.bytes));
+        const auto received = Trait::from_msg_received(binary(c.bytes));
+        ASSERT_TRUE(read) << c.name;
+        ASSERT_TRUE(received) << c.name << ": " << received.error().detailed();
+        EXPECT_EQ(received->m_packet, *read) << c.name;
+        EXPECT_EQ(!received->m_wire.empty(), c.kept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(received->m_wire, c.bytes) << c.name;
+            EXPECT_EQ(*Trait::to_msg(received->m_packet), c.bytes) << c.name;
+        }
+    }
+    const auto none = Trait::from_msg_received(binary({0xFF, 0xFF, 0x01}));
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().detailed(),
+              Trait::from_msg(binary({0xFF, 0xFF, 0x01})).error().detailed());
+    const auto text =
+        Trait::from_msg_received(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
+    ASSERT_FALSE(text);
+    EXPECT_NE(text.error().detailed().find("msg type not support: "), std::string::npos);
 }
 
 }  // namespace

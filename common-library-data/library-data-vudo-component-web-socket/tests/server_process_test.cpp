@@ -162,4 +162,36 @@ TEST(DeviceQueue, AQueueWithoutConnectionsGoesAfterTheOfflineLimit) {
     EXPECT_EQ(online->count(client(0, "connected")), 1u);
 }
 
+TEST(DistributedServer, OnlyAPacketForwardedToOneDeviceKeepsItsMessage) {
+    const auto server = std::make_shared<Server>(HubQueueLimits{});
+    const ProtoClientInfo engine = client(0, "engine");
+    const ProtoClientInfo page = client(1, "page");
+    park_on_future(server->device_online(engine));
+    park_on_future(server->device_online(page));
+    const std::vector<std::uint8_t> wire = {1, 2, 3};
+    struct Case {
+        const char* name;
+        ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination to;
+        ProtoClientInfo reader;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"to one device", destination::TargetClientInfo{page}, page, true},
+        {"to a type", destination::TargetTypeInfo{1}, page, false},
+        {"online query", destination::TargetRemoteInfo{ProtoRemoteInfo{}}, engine, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(park_on_future(server_process_packet_content<ProtoPacketData>(
+            server, engine, packet_from(engine, c.name, c.to), wire)))
+            << c.name;
+        auto queue = park_on_future(server->distributed_message(c.reader));
+        auto receiver = queue.receiver().try_write();
+        auto item = receiver.value()->try_recv();
+        ASSERT_TRUE(item) << c.name;
+        queue.taken(*item);
+        EXPECT_EQ(item->m_wire, c.kept ? wire : std::vector<std::uint8_t>{}) << c.name;
+        EXPECT_FALSE(receiver.value()->try_recv()) << c.name;
+    }
+}
+
 }  // namespace

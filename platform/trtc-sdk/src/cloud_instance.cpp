@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 #include "call_log.hpp"
+#include "pixel_order.hpp"
+#include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 
 namespace trtc::standin {
@@ -35,6 +39,20 @@ std::string text_of(const char* text) { return text ? text : ""; }
 
 std::string room_key(std::uint32_t room_id, const char* str_room_id) {
     return room_id != 0 ? fmt::format("#{}", room_id) : fmt::format("'{}'", text_of(str_room_id));
+}
+
+// What a room entry's log line adds after the scene: the credentials by name only (an empty
+// signature as such), the text room beside a numeric one, and the recording names.
+std::string entry_extras(const TRTCParams& params) {
+    std::string extras = text_of(params.userSig).empty() ? "no userSig" : "userSig";
+    if (params.roomId != 0 && params.strRoomId)
+        extras += fmt::format(", strRoomId: '{}'", params.strRoomId);
+    if (params.privateMapKey) extras += ", privateMapKey";
+    if (params.streamId) extras += fmt::format(", streamId: {}", params.streamId);
+    if (params.userDefineRecordId)
+        extras += fmt::format(", userDefineRecordId: {}", params.userDefineRecordId);
+    if (params.businessInfo) extras += ", businessInfo";
+    return extras;
 }
 
 // The first failing check of a room entry, or 0.
@@ -125,9 +143,9 @@ void CloudInstance::removeCallback(ITRTCCloudCallback* callback) {
 
 void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     const std::string room = room_key(params.roomId, params.strRoomId);
-    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, userSig{}",
+    log(fmt::format("enterRoom sdkAppId: {}, userId: {}, room: {}, role: {}, scene: {}, {}",
                     params.sdkAppId, text_of(params.userId), room, static_cast<int>(params.role),
-                    static_cast<int>(scene), params.privateMapKey ? ", privateMapKey" : ""));
+                    static_cast<int>(scene), entry_extras(params)));
     const auto started = std::chrono::steady_clock::now();
     std::int32_t failure = check_params(params);
     {
@@ -136,32 +154,66 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
         // The seat is taken before the directory is asked, so a second entry meanwhile fails.
         if (failure == 0) in_room_ = true;
     }
-    // The directory reports to this cloud's callbacks too, so it is asked without the lock.
+    // The room reports to this cloud's callbacks too, so it is asked without the lock.
+    std::string failure_text;
     if (failure == 0) {
-        const bool joined = RoomDirectory::instance().join(room, params.userId, this);
+        begin_entry();
+        SeatTaken taken = take_seat(room, params.userId, this);
         std::lock_guard guard(lock_);
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = params.userId;
             role_ = params.role;
         } else {
             in_room_ = false;
-            failure = ERR_USER_ID_INVALID;
+            failure = taken.code;
+            failure_text = std::move(taken.text);
         }
+    }
+    if (failure == 0) share_video_state();
+    if (!failure_text.empty()) {
+        log("enterRoom failed: " + failure_text);
+        report([failure, failure_text](ITRTCCloudCallback& callback) {
+            callback.onError(failure, failure_text.c_str());
+        });
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
                              .count();
     const std::int64_t result = failure != 0 ? failure : elapsed + 1;
-    report([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+    end_entry([result](ITRTCCloudCallback& callback) { callback.onEnterRoom(result); });
+}
+
+void CloudInstance::begin_entry() {
+    std::lock_guard guard(notice_lock_);
+    entering_ = true;
+}
+
+void CloudInstance::room_notice(Notice notice) {
+    std::lock_guard guard(notice_lock_);
+    if (entering_)
+        held_notices_.push_back(std::move(notice));
+    else
+        report(std::move(notice));
+}
+
+void CloudInstance::end_entry(Notice result) {
+    std::lock_guard guard(notice_lock_);
+    report(std::move(result));
+    for (Notice& notice : held_notices_) report(std::move(notice));
+    held_notices_.clear();
+    entering_ = false;
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
-    const std::string room = std::move(room_);
-    const std::string user = std::move(user_);
+    const std::shared_ptr<RoomSeat> seat = std::move(seat_);
+    room_.clear();
+    user_.clear();
     in_room_ = false;
+    for (auto& [user, view] : remote_views_) view = RemoteView{view.render, view.format};
     guard.unlock();
-    RoomDirectory::instance().leave(room, user, this);
+    if (seat) seat->leave();
     guard.lock();
 }
 
@@ -184,6 +236,7 @@ void CloudInstance::switchRole(TRTCRoleType role) {
         else
             role_ = role;
     }
+    if (code == 0) share_video_state();
     report([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRole(code, code == 0 ? "" : "not in a room");
     });
@@ -204,18 +257,21 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         leave_room_locked(guard);
         in_room_ = true;
         guard.unlock();
-        const bool joined = RoomDirectory::instance().join(room, user, this);
+        begin_entry();
+        SeatTaken taken = take_seat(room, user, this);
         guard.lock();
-        if (joined) {
+        if (taken.seat) {
+            seat_ = std::move(taken.seat);
             room_ = room;
             user_ = user;
         } else {
             in_room_ = false;
-            code = ERR_USER_ID_INVALID;
+            code = taken.code;
         }
     }
     guard.unlock();
-    report([code](ITRTCCloudCallback& callback) {
+    if (code == 0) share_video_state();
+    end_entry([code](ITRTCCloudCallback& callback) {
         callback.onSwitchRoom(code, code == 0 ? "" : "switch room failed");
     });
 }
@@ -314,25 +370,129 @@ void CloudInstance::stopPublishMediaStream(const char* taskId) {
 }
 
 void CloudInstance::notice_remote_enter(const std::string& user) {
-    report([user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
+    log("onRemoteUserEnterRoom " + user);
+    room_notice(
+        [user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
 }
 
 void CloudInstance::notice_remote_leave(const std::string& user) {
-    report(
+    {
+        std::lock_guard guard(lock_);
+        // A user who comes back shows a first frame again.
+        if (const auto found = remote_views_.find(user); found != remote_views_.end())
+            found->second.first_shown = false;
+    }
+    log("onRemoteUserLeaveRoom " + user);
+    room_notice(
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserLeaveRoom(user.c_str(), 0); });
+}
+
+void CloudInstance::notice_video(const std::string& user, bool available) {
+    room_notice([user, available](ITRTCCloudCallback& callback) {
+        callback.onUserVideoAvailable(user.c_str(), available);
+    });
+}
+
+void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    TRTCVideoPixelFormat format = TRTCVideoPixelFormat_BGRA32;
+    bool first = false;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = remote_views_.find(user);
+        if (found == remote_views_.end() || !found->second.viewing || !found->second.render) return;
+        render = found->second.render;
+        format = found->second.format;
+        first = !std::exchange(found->second.first_shown, true);
+    }
+    if (first)
+        report([user, width = frame.width, height = frame.height](ITRTCCloudCallback& callback) {
+            callback.onFirstVideoFrame(user.c_str(), TRTCVideoStreamTypeBig,
+                                       static_cast<std::int32_t>(width),
+                                       static_cast<std::int32_t>(height));
+        });
+    std::vector<char> pixels(frame.pixels, frame.pixels + frame.size);
+    convert_pixel_order(pixels.data(), pixels.size(),
+                        static_cast<TRTCVideoPixelFormat>(frame.format), format);
+    TRTCVideoFrame shown{format,        TRTCVideoBufferType_Buffer,
+                         pixels.data(), static_cast<std::uint32_t>(pixels.size()),
+                         frame.width,   frame.height,
+                         frame.number,  TRTCVideoRotation0};
+    render->onRenderVideoFrame(user.c_str(), TRTCVideoStreamTypeBig, &shown);
+}
+
+void CloudInstance::notice_error(std::int32_t code, const std::string& text) {
+    report([code, text](ITRTCCloudCallback& callback) { callback.onError(code, text.c_str()); });
+}
+
+void CloudInstance::notice_lost() {
+    report([](ITRTCCloudCallback& callback) {
+        callback.onError(ERR_ROOM_SERVICE_UNREACHABLE, "the room service ended the connection");
+        callback.onConnectionLost();
+    });
 }
 
 void CloudInstance::startLocalPreview(void* view) {
     log(fmt::format("startLocalPreview view: {}", view ? "set" : "none"));
-    std::lock_guard guard(lock_);
-    if (camera_on_) return;
-    camera_on_ = true;
-    camera_ = std::thread([this] { camera_loop(); });
+    {
+        std::lock_guard guard(lock_);
+        if (camera_on_) return;
+        camera_on_ = true;
+        camera_ = std::thread([this] { camera_loop(); });
+    }
+    share_video_state();
 }
 
 void CloudInstance::stopLocalPreview() {
     log("stopLocalPreview");
     stop_camera();
+    share_video_state();
+}
+
+void CloudInstance::share_video_state() {
+    std::lock_guard order(video_state_lock_);
+    std::shared_ptr<RoomSeat> seat;
+    bool available = false;
+    {
+        std::lock_guard guard(lock_);
+        seat = seat_;
+        available = camera_on_ && role_ == TRTCRoleAnchor;
+    }
+    if (seat) seat->set_video(available);
+}
+
+void CloudInstance::startRemoteView(const char* userId, TRTCVideoStreamType streamType,
+                                    void* view) {
+    log(fmt::format("startRemoteView {} stream: {}, view: {}", text_of(userId),
+                    static_cast<int>(streamType), view ? "set" : "none"));
+    if (text_of(userId).empty()) return;
+    std::lock_guard guard(lock_);
+    remote_views_[userId].viewing = true;
+}
+
+void CloudInstance::stopRemoteView(const char* userId, TRTCVideoStreamType streamType) {
+    log(fmt::format("stopRemoteView {} stream: {}", text_of(userId), static_cast<int>(streamType)));
+    std::lock_guard guard(lock_);
+    const auto found = remote_views_.find(text_of(userId));
+    if (found != remote_views_.end())
+        found->second = RemoteView{found->second.render, found->second.format};
+}
+
+std::int32_t CloudInstance::setRemoteVideoRenderCallback(const char* userId,
+                                                         TRTCVideoPixelFormat format,
+                                                         TRTCVideoBufferType type,
+                                                         ITRTCVideoRenderCallback* callback) {
+    log(fmt::format("setRemoteVideoRenderCallback {} format: {}, type: {}", text_of(userId),
+                    static_cast<int>(format), static_cast<int>(type)));
+    if (text_of(userId).empty() || (callback && ((format != TRTCVideoPixelFormat_BGRA32 &&
+                                                  format != TRTCVideoPixelFormat_RGBA32) ||
+                                                 type != TRTCVideoBufferType_Buffer)))
+        return -1;
+    std::lock_guard guard(lock_);
+    RemoteView& view = remote_views_[userId];
+    view.render = callback;
+    view.format = format;
+    return 0;
 }
 
 void CloudInstance::stop_camera() {
@@ -354,11 +514,10 @@ void CloudInstance::camera_loop() {
         ITRTCVideoRenderCallback* render = local_render_;
         ITRTCVideoFrameCallback* process = process_enabled_ ? process_ : nullptr;
         const TRTCVideoPixelFormat format = process ? process_format_ : render_format_;
+        const std::shared_ptr<RoomSeat> seat = role_ == TRTCRoleAnchor ? seat_ : nullptr;
         guard.unlock();
         fill_test_pattern(source.data(), kPreviewWidth, kPreviewHeight, number);
-        if (format == TRTCVideoPixelFormat_RGBA32)
-            for (std::size_t at = 4; at < source.size(); at += 4)
-                std::swap(source[at], source[at + 2]);
+        convert_pixel_order(source.data(), source.size(), TRTCVideoPixelFormat_BGRA32, format);
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
@@ -370,6 +529,10 @@ void CloudInstance::camera_loop() {
             frame.data = processed.data();
         }
         if (render) render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, &frame);
+        // What the room sees is the processed picture, as an encoder would send it.
+        if (seat)
+            seat->send_frame(
+                {kPreviewWidth, kPreviewHeight, number, format, frame.data, frame.length});
         guard.lock();
         camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
     }
@@ -409,6 +572,93 @@ std::int32_t CloudInstance::enableLocalVideoCustomProcess(bool enable, TRTCVideo
     process_enabled_ = enable;
     if (enable) process_format_ = format;
     return 0;
+}
+
+ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,
+                                                                     const SIZE& iconSize) {
+    std::vector<ScreenSource> sources = current_screen_sources();
+    log(fmt::format("getScreenCaptureSources thumb: {}x{}, icon: {}x{}, found: {}", thumbSize.cx,
+                    thumbSize.cy, iconSize.cx, iconSize.cy, sources.size()));
+    return make_source_list(std::move(sources), thumbSize, iconSize);
+}
+
+void CloudInstance::selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                              const RECT& captureRect,
+                                              const TRTCScreenCaptureProperty& property) {
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(source.sourceId));
+    log(fmt::format(
+        "selectScreenCaptureTarget type: {}, sourceId: {}, sourceName: {}, rect: ({}, {}, {}, {}), "
+        "captureMouse: {:d}, highLight: {:d}, highPerformance: {:d}, highLightColor: {}, "
+        "highLightWidth: {}, childWindow: {:d}",
+        static_cast<int>(source.type), id, source.sourceName ? source.sourceName : "",
+        captureRect.left, captureRect.top, captureRect.right, captureRect.bottom,
+        property.enableCaptureMouse, property.enableHighLight, property.enableHighPerformance,
+        property.highLightColor, property.highLightWidth, property.enableCaptureChildWindow));
+    const std::vector<ScreenSource> sources = current_screen_sources();
+    const bool known = std::ranges::any_of(sources, [&](const ScreenSource& offered) {
+        return offered.id == id && offered.type == source.type;
+    });
+    if (!known) {
+        const std::string text = fmt::format("no screen capture source {} of type {}", id,
+                                             static_cast<int>(source.type));
+        report([text](ITRTCCloudCallback& callback) {
+            callback.onError(ERR_SCREEN_CAPTURE_START_FAIL, text.c_str());
+        });
+        return;
+    }
+    std::lock_guard guard(lock_);
+    screen_target_ = id;
+}
+
+bool CloudInstance::move_screen_share(std::initializer_list<ScreenShare> from, ScreenShare to) {
+    std::lock_guard guard(lock_);
+    if (std::ranges::find(from, screen_share_) == from.end()) return false;
+    screen_share_ = to;
+    return true;
+}
+
+void CloudInstance::startScreenCapture(void* /*view*/, TRTCVideoStreamType streamType,
+                                       TRTCVideoEncParam* encParam) {
+    std::uint64_t target = 0;
+    {
+        std::lock_guard guard(lock_);
+        target = screen_target_;
+    }
+    log(fmt::format("startScreenCapture source: {}, streamType: {}, encParam: {}", target,
+                    static_cast<int>(streamType),
+                    encParam ? fmt::format("resolution {}, resMode {}, fps {}, bitrate {}, "
+                                           "minBitrate {}, adjustRes {:d}",
+                                           encParam->videoResolution, encParam->resMode,
+                                           encParam->videoFps, encParam->videoBitrate,
+                                           encParam->minVideoBitrate, encParam->enableAdjustRes)
+                             : std::string("none")));
+    if (streamType != TRTCVideoStreamTypeBig && streamType != TRTCVideoStreamTypeSub) {
+        report([](ITRTCCloudCallback& callback) {
+            callback.onError(ERR_SCREEN_CAPTURE_START_FAIL,
+                             "screen sharing takes the big or the sub stream");
+        });
+        return;
+    }
+    if (move_screen_share({ScreenShare::Off}, ScreenShare::Running))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureStarted(); });
+}
+
+void CloudInstance::stopScreenCapture() {
+    log("stopScreenCapture");
+    if (move_screen_share({ScreenShare::Running, ScreenShare::Paused}, ScreenShare::Off))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureStoped(0); });
+}
+
+void CloudInstance::pauseScreenCapture() {
+    log("pauseScreenCapture");
+    if (move_screen_share({ScreenShare::Running}, ScreenShare::Paused))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCapturePaused(0); });
+}
+
+void CloudInstance::resumeScreenCapture() {
+    log("resumeScreenCapture");
+    if (move_screen_share({ScreenShare::Paused}, ScreenShare::Running))
+        report([](ITRTCCloudCallback& callback) { callback.onScreenCaptureResumed(0); });
 }
 
 void CloudInstance::setLogLevel(TRTCLogLevel level) {

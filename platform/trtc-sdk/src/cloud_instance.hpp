@@ -1,10 +1,15 @@
 #pragma once
-// One cloud: the shared instance or a sub-cloud. It keeps its room state, its callbacks and its
-// processing switch under one lock, reports through its event thread and runs a camera thread
-// while the local preview is on.
+// One cloud: the shared instance or a sub-cloud. It keeps its room state, its callbacks, its
+// remote views and its processing switch under one lock, reports through its event thread,
+// runs a camera thread while the local preview is on and sends the camera's frames to its room;
+// it shares one screen source at a time.
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,7 +17,7 @@
 #include <vector>
 
 #include "event_thread.hpp"
-#include "room_directory.hpp"
+#include "room_seat.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc::standin {
@@ -44,6 +49,21 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void stopLocalPreview() override;
     std::int32_t setLocalVideoRenderCallback(TRTCVideoPixelFormat format, TRTCVideoBufferType type,
                                              ITRTCVideoRenderCallback* callback) override;
+    void startRemoteView(const char* userId, TRTCVideoStreamType streamType, void* view) override;
+    void stopRemoteView(const char* userId, TRTCVideoStreamType streamType) override;
+    std::int32_t setRemoteVideoRenderCallback(const char* userId, TRTCVideoPixelFormat format,
+                                              TRTCVideoBufferType type,
+                                              ITRTCVideoRenderCallback* callback) override;
+    ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                          const SIZE& iconSize) override;
+    void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                   const RECT& captureRect,
+                                   const TRTCScreenCaptureProperty& property) override;
+    void startScreenCapture(void* view, TRTCVideoStreamType streamType,
+                            TRTCVideoEncParam* encParam) override;
+    void stopScreenCapture() override;
+    void pauseScreenCapture() override;
+    void resumeScreenCapture() override;
     std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) override;
     std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
                                                TRTCVideoBufferType type) override;
@@ -56,13 +76,25 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
   private:
     void notice_remote_enter(const std::string& user) override;
     void notice_remote_leave(const std::string& user) override;
+    void notice_video(const std::string& user, bool available) override;
+    void notice_frame(const std::string& user, const RoomFrame& frame) override;
+    void notice_error(std::int32_t code, const std::string& text) override;
+    void notice_lost() override;
 
     void log(const std::string& text) const;
     // Runs `report` on every registered callback, on the event thread.
     template <class Report>
     void report(Report report);
     void leave_room_locked(std::unique_lock<std::mutex>& guard);
+    // Room notices that come while an entry is under way wait until its result is reported:
+    // the members of a room are announced after the entry, as the vendor's cloud does.
+    using Notice = std::function<void(ITRTCCloudCallback&)>;
+    void begin_entry();
+    void room_notice(Notice notice);
+    void end_entry(Notice result);
     void stop_camera();
+    // Tells the room whether this cloud's video runs: its camera is on and it is an anchor.
+    void share_video_state();
     void camera_loop();
 
     const std::uint64_t number_;
@@ -72,6 +104,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::mutex lock_;
     std::vector<ITRTCCloudCallback*> callbacks_;
     bool in_room_ = false;
+    std::shared_ptr<RoomSeat> seat_;
     std::set<std::string> publish_tasks_;
     std::uint64_t next_task_ = 1;
     std::string room_;
@@ -82,6 +115,27 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     ITRTCVideoFrameCallback* process_ = nullptr;
     bool process_enabled_ = false;
     TRTCVideoPixelFormat process_format_ = TRTCVideoPixelFormat_BGRA32;
+
+    // A remote user's rendering: its callback and format, and whether its view runs.
+    struct RemoteView {
+        ITRTCVideoRenderCallback* render = nullptr;
+        TRTCVideoPixelFormat format = TRTCVideoPixelFormat_BGRA32;
+        bool viewing = false;
+        bool first_shown = false;
+    };
+    std::map<std::string, RemoteView> remote_views_;
+    std::mutex notice_lock_;
+    bool entering_ = false;
+    std::vector<Notice> held_notices_;
+    // Orders the video state messages of command and camera threads; taken before lock_.
+    std::mutex video_state_lock_;
+
+    // Screen sharing: the selected source's number (0 for the main screen) and the state.
+    enum class ScreenShare { Off, Running, Paused };
+    std::uint64_t screen_target_ = 0;
+    ScreenShare screen_share_ = ScreenShare::Off;
+    // Moves the share to `to` when it is in one of `from`; whether it moved.
+    bool move_screen_share(std::initializer_list<ScreenShare> from, ScreenShare to);
 
     std::condition_variable camera_wake_;
     bool camera_on_ = false;

@@ -1,13 +1,16 @@
 #pragma once
-// The rooms of this process: which sub-clouds are in which room, so that members see each
-// other enter and leave. Notices are posted to the members' event threads under the
-// directory's lock, which a leaving member takes before its threads stop.
+// A directory of rooms: which members are in which room, so that members see each other enter
+// and leave, which of them send video, and each sender's frames. The process's own directory seats
+// its sub-clouds; the room service keeps one for its connections. Notices reach the members under
+// the directory's lock, which a leaving member takes before its threads stop.
 
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "room_frame.hpp"
 
 namespace trtc::standin {
 
@@ -16,20 +19,33 @@ class RoomMember {
     virtual ~RoomMember() = default;
     virtual void notice_remote_enter(const std::string& user) = 0;
     virtual void notice_remote_leave(const std::string& user) = 0;
+    virtual void notice_video(const std::string& user, bool available) = 0;
+    // Called on the sender's thread; the pixels are valid during the call only.
+    virtual void notice_frame(const std::string& user, const RoomFrame& frame) = 0;
+    // Only from a room service: a message of the member's that the service refused, and the
+    // end of the connection while seated.
+    virtual void notice_error(std::int32_t /*code*/, const std::string& /*text*/) {}
+    virtual void notice_lost() {}
 };
 
 class RoomDirectory {
   public:
+    // The process's own directory.
     static RoomDirectory& instance();
 
     // False when the user is already a member of that room (through another sub-cloud).
     bool join(const std::string& room, const std::string& user, RoomMember* member);
     void leave(const std::string& room, const std::string& user, RoomMember* member);
+    // A member's video starts or stops; members entering later learn of a running video.
+    void set_video(const std::string& room, RoomMember* member, bool available);
+    // Hands a member's frame to the others of its room.
+    void send_frame(const std::string& room, RoomMember* member, const RoomFrame& frame);
 
   private:
     struct Seat {
         std::string user;
         RoomMember* member;
+        bool video = false;
     };
     std::mutex lock_;
     std::map<std::string, std::vector<Seat>> rooms_;

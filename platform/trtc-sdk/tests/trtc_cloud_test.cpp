@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +44,26 @@ class Recorder : public trtc::ITRTCCloudCallback {
     }
     void onRemoteUserLeaveRoom(const char* user, std::int32_t) override {
         add(std::string("-") + user);
+    }
+    void onUserVideoAvailable(const char* user, bool available) override {
+        add(std::string("video ") + user + (available ? " 1" : " 0"));
+    }
+    void onFirstVideoFrame(const char* user, trtc::TRTCVideoStreamType, std::int32_t width,
+                           std::int32_t height) override {
+        add(std::string("first ") + user + " " + std::to_string(width) + "x" +
+            std::to_string(height));
+    }
+
+    void onError(std::int32_t code, const char*) override { add("error " + std::to_string(code)); }
+    void onScreenCaptureStarted() override { add("screen started"); }
+    void onScreenCapturePaused(std::int32_t reason) override {
+        add("screen paused " + std::to_string(reason));
+    }
+    void onScreenCaptureResumed(std::int32_t reason) override {
+        add("screen resumed " + std::to_string(reason));
+    }
+    void onScreenCaptureStoped(std::int32_t reason) override {
+        add("screen stopped " + std::to_string(reason));
     }
 
     bool wait_for(const std::string& event) {
@@ -145,6 +167,8 @@ TEST(TrtcCloud, MembersOfOneRoomSeeEachOtherEnterAndLeave) {
     second.cloud->enterRoom(params(1400, "bob", "sig-b", 31), trtc::TRTCAppSceneLIVE);
     EXPECT_TRUE(first.events.wait_for("+bob"));
     EXPECT_TRUE(second.events.wait_for("+alice"));
+    // The entry is reported before the members already there.
+    EXPECT_TRUE(second.events.events().front().starts_with("enter "));
     // The same user cannot sit in one room twice.
     SubCloud third;
     third.cloud->enterRoom(params(1400, "bob", "sig-b", 31), trtc::TRTCAppSceneLIVE);
@@ -154,14 +178,17 @@ TEST(TrtcCloud, MembersOfOneRoomSeeEachOtherEnterAndLeave) {
     EXPECT_TRUE(second.events.wait_for("exit 0"));
 }
 
-// Counts frames, checks the pattern and inverts frames in the processing hook.
+// Counts frames of one user (empty: the local preview), checks the pattern and inverts frames
+// in the processing hook.
 class Frames : public trtc::ITRTCVideoRenderCallback, public trtc::ITRTCVideoFrameCallback {
   public:
+    explicit Frames(std::string user = {}) : user_(std::move(user)) {}
+
     void onRenderVideoFrame(const char* user, trtc::TRTCVideoStreamType,
                             trtc::TRTCVideoFrame* frame) override {
         if (ended.load()) called_after_end = true;
         std::lock_guard guard(lock_);
-        EXPECT_STREQ(user, "");
+        EXPECT_EQ(user, user_);
         numbers.push_back(trtc::standin::pattern_frame_number(frame->data));
         last.assign(frame->data, frame->data + frame->length);
         format = frame->videoFormat;
@@ -188,6 +215,9 @@ class Frames : public trtc::ITRTCVideoRenderCallback, public trtc::ITRTCVideoFra
     std::atomic<int> processed{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> called_after_end{false};
+
+  private:
+    const std::string user_;
 };
 
 TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
@@ -250,6 +280,55 @@ TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
     EXPECT_EQ(witness.format, trtc::TRTCVideoPixelFormat_RGBA32);
     EXPECT_FALSE(frames.called_after_end.load());
     sub.cloud = nullptr;  // already destroyed; the fixture's destroy of null is ignored
+}
+
+TEST(TrtcCloud, AnAnchorsCameraReachesTheRemoteViewsOfTheOtherMembers) {
+    SubCloud sender;
+    SubCloud viewer;
+    Frames local;
+    sender.cloud->setLocalVideoRenderCallback(trtc::TRTCVideoPixelFormat_BGRA32,
+                                              trtc::TRTCVideoBufferType_Buffer, &local);
+    sender.cloud->startLocalPreview(nullptr);
+    sender.cloud->enterRoom(params(1400, "carol", "sig-c", 32), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(sender.events.wait_entered());
+    viewer.cloud->enterRoom(params(1400, "dave", "sig-d", 32), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(viewer.events.wait_for("video carol 1"));
+    Frames remote("carol");
+    ASSERT_EQ(viewer.cloud->setRemoteVideoRenderCallback("carol", trtc::TRTCVideoPixelFormat_BGRA32,
+                                                         trtc::TRTCVideoBufferType_Buffer, &remote),
+              0);
+    viewer.cloud->startRemoteView("carol", trtc::TRTCVideoStreamTypeBig, nullptr);
+    ASSERT_TRUE(remote.wait_frames(3));
+    EXPECT_TRUE(viewer.events.wait_for("first carol 160x90"));
+    {
+        std::lock_guard guard(remote.lock_);
+        std::vector<char> expected(remote.last.size());
+        trtc::standin::fill_test_pattern(expected.data(), trtc::standin::kPreviewWidth,
+                                         trtc::standin::kPreviewHeight, remote.numbers.back());
+        EXPECT_EQ(remote.last, expected);
+    }
+    // An audience member sends no video.
+    sender.cloud->switchRole(trtc::TRTCRoleAudience);
+    EXPECT_TRUE(viewer.events.wait_for("video carol 0"));
+
+    std::size_t seen = 0;
+    {
+        std::lock_guard guard(remote.lock_);
+        seen = remote.numbers.size();
+    }
+    sender.cloud->switchRole(trtc::TRTCRoleAnchor);
+    ASSERT_TRUE(remote.wait_frames(seen + 2));
+    trtc::getTRTCShareInstance()->destroySubCloud(viewer.cloud);
+    viewer.cloud = nullptr;
+    remote.ended = true;
+    // The sender's preview goes on: time in which a stray remote frame would have arrived.
+    std::size_t shown = 0;
+    {
+        std::lock_guard guard(local.lock_);
+        shown = local.numbers.size();
+    }
+    ASSERT_TRUE(local.wait_frames(shown + 3));
+    EXPECT_FALSE(remote.called_after_end.load());
 }
 
 TEST(TrtcCloud, CallLogNamesCredentialsWithoutTheirValues) {
@@ -327,6 +406,102 @@ TEST(TrtcCloud, ProxyNeedsAHostAndAPort) {
     EXPECT_EQ(premier->setSocks5Proxy("127.0.0.1", 0, "", "", {}), -1);
     EXPECT_EQ(premier->setSocks5Proxy("127.0.0.1", 8898, "", "", {}), 0);
     EXPECT_EQ(trtc::standin::socks5_proxy(), "127.0.0.1:8898");
+}
+
+TEST(TrtcCloud, ScreenSharingReportsEachChangeOfItsStateOnly) {
+    trtc::standin::set_synchronous(true);
+    SubCloud sub;
+    trtc::standin::set_synchronous(false);
+    trtc::TRTCVideoEncParam encoder;
+    struct Step {
+        std::function<void(ITRTCCloud&)> call;
+        std::vector<std::string> reported;
+    };
+    const auto source = [](trtc::TRTCScreenCaptureSourceType type, std::uintptr_t id) {
+        trtc::TRTCScreenCaptureSourceInfo info;
+        info.type = type;
+        info.sourceId = reinterpret_cast<void*>(id);
+        return info;
+    };
+    const std::vector<Step> steps = {
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeSmall, nullptr);
+         },
+         {"error -1308"}},
+        {[&](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeSub, &encoder);
+         },
+         {"screen started"}},
+        {[](ITRTCCloud& c) {
+             c.startScreenCapture(nullptr, trtc::TRTCVideoStreamTypeBig, nullptr);
+         },
+         {}},
+        {[](ITRTCCloud& c) { c.resumeScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {"screen paused 0"}},
+        {[](ITRTCCloud& c) { c.pauseScreenCapture(); }, {}},
+        {[](ITRTCCloud& c) { c.resumeScreenCapture(); }, {"screen resumed 0"}},
+        {[&](ITRTCCloud& c) {
+             c.selectScreenCaptureTarget(source(trtc::TRTCScreenCaptureSourceTypeWindow, 101), {},
+                                         {});
+         },
+         {}},
+        {[&](ITRTCCloud& c) {
+             c.selectScreenCaptureTarget(source(trtc::TRTCScreenCaptureSourceTypeScreen, 101), {},
+                                         {});
+         },
+         {"error -1308"}},
+        {[](ITRTCCloud& c) { c.stopScreenCapture(); }, {"screen stopped 0"}},
+        {[](ITRTCCloud& c) { c.stopScreenCapture(); }, {}},
+    };
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        const std::size_t before = sub.events.events().size();
+        steps[n].call(*sub.cloud);
+        const auto events = sub.events.events();
+        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(before),
+                                           events.end()),
+                  steps[n].reported)
+            << "step " << n;
+    }
+}
+
+TEST(TrtcCloud, ScreenSourcesFollowTheSettingAndListsLiveUntilReleased) {
+    SubCloud sub;
+    struct Case {
+        const char* setting;
+        std::vector<std::string> listed;  // type, id and name of each source
+    };
+    for (const Case& c : std::vector<Case>{
+             {nullptr, {"1 1 Main display main", "0 101 Class notes"}},
+             {"", {}},
+             {"screen A;screen B;minimized C;bogus D;window",
+              {"1 1 A main", "1 2 B", "0 101 C minimized", "0 102 "}},
+         }) {
+        if (c.setting) {
+            ::setenv("TRTC_SCREEN_SOURCES", c.setting, 1);
+        } else {
+            ::unsetenv("TRTC_SCREEN_SOURCES");
+        }
+        trtc::ITRTCScreenCaptureSourceList* list =
+            sub.cloud->getScreenCaptureSources({3, 1}, {0, 0});
+        ::unsetenv("TRTC_SCREEN_SOURCES");
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> listed;
+        for (std::uint32_t n = 0; n < list->getCount(); ++n) {
+            const trtc::TRTCScreenCaptureSourceInfo info = list->getSourceInfo(n);
+            listed.push_back(std::to_string(info.type) + " " +
+                             std::to_string(reinterpret_cast<std::uintptr_t>(info.sourceId)) + " " +
+                             info.sourceName + (info.isMainScreen ? " main" : "") +
+                             (info.isMinimizeWindow ? " minimized" : ""));
+            EXPECT_EQ(info.thumbBGRA.length, 12u);
+            EXPECT_EQ(info.thumbBGRA.width, 3u);
+            EXPECT_EQ(info.iconBGRA.buffer, nullptr);
+        }
+        EXPECT_EQ(list->getSourceInfo(list->getCount()).type,
+                  trtc::TRTCScreenCaptureSourceTypeUnknown);
+        list->release();
+        EXPECT_EQ(listed, c.listed) << (c.setting ? c.setting : "unset");
+    }
 }
 
 }  // namespace

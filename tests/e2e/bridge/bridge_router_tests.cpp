@@ -300,6 +300,115 @@ TEST_F(Routers, ALiveAdapterReplyIsTakenOnlyWhenItAnswersTheRequestsCommand) {
     }
 }
 
+// A Tencent room entry or switch reaches the adapter only with a room identity that its input
+// carried; without one the requester gets the command's failure naming the unset choice, and one
+// error record is written.
+TEST_F(Routers, ATencentRoomEntryOrSwitchWithoutARoomIdentityNeverReachesTheAdapter) {
+    struct Case {
+        std::string name;
+        // protoc's text of the request, or JSON text of it.
+        bool json = false;
+        std::string input;
+        // Empty when the request goes to the adapter; else the command and the unset choice.
+        std::string failed_prefix;
+        std::string unset;
+    };
+    const std::string engine = "engine_pointer_info { engine_pointer: 1 instance_index: 0 } ";
+    const std::string enter = "a_room_enter_leave_tencent_18_request { " + engine +
+                              "enter_room_parameter_field { enter_room_parameter { sdk_app_id: 1 "
+                              "user_id: \"u\" user_sig: \"s\" ";
+    const std::string enter_end =
+        "role_field: TRTCRoleAnchor } enter_room_scene: TRTCAppSceneVideoCall } }";
+    const std::string room_switch = "a_instance_config_24_request { " + engine +
+                                    "switch_room_field_12_data { switching_room_info { ";
+    const std::string switch_end = "} user_sig_data: \"s\" } }";
+    const std::string json_enter =
+        R"({"to_tencent_live_request_either_data":{"ARoomEnterLeaveTencent18Request":{)"
+        R"("engine_pointer_info":{"engine_pointer":1,"instance_index":0},)"
+        R"("enter_leave_room_either_data":{"EnterRoomParameterField":{"enter_room_parameter":{)"
+        R"("sdk_app_id":1,"user_id":"u","user_sig":"s","room_info":null,)";
+    const std::string json_end =
+        R"("role_field":20,"stream_id":null,"user_define_record_id":null,)"
+        R"("private_map_key":null,"business_info":null},"enter_room_scene":0}}}}})";
+    const std::string failed18 =
+        "a_room_enter_leave_tencent_18_response {\n  failed_tencent_live_18_response {\n"
+        "    debug_message: \"";
+    const std::string failed24 =
+        "a_instance_config_24_response {\n  failed_tencent_live_24_response {\n"
+        "    debug_message: \"";
+    const std::vector<Case> cases = {
+        {"entry without room fields", false, enter + enter_end, failed18,
+         "enter_room_parameter.room_ident_either_data"},
+        {"entry with a text room", false, enter + "string_room_id: \"r\" " + enter_end, "", ""},
+        {"entry with room 0 given", false, enter + "room_id: 0 " + enter_end, "", ""},
+        {"entry whose room_info holds no room", false,
+         enter + "room_id: 3 room_info { } " + enter_end, failed18,
+         "enter_room_parameter.room_info.room_ident_either_data"},
+        {"entry without its parameter", false,
+         "a_room_enter_leave_tencent_18_request { " + engine + "enter_room_parameter_field { } }",
+         failed18, "enter_room_parameter.room_ident_either_data"},
+        {"leave without room fields", false,
+         "a_room_enter_leave_tencent_18_request { " + engine + "leave_room_parameter_field { } }",
+         "", ""},
+        {"JSON entry with a null room", true,
+         json_enter + R"("room_ident_either_data":null,)" + json_end, failed18,
+         "enter_room_parameter.room_ident_either_data"},
+        {"JSON entry with a text room", true,
+         json_enter + R"("room_ident_either_data":{"StringRoomId":"r"},)" + json_end, "", ""},
+        {"switch without a room", false, room_switch + switch_end, failed24,
+         "switching_room_info.room_ident_either_data"},
+        {"switch to a numbered room", false, room_switch + "room_id_number: 5 " + switch_end, "",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandWrapperReceivedRequestLiveEngine wrapper;
+        auto& request = wrapper.emplace<1>().value;
+        if (c.json) {
+            auto decoded = CommandToTencentLiveClientRequest::from_json_text(c.input);
+            ASSERT_TRUE(decoded.has_value()) << decoded.error().compact();
+            request = *std::move(decoded);
+        } else {
+            const auto bytes = bridge_test::protoc_encode(
+                "command.module_live_tencent.to_tencent_live_client."
+                "command_to_tencent_live_client.CommandToTencentLiveClientRequest",
+                "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+                "command_to_tencent_live_client.proto",
+                c.input);
+            ASSERT_FALSE(bytes.empty());
+            request = CommandToTencentLiveClientRequest::decode(bytes).value();
+        }
+        std::filesystem::remove(log_);
+        // The adapter acknowledges both commands with their empty success.
+        plan("trtc_adapter_10_0_process_to_live_tencent_client_request=reply:" +
+             std::string(c.input.find("_24_") == std::string::npos ? "9201020A00" : "C201020A00"));
+        // The failure's one error record: the refusal, then the command whose failure answered.
+        const std::string record = c.unset + " unset], answered with the failure of command ";
+        const std::size_t errors = bridge_test::logged(record);
+        const std::size_t refusals = bridge_test::logged(" without a room identity: ");
+        auto routed = bridge_test::finish(Route::process_wrapped_request(wrapper, client(1), 2));
+        ASSERT_TRUE(routed.has_value()) << routed.error().detailed();
+        const auto reply = std::get<1>(*routed).value.encode_to_vec();
+        const std::string text = bridge_test::protoc_decode(
+            "command.module_live_tencent.to_tencent_live_client."
+            "command_to_tencent_live_client.CommandToTencentLiveClientResponse",
+            "proto_google_orrin/command/module_live_tencent/"
+            "to_tencent_live_client/command_to_tencent_live_client.proto",
+            reply);
+        if (c.failed_prefix.empty()) {
+            EXPECT_EQ(calls().size(), 2u);
+            EXPECT_EQ(text.find("failed_"), std::string::npos) << text;
+            EXPECT_EQ(bridge_test::logged(" without a room identity: "), refusals);
+            continue;
+        }
+        EXPECT_TRUE(calls().empty());
+        EXPECT_EQ(text.rfind(c.failed_prefix, 0), 0u) << text;
+        EXPECT_NE(text.find(" without a room identity: " + c.unset + " unset"), std::string::npos)
+            << text;
+        EXPECT_EQ(bridge_test::logged(record), errors + 1);
+    }
+}
+
 TEST_F(Routers, OfTwoRepliesTheLastGoodOneIsTheAnswer) {
     const auto reply = bridge_test::protoc_encode(
         "command.module_native.to_udp_client.command_to_udp_client.CommandToUdpClientResponse",

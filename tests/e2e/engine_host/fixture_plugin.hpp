@@ -15,6 +15,8 @@
 // the callback (and logs "<entry> request <hex>" of its request bytes, when it takes any):
 //   reply:<hex>              call it once with the bytes and return its result;
 //   reply-twice:<hex>:<hex>  call it with each, returning the second result;
+//   reply-in-turn:<hex>:...  call it once with the n-th bytes at the entry's n-th call in this
+//                            process (the last ones again after the list), return its result;
 //   reply-bad                call it with bytes that are no message (a cut varint);
 //   no-reply                 return 0 without calling it.
 
@@ -41,11 +43,12 @@ struct FixtureAction {
         kPrint,
         kPrintInvalid,
         kReply,
+        kReplyInTurn,
         kNoReply
     };
     Kind kind = Kind::kReturn;
     std::int64_t value = 0;
-    // The replies of a reply action, in order.
+    // The replies of a reply action, in order (one of them per call for reply-in-turn).
     std::vector<std::vector<std::uint8_t>> replies;
 };
 
@@ -88,6 +91,7 @@ struct EntryCall {
                           std::is_same_v<std::tuple_element_t<count - 1, Arguments>,
                                          PluginReplyCallback>) {
                 if (action.kind == FixtureAction::Kind::kReply ||
+                    action.kind == FixtureAction::Kind::kReplyInTurn ||
                     action.kind == FixtureAction::Kind::kNoReply) {
                     const Arguments arguments(args...);
                     const std::uint8_t* request = nullptr;

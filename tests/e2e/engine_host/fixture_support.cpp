@@ -2,9 +2,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -44,7 +47,29 @@ std::string hex_of(const std::uint8_t* bytes, std::size_t length) {
     return hex;
 }
 
-// "reply:<hex>", "reply-twice:<hex>:<hex>", "reply-bad" or "no-reply", else nothing.
+// The hex texts between colons, in order; an empty one is no bytes.
+std::vector<std::vector<std::uint8_t>> bytes_of_hex_list(std::string_view list) {
+    std::vector<std::vector<std::uint8_t>> out;
+    while (true) {
+        const std::size_t colon = list.find(':');
+        out.push_back(bytes_of_hex(list.substr(0, colon)));
+        if (colon == std::string_view::npos) return out;
+        list.remove_prefix(colon + 1);
+    }
+}
+
+// How often each entry has answered in turn in this process.
+std::size_t next_turn(std::string_view entry) {
+    static std::mutex lock;
+    static std::map<std::string, std::size_t, std::less<>> turns;
+    const std::lock_guard guard(lock);
+    auto found = turns.find(entry);
+    if (found == turns.end()) found = turns.emplace(std::string(entry), 0).first;
+    return found->second++;
+}
+
+// "reply:<hex>", "reply-twice:<hex>:<hex>", "reply-in-turn:<hex>:...", "reply-bad" or
+// "no-reply", else nothing.
 std::optional<FixtureAction> parse_reply_action(std::string_view text) {
     FixtureAction action;
     action.kind = FixtureAction::Kind::kReply;
@@ -58,6 +83,9 @@ std::optional<FixtureAction> parse_reply_action(std::string_view text) {
         action.replies.push_back(bytes_of_hex(both.substr(0, colon)));
         action.replies.push_back(
             bytes_of_hex(colon == std::string_view::npos ? "" : both.substr(colon + 1)));
+    } else if (text.starts_with("reply-in-turn:")) {
+        action.kind = FixtureAction::Kind::kReplyInTurn;
+        action.replies = bytes_of_hex_list(text.substr(14));
     } else if (text.starts_with("reply:")) {
         action.replies.push_back(bytes_of_hex(text.substr(6)));
     } else {
@@ -134,6 +162,10 @@ std::int32_t reply_through(std::string_view entry, const FixtureAction& action,
                            PluginReplyCallback reply) {
     if (request != nullptr || request_len != 0)
         record_call(std::string(entry) + " request " + hex_of(request, request_len));
+    if (action.kind == FixtureAction::Kind::kReplyInTurn) {
+        const auto& bytes = action.replies[std::min(next_turn(entry), action.replies.size() - 1)];
+        return reply(ctx, bytes.data(), bytes.size());
+    }
     std::int32_t result = 0;
     for (const auto& bytes : action.replies) result = reply(ctx, bytes.data(), bytes.size());
     return result;
@@ -160,6 +192,7 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
         case FixtureAction::Kind::kReturn:
         case FixtureAction::Kind::kTake:
         case FixtureAction::Kind::kReply:
+        case FixtureAction::Kind::kReplyInTurn:
         case FixtureAction::Kind::kNoReply:
             break;
     }

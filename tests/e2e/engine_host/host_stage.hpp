@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -115,6 +117,17 @@ class HostStage {
     HostRun run(const std::vector<std::string>& arguments, const std::string& plan = "",
                 std::chrono::seconds deadline = std::chrono::seconds(60),
                 bool with_base_arguments = true) const {
+        return run_until(arguments, nullptr, plan, deadline, with_base_arguments);
+    }
+
+    // The same, killing the program as soon as `stop` (when given) holds for its output so far,
+    // asked whenever output comes and at least every 50 ms: for a program that serves until it
+    // is stopped.
+    using StopWhen = std::function<bool(const std::string& out)>;
+    HostRun run_until(const std::vector<std::string>& arguments, const StopWhen& stop,
+                      const std::string& plan = "",
+                      std::chrono::seconds deadline = std::chrono::seconds(60),
+                      bool with_base_arguments = true) const {
         std::vector<std::string> argv = {program().string()};
         if (with_base_arguments)
             for (const auto& a : base_arguments()) argv.push_back(a);
@@ -126,7 +139,7 @@ class HostStage {
         }
         env.push_back("VIRAV_FIXTURE_CALL_LOG=" + call_log().string());
         env.push_back("VIRAV_FIXTURE_PLAN=" + plan);
-        return spawn_and_wait(argv, env, deadline);
+        return spawn_and_wait(argv, env, deadline, stop);
     }
 
     // The texts of the call log, of one process or of all.
@@ -156,7 +169,7 @@ class HostStage {
   private:
     static HostRun spawn_and_wait(const std::vector<std::string>& argv,
                                   const std::vector<std::string>& env,
-                                  std::chrono::seconds deadline) {
+                                  std::chrono::seconds deadline, const StopWhen& stop) {
         HostRun run;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return run;
@@ -190,7 +203,8 @@ class HostStage {
             }
             pollfd waits[2] = {{open_pipe ? fds[0] : -1, POLLIN, 0},
                                {exited ? -1 : pidfd, POLLIN, 0}};
-            if (poll(waits, 2, static_cast<int>(left.count())) < 0) continue;
+            const auto wait = stop ? std::min(left, std::chrono::milliseconds(50)) : left;
+            if (poll(waits, 2, static_cast<int>(wait.count())) < 0) continue;
             if (waits[0].revents) {
                 char buffer[4096];
                 const ssize_t n = read(fds[0], buffer, sizeof buffer);
@@ -198,6 +212,12 @@ class HostStage {
                 if (n == 0) open_pipe = false;
             }
             if (waits[1].revents) exited = waitpid(run.pid, &run.status, WNOHANG) == run.pid;
+            if (!exited && stop && stop(run.out)) {
+                kill(run.pid, SIGKILL);
+                waitpid(run.pid, &run.status, 0);
+                exited = true;
+                open_pipe = false;
+            }
         }
         if (run.timed_out && !exited) {
             kill(run.pid, SIGKILL);

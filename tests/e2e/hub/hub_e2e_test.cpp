@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -273,6 +275,36 @@ class ClientProbe : public Child {
         return count;
     }
 
+    // The times, in microseconds of the records' clock, of the probe's log records whose text
+    // holds `text`, in the order written.
+    std::vector<std::int64_t> record_times(const std::string& text) const {
+        static const std::string kTime = "\"time\": \"";
+        std::vector<std::int64_t> times;
+        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.find(".log.") == std::string::npos ||
+                name.find("hub-client-probe") == std::string::npos)
+                continue;
+            const std::string content = read_file(entry.path());
+            for (auto at = content.find(kTime); at != std::string::npos;) {
+                const auto next = content.find(kTime, at + kTime.size());
+                const std::string record = content.substr(at, next - at);
+                std::tm time{};
+                int micro = 0;
+                if (record.find(text) != std::string::npos &&
+                    std::sscanf(record.c_str() + kTime.size(), "%d-%d-%dT%d:%d:%d.%6d",
+                                &time.tm_year, &time.tm_mon, &time.tm_mday, &time.tm_hour,
+                                &time.tm_min, &time.tm_sec, &micro) == 7) {
+                    time.tm_year -= 1900;
+                    time.tm_mon -= 1;
+                    times.push_back(static_cast<std::int64_t>(::timegm(&time)) * 1'000'000 + micro);
+                }
+                at = next;
+            }
+        }
+        return times;
+    }
+
   private:
     static std::vector<std::string> arguments(const fs::path& root,
                                               std::vector<std::string> extra) {
@@ -342,6 +374,8 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
           "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
         {"ping", {}, {}},
+        {"burst", {}, {}},
+        {"asArrived", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},
@@ -491,8 +525,8 @@ TEST_F(HubEndToEnd, ProbeAtTwoAddressesHasTwoConnections) {
     EXPECT_EQ(online, 2u);
 }
 
-// With no hub at its port the client attempts again and again, one error record each; the hub
-// that then binds the port gets the backlog at the next attempt.
+// With no hub at its port the client attempts again and again, one error record each and at
+// least a second apart; the hub that then binds the port gets the backlog at the next attempt.
 TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
     int port = 0;
     {
@@ -510,9 +544,15 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
     ClientProbe probe(root_ / "probe", {"--probe-client-type=12",
                                         "--probe-port=" + std::to_string(port), "--probe-send=2"});
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && probe.log_count("Connection refused") < 2) ::usleep(50000);
-    ASSERT_GE(probe.log_count("Connection refused"), 2u);
+    while (Clock::now() < deadline && probe.log_count("Connection refused") < 3) ::usleep(50000);
+    ASSERT_GE(probe.log_count("Connection refused"), 3u);
     EXPECT_TRUE(probe.received(1, std::chrono::seconds(0)).empty());
+    // One error record per attempt, and a second's pause after each failed one.
+    const auto attempts = probe.record_times("Connection refused");
+    ASSERT_EQ(attempts.size(), probe.log_count("Connection refused"));
+    for (std::size_t i = 1; i < attempts.size(); ++i) {
+        EXPECT_GE(attempts[i] - attempts[i - 1], 900'000) << "attempt " << i;
+    }
     HubHost hub(root_ / "hub", 0, {"--hub-start-port=" + std::to_string(port)});
     ASSERT_EQ(hub.wait_listening(std::chrono::seconds(20)), port);
     EXPECT_EQ(probe.received(2, std::chrono::seconds(20)),

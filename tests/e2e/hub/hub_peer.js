@@ -40,6 +40,10 @@ function varint(value) {
 
 // A packet as this peer describes it: {client: [type, id], port, context, code,
 // dest: {once: [type, id]} | {type: n} | {remote: port}}; code 4 may carry compactEnvelope bytes.
+// The envelope that a hub client writes for an empty engine request: the hub reads an envelope
+// without an alternative as this one, so a packet holding it is written back as it arrived.
+const emptyEngineRequest = { to_vidoz_live_client_request_data: { empty_command_either_field_data: {} } };
+
 function encodePacket(p) {
   if (p.code === 3) return Buffer.from(JSON.stringify(jsonPacket(p)));
   if (p.code === 4) return compactPacket(p);
@@ -49,7 +53,7 @@ function encodePacket(p) {
     client_info: { client_type: p.client[0], client_id: p.client[1] },
     remote_info: remote(p.port),
     context_id: p.context,
-    to_target_data: {},
+    to_target_data: p.envelope === undefined ? {} : p.envelope,
   };
   if (p.code !== undefined) message.code_enum_type_data = p.code;
   if (p.dest.once) message.target_client_info = { client_type: p.dest.once[0], client_id: p.dest.once[1] };
@@ -209,4 +213,4 @@ class Peer {
   terminate() { this.ws.terminate(); return this.closedPromise; }
 }
 
-module.exports = { Peer, identityText, encodePacket, decodePacket, packetMessage, CompactReader };
+module.exports = { Peer, identityText, emptyEngineRequest, encodePacket, decodePacket, packetMessage, CompactReader };

@@ -7,7 +7,7 @@ const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, encodePacket } = require('./hub_peer');
+const { Peer, emptyEngineRequest, encodePacket } = require('./hub_peer');
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
@@ -148,6 +148,50 @@ const cases = {
   // Four clients that stop reading at once: their connections end together, each in the middle
   // of a write, while the hub goes on serving.
   drainMany() { return drainClients(4); },
+
+  // A backlog that goes out in batched writes: packets of every frame-length form, on both sides
+  // of the packing bound and more than one batch holds arrive whole and in order, and a ping
+  // sent while they stream in gets its pong.
+  async burst() {
+    const a = await open(0, 'a');
+    const lengths = [0, 100, 115, 125, 126, 140, 4000, 4090, 4100, 65500, 65536, 70000, 300000];
+    const contexts = [];
+    for (let i = 0; i < 600; i++) contexts.push(`${i}-${'x'.repeat(lengths[i % lengths.length])}`);
+    for (const context of contexts) a.send({ code: 2, context, dest: { once: [12, 'sink'] } });
+    await expectPacket(a, 2, await roundTrip(a, 2));
+    const sink = await open(12, 'sink');
+    const pong = new Promise((resolve) => sink.ws.once('pong', (data) => resolve(data.toString())));
+    sink.ws.ping('amid-burst');
+    for (const context of contexts) await expectPacket(sink, 2, context);
+    assert.equal(await pong, 'amid-burst');
+    await a.close();
+    await sink.close();
+  },
+
+  // A packet forwarded to one device reaches it with the bytes it was sent with when writing it
+  // again gives those bytes; otherwise as the hub writes it: without a field the schema lacks,
+  // with its effective code and its envelope's defaults filled in.
+  async asArrived() {
+    const a = await open(0, 'a');
+    const b = await open(1, 'b');
+    const packet = (code, envelope) => encodePacket({ client: a.identity, port: a.port, code, context: 'as-arrived', dest: { once: [1, 'b'] }, envelope });
+    const written = packet(2, emptyEngineRequest);
+    const cases = [
+      ['as the hub writes it', written],
+      ['with a field the schema lacks', Buffer.concat([written, Buffer.from([0x78, 0x01])])],
+      ['without a code', packet(undefined, emptyEngineRequest)],
+      ['with an envelope without an alternative', packet(2, undefined)],
+    ];
+    for (const [name, sent] of cases) {
+      a.sendRaw(sent);
+      const got = Buffer.from((await b.next()).data);
+      assert.ok(got.equals(written), `${name}: ${got.toString('hex')} != ${written.toString('hex')}`);
+    }
+    a.send({ code: 3, context: 'as-arrived-json', dest: { once: [1, 'b'] } });
+    await expectPacket(b, 3, 'as-arrived-json');
+    await a.close();
+    await b.close();
+  },
 
   // A ping gets its pong with the same payload from the hub, and the connection goes on.
   async ping() {

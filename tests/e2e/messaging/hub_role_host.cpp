@@ -8,7 +8,8 @@
 // the error. With --drop-to-page=N (engine role) it waits for a line, sends N such requests at
 // once, and when a second line arrives prints "pending replies before drop: <n>", drops them all
 // while they wait and prints "pending replies after drop: <n>". --check-online=T runs the online
-// check of hub_role_online.hpp first. It runs until it is killed.
+// check of hub_role_online.hpp first; --typed-requests (service-manager role) then runs the typed
+// requests of hub_role_typed.hpp. It runs until it is killed.
 
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "hub_role_online.hpp"
+#include "hub_role_typed.hpp"
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/race.hpp"
@@ -123,6 +125,8 @@ int run_role() {
     }
     print_line(*text);
     hub_role_host::run_online_check(**record);
+    if constexpr (std::is_same_v<Launcher, WebSocketLauncherServiceManager>)
+        hub_role_host::run_typed_requests();
     int to_page = 0;
     if constexpr (std::is_same_v<Launcher, WebSocketLauncherEngineLive>) {
         if (parse_argument("send-to-page", to_page) && to_page > 0) {

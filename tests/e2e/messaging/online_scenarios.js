@@ -7,48 +7,14 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { spawn } = require('child_process');
+const roles = require('./role_process');
 const WebSocket = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'ws'));
 const { Peer, CompactReader } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
 
 const root = process.env.VIRAV_DATA_ROOT;
-const started = [];
-
-// hub-role-host for the role with its check; `out` collects its output, each line with the
-// time it arrived.
+// hub-role-host for the role with its check.
 function startRole(role, args) {
-  const child = spawn(process.env.HUB_ROLE_HOST, [`--role=${role}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const host = { child, out: '', arrivals: [] };
-  started.push(host);
-  let waiters = [];
-  child.stdout.on('data', (chunk) => {
-    host.out += chunk.toString();
-    host.arrivals.push({ at: Date.now(), length: host.out.length });
-    const w = waiters; waiters = []; w.forEach((f) => f());
-  });
-  child.once('exit', () => { const w = waiters; waiters = []; w.forEach((f) => f()); });
-  // Resolves once the output matches, fails after the deadline or when the process ends.
-  host.until = async (pattern, ms = 20000) => {
-    const deadline = Date.now() + ms;
-    for (;;) {
-      const found = pattern.exec(host.out);
-      if (found) return found;
-      if (child.exitCode !== null) throw new Error(`hub-role-host ended before ${pattern}`);
-      const left = deadline - Date.now();
-      if (left <= 0) throw new Error(`no ${pattern} within ${ms} ms`);
-      await new Promise((resolve) => { waiters.push(resolve); setTimeout(resolve, left); });
-    }
-  };
-  // When each record holding `text` arrived.
-  host.timesOf = (text) => {
-    const times = [];
-    for (let at = host.out.indexOf(text); at >= 0; at = host.out.indexOf(text, at + 1)) {
-      times.push(host.arrivals.find((a) => a.length > at).at);
-    }
-    return times;
-  };
-  return host;
+  return roles.start(process.env.HUB_ROLE_HOST, [`--role=${role}`, ...args]);
 }
 
 // The failed attempts' records: their retry counts, in order.
@@ -241,16 +207,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`unknown case ${name}`);
-  process.exit(2);
-}
-cases[name]().then(() => {
-  started.forEach((host) => host.child.kill('SIGKILL'));
-  process.exit(0);
-}, (error) => {
-  console.error(error.stack || error);
-  started.forEach((host) => { console.error(`hub-role-host output:\n${host.out}`); host.child.kill('SIGKILL'); });
-  process.exit(1);
-});
+roles.runCase(cases, process.argv[2]);

@@ -1,9 +1,10 @@
 #pragma once
 
 // Runs one case of a Node scenario script of this folder (messaging_scenarios.js,
-// online_scenarios.js): the script starts hub-role-host in a data root of its own, made empty for
-// the case and removed after it, and plays the hub's other side. Returns "" when the case passed,
-// else its exit status and output.
+// online_scenarios.js, typed_scenarios.js) with the extra environment entries given: the script
+// starts hub-role-host in a data root of its own, made empty for the case and removed after it,
+// and plays the hub's other side. Returns "" when the case passed, else its exit status and
+// output.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,7 +18,8 @@
 
 namespace messaging_e2e {
 
-inline std::string run_scenario(const std::string& script, const std::string& name) {
+inline std::string run_scenario(const std::string& script, const std::string& name,
+                                const std::vector<std::string>& extra_env = {}) {
     const auto root = std::filesystem::path(::testing::TempDir()) /
                       (script + "-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
@@ -29,6 +31,7 @@ inline std::string run_scenario(const std::string& script, const std::string& na
     env.push_back("PROTOC=" VIRAV_PROTOC);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     const auto out = test_support::run_capture(
         {"/usr/bin/env", "node", MESSAGING_SCRIPTS "/" + script + "_scenarios.js", name}, &env);
     std::filesystem::remove_all(root);

@@ -56,16 +56,29 @@ struct ConstRunTime10 {
         return base_spawn_result_10_in(ref_base_run_time_native_10(), std::forward<F>(body));
     }
 
-    // The same on the runtime of the given cell.
+    // The same as a task that no final wait waits for (a pause, and what follows it).
     template <class F>
         requires vizuzaror_base::Future<std::decay_t<F>> &&
                  std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
                               vizuzaror_base::CrateResult<void>>
-    static vizuzaror_base::CrateResult<void> base_spawn_result_10_in(const ArcNative10RunTime& cell,
-                                                                     F&& body) {
+    static vizuzaror_base::CrateResult<void> base_spawn_pause_10(F&& body) {
+        return base_spawn_result_10_in(ref_base_run_time_native_10(), std::forward<F>(body),
+                                       ConstTaskInfo::kPriorityPause);
+    }
+
+    // The same on the runtime of the given cell, in the task center of the priority.
+    template <class F>
+        requires vizuzaror_base::Future<std::decay_t<F>> &&
+                 std::same_as<vizuzaror_base::FutureOutput<std::decay_t<F>>,
+                              vizuzaror_base::CrateResult<void>>
+    static vizuzaror_base::CrateResult<void> base_spawn_result_10_in(
+        const ArcNative10RunTime& cell, F&& body,
+        std::uint64_t priority = ConstTaskInfo::kPriorityBusiness) {
         auto spawned = ConstRunTimeNative::spawn_future_result_in(
-            cell, vizuzaror_base::box_future(
-                      detail::SpawnLoggingWrapper<std::decay_t<F>>(std::forward<F>(body))));
+            cell,
+            vizuzaror_base::box_future(
+                detail::SpawnLoggingWrapper<std::decay_t<F>>(std::forward<F>(body))),
+            priority);
         if (!spawned) detail::log_spawn_failure(spawned.error());
         return spawned;
     }

@@ -7,12 +7,14 @@
 // The read side of the runtime cell is held for the whole wait, so a runtime hand-over waits for
 // every wait in progress; nested calls re-enter it.
 
+#include <cstdint>
 #include <expected>
 #include <utility>
 
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/const_task_info.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
 
 namespace vizuzaror_future_running {
@@ -21,12 +23,14 @@ struct ConstRunTimeNative {
     // Starts the future as a business task of this library's base runtime, registered in the
     // process's task center before it runs, and says only whether that worked: the future's own
     // outcome goes to its finisher. A failure is logged ("ref_base_run_time_native_10 error: ")
-    // and returned; the future is then dropped unrun.
+    // and returned; the future is then dropped unrun. The `_in` form takes the runtime's cell and
+    // the task center's priority.
     static vizuzaror_base::CrateResult<void> spawn_future_result(
         vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> future);
     static vizuzaror_base::CrateResult<void> spawn_future_result_in(
         const ArcNative10RunTime& cell,
-        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> future);
+        vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>> future,
+        std::uint64_t priority = ConstTaskInfo::kPriorityBusiness);
 
     // The final wait that also ends the runtime: blocks until the business and basic tasks of
     // the process have finished, then takes this library's runtime out of its cell (which holds

@@ -21,6 +21,9 @@ struct TaskAtomic {
 struct ConstTaskInfo {
     static constexpr std::uint64_t kPriorityBusiness = 1;
     static constexpr std::uint64_t kPriorityBasic = 2;
+    // Registered like the others but drained by no final wait: pauses that may still be running
+    // when the process ends, and what runs after them.
+    static constexpr std::uint64_t kPriorityPause = 3;
     static constexpr std::uint64_t kPriorityWaiter = 5;
 
     std::uint64_t m_priority = kPriorityBusiness;

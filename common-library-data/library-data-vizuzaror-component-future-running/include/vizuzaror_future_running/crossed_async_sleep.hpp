@@ -2,7 +2,8 @@
 // Timing of asynchronous code: a sleep for a duration, a deadline on any operation, and a bounded
 // retry with a deadline per attempt. A sleep runs as a ticketed task of this library's base
 // runtime (spawn-and-wait), registered as business work, so a final wait also waits for sleeps
-// in progress; dropping the sleep's future ends that task at once.
+// in progress; dropping the sleep's future ends that task at once. A pause is the same sleep in
+// a task that no final wait waits for.
 
 #include <chrono>
 #include <cstdint>
@@ -65,6 +66,9 @@ struct CrossedAsyncSleep {
         CrossedDuration duration);
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> from_micro_sec(
         std::uint64_t micros);
+    // The sleep with its task outside every final wait: a process may end during the pause.
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> pause_from_duration(
+        CrossedDuration duration);
 
     // The operation's result when it ends first (or in the same wake-up as the deadline); the
     // "CrossedAsyncSleep time out for " error when the duration passes first; the sleep's error

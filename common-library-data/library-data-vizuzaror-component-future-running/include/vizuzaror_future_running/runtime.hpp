@@ -5,14 +5,19 @@
 // until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets)
 // of this library complete on the same workers and wake whichever task awaits them, on whatever
 // runtime. A worker that blocks on a future hands its place to a replacement thread, so the pool
-// keeps working. Runtimes are never destroyed: their threads run until the process ends.
+// keeps working; threads that retire when a blocked worker is back stay parked for a while and
+// are the next replacements, so blocking again starts no thread. Runtimes are never destroyed:
+// their threads run until the process ends.
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -32,11 +37,15 @@ struct ConstRunTimeNative;
 class Runtime {
   public:
     static constexpr std::size_t kWorkerCount = 12;
+    // How long a retired thread stays parked, ready to replace a worker that blocks, before it
+    // ends.
+    static constexpr std::chrono::milliseconds kParkedKeepAlive{10'000};
 
     // Starts a runtime whose threads the hook names with the tag, with its first worker. Fails
     // with the system's error when that thread cannot be started.
-    static std::expected<Runtime*, std::error_code> build(std::string tag,
-                                                          std::size_t worker_count);
+    static std::expected<Runtime*, std::error_code> build(
+        std::string tag, std::size_t worker_count,
+        std::chrono::milliseconds parked_keep_alive = kParkedKeepAlive);
 
     // Runs the future as a task on the workers.
     template <class F>
@@ -77,6 +86,8 @@ class Runtime {
     std::size_t worker_count() const { return worker_count_; }
     // The workers started so far (threads that replace a blocked worker not counted).
     std::size_t started_workers() const { return started_.load(std::memory_order_acquire); }
+    // Retired threads that wait to replace the next worker that blocks.
+    std::size_t parked_threads() const;
 
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -99,7 +110,7 @@ class Runtime {
         return output;
     }
 
-    Runtime(std::string tag, std::size_t worker_count);
+    Runtime(std::string tag, std::size_t worker_count, std::chrono::milliseconds parked_keep_alive);
     ~Runtime() = default;
 
     void post_task(std::shared_ptr<detail::TaskCellBase> task);
@@ -107,11 +118,18 @@ class Runtime {
     void worker_busy();
     void start_thread();
     void run_thread(std::string name);
-    // A worker is about to block: a replacement thread takes its place. False when none could be
-    // started.
+    // A worker is about to block: a replacement takes its place, in this order of preference: a
+    // thread due to retire stays, a parked thread comes back, a new thread starts. False when
+    // none could be started.
     bool worker_blocks();
-    // The worker is back: one working thread retires once its current handler is done.
+    // The worker is back: one working thread retires once its current handler is done, unless a
+    // worker that blocks first keeps it.
     void worker_returns();
+    // Run by the retire token: whether the running thread retires (it is then counted as parked).
+    bool take_retirement();
+    // A retired thread waits to be taken as a replacement: true when taken, false when its
+    // keep-alive passed first or the runtime shut down.
+    bool park();
 
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
@@ -120,6 +138,15 @@ class Runtime {
     std::atomic<std::size_t> started_{0};
     std::atomic<std::size_t> busy_{0};
     std::atomic<bool> stopped_{false};
+
+    // The hand-over of retiring and parked threads, all under one lock so that a thread is
+    // always either working, due to retire, parked or taken.
+    std::chrono::milliseconds parked_keep_alive_;
+    mutable std::mutex pool_lock_;
+    std::condition_variable parked_wake_;
+    std::size_t retire_due_ = 0;
+    std::size_t parked_ = 0;
+    std::size_t taken_ = 0;
 };
 
 }  // namespace vizuzaror_future_running

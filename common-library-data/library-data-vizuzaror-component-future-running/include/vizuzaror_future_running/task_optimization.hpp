@@ -55,18 +55,21 @@ struct TaskOptimization {
         return spawn_and_wait_in(ref_base_run_time_native_10(), std::move(job));
     }
 
-    // The same on the runtime of the given cell.
+    // The same on the runtime of the given cell, the job's task in the center of the priority.
     template <vizuzaror_base::Future F>
     static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<JobValue<F>>> spawn_and_wait_in(
-        const ArcNative10RunTime& cell, F job) {
+        const ArcNative10RunTime& cell, F job,
+        std::uint64_t priority = ConstTaskInfo::kPriorityBusiness) {
         using T = JobValue<F>;
         auto [drop_sender, drop_receiver] = vizuzaror_base::unbounded_channel<std::monostate>();
         auto [runner, response] = TaskOptimizedTicket::split_response_future(std::move(job));
         TaskOptimizedFuture<T> waiting{
             std::move(response), TaskOptimizedTicket::from_drop_sender<T>(std::move(drop_sender))};
         auto spawned = ConstRunTime10::base_spawn_result_10_in(
-            cell, TaskOptimizedTicket::insert_ticket_future<T>(std::move(runner),
-                                                               std::move(drop_receiver)));
+            cell,
+            TaskOptimizedTicket::insert_ticket_future<T>(std::move(runner),
+                                                         std::move(drop_receiver)),
+            priority);
         return vizuzaror_base::box_future(
             detail::SpawnAndWaitFuture<T>(std::move(spawned), std::move(waiting)));
     }

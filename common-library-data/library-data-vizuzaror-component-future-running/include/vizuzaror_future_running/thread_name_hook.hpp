@@ -1,7 +1,8 @@
 #pragma once
 // Names of a runtime's threads: "run-" + tag + "-time-" + n, n counting from 0 in start order
-// across workers and replacement threads alike, never reused. Linux keeps only 15 characters of
-// a thread's name, so each thread also keeps its full name for logs.
+// across workers and replacement threads alike, never reused (a parked thread that comes back
+// keeps its name). Linux keeps only 15 characters of a thread's name, so each thread also keeps
+// its full name for logs.
 
 #include <atomic>
 #include <cstdint>

@@ -1,16 +1,17 @@
 #pragma once
 // The throttled printer: errors that repeat at the rate of their cause are printed once at first
-// and then summarised, per key, at most once per 60-second window. A caller hands over a message,
-// a key and a print function; the first message after an idle period opens a window and a task
-// of the library's runtime prints everything recorded for the key so far, one summary per text
-// with its first and last stamp and its count. Messages that come while the window is open are
-// recorded; the first message after the window has ended opens the next one and prints them.
+// and then summarised, per key, at most once per pass. A caller hands over a message, a key and
+// a print function; the first message of an idle key opens a summary pass, a task of the
+// library's runtime that prints everything recorded for the key so far (one summary per text with
+// its first and last stamp and its count) and then pauses 60 seconds. Messages that come while a
+// pass prints or pauses are recorded; the first message after the pause opens the next pass.
+// The printing is business work that a final wait waits for; the pause is not, so a process
+// whose only pending work is a pause ends at once.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,18 +46,18 @@ struct LogCenterLimited {
     std::map<std::string, std::set<std::string>> m_message_map;
 };
 
-// What the printer takes from its surroundings: the time that measures windows, the stamp of a
-// message, and the runtime that runs a window's print task. The print task ends with the print
-// function's error, if any.
+// What the printer takes from its surroundings: the stamp of a message, the start of a pass's
+// print task, and the start of the task that a pass runs after its pause. A task ends with the
+// print function's error, if any.
 struct ErrorPrinterRuntime {
     using PrintTask = vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>;
-    std::function<std::int64_t()> m_now_micro_sec;
     std::function<std::string()> m_stamp;
     std::function<vizuzaror_base::CrateResult<void>(PrintTask)> m_spawn;
+    std::function<vizuzaror_base::CrateResult<void>(PrintTask)> m_spawn_after_pause;
 
-    // The steady clock, the framework's time stamps, and this library's runtime, where a print
-    // task is a registered business task: the process's final wait waits for it, and an error it
-    // ends with is logged.
+    // The framework's time stamps and this library's runtime: a print task is a registered
+    // business task (the process's final wait waits for it, and an error it ends with is logged);
+    // the pause is a 60-second sleep in a task that no final wait waits for.
     static ErrorPrinterRuntime library_runtime();
 };
 
@@ -67,9 +68,9 @@ struct AtomicMessagePrint {
         "error_printer_limit::AtomicMessagePrint";
 
     struct Window {
-        static constexpr std::int64_t kIdle = std::numeric_limits<std::int64_t>::min();
-        // When the open window ends; kIdle while no window was opened or after a failed print.
-        std::atomic<std::int64_t> m_window_end_micro_sec{kIdle};
+        // From the opening of a pass until its pause ends; cleared at once when the pass cannot
+        // print or cannot start its pause.
+        std::atomic<bool> m_passing{false};
     };
     struct WindowMap {
         std::shared_mutex lock;
@@ -77,7 +78,7 @@ struct AtomicMessagePrint {
     };
     std::shared_ptr<WindowMap> m_window_map = std::make_shared<WindowMap>();
 
-    // The key's window, made idle on the key's first message.
+    // The key's window, idle on the key's first message.
     std::shared_ptr<Window> once_cell_window(const std::string& key) const;
 };
 
@@ -89,7 +90,7 @@ struct ErrorPrinterLimit {
     static constexpr std::string_view kTarget =
         "crate_vudo_base::common::crossed_shared_vudo_base::crossed_error_print::"
         "error_printer_limit";
-    static constexpr std::int64_t kWindowMicroSec = 60LL * 1000 * 1000;
+    static constexpr std::uint64_t kPauseSecs = 60;
 
     struct CenterMap {
         std::mutex lock;
@@ -100,8 +101,8 @@ struct ErrorPrinterLimit {
     // The key's log center, made empty on the key's first message.
     std::shared_ptr<LogCenterLimited> log_center(const std::string& key) const;
 
-    // Records the message under the key; when the key's window has ended (or none was opened),
-    // opens the next one and starts its print task. The caller waits only for the recording.
+    // Records the message under the key; when the key is idle, opens its next pass and starts
+    // the pass's print task. The caller waits only for the recording.
     vizuzaror_base::CrateResult<void> log_limited(const AtomicMessagePrint& windows,
                                                   const ErrorPrinterRuntime& runtime,
                                                   std::string message, std::string key,

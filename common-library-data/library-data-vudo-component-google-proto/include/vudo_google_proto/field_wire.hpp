@@ -122,6 +122,7 @@ DecodeStatus merge_msg(M& held, WireType type, WireReader& r, std::uint32_t dept
     auto& m = deref(held);
     if (auto st = check_wire_type(WireType::LengthDelimited, type); !st) return st;
     if (depth == 0) return decode_fail("recursion limit reached");
+    m.m_carried.start();
     std::size_t len = 0;
     if (auto st = r.read_length(len); !st) return st;
     const std::size_t limit = r.remaining() - len;

@@ -39,6 +39,7 @@ std::vector<std::uint8_t> encode_message(const M& m) {
 // Merges a whole input into an existing message with protocol-buffers merge semantics.
 template <class M>
 DecodeStatus merge_message(M& m, std::span<const std::uint8_t> bytes) {
+    m.m_carried.start();
     WireReader r(bytes);
     while (r.remaining() > 0) {
         std::uint32_t tag = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_google_proto/carried_record.hpp"
 #include "vudo_google_proto/compact_form.hpp"
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"

@@ -235,6 +235,33 @@ TEST(VidozDecode, EnumAccessors) {
               c17::VideoStreamTypeEnum::VIDEO_STREAM_LAYER_6);
 }
 
+// The set's JSON keys are the schema's names as declared, camel case included; the Tencent set's
+// snake-case keys do not apply here.
+TEST(VidozJson, KeysAreTheDeclaredNames) {
+    namespace r25 =
+        vr::to_render_25_on_remote_media_status::to_render25_on_remote_media_status_request;
+    namespace c19 = vc::to_vidoz_19_start_screen_capture::to_vidoz19_start_screen_capture_request;
+    r25::RemoveVideoStatus status;
+    status.decoder_output_frame_rate = 30;
+    const std::string text = status.to_json_text();
+    EXPECT_NE(text.find(R"("decoder_output_frameRate":30)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("rendered_output_frame_rate":null)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("decoder_output_frame_rate"), std::string::npos) << text;
+    EXPECT_EQ(r25::RemoveVideoStatus::from_json_text(text).value(), status);
+    // The code name is not a key of this set: it is skipped like any unknown key.
+    std::string snake = text;
+    snake.replace(snake.find("frameRate"), 9, "frame_rate");
+    EXPECT_EQ(r25::RemoveVideoStatus::from_json_text(snake).value().decoder_output_frame_rate,
+              std::nullopt);
+
+    c19::ScreenCaptureClassical classical;
+    classical.share_type.emplace(std::in_place_index<1>);
+    std::get<1>(*classical.share_type).value = 7;
+    const std::string choice = classical.to_json_text();
+    EXPECT_NE(choice.find(R"("ShareType":{"WindowId":7})"), std::string::npos) << choice;
+    EXPECT_EQ(c19::ScreenCaptureClassical::from_json_text(choice).value(), classical);
+}
+
 TEST(VidozDebugText, TokensAreHidden) {
     namespace c17 = vc::to_vidoz_17_join_channel;
     c17::ToVidoz17JoinChannelRequest join;

@@ -1,4 +1,4 @@
-#include "answer_demand.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/answer_demand.hpp"
 
 #include "vudo_google_proto/wire.hpp"
 

@@ -63,8 +63,8 @@ class ReadyEnvelope final
                           static_cast<const Variant&>(*this));                              \
     }
 
-#define VUDO_RECEIVED_WRAPPER(folder, file, w, ...) VUDO_BRIDGE_DEBUG_TEXT(w, __VA_ARGS__)
-#define VUDO_SEND_WRAPPER(folder, file, w, ...)                                               \
+#define VUDO_RECEIVED_WRAPPER(folder, file, line, w, ...) VUDO_BRIDGE_DEBUG_TEXT(w, __VA_ARGS__)
+#define VUDO_SEND_WRAPPER(folder, file, line, w, ...)                                         \
     VUDO_BRIDGE_DEBUG_TEXT(w, __VA_ARGS__)                                                    \
     namespace {                                                                               \
     VUDO_BRIDGE_EACH(VUDO_BRIDGE_ENVELOPE_OF, w, __VA_ARGS__)                                 \

@@ -36,8 +36,10 @@ struct TargetProcess {
 
 struct SystemProcessWatcher {
     // Starts the watchdog of the process named by the "target-watching-process-id" setting (this
-    // process itself when the setting is absent, which is refused) as a task of this library's
-    // runtime and returns at once; a failure to start it is logged.
+    // process itself when the setting is absent, which is refused) and returns at once: a task
+    // of this library's runtime runs the watch loop as a job of its own (spawn-and-wait) that
+    // holds a worker for the life of the loop, and logs the error the job ends with; a failure
+    // to start is logged.
     static void kill_self_from_target_watching_process_id();
 
     // The watchdog task for the identifier: refuses this process's own identifier and a process

@@ -247,13 +247,13 @@ std::size_t recorded_repeats() {
     return recorded;
 }
 
-// Sets the end of every window of the plug-in's printer.
-void hold_printer_windows(std::int64_t end) {
+// Opens or closes every pass of the plug-in's printer.
+void hold_printer_windows(bool passing) {
     const auto windows =
         vizuzaror_base::GlobalRefSync::lookup_ref_sync<vudo_base::AtomicMessagePrint>();
     if (!windows) return;
     std::unique_lock lock((*windows)->m_window_map->lock);
-    for (auto& [key, window] : (*windows)->m_window_map->map) window->m_window_end_micro_sec = end;
+    for (auto& [key, window] : (*windows)->m_window_map->map) window->m_passing = passing;
 }
 
 TEST(FrameStorePlugin, WritesWithoutAChannelAreCountedNotPrintedEachTime) {
@@ -261,21 +261,15 @@ TEST(FrameStorePlugin, WritesWithoutAChannelAreCountedNotPrintedEachTime) {
     const auto frame = picture(16, 16);
     // The first failure after an idle printer is printed at once (its print task takes it out of
     // the record)...
-    hold_printer_windows(vudo_base::AtomicMessagePrint::Window::kIdle);
+    hold_printer_windows(false);
     ASSERT_EQ(write(ident, frame, 16, 16), -1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (recorded_repeats() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_EQ(recorded_repeats(), 0u);
-    // ...and while its window is open (a minute; held open here) the repeats are only counted.
-    const auto windows =
-        vizuzaror_base::GlobalRefSync::lookup_ref_sync<vudo_base::AtomicMessagePrint>();
-    ASSERT_TRUE(windows);
-    {
-        std::unique_lock lock((*windows)->m_window_map->lock);
-        for (auto& [key, window] : (*windows)->m_window_map->map)
-            window->m_window_end_micro_sec = std::numeric_limits<std::int64_t>::max();
-    }
+    // ...and while its pass pauses (a minute; held open here) the repeats are only counted.
+    ASSERT_TRUE(vizuzaror_base::GlobalRefSync::lookup_ref_sync<vudo_base::AtomicMessagePrint>());
+    hold_printer_windows(true);
     for (int n = 0; n < 30; ++n) ASSERT_EQ(write(ident, frame, 16, 16), -1);
     EXPECT_EQ(recorded_repeats(), 30u);
 }

@@ -58,6 +58,22 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
                     std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
             return 0;
+        case 18:
+            answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
+                TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
+                    std::get<request_either::ARoomEnterLeaveTencent18Request>(*either).value)});
+            return 0;
+        case 19:
+            answer.emplace(response_either::AScreenCaptureTencent19Response{
+                TencentRtcEngine::c_tencent_19_screen_capture_tencent(
+                    std::get<request_either::AScreenCaptureTencent19Request>(*either).value)});
+            return 0;
+        case 20:
+            answer.emplace(response_either::AScreenSourceCaptureTencent20Response{
+                TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
+                    std::get<request_either::AScreenSourceCaptureTencent20Request>(*either)
+                        .value)});
+            return 0;
         case 24:
             answer.emplace(response_either::AInstanceConfig24Response{
                 TencentRtcEngine::c_tencent_24_instance_config(

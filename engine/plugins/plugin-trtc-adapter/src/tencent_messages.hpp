@@ -48,6 +48,30 @@ using ToTencentLive27GetTencentVersionRequest =
 using ToTencentLive27GetTencentVersionResponse = tencent_client::
     to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionResponse;
 
+using ToTencentLive18RoomEnterLeaveTencentRequest = tencent_client::
+    to_tencent_live_18_room_enter_leave_tencent::ToTencentLive18RoomEnterLeaveTencentRequest;
+using ToTencentLive18RoomEnterLeaveTencentResponse = tencent_client::
+    to_tencent_live_18_room_enter_leave_tencent::ToTencentLive18RoomEnterLeaveTencentResponse;
+namespace room_request = tencent_client::to_tencent_live_18_room_enter_leave_tencent::
+    to_tencent_live18_room_enter_leave_tencent_request;
+
+using ToTencentLive19ScreenCaptureTencentRequest = tencent_client::
+    to_tencent_live_19_screen_capture_tencent::ToTencentLive19ScreenCaptureTencentRequest;
+using ToTencentLive19ScreenCaptureTencentResponse = tencent_client::
+    to_tencent_live_19_screen_capture_tencent::ToTencentLive19ScreenCaptureTencentResponse;
+using ToTencentLive20ScreenSourceCaptureTencentRequest =
+    tencent_client::to_tencent_live_20_screen_source_capture_tencent::
+        ToTencentLive20ScreenSourceCaptureTencentRequest;
+using ToTencentLive20ScreenSourceCaptureTencentResponse =
+    tencent_client::to_tencent_live_20_screen_source_capture_tencent::
+        ToTencentLive20ScreenSourceCaptureTencentResponse;
+namespace screen_request = tencent_client::to_tencent_live_20_screen_source_capture_tencent::
+    to_tencent_live20_screen_source_capture_tencent_request;
+namespace screen_response = tencent_client::to_tencent_live_20_screen_source_capture_tencent::
+    to_tencent_live20_screen_source_capture_tencent_response;
+using SetVideoEncodeParameter = tencent_client::to_tencent_live_12_change_video_view_state::
+    to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter;
+
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
 using ProcessEnabledInfo =

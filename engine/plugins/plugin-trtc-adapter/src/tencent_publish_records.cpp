@@ -35,8 +35,11 @@ TencentPublishRecords::TencentPublishRecords(
     const publish_message::TencentMixingConfig& mixing) {
     for (const auto& url : target.cdn_url_list)
         m_cdn_urls.push_back({url.rtmp_url.c_str(), url.is_internal_line});
+    // The record points into the request's own strings, so the identity is taken in place: a
+    // copy of it would be gone before the call reads it.
+    static const publish_message::TencentRtcUser kNoIdentity{};
     m_mix_identity = convert_proto_rtc_user_to_tencent(
-        target.tencent_mix_stream_ident.value_or(publish_message::TencentRtcUser{}));
+        target.tencent_mix_stream_ident ? *target.tencent_mix_stream_ident : kNoIdentity);
     m_target.mode = convert_proto_to_tencent_publish_mode(target.publish_mode);
     m_target.cdnUrlList = m_cdn_urls.data();
     m_target.cdnUrlListSize = static_cast<std::uint32_t>(m_cdn_urls.size());

@@ -88,4 +88,10 @@ std::int32_t TencentRtcEngine::convert_proto_role_type_to_tencent(std::int32_t r
     return role == trtc::TRTCRoleAudience ? trtc::TRTCRoleAudience : trtc::TRTCRoleAnchor;
 }
 
+std::int32_t TencentRtcEngine::convert_proto_scene_to_tencent(std::int32_t scene) {
+    return scene >= trtc::TRTCAppSceneLIVE && scene <= trtc::TRTCAppSceneVoiceChatRoom
+               ? scene
+               : trtc::TRTCAppSceneVideoCall;
+}
+
 }  // namespace trtc_adapter

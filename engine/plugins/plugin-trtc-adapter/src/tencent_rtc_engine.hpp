@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tencent_messages.hpp"
+#include "trtc_sdk/trtc_types.hpp"
 
 namespace trtc_adapter {
 
@@ -39,11 +40,26 @@ class TencentRtcEngine {
     // TRTC pixel format 5 (RGBA32) when the launch parameters ask for RGBA frames, else 3.
     static std::int32_t convert_to_tencent_video_format();
     static std::int32_t convert_proto_role_type_to_tencent(std::int32_t role);
+    // Sub (2) and small (1) pass through; every other value is the big stream (0).
+    static std::int32_t convert_proto_to_tencent_video_stream_type(std::int32_t stream_type);
+    // The 20 resolutions of the command schema pass through; any other value is 114 (1080p).
+    static std::int32_t convert_proto_to_tencent_video_resolution(std::int32_t resolution);
+    static trtc::TRTCVideoEncParam convert_proto_to_tencent_video_encode_parameter(
+        const SetVideoEncodeParameter& parameter);
+    // Scenes 1 to 3 pass through; every other value is the video call (0).
+    static std::int32_t convert_proto_scene_to_tencent(std::int32_t scene);
 
     static ToTencentLive10GetVersionResponse c_tencent_10_get_version(
         const ToTencentLive10GetVersionRequest& request);
     static ToTencentLive11AllocTencentLiveEngineResponse c_tencent_11_alloc_tencent_live_engine(
         const ToTencentLive11AllocTencentLiveEngineRequest& request);
+    static ToTencentLive18RoomEnterLeaveTencentResponse c_tencent_18_room_enter_leave_tencent(
+        const ToTencentLive18RoomEnterLeaveTencentRequest& request);
+    static ToTencentLive19ScreenCaptureTencentResponse c_tencent_19_screen_capture_tencent(
+        const ToTencentLive19ScreenCaptureTencentRequest& request);
+    static ToTencentLive20ScreenSourceCaptureTencentResponse
+    c_tencent_20_screen_source_capture_tencent(
+        const ToTencentLive20ScreenSourceCaptureTencentRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

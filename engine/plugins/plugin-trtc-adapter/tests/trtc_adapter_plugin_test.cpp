@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "line_process.hpp"
 #include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
@@ -718,3 +722,490 @@ TEST(TrtcAdapterCommands, TheProxySwitchFollowsDebugEnableProxy) {
 }
 
 }  // namespace
+
+namespace room18 = client::to_tencent_live_18_room_enter_leave_tencent;
+using Room18 = room18::ToTencentLive18RoomEnterLeaveTencentRequest;
+namespace room18_request = room18::to_tencent_live18_room_enter_leave_tencent_request;
+
+// Command 18 on instance `index` of `engine`: "" for Success, else the Failed text.
+std::string room_command(std::uint64_t engine, std::uint32_t index,
+                         std::optional<std::size_t> choice,
+                         const room18_request::TencentEnterRoomParameter& enter = {}) {
+    Room18 request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    auto& either = request.enter_leave_room_either_data;
+    either.reset();
+    if (choice == 0u) either.emplace(std::in_place_index<0>);
+    if (choice == 1u)
+        either.emplace(
+            std::in_place_index<1>,
+            room18_request::enter_leave_room_either_data::EnterRoomParameterField{enter});
+    if (choice == 2u) either.emplace(std::in_place_index<2>);
+    const Sent sent = send(request_of<9>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<8>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_18;
+    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+}
+
+// An entry of `user` with a signature of its own into a numeric or text room.
+room18_request::TencentEnterRoomParameter entry_of(const std::string& user,
+                                                   std::optional<std::uint32_t> room,
+                                                   std::optional<std::string> text_room) {
+    room18_request::TencentEnterRoomParameter enter;
+    auto& parameter = enter.enter_room_parameter;
+    parameter.sdk_app_id = 1400;
+    parameter.user_id = user;
+    parameter.user_sig = "secret-signature-" + user;
+    auto& ident = parameter.room_ident_either_data;
+    ident.reset();
+    if (room) ident.emplace(std::in_place_index<0>, *room);
+    if (text_room) ident.emplace(std::in_place_index<1>, *text_room);
+    return enter;
+}
+
+// The stand-in's log lines that contain `part`.
+std::vector<std::string> log_lines_with(const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : trtc::standin::call_log())
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+TEST(TrtcAdapterRoom, EntriesPassTheConvertedParametersAndLeaveTheSignatureUnlogged) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    using Enter = room18_request::TencentEnterRoomParameter;
+    struct Case {
+        const char* name;
+        Enter enter;
+        std::string failure;
+        std::string entered;  // the tail of the stand-in's line, empty for no entry
+    };
+    Enter both = entry_of("u1", 5, std::nullopt);
+    both.enter_room_parameter.room_info.emplace();
+    both.enter_room_parameter.room_info->room_ident_either_data.emplace(std::in_place_index<1>,
+                                                                        "info-room");
+    both.enter_room_parameter.role_field = 7;
+    both.enter_room_parameter.private_map_key = "secret-map-key";
+    both.enter_room_scene = 7;
+    Enter text = entry_of("u2", std::nullopt, "text-room");
+    text.enter_room_parameter.role_field = 21;
+    text.enter_room_scene = 2;
+    text.enter_room_parameter.stream_id = "stream-1";
+    text.enter_room_parameter.user_define_record_id = "record-1";
+    text.enter_room_parameter.business_info = R"({"Str_uc_params":{"pure_audio_push_mod":1}})";
+    Enter info_only = entry_of("u3", std::nullopt, std::nullopt);
+    info_only.enter_room_parameter.room_info.emplace();
+    info_only.enter_room_parameter.room_info->room_ident_either_data.emplace(std::in_place_index<0>,
+                                                                             9u);
+    Enter empty_info = entry_of("u4", 6, std::nullopt);
+    empty_info.enter_room_parameter.room_info.emplace();
+    empty_info.enter_room_parameter.room_info->room_ident_either_data.reset();
+    Enter neither = info_only;
+    neither.enter_room_parameter.room_info->room_ident_either_data.reset();
+    for (const Case& c : std::vector<Case>{
+             {"numeric room beside a text one, unknown role and scene", both, "",
+              "enterRoom sdkAppId: 1400, userId: u1, room: #5, role: 20, scene: 0, userSig, "
+              "strRoomId: 'info-room', privateMapKey"},
+             {"text room with the recording names", text, "",
+              "enterRoom sdkAppId: 1400, userId: u2, room: 'text-room', role: 21, scene: 2, "
+              "userSig, streamId: stream-1, userDefineRecordId: record-1, businessInfo"},
+             {"only the room information names a room", info_only,
+              "proto_field.room_ident_either_data_case() ROOM_IDENT_EITHER_DATA_NOT_SET err", ""},
+             {"neither names a room", neither,
+              "proto_field.room_ident_either_data_case() ROOM_IDENT_EITHER_DATA_NOT_SET err", ""},
+             {"room information without a room", empty_info,
+              "proto_field.room_info().room_ident_either_data_case() "
+              "ROOM_IDENT_EITHER_DATA_NOT_SET err",
+              ""},
+         }) {
+        trtc::standin::clear_call_log();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(room_command(engine, index, 1, c.enter), c.failure) << c.name;
+        const std::string adapter_log = testing::internal::GetCapturedStdout();
+        const auto entered = log_lines_with(" enterRoom ");
+        if (c.entered.empty()) {
+            EXPECT_TRUE(entered.empty()) << c.name << ": " << entered.at(0);
+        } else {
+            ASSERT_EQ(entered.size(), 1u) << c.name;
+            EXPECT_TRUE(entered[0].ends_with(c.entered)) << c.name << ": " << entered[0];
+            EXPECT_NE(adapter_log.find("request enter room, index: " + std::to_string(index) +
+                                       ", pointer address: 0x"),
+                      std::string::npos)
+                << c.name;
+        }
+        EXPECT_EQ(adapter_log.find("secret-"), std::string::npos) << c.name << adapter_log;
+        for (const auto& line : trtc::standin::call_log()) {
+            EXPECT_EQ(line.find("secret-"), std::string::npos) << line;
+        }
+        EXPECT_EQ(room_command(engine, index, 2), "") << c.name;
+        EXPECT_EQ(log_lines_with(" exitRoom").size(), 1u) << c.name;
+    }
+}
+
+TEST(TrtcAdapterRoom, AlternativesWithoutAnEntryAnswerTheirTexts) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    struct Case {
+        std::uint64_t engine;
+        std::uint32_t index;
+        std::optional<std::size_t> choice;
+        std::string failure;
+        std::size_t sdk_calls;
+    };
+    for (const Case& c : std::vector<Case>{
+             {engine, index, std::nullopt, "ENTER_LEAVE_ROOM_EITHER_DATA_NOT_SET err", 0},
+             {engine, index, 0, "kEmptyCommandEitherFieldData err", 0},
+             {engine, index, 2, "", 1},
+             {engine, index + 1, 2, "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1", 0},
+             {engine + 8, index, 2, "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1", 0},
+         }) {
+        trtc::standin::clear_call_log();
+        EXPECT_EQ(room_command(c.engine, c.index, c.choice), c.failure) << c.failure;
+        EXPECT_EQ(log_lines_with(" exitRoom").size(), c.sdk_calls) << c.failure;
+    }
+}
+
+TEST(TrtcAdapterRoom, AnEmptySignatureWithoutTheSignaturePluginEntersWithoutOne) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    auto enter = entry_of("unsigned-user", 41, std::nullopt);
+    enter.enter_room_parameter.user_sig.clear();
+    trtc::standin::clear_call_log();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(room_command(engine, index, 1, enter), "");
+    const std::string adapter_log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(adapter_log.find("user signature empty: unsigned-user"), std::string::npos)
+        << adapter_log;
+    EXPECT_NE(adapter_log.find("plugin_g_trtc_adapter_41_0_generate_user_signature failed: -1"),
+              std::string::npos)
+        << adapter_log;
+    EXPECT_EQ(adapter_log.find("user signature generated"), std::string::npos);
+    const auto entered = log_lines_with(" enterRoom ");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_TRUE(
+        entered[0].ends_with("userId: unsigned-user, room: #41, role: 20, scene: 0, "
+                             "no userSig"))
+        << entered[0];
+    EXPECT_EQ(room_command(engine, index, 2), "");
+}
+
+// Whether a stand-in log line containing `part` comes before the patience ends.
+bool wait_log_line(const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kLinePatience;
+    while (log_lines_with(part).empty()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+constexpr const char* kRoomChildUser = "TRTC_ADAPTER_ROOM_CHILD_USER";
+constexpr std::uint32_t kSharedRoom = 77;
+
+// The other process of the two-process test: it enters the shared room through the adapter as
+// the user its environment names, says when it sees "teacher", and leaves once its input ends.
+void run_room_child(const std::string& user) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    ASSERT_EQ(room_command(engine, index, 1, entry_of(user, kSharedRoom, std::nullopt)), "");
+    ASSERT_TRUE(wait_log_line("onRemoteUserEnterRoom teacher"));
+    std::fputs("saw teacher\n", stdout);
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+    }
+    EXPECT_EQ(room_command(engine, index, 2), "");
+}
+
+TEST(TrtcAdapterRoom, TwoProcessesEnterOneRoomThroughTheAdapterAndSeeEachOther) {
+    if (const char* user = std::getenv(kRoomChildUser)) return run_room_child(user);
+    test_support::ScratchDirectory scratch;
+    const std::string directory = scratch / "rooms";
+    test_support::LineProcess service({TRTC_ROOM_SERVICE_PROGRAM, directory});
+    ASSERT_FALSE(service.wait_line("listening ").empty());
+    ::setenv("TRTC_ROOM_SERVICE_DIR", directory.c_str(), 1);
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const bool killed : {false, true}) {
+        const std::string student = killed ? "killed-student" : "student";
+        trtc::standin::clear_call_log();
+        ASSERT_EQ(room_command(engine, index, 1, entry_of("teacher", kSharedRoom, std::nullopt)),
+                  "");
+        ::setenv(kRoomChildUser, student.c_str(), 1);
+        test_support::LineProcess child(
+            {self, "--gtest_filter=TrtcAdapterRoom.TwoProcessesEnterOneRoomThroughTheAdapter*"});
+        ::unsetenv(kRoomChildUser);
+        EXPECT_TRUE(wait_log_line("onRemoteUserEnterRoom " + student)) << student;
+        EXPECT_FALSE(child.wait_line("saw teacher").empty()) << student;
+        if (killed) {
+            child.kill();
+        } else {
+            child.close_input();
+            EXPECT_EQ(child.wait_exit(), 0);
+        }
+        EXPECT_TRUE(wait_log_line("onRemoteUserLeaveRoom " + student)) << student;
+        EXPECT_EQ(room_command(engine, index, 2), "");
+    }
+    ::unsetenv("TRTC_ROOM_SERVICE_DIR");
+}
+
+namespace screen19 = client::to_tencent_live_19_screen_capture_tencent;
+namespace screen20 = client::to_tencent_live_20_screen_source_capture_tencent;
+namespace screen20_request = screen20::to_tencent_live20_screen_source_capture_tencent_request;
+namespace screen20_response = screen20::to_tencent_live20_screen_source_capture_tencent_response;
+using Screen19 = screen19::ToTencentLive19ScreenCaptureTencentRequest;
+using Screen20 = screen20::ToTencentLive20ScreenSourceCaptureTencentRequest;
+using EncodeParameter = client::to_tencent_live_12_change_video_view_state::
+    to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter;
+
+namespace screen19_request = screen19::to_tencent_live19_screen_capture_tencent_request;
+
+// Command 19 with that choice (none when empty): "" for Success, else the Failed text.
+std::string screen_capture(std::uint64_t engine, std::uint32_t index,
+                           std::optional<screen19_request::ScreenControlEitherData> choice) {
+    Screen19 request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    request.screen_control_either_data = std::move(choice);
+    const Sent sent = send(request_of<10>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<9>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_19;
+    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+}
+
+TEST(TrtcAdapterScreen, ScreenSharingCallsCarryTheConvertedStreamAndEncoder) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    using Choice = screen19_request::ScreenControlEitherData;
+    const auto start = [](std::int32_t stream, std::optional<EncodeParameter> parameter) {
+        screen19_request::TencentStartScreenCapture start;
+        start.screen_video_stream_type = stream;
+        start.screen_parameter = std::move(parameter);
+        return Choice(std::in_place_index<1>, start);
+    };
+    EncodeParameter odd;
+    odd.video_resolution = 2;
+    odd.video_resolution_mode = 1;
+    odd.video_fps = 20;
+    odd.video_bit_rate = 1200;
+    odd.min_video_bit_rate = 300;
+    odd.enable_adjust_resolution = true;
+    EncodeParameter kept;
+    kept.video_resolution = 62;
+    kept.video_resolution_mode = 7;
+    struct Case {
+        std::uint32_t index;
+        std::optional<Choice> choice;
+        std::string failure;
+        std::string call;  // the stand-in's line for the call, empty for none
+    };
+    for (const Case& c : std::vector<Case>{
+             {index, start(-1, std::nullopt), "",
+              "startScreenCapture source: 0, streamType: 0, encParam: none"},
+             {index, Choice(std::in_place_index<3>), "", "pauseScreenCapture"},
+             {index, Choice(std::in_place_index<4>), "", "resumeScreenCapture"},
+             {index, Choice(std::in_place_index<2>), "", "stopScreenCapture"},
+             {index, start(2, odd), "",
+              "startScreenCapture source: 0, streamType: 2, encParam: resolution 114, resMode 1, "
+              "fps 20, bitrate 1200, minBitrate 300, adjustRes 1"},
+             {index, start(1, kept), "",
+              "startScreenCapture source: 0, streamType: 1, encParam: resolution 62, resMode 0, "
+              "fps 15, bitrate 4096, minBitrate 512, adjustRes 0"},
+             {index, std::nullopt, "SCREEN_CONTROL_EITHER_DATA_NOT_SET err", ""},
+             {index, Choice(std::in_place_index<0>), "kEmptyCommandEitherFieldData err", ""},
+             {index + 1, Choice(std::in_place_index<2>),
+              "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1", ""},
+         }) {
+        trtc::standin::clear_call_log();
+        EXPECT_EQ(screen_capture(engine, c.index, c.choice), c.failure) << c.call;
+        const auto calls = log_lines_with("Screen");
+        if (c.call.empty()) {
+            EXPECT_TRUE(calls.empty()) << c.failure;
+        } else {
+            ASSERT_EQ(calls.size(), 1u) << c.call;
+            EXPECT_TRUE(calls[0].ends_with(" " + c.call)) << calls[0];
+        }
+    }
+    EXPECT_EQ(screen_capture(engine, index, Choice(std::in_place_index<2>)), "");
+}
+
+namespace source20 = screen20_request::select_get_source_either_data;
+
+// Command 20 with that choice (none when empty): its whole answer.
+Sent screen_sources(std::uint64_t engine, std::uint32_t index,
+                    std::optional<screen20_request::SelectGetSourceEitherData> choice) {
+    Screen20 request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    request.select_get_source_either_data = std::move(choice);
+    Sent sent = send(request_of<11>(request));
+    EXPECT_EQ(sent.result, 0);
+    return sent;
+}
+
+// The answer's Success, or the Failed text.
+std::variant<screen20_response::ToTencentLive20ScreenSourceCaptureTencentResponseSuccess,
+             std::string>
+screen_sources_answer(const Sent& sent) {
+    const Response response = sent.response();
+    const auto& state = std::get<10>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_20;
+    if (state->index() == 0) return std::get<0>(*state).value;
+    return std::get<1>(*state).value.debug_message;
+}
+
+// The stand-in's picture of source `id` at that size.
+std::vector<std::uint8_t> picture_of(std::uint64_t id, std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> pixels;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (const std::uint64_t value :
+                 {id + x, id + y, std::uint64_t{x ^ y}, std::uint64_t{255}})
+                pixels.push_back(static_cast<std::uint8_t>(value));
+    return pixels;
+}
+
+TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirRegion) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    ::setenv("TRTC_SCREEN_SOURCES", "screen Main display;window Notes;minimized Player", 1);
+    screen20_request::GetScreenCaptureSourceParameter asked;
+    asked.thumb_size.width = (std::uint64_t{1} << 32) + 4;  // only the low 32 bits count
+    asked.thumb_size.height = 2;
+    asked.icon_size.width = 2;
+    asked.icon_size.height = 2;
+    trtc::standin::clear_call_log();
+    const Sent listed = screen_sources(engine, index, source20::GetDataCaptureSource{asked});
+    auto answer = screen_sources_answer(listed);
+    ASSERT_EQ(answer.index(), 0u) << std::get<1>(answer);
+    const auto& array = std::get<0>(*std::get<0>(answer).screen_source_response_either_data)
+                            .value.screen_source_array;
+    EXPECT_EQ(log_lines_with("getScreenCaptureSources thumb: 4x2, icon: 2x2, found: 3").size(), 1u);
+    struct Expected {
+        std::int32_t type;
+        std::uint64_t id;
+        const char* name;
+        bool icon, minimized, main;
+    };
+    const std::vector<Expected> expected{{1, 1, "Main display", false, false, true},
+                                         {0, 101, "Notes", true, false, false},
+                                         {0, 102, "Player", true, true, false}};
+    ASSERT_EQ(array.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        const auto& source = array[n];
+        EXPECT_EQ(source.source_type_enum, expected[n].type) << n;
+        EXPECT_EQ(source.source_id, expected[n].id) << n;
+        EXPECT_EQ(source.source_name, expected[n].name) << n;
+        EXPECT_EQ(source.is_minimize_window, expected[n].minimized) << n;
+        EXPECT_EQ(source.is_main_screen, expected[n].main) << n;
+        EXPECT_EQ(source.thumb_b_g_r_a_buffer.buffer, picture_of(expected[n].id, 4, 2)) << n;
+        EXPECT_EQ(source.thumb_b_g_r_a_buffer.buffer_size, 32u) << n;
+        EXPECT_EQ(source.thumb_b_g_r_a_buffer.source_size.width, 4u) << n;
+        EXPECT_EQ(source.icon_b_g_r_a_buffer.buffer,
+                  expected[n].icon ? picture_of(expected[n].id, 2, 2) : std::vector<std::uint8_t>{})
+            << n;
+    }
+    const std::string decoded = protoc_decode(
+        "command.module_live_tencent.to_tencent_live_client.command_to_tencent_live_client."
+        "CommandToTencentLiveClientResponse",
+        "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
+        "command_to_tencent_live_client.proto",
+        listed.reply.bytes);
+    EXPECT_NE(decoded.find("source_name: \"Player\""), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("is_minimize_window: true"), std::string::npos) << decoded;
+
+    ::setenv("TRTC_SCREEN_SOURCES", "", 1);
+    answer =
+        screen_sources_answer(screen_sources(engine, index, source20::GetDataCaptureSource{asked}));
+    ASSERT_EQ(answer.index(), 0u);
+    const auto& none = *std::get<0>(answer).screen_source_response_either_data;
+    ASSERT_EQ(none.index(), 0u);
+    EXPECT_TRUE(std::get<0>(none).value.screen_source_array.empty());
+    ::unsetenv("TRTC_SCREEN_SOURCES");
+
+    // Selections: the element, the region's corners in 32 bits and the properties' defaults.
+    using Property = screen20_request::TencentScreenCaptureProperty;
+    Property all_set;
+    all_set.enable_capture_mouse = false;
+    all_set.enable_high_light = false;
+    all_set.enable_high_performance = false;
+    all_set.high_light_color = 255;
+    all_set.high_light_width = 3;
+    all_set.enable_capture_child_window = 2;
+    struct Select {
+        std::int32_t type;
+        std::uint64_t id, x;
+        Property property;
+        std::string call;
+    };
+    for (const Select& c : std::vector<Select>{
+             {0,
+              101,
+              10,
+              {},
+              "type: 0, sourceId: 101, sourceName: Notes, rect: (10, 20, 310, 220), captureMouse: "
+              "1, highLight: 1, highPerformance: 1, highLightColor: 0, highLightWidth: 0, "
+              "childWindow: 0"},
+             {1, 1, (std::uint64_t{1} << 32) + 5, all_set,
+              "type: 1, sourceId: 1, sourceName: Notes, rect: (5, 20, 305, 220), captureMouse: 0, "
+              "highLight: 0, highPerformance: 0, highLightColor: 255, highLightWidth: 3, "
+              "childWindow: 1"},
+             {5,
+              101,
+              0,
+              {},
+              "type: -1, sourceId: 101, sourceName: Notes, rect: (0, 20, 300, 220), captureMouse: "
+              "1, highLight: 1, highPerformance: 1, highLightColor: 0, highLightWidth: 0, "
+              "childWindow: 0"},
+         }) {
+        screen20_request::SelectScreenCaptureSource select;
+        select.capture_source_element.source_type_enum = c.type;
+        select.capture_source_element.source_id = c.id;
+        select.capture_source_element.source_name = "Notes";
+        select.capture_region.origin.x = c.x;
+        select.capture_region.origin.y = 20;
+        select.capture_region.size.width = 300;
+        select.capture_region.size.height = 200;
+        select.capture_data_property = c.property;
+        trtc::standin::clear_call_log();
+        testing::internal::CaptureStdout();
+        answer = screen_sources_answer(
+            screen_sources(engine, index, source20::SelectDataCaptureSource{select}));
+        const std::string adapter_log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(answer.index(), 0u) << c.call;
+        EXPECT_EQ(std::get<0>(answer).screen_source_response_either_data->index(), 1u);
+        EXPECT_NE(adapter_log.find("select source: "), std::string::npos) << c.call;
+        const auto calls = log_lines_with("selectScreenCaptureTarget ");
+        ASSERT_EQ(calls.size(), 1u) << c.call;
+        EXPECT_TRUE(calls[0].ends_with(c.call)) << calls[0];
+    }
+    // The main screen's selection stays: the unknown type names no source of the machine.
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(screen_capture(engine, index,
+                             screen19_request::ScreenControlEitherData(std::in_place_index<1>)),
+              "");
+    EXPECT_EQ(log_lines_with("startScreenCapture source: 1,").size(), 1u);
+    EXPECT_EQ(screen_capture(engine, index,
+                             screen19_request::ScreenControlEitherData(std::in_place_index<2>)),
+              "");
+
+    struct Refused {
+        std::optional<screen20_request::SelectGetSourceEitherData> choice;
+        std::string failure;
+    };
+    for (const Refused& c : std::vector<Refused>{
+             {std::nullopt, "SELECT_GET_SOURCE_EITHER_DATA_NOT_SET err"},
+             {screen20_request::SelectGetSourceEitherData(std::in_place_index<0>),
+              "kEmptyCommandEitherFieldData err"},
+         }) {
+        answer = screen_sources_answer(screen_sources(engine, index, c.choice));
+        ASSERT_EQ(answer.index(), 1u) << c.failure;
+        EXPECT_EQ(std::get<1>(answer), c.failure);
+    }
+}

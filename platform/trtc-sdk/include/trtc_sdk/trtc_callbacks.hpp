@@ -19,6 +19,18 @@ class ITRTCCloudCallback {
     virtual void onSwitchRoom(std::int32_t /*errCode*/, const char* /*errMsg*/) {}
     virtual void onRemoteUserEnterRoom(const char* /*userId*/) {}
     virtual void onRemoteUserLeaveRoom(const char* /*userId*/, std::int32_t /*reason*/) {}
+    // A remote user's camera video starts or stops.
+    virtual void onUserVideoAvailable(const char* /*userId*/, bool /*available*/) {}
+    // The first frame of a remote user's video after startRemoteView.
+    virtual void onFirstVideoFrame(const char* /*userId*/, TRTCVideoStreamType /*streamType*/,
+                                   std::int32_t /*width*/, std::int32_t /*height*/) {}
+    // The cloud lost its room service while in a room.
+    virtual void onConnectionLost() {}
+    // Screen sharing started, paused, resumed or stopped (reason 0: asked by the caller).
+    virtual void onScreenCaptureStarted() {}
+    virtual void onScreenCapturePaused(std::int32_t /*reason*/) {}
+    virtual void onScreenCaptureResumed(std::int32_t /*reason*/) {}
+    virtual void onScreenCaptureStoped(std::int32_t /*reason*/) {}
     // A publishing task's start, update and stop: 0 or a negative code.
     virtual void onStartPublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
     virtual void onUpdatePublishMediaStream(const char* /*taskId*/, std::int32_t /*code*/) {}
@@ -28,7 +40,7 @@ class ITRTCCloudCallback {
 class ITRTCVideoRenderCallback {
   public:
     virtual ~ITRTCVideoRenderCallback() = default;
-    // userId is empty for the local preview.
+    // userId is empty for the local preview and names the sender of a remote user's frame.
     virtual void onRenderVideoFrame(const char* userId, TRTCVideoStreamType streamType,
                                     TRTCVideoFrame* frame) = 0;
 };

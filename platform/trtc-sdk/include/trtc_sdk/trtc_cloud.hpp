@@ -1,7 +1,7 @@
 #pragma once
 // The real-time cloud: one shared instance that makes sub-clouds, each a room member of its own
-// with its callbacks, local preview and processing switch. Every call returns at once; results
-// arrive through ITRTCCloudCallback on the sub-cloud's event thread.
+// with its callbacks, local preview, remote views and processing switch. Every call returns at
+// once; results arrive through ITRTCCloudCallback on the sub-cloud's event thread.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,19 @@
 #define TRTC_SDK_API __attribute__((visibility("default")))
 
 namespace trtc {
+
+// The sources that getScreenCaptureSources found; its buffers stay valid until release, which
+// frees it.
+class TRTC_SDK_API ITRTCScreenCaptureSourceList {
+  public:
+    virtual std::uint32_t getCount() = 0;
+    // The source at index; an unknown-typed empty record past the end.
+    virtual TRTCScreenCaptureSourceInfo getSourceInfo(std::uint32_t index) = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITRTCScreenCaptureSourceList() = default;
+};
 
 class TRTC_SDK_API ITRTCCloud {
   public:
@@ -46,6 +59,31 @@ class TRTC_SDK_API ITRTCCloud {
     virtual std::int32_t setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
                                                      TRTCVideoBufferType type,
                                                      ITRTCVideoRenderCallback* callback) = 0;
+    // A remote user's video is rendered while its view runs: frames of that user then reach the
+    // remote render callback registered for the user (view is the window, or null).
+    virtual void startRemoteView(const char* userId, TRTCVideoStreamType streamType,
+                                 void* view) = 0;
+    virtual void stopRemoteView(const char* userId, TRTCVideoStreamType streamType) = 0;
+    // 0, or -1 for no user, or a format or buffer type as for the local render callback.
+    virtual std::int32_t setRemoteVideoRenderCallback(const char* userId,
+                                                      TRTCVideoPixelFormat format,
+                                                      TRTCVideoBufferType type,
+                                                      ITRTCVideoRenderCallback* callback) = 0;
+    // Screen sharing of the selected source (the main screen when none is selected) on the big or
+    // the sub stream; encParam null keeps the encoder's settings. Each change is reported through
+    // onScreenCaptureStarted, Paused, Resumed or Stoped; a source the current list does not hold,
+    // or another stream type, is reported through onError.
+    virtual ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
+                                                                  const SIZE& iconSize) = 0;
+    virtual void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
+                                           const RECT& captureRect,
+                                           const TRTCScreenCaptureProperty& property) = 0;
+    virtual void startScreenCapture(void* view, TRTCVideoStreamType streamType,
+                                    TRTCVideoEncParam* encParam) = 0;
+    virtual void stopScreenCapture() = 0;
+    virtual void pauseScreenCapture() = 0;
+    virtual void resumeScreenCapture() = 0;
+
     virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
     // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.
     virtual std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,

@@ -1,7 +1,8 @@
 #pragma once
-// What tests read of the stand-in cloud: its call log (one line per call, credentials named
-// but never shown), the number of live sub-clouds and the proxy last set; and the synchronous
-// mode, in which events run on the calling thread before the call returns.
+// What tests read of the stand-in cloud: its call log (one line per call and per remote user's
+// entry or leave, credentials named but never shown), the number of live sub-clouds and the
+// proxy last set; and the synchronous mode, in which events run on the calling thread before
+// the call returns.
 
 #include <cstddef>
 #include <string>

@@ -56,6 +56,7 @@ enum TRTCLogLevel : std::int32_t {
 };
 
 // Room entry: a numeric room (roomId) or, when roomId is 0, a text room (strRoomId).
+// Texts are optional (null) and belong to the caller.
 struct TRTCParams {
     std::uint32_t sdkAppId = 0;
     const char* userId = nullptr;
@@ -63,7 +64,10 @@ struct TRTCParams {
     std::uint32_t roomId = 0;
     const char* strRoomId = nullptr;
     TRTCRoleType role = TRTCRoleAnchor;
+    const char* streamId = nullptr;
+    const char* userDefineRecordId = nullptr;
     const char* privateMapKey = nullptr;
+    const char* businessInfo = nullptr;
 };
 
 struct TRTCSwitchRoomConfig {
@@ -164,15 +168,79 @@ struct TRTCStreamMixingConfig {
     std::uint32_t watermarkListSize = 0;
 };
 
+// Encoding of the camera or screen stream: a TRTC resolution number (114 is 1920 x 1080),
+// landscape (0) or portrait (1), frames a second, bit rates in kbit/s.
+struct TRTCVideoEncParam {
+    std::int32_t videoResolution = 108;
+    std::int32_t resMode = 0;
+    std::uint32_t videoFps = 15;
+    std::uint32_t videoBitrate = 900;
+    std::uint32_t minVideoBitrate = 0;
+    bool enableAdjustRes = false;
+};
+
+// Screen sharing: what can be shared, with thumbnails and icons in BGRA (4 bytes a pixel), and
+// how the chosen source is captured. Buffers belong to the cloud's source list.
+enum TRTCScreenCaptureSourceType : std::int32_t {
+    TRTCScreenCaptureSourceTypeUnknown = -1,
+    TRTCScreenCaptureSourceTypeWindow = 0,
+    TRTCScreenCaptureSourceTypeScreen = 1,
+    TRTCScreenCaptureSourceTypeCustom = 2,
+};
+
+struct TXImageBuffer {
+    const char* buffer = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+struct TRTCScreenCaptureSourceInfo {
+    TRTCScreenCaptureSourceType type = TRTCScreenCaptureSourceTypeUnknown;
+    void* sourceId = nullptr;
+    const char* sourceName = nullptr;
+    TXImageBuffer thumbBGRA;
+    TXImageBuffer iconBGRA;
+    bool isMinimizeWindow = false;
+    bool isMainScreen = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+struct TRTCScreenCaptureProperty {
+    bool enableCaptureMouse = true;
+    bool enableHighLight = true;
+    bool enableHighPerformance = true;
+    std::int32_t highLightColor = 0;
+    std::int32_t highLightWidth = 0;
+    bool enableCaptureChildWindow = false;
+};
+
+struct SIZE {
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+};
+
+struct RECT {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
 struct V2TXLiveSocks5ProxyConfig {
     bool supportHttps = true;
     bool supportTcp = true;
     bool supportUdp = true;
 };
 
-// Results reported through onEnterRoom, onSwitchRole and onSwitchRoom.
+// Results reported through onEnterRoom, onSwitchRole, onSwitchRoom and onError.
 inline constexpr std::int32_t ERR_ALREADY_IN_ROOM = -3301;
 inline constexpr std::int32_t ERR_NOT_IN_ROOM = -3302;
+// No room service reachable in the room directory, or its connection failed.
+inline constexpr std::int32_t ERR_ROOM_SERVICE_UNREACHABLE = -3308;
 inline constexpr std::int32_t ERR_ENTER_ROOM_PARAM_NULL = -3316;
 inline constexpr std::int32_t ERR_SDK_APPID_INVALID = -3317;
 inline constexpr std::int32_t ERR_ROOM_ID_INVALID = -3318;
@@ -180,5 +248,9 @@ inline constexpr std::int32_t ERR_USER_ID_INVALID = -3319;
 inline constexpr std::int32_t ERR_USER_SIG_INVALID = -3320;
 inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
 inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
+// Screen sharing: a source that the list does not hold, or a start that cannot capture.
+inline constexpr std::int32_t ERR_SCREEN_CAPTURE_START_FAIL = -1308;
+// A message to the room service that it refused (a bad video frame among them).
+inline constexpr std::int32_t ERR_ROOM_MESSAGE_REFUSED = -3323;
 
 }  // namespace trtc

@@ -29,7 +29,7 @@ namespace vudo_proto_socket_bridge {
 #define VUDO_BRIDGE_ALTERNATIVE_TYPE(w, alt) VUDO_BRIDGE_APPLY(VUDO_BRIDGE_ALTERNATIVE_TYPE_, w, alt)
 #define VUDO_BRIDGE_ALTERNATIVE_TYPE_(w, name, ...) w##Alternatives::name
 
-#define VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, w, extra, ...)                                 \
+#define VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, line, w, extra, ...)                           \
     namespace w##Alternatives {                                                                 \
     VUDO_BRIDGE_EACH(VUDO_BRIDGE_ALTERNATIVE_STRUCT, w, __VA_ARGS__)                            \
     }                                                                                           \
@@ -41,7 +41,7 @@ namespace vudo_proto_socket_bridge {
             "crate_vudo_proto_socket_bridge::command_wrapper_system::" #folder "::" #file;      \
         static constexpr std::string_view kSourcePath =                                         \
             "common-library-data/library-data-vudo-component-proto-socket-bridge/src/"          \
-            "command_wrapper_system/" #folder "/" #file ":" VUDO_BRIDGE_STR(__LINE__);          \
+            "command_wrapper_system/" #folder "/" #file ":" VUDO_BRIDGE_STR(line);              \
         static constexpr std::string_view kFullTypeName =                                       \
             "crate_vudo_proto_socket_bridge::command_wrapper_system::" #folder "::" #file "::" #w; \
         /* The alternative's name and its payload, on one line or several. */                  \
@@ -60,10 +60,10 @@ namespace vudo_proto_socket_bridge {
     convert_into_target_deprecated_either_data() &&;                                            \
     static constexpr bool kIsSendWrapper = true;
 
-#define VUDO_SEND_WRAPPER(folder, file, w, ...) \
-    VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, w, VUDO_BRIDGE_SEND_MEMBERS(w), __VA_ARGS__)
-#define VUDO_RECEIVED_WRAPPER(folder, file, w, ...) \
-    VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, w, , __VA_ARGS__)
+#define VUDO_SEND_WRAPPER(folder, file, line, w, ...) \
+    VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, line, w, VUDO_BRIDGE_SEND_MEMBERS(w), __VA_ARGS__)
+#define VUDO_RECEIVED_WRAPPER(folder, file, line, w, ...) \
+    VUDO_BRIDGE_WRAPPER_STRUCT(folder, file, line, w, , __VA_ARGS__)
 // clang-format on
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrapper_table.def"
 #undef VUDO_SEND_WRAPPER

@@ -46,7 +46,7 @@ ListeningPortInfo category_client_port() {
             ? WebSocketLauncherEngineLive::kClientType
             : WebSocketLauncherServiceManager::kClientType;
     ListeningPortInfo port;
-    port.port_info_either_data_enum = std::move(file);
+    port.port_info_either_data_enum = file;
     return port;
 }
 

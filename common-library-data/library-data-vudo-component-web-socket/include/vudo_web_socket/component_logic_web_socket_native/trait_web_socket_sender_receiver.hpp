@@ -8,19 +8,23 @@
 // then it waits. There is no time-out here: a caller that must not wait without bound drops the
 // task, and the request's guard takes its entry out of the map, as it does when the packet cannot
 // be queued. The wrappers are any sent wrapper of the command bridge (it converts itself into its
-// envelope alternative) and any received wrapper with a debug form.
+// envelope alternative) and any received wrapper with a debug form. The engine's render events
+// take only a page reply that answers the event, else the event's failure (render_page_answer.hpp).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 #include "vudo_web_socket/component_logic_web_socket_both/web_socket_launchers.hpp"
+#include "vudo_web_socket/component_logic_web_socket_native/render_page_answer.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/web_socket_context_ident.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/trait_web_socket_client_launcher.hpp"
@@ -75,6 +79,13 @@ struct TraitWebSocketSenderReceiver {
     request_target_for_response_with_closure_private(Launcher launcher, Request request,
                                                      std::string suffix,
                                                      DestinationStep destination) {
+        constexpr bool kRenderEvent =
+            std::is_same_v<Request,
+                           vudo_proto_socket_bridge::CommandWrapperSendRequestLiveEngine> &&
+            std::is_same_v<Response,
+                           vudo_proto_socket_bridge::CommandWrapperReceivedResponseLiveEngine>;
+        std::optional<RenderPageDemand> demand;
+        if constexpr (kRenderEvent) demand = render_page_demand(request);
         const HubClient client = co_await get_client_launcher(std::move(launcher));
         std::string context_id = WebSocketContextIdent::context_ident(suffix);
         auto envelope = co_await envelope_of(std::move(request));
@@ -93,6 +104,9 @@ struct TraitWebSocketSenderReceiver {
                 vizuzaror_base::TraitSourcePath<Request>::struct_name_with_id() +
                 ", response_type: " +
                 vizuzaror_base::TraitSourcePath<Response>::struct_name_with_id()));
+        if constexpr (kRenderEvent) {
+            if (demand) co_return render_page_answer(*demand, std::move(*reply));
+        }
         co_return std::move(*reply);
     }
 

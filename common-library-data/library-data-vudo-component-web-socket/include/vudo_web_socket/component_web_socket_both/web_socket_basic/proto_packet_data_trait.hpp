@@ -59,6 +59,10 @@ struct TraitDataStreamPacket<ProtoPacketData> {
     static vizuzaror_base::CrateResult<std::vector<std::uint8_t>> to_msg(
         const ProtoPacketData& packet);
     static vizuzaror_base::CrateResult<ProtoPacketData> from_msg(const WebSocketMessage& message);
+    // The bytes are kept for a protocol-buffers message whose code is present and 2 and whose
+    // fields all re-encode to its own length (no unknown, repeated or default-valued extras).
+    static vizuzaror_base::CrateResult<ReceivedPacket<ProtoPacketData>> from_msg_received(
+        WebSocketMessage message);
 
     static const ProtoClientInfo& client_info(const ProtoPacketData& packet) {
         return packet.client_info;

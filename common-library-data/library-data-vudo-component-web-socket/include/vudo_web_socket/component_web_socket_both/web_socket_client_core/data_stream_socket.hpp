@@ -1,15 +1,19 @@
 #pragma once
 // The loops of one hub connection, server or client side: the read loop decodes each binary
-// message into a packet and hands it on, waiting for that to finish before it reads again; the
-// write loop takes packets from the connection's queue, holding the queue receiver's lock while it
-// waits, and writes each as one binary message. Both run as two futures of the connection's one
+// message into a packet (a ReceivedPacket) and hands it on, waiting for that to finish before it
+// reads again; the write loop waits for the connection's queue, holding the queue receiver's lock
+// while it waits, takes every packet queued by then (up to a batch's bounds) and writes them in
+// order, each as one binary message, in one write. Both run as two futures of the connection's one
 // task; the first to end ends the other and gives the connection's result.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/async/task.hpp"
@@ -20,12 +24,17 @@
 namespace vudo_web_socket {
 
 // Stream: read_message() gives a message, nothing at the end of the stream, or a failure;
-// write_message(bytes, time limit) sends one binary message. Queue: receiver() (an async
-// read-write lock over the queue's receiver) and taken(item).
+// write_messages(messages, time limit) sends binary messages in one write. Queue: receiver() (an
+// async read-write lock over the queue's receiver) and taken(item).
 template <class Packet>
 struct DataStreamSocket {
     using Trait = TraitDataStreamPacket<Packet>;
     using Client = typename Trait::Client;
+
+    // The bounds of one write: a batch closes at either, so a queue that fills faster than it
+    // drains still goes out in writes of bounded size, each under the write time limit.
+    static constexpr std::size_t kBatchPackets = 256;
+    static constexpr std::size_t kBatchBytes = 1u << 20;
 
     template <class Stream, class OnPacket>
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> read_loop(Stream stream,
@@ -37,11 +46,11 @@ struct DataStreamSocket {
                     VIZ_ERR("message_from_remote error: " + message.error().detailed()));
             }
             if (!*message) co_return vizuzaror_base::CrateResult<void>{};
-            auto packet = Trait::from_msg(**message);
+            auto packet = Trait::from_msg_received(std::move(**message));
             if (!packet) co_return std::unexpected(std::move(packet.error()));
             if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                                  vizuzaror_base::LogFacade::max_level())) {
-                VIZ_LOG_TRACE("server packet received: {}", Trait::trace_text(*packet));
+                VIZ_LOG_TRACE("server packet received: {}", Trait::trace_text(packet->m_packet));
             }
             auto processed = co_await on_packet(std::move(*packet));
             if (!processed) {
@@ -55,23 +64,47 @@ struct DataStreamSocket {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_loop(
         Stream stream, Queue queue, std::chrono::steady_clock::duration time_limit) {
         for (;;) {
-            std::optional<typename Queue::Item> item;
+            std::vector<typename Queue::Item> items;
             {
                 auto receiver = co_await queue.receiver().write();
-                item = co_await receiver->recv();
+                auto first = co_await receiver->recv();
+                if (!first) co_return vizuzaror_base::CrateResult<void>{};
+                std::size_t bytes = first->m_bytes;
+                items.push_back(std::move(*first));
+                while (items.size() < kBatchPackets && bytes < kBatchBytes) {
+                    auto next = receiver->try_recv();
+                    if (!next) break;
+                    bytes += next->m_bytes;
+                    items.push_back(std::move(*next));
+                }
             }
-            if (!item) co_return vizuzaror_base::CrateResult<void>{};
-            queue.taken(*item);
-            auto bytes = Trait::to_msg(item->m_packet);
-            if (!bytes) {
-                VIZ_LOG_ERROR("{}", bytes.error().detailed());
-                co_return std::unexpected(std::move(bytes.error()));
+            std::vector<std::vector<std::uint8_t>> messages;
+            messages.reserve(items.size());
+            std::optional<vizuzaror_base::CrateError> unencoded;
+            for (auto& item : items) {
+                queue.taken(item);
+                if (unencoded) continue;
+                if (!item.m_wire.empty()) {
+                    messages.push_back(std::move(item.m_wire));
+                    continue;
+                }
+                auto bytes = Trait::to_msg(item.m_packet);
+                if (!bytes) {
+                    VIZ_LOG_ERROR("{}", bytes.error().detailed());
+                    unencoded = std::move(bytes.error());
+                    continue;
+                }
+                messages.push_back(std::move(*bytes));
             }
-            auto written = co_await stream.write_message(std::move(*bytes), time_limit);
-            if (!written) {
-                co_return std::unexpected(
-                    VIZ_ERR("tx_to_remote error: " + written.error().detailed()));
+            // The packets before one that cannot be encoded still go out, in order.
+            if (!messages.empty()) {
+                auto written = co_await stream.write_messages(std::move(messages), time_limit);
+                if (!written) {
+                    co_return std::unexpected(
+                        VIZ_ERR("tx_to_remote error: " + written.error().detailed()));
+                }
             }
+            if (unencoded) co_return std::unexpected(std::move(*unencoded));
         }
     }
 
@@ -91,8 +124,9 @@ struct DataStreamSocket {
         std::shared_ptr<DistributedServer<Client, Packet>> server, Stream stream, Client connection,
         typename DistributedServer<Client, Packet>::Queue queue,
         std::chrono::steady_clock::duration write_time_limit) {
-        auto on_packet = [server, connection](Packet packet) {
-            return server_process_packet_content<Packet>(server, connection, std::move(packet));
+        auto on_packet = [server, connection](ReceivedPacket<Packet> received) {
+            return server_process_packet_content<Packet>(
+                server, connection, std::move(received.m_packet), std::move(received.m_wire));
         };
         co_return co_await connect_stream_socket_base(std::move(stream), std::move(queue),
                                                       std::move(on_packet), write_time_limit);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
@@ -30,6 +31,8 @@ template <class Packet>
 struct QueuedPacket {
     Packet m_packet;
     std::size_t m_bytes = 0;
+    // The packet's message as it arrived, when it is what writing the packet would give.
+    std::vector<std::uint8_t> m_wire;
 };
 
 // The load of one queue, shared by every copy of its handle.
@@ -64,15 +67,17 @@ class DeviceQueue {
             std::make_shared<DeviceQueueLoad>(), limits);
     }
 
-    // Queues the packet, or drops it when the queue is at a bound (success either way); fails
-    // only when the queue's receiver is gone.
-    vizuzaror_base::CrateResult<void> push(const Client& target, Packet packet) {
+    // Queues the packet (with its message as it arrived, if that may be written as it is), or
+    // drops it when the queue is at a bound (success either way); fails only when the queue's
+    // receiver is gone.
+    vizuzaror_base::CrateResult<void> push(const Client& target, Packet packet,
+                                           std::vector<std::uint8_t> wire = {}) {
         const std::size_t bytes = TraitDataStreamPacket<Packet>::byte_size(packet);
         if (!admit(bytes)) {
             record_drop(target);
             return {};
         }
-        return send(std::move(packet), bytes);
+        return send(std::move(packet), bytes, std::move(wire));
     }
 
     // Queues the packet, or refuses it with the bound it would pass.
@@ -117,8 +122,9 @@ class DeviceQueue {
         return false;
     }
 
-    vizuzaror_base::CrateResult<void> send(Packet packet, std::size_t bytes) {
-        auto sent = sender_.send(Item{std::move(packet), bytes});
+    vizuzaror_base::CrateResult<void> send(Packet packet, std::size_t bytes,
+                                           std::vector<std::uint8_t> wire = {}) {
+        auto sent = sender_.send(Item{std::move(packet), bytes, std::move(wire)});
         if (sent) return {};
         release(1, bytes);
         return std::unexpected(

@@ -2,11 +2,14 @@
 // What the hub does with one packet from a client: it checks that the packet names its
 // connection's identity as sender, splits it, and forwards it to one device's queue, to the queue
 // of every online device of a client type (ascending, the sender included), or answers an online
-// query through the sender's own queue. Any failure is returned and ends the sender's connection.
+// query through the sender's own queue. A packet forwarded to one device is the packet that
+// arrived, so its message goes on as it arrived when the read kept it. Any failure is returned
+// and ends the sender's connection.
 
 #include <memory>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
@@ -26,7 +29,7 @@ struct TraitAsyncServerProcess {
 
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> deliver_once(
         std::shared_ptr<Server> server, Meta meta, Client target,
-        std::shared_ptr<const Envelope> envelope) {
+        std::shared_ptr<const Envelope> envelope, std::vector<std::uint8_t> wire = {}) {
         Packet packet = Trait::from_meta_content(
             std::move(meta), Content(std::in_place_index<1>, target, std::move(envelope)));
         if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
@@ -34,7 +37,7 @@ struct TraitAsyncServerProcess {
             VIZ_LOG_TRACE("server packet launched: {}", Trait::trace_text(packet));
         }
         auto queue = co_await server->distributed_message(target);
-        co_return queue.push(target, std::move(packet));
+        co_return queue.push(target, std::move(packet), std::move(wire));
     }
 
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> deliver_type(
@@ -61,12 +64,14 @@ struct TraitAsyncServerProcess {
     }
 };
 
-// Routes one packet that arrived on the connection of `connection`.
+// Routes one packet that arrived on the connection of `connection`; `wire` is its message when
+// the read kept it (see ReceivedPacket).
 template <class Packet>
 vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_process_packet_content(
     std::shared_ptr<DistributedServer<typename TraitDataStreamPacket<Packet>::Client, Packet>>
         server,
-    typename TraitDataStreamPacket<Packet>::Client connection, Packet packet) {
+    typename TraitDataStreamPacket<Packet>::Client connection, Packet packet,
+    std::vector<std::uint8_t> wire = {}) {
     using Trait = TraitDataStreamPacket<Packet>;
     using Process = TraitAsyncServerProcess<Packet>;
     if (!(Trait::client_info(packet) == connection)) {
@@ -84,9 +89,9 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_process_packet_co
             content_debug_text<typename Trait::Client, typename Trait::Envelope>(content, true));
     }
     if (auto* once = std::get_if<1>(&content)) {
-        co_return co_await Process::deliver_once(std::move(server), std::move(meta),
-                                                 std::move(once->m_target_device_info),
-                                                 std::move(once->m_packet_content_message));
+        co_return co_await Process::deliver_once(
+            std::move(server), std::move(meta), std::move(once->m_target_device_info),
+            std::move(once->m_packet_content_message), std::move(wire));
     }
     if (auto* type = std::get_if<2>(&content)) {
         co_return co_await Process::deliver_type(std::move(server), std::move(meta),

@@ -4,7 +4,9 @@
 //     (any subset, in any order): per identity, the packets and bytes its queue may hold, how long
 //     a queue without a connection is kept, how long one message may take to reach a client
 //     before the client counts as not draining, and how long the upgrade may take;
-//   --web-socket-allowed-origins=<origin>,<origin>: browser origins let in besides loopback ones.
+//   --web-socket-allowed-origins=<origin>,<origin>: browser origins let in besides loopback ones;
+//   --web-socket-request-deadline-sec=6: how long a request to another hub client waits for its
+//     reply before it fails and leaves the pending-reply map.
 
 #include <cstdint>
 #include <optional>
@@ -49,6 +51,22 @@ struct ContextSharedWebSocketAllowedOrigins
     static std::optional<ContextSharedWebSocketAllowedOrigins> from_argument_value_string(
         std::string text);
     std::string to_console_argument_value() const;
+    std::string debug_text(bool) const { return to_console_argument_value(); }
+};
+
+struct ContextSharedWebSocketRequestDeadlineSec
+    : vizuzaror_base::TraitContextElementShared<ContextSharedWebSocketRequestDeadlineSec> {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_web_socket::common::orrin_shared_vudo_component_web_socket::"
+        "component_web_socket_both::web_socket_trait::ContextSharedWebSocketRequestDeadlineSec";
+    static constexpr std::string_view kConsoleKey = "web-socket-request-deadline-sec";
+
+    std::uint64_t m_value = 6;
+
+    // A positive decimal number of seconds.
+    static std::optional<ContextSharedWebSocketRequestDeadlineSec> from_argument_value_string(
+        std::string text);
+    std::string to_console_argument_value() const { return std::to_string(m_value); }
     std::string debug_text(bool) const { return to_console_argument_value(); }
 };
 

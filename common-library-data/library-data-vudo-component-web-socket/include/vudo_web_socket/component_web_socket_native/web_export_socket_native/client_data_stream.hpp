@@ -82,9 +82,9 @@ struct ClientDataStream {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> connect_stream_socket_client(
         WebSocketStream socket, ClientQueue<Packet> queue, ClosureCenter<Packet> center,
         std::chrono::steady_clock::duration write_time_limit) {
-        auto on_packet =
-            [center](Packet packet) -> vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> {
-            auto split = Trait::into_meta_content(std::move(packet));
+        auto on_packet = [center](ReceivedPacket<Packet> packet)
+            -> vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> {
+            auto split = Trait::into_meta_content(std::move(packet.m_packet));
             if (!split) co_return std::unexpected(std::move(split.error()));
             auto* once = std::get_if<1>(&split->second);
             if (!once) {

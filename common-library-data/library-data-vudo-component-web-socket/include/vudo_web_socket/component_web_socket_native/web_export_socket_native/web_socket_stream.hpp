@@ -49,9 +49,11 @@ class WebSocketStream {
     // The next message, or nothing once the peer has closed the connection.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<WebSocketMessage>>>
     read_message() const;
-    // Sends one binary message; fails when it is not sent within the time limit.
-    vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_message(
-        std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const;
+    // Sends the binary messages in order, each as one frame, in one gathered write; fails when
+    // they are not sent within the time limit.
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_messages(
+        std::vector<std::vector<std::uint8_t>> messages,
+        std::chrono::steady_clock::duration time_limit) const;
     // Starts the task with all its polls on this connection's strand: a wake from the connection's
     // own reads and writes polls it at once, in place, so a message is read, handled and the
     // answer written without a hand-over between threads. The future ends with the task; dropping

@@ -120,24 +120,55 @@ CrateResult<std::vector<std::uint8_t>> Trait::to_msg(const ProtoPacketData& pack
     }
 }
 
-CrateResult<ProtoPacketData> Trait::from_msg(const WebSocketMessage& message) {
-    if (message.m_kind != WebSocketMessage::Kind::Binary)
-        return std::unexpected(VIZ_ERR("msg type not support: " + message.describe(true)));
-    const std::span<const std::uint8_t> bytes(message.m_bytes);
-    auto proto = from_proto_buffer(bytes);
-    if (proto) return proto;
+namespace {
+
+// The rest of the cascade once protocol buffers failed: JSON, then compact binary.
+CrateResult<ProtoPacketData> decode_after_proto(std::span<const std::uint8_t> bytes,
+                                                CrateError proto_failure) {
     auto json = vizuzaror_base::serde_from_json_string_byte<ProtoPacketData>(bytes);
     if (json) return json;
     auto compact = ProtoPacketData::compact_decode(bytes);
     if (compact) return compact;
     CrateError failures =
-        std::move(proto.error()).str_back(VIZ_POS_MSG("proto_buffer decode error"));
+        std::move(proto_failure).str_back(VIZ_POS_MSG("proto_buffer decode error"));
     failures = std::move(failures).err_back(
         std::move(json.error()).str_back(VIZ_POS_MSG("json deserialize error")));
     CrateError bin = VIZ_ERR("bin deserialize error: " + compact.error().detailed() +
                              ", content size: " + std::to_string(bytes.size()));
     return std::unexpected(std::move(failures).err_back(
         std::move(bin).str_back(VIZ_POS_MSG("bin deserialize error"))));
+}
+
+CrateError not_binary(const WebSocketMessage& message) {
+    return VIZ_ERR("msg type not support: " + message.describe(true));
+}
+
+}  // namespace
+
+CrateResult<ProtoPacketData> Trait::from_msg(const WebSocketMessage& message) {
+    if (message.m_kind != WebSocketMessage::Kind::Binary)
+        return std::unexpected(not_binary(message));
+    const std::span<const std::uint8_t> bytes(message.m_bytes);
+    auto proto = from_proto_buffer(bytes);
+    if (proto) return proto;
+    return decode_after_proto(bytes, std::move(proto.error()));
+}
+
+CrateResult<ReceivedPacket<ProtoPacketData>> Trait::from_msg_received(WebSocketMessage message) {
+    if (message.m_kind != WebSocketMessage::Kind::Binary)
+        return std::unexpected(not_binary(message));
+    const std::span<const std::uint8_t> bytes(message.m_bytes);
+    auto proto = from_proto_buffer(bytes);
+    if (!proto) {
+        auto other = decode_after_proto(bytes, std::move(proto.error()));
+        if (!other) return std::unexpected(std::move(other.error()));
+        return ReceivedPacket<ProtoPacketData>{std::move(*other), {}};
+    }
+    const bool same_bytes =
+        proto->code_enum_type_data == 2 && proto->encoded_len() == message.m_bytes.size();
+    ReceivedPacket<ProtoPacketData> received{std::move(*proto), {}};
+    if (same_bytes) received.m_wire = std::move(message.m_bytes);
+    return received;
 }
 
 }  // namespace vudo_web_socket

@@ -88,6 +88,18 @@ std::string ContextSharedWebSocketAllowedOrigins::to_console_argument_value() co
     return text;
 }
 
+std::optional<ContextSharedWebSocketRequestDeadlineSec>
+ContextSharedWebSocketRequestDeadlineSec::from_argument_value_string(std::string text) {
+    const std::string_view digits = vizuzaror_base::trim_white_space(text);
+    ContextSharedWebSocketRequestDeadlineSec deadline;
+    const auto parsed =
+        std::from_chars(digits.data(), digits.data() + digits.size(), deadline.m_value);
+    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() ||
+        deadline.m_value == 0)
+        return std::nullopt;
+    return deadline;
+}
+
 std::optional<ContextSharedWebSocketRemoteHosts>
 ContextSharedWebSocketRemoteHosts::from_argument_value_string(std::string text) {
     ContextSharedWebSocketRemoteHosts hosts;

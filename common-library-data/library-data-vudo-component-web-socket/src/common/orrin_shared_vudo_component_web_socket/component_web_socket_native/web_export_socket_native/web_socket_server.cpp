@@ -65,7 +65,7 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
             VIZ_ERR("listener accept error: " + system_error_text(accepted.error))});
     }
     co_return WebSocketStream(
-        std::make_shared<WebSocketStream::Impl>(strand, std::move(accepted.socket)));
+        std::make_shared<WebSocketStream::Impl>(strand, std::move(accepted.socket), false));
 }
 
 void HubListener::close() const {

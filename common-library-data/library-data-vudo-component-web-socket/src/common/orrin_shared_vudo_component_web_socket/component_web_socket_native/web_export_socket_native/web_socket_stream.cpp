@@ -13,6 +13,7 @@
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
+#include "web_socket_frame_batch.hpp"
 #include "web_socket_stream_impl.hpp"
 
 namespace vudo_web_socket {
@@ -148,15 +149,17 @@ std::string system_error_text(const error_code& error) {
            "\",\n}";
 }
 
-WebSocketStream::Impl::Impl(Strand strand_of_socket, asio::ip::tcp::socket socket)
+WebSocketStream::Impl::Impl(Strand strand_of_socket, asio::ip::tcp::socket socket, bool client)
     : ws(std::move(socket)),
+      client_role(client),
+      mask_bits(std::random_device{}()),
       strand(std::move(strand_of_socket)),
       executor(strand),
       write_timer(strand) {
     error_code error;
     // Each message goes out as soon as it is written, as Node's `ws` sends it.
-    ws.next_layer().set_option(asio::ip::tcp::no_delay(true), error);
-    const auto endpoint = ws.next_layer().remote_endpoint(error);
+    ws.next_layer().socket().set_option(asio::ip::tcp::no_delay(true), error);
+    const auto endpoint = ws.next_layer().socket().remote_endpoint(error);
     peer = error ? system_error_text(error)
                  : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
 }
@@ -168,11 +171,11 @@ Task<CrateResult<WebSocketStream>> WebSocketStream::client_connect(std::string h
     const auto address = asio::ip::make_address(host, error);
     if (error) co_return std::unexpected(VIZ_ERR("client host error: " + system_error_text(error)));
     auto strand = asio::make_strand(hub_runtime().io_context());
-    auto impl = std::make_shared<Impl>(strand, asio::ip::tcp::socket(strand));
+    auto impl = std::make_shared<Impl>(strand, asio::ip::tcp::socket(strand), true);
     const asio::ip::tcp::endpoint endpoint(address, port);
     const error_code connected =
         co_await on_stream_strand<error_code>(impl, [endpoint](auto& s, auto handler) {
-            s.ws.next_layer().async_connect(endpoint, std::move(handler));
+            s.ws.next_layer().socket().async_connect(endpoint, std::move(handler));
         });
     if (connected) co_return std::unexpected(VIZ_ERR(system_error_text(connected)));
     impl->peer = endpoint.address().to_string() + ":" + std::to_string(port);
@@ -224,10 +227,11 @@ Task<CrateResult<std::optional<WebSocketMessage>>> WebSocketStream::read_message
         std::vector<std::uint8_t>(begin, begin + data.size())};
 }
 
-Task<CrateResult<void>> WebSocketStream::write_message(
-    std::vector<std::uint8_t> bytes, std::chrono::steady_clock::duration time_limit) const {
+Task<CrateResult<void>> WebSocketStream::write_messages(
+    std::vector<std::vector<std::uint8_t>> messages,
+    std::chrono::steady_clock::duration time_limit) const {
     const auto impl = impl_;
-    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    auto shared = std::make_shared<std::vector<std::vector<std::uint8_t>>>(std::move(messages));
     // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
     // inside the awaited expression.
     auto write =
@@ -243,14 +247,18 @@ Task<CrateResult<void>> WebSocketStream::write_message(
             s.write_deadline = std::chrono::steady_clock::now() + time_limit;
             s.write_expired = [complete] { complete(error_code{}, true); };
             arm_write_watch(impl);
+            auto batch = std::make_shared<WebSocketFrameBatch>(
+                std::move(*shared), s.client_role ? &s.mask_bits : nullptr);
             // The write holds the connection's state: past the time limit its wait has ended and
-            // the connection may have let go of it, but Beast completes the write only when the
-            // socket closes.
-            s.ws.async_write(asio::buffer(*shared),
-                             [impl, shared, complete](error_code e, std::size_t) {
-                                 impl->write_expired = nullptr;
-                                 complete(e, false);
-                             });
+            // the connection may have let go of it, but the write completes only when the socket
+            // closes.
+            // Straight to the socket's whole write: a composed write over it would go out in
+            // pieces between which Beast's pongs could slip into a frame.
+            s.ws.next_layer().async_write_some(batch->buffers(),
+                                               [impl, batch, complete](error_code e, std::size_t) {
+                                                   impl->write_expired = nullptr;
+                                                   complete(e, false);
+                                               });
         });
     const WriteOutcome written = co_await std::move(write);
     if (written.timed_out) {
@@ -276,8 +284,8 @@ vizuzaror_base::BoxFuture<CrateResult<void>> WebSocketStream::drive_on_strand(
 void WebSocketStream::close() const {
     asio::dispatch(impl_->executor, [impl = impl_] {
         error_code ignored;
-        impl->ws.next_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-        impl->ws.next_layer().close(ignored);
+        impl->ws.next_layer().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        impl->ws.next_layer().socket().close(ignored);
         impl->write_timer.cancel();
     });
 }

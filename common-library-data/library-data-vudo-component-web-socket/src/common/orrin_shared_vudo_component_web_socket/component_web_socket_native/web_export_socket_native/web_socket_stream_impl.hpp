@@ -15,9 +15,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
+#include "hub_tcp_socket.hpp"
 #include "vizuzaror_base/async/future.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_web_socket/component_web_socket_native/web_export_socket_native/web_socket_stream.hpp"
@@ -33,10 +35,13 @@ std::string system_error_text(const boost::system::error_code& error);
 struct WebSocketStream::Impl {
     using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 
-    // The socket's executor is its own strand, `strand`.
-    Impl(Strand strand, boost::asio::ip::tcp::socket socket);
+    // The socket's executor is its own strand, `strand`. A client's connection masks its frames.
+    Impl(Strand strand, boost::asio::ip::tcp::socket socket, bool client);
 
-    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws;
+    boost::beast::websocket::stream<HubTcpSocket> ws;
+    bool client_role;
+    // The masking keys of a client's frames.
+    std::mt19937 mask_bits;
     Strand strand;
     boost::asio::any_io_executor executor;
     std::string peer;

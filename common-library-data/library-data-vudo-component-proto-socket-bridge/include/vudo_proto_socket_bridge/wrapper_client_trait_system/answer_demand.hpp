@@ -1,8 +1,8 @@
 #pragma once
-// Which answer a live adapter owes for a request. The adapter answers command N with reply
-// member N; a request that names no command of the set (an unset choice or the empty member) is
-// answered with one fixed command's failure; a diagnostic member may be answered without any
-// member at all.
+// Which answer a live adapter, or the render page, owes for a request. Command or event N is
+// answered with reply member N; a request that names no command of the set (an unset choice or
+// the empty member) is answered with one fixed command's failure; a diagnostic member may be
+// answered without any member at all.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +29,12 @@ inline constexpr LiveAnswerSet kTencentLiveClientAnswerSet{
 // Vidoz client commands: the empty request is answered by command 11.
 inline constexpr LiveAnswerSet kVidozLiveClientAnswerSet{
     vudo_proto_helpers::kVidozLiveClientAnswers, 11, 0};
+
+// Tencent and Vidoz render events, answered by the page: the empty request by event 10.
+inline constexpr LiveAnswerSet kTencentLiveRenderAnswerSet{
+    vudo_proto_helpers::kTencentLiveRenderAnswers, 10, 0};
+inline constexpr LiveAnswerSet kVidozLiveRenderAnswerSet{
+    vudo_proto_helpers::kVidozLiveRenderAnswers, 10, 0};
 
 // The demand for the answer to the request whose protocol-buffers bytes are `request` (an index
 // message: its keys are members of its one choice, the last of them the chosen one), or none for

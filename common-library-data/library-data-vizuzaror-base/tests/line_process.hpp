@@ -1,0 +1,115 @@
+#pragma once
+// A child program for tests: its standard input is written line by line and its output lines
+// are read as they come, each wait bounded so that a fault fails the test instead of hanging it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace test_support {
+
+inline constexpr std::chrono::seconds kLinePatience{20};
+
+// A child program whose standard input the test writes and whose output lines it reads.
+class LineProcess {
+  public:
+    explicit LineProcess(std::vector<std::string> argv) {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::vector<char*> args;
+        for (auto& arg : argv) args.push_back(arg.data());
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~LineProcess() {
+        kill();
+        close_input();
+        ::close(output_);
+    }
+    LineProcess(const LineProcess&) = delete;
+    LineProcess& operator=(const LineProcess&) = delete;
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void close_input() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    void kill() { end(SIGKILL); }
+    // Sends `signal` and waits for the end: the exit status.
+    int end(int signal) {
+        int status = -1;
+        if (pid_ <= 0) return status;
+        ::kill(pid_, signal);
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    // The exit status once the program ends by itself.
+    int wait_exit() {
+        int status = -1;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+        return status;
+    }
+    // The first line not yet taken that starts with `start`, waiting for more output as
+    // needed; empty when the output ends first.
+    std::string wait_line(const std::string& start) {
+        const auto deadline = std::chrono::steady_clock::now() + kLinePatience;
+        for (std::size_t seen = 0;;) {
+            for (auto end = text_.find('\n'); end != std::string::npos; end = text_.find('\n')) {
+                lines_.push_back(text_.substr(0, end));
+                taken_.push_back(false);
+                text_.erase(0, end + 1);
+            }
+            for (; seen < lines_.size(); ++seen)
+                if (!taken_[seen] && lines_[seen].starts_with(start)) {
+                    taken_[seen] = true;
+                    return lines_[seen];
+                }
+            pollfd ready{output_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return {};
+            char buffer[4096];
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0) return {};
+            text_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Every line read so far.
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string text_;
+    std::vector<std::string> lines_;
+    std::vector<bool> taken_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,159 @@
+// Workers that block hand their place to retired threads kept parked, so blocking again starts no
+// thread; parked threads end after their keep-alive or at shutdown. Threads are counted by their
+// system names in /proc/self/task.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime_test_support.hpp"
+#include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/join.hpp"
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
+
+namespace {
+
+using namespace runtime_test;
+using namespace std::chrono_literals;
+
+// The system names of the runtime's threads now alive.
+std::vector<std::string> runtime_threads(const std::string& tag) {
+    const std::string prefix = ("run-" + tag + "-time-").substr(0, 15);
+    std::vector<std::string> mine;
+    for (std::string& name : thread_names())
+        if (name.starts_with(prefix)) mine.push_back(std::move(name));
+    return mine;
+}
+
+// Shuts the runtime down when its test ends and waits until its threads are gone, so that a
+// repeated run finds no thread of this one under the same names.
+struct EndsWithTheTest {
+    Runtime& rt;
+    ~EndsWithTheTest() {
+        rt.shutdown();
+        (void)wait_until([this] { return runtime_threads(rt.tag()).empty(); });
+    }
+};
+
+// Tells the releaser once it is blocked (the future runs only after its worker stepped out), then
+// waits for the gate.
+Task<CrateResult<int>> signal_then_read(AsyncRwLock<int>& gate, UnboundedSender<int> blocked) {
+    (void)blocked.send(1);
+    auto guard = co_await gate.read();
+    co_return *guard;
+}
+
+Task<CrateResult<int>> block_worker(AsyncRwLock<int>& gate, UnboundedSender<int> blocked) {
+    co_return ConstRunTimeNative::block_on_future(
+        box_future(signal_then_read(gate, std::move(blocked))));
+}
+
+Task<CrateResult<int>> release_after(int count, UnboundedReceiver<int> blocked,
+                                     std::unique_ptr<AsyncWriteGuard<int>> holder) {
+    for (int i = 0; i < count; ++i) (void)co_await blocked.recv();
+    holder.reset();
+    co_return 0;
+}
+
+// Blocks `count` workers of the runtime at once, then lets them all go; true when every one of
+// them read the gate.
+bool block_at_once(Runtime& rt, int count) {
+    AsyncRwLock<int> gate(0);
+    auto holder = std::make_unique<AsyncWriteGuard<int>>(*gate.try_write());
+    **holder = 7;
+    auto [tx, rx] = unbounded_channel<int>();
+    std::vector<JoinHandle<CrateResult<int>>> tasks;
+    for (int i = 0; i < count; ++i) tasks.push_back(rt.spawn(block_worker(gate, tx)));
+    auto releaser = rt.spawn(release_after(count, std::move(rx), std::move(holder)));
+    const auto all = ConstRunTimeNative::block_on_future(box_future(
+        [](std::vector<JoinHandle<CrateResult<int>>> blocked) -> Task<CrateResult<bool>> {
+            bool read = true;
+            for (CrateResult<int>& r : co_await join_all(std::move(blocked)))
+                read = read && r && *r == 7;
+            co_return read;
+        }(std::move(tasks))));
+    const auto released = ConstRunTimeNative::block_on_future(box_future(std::move(releaser)));
+    return all && *all && released.has_value();
+}
+
+TEST(ParkedThreads, BlockingWorkersReuseParkedThreadsAndStartNoNewOnes) {
+    // A keep-alive far beyond the test, so that no parked thread ends during it.
+    auto built = Runtime::build("ru", 3, 1h);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    const EndsWithTheTest ends{rt};
+    std::size_t most_blocked = 0;
+    for (const int blocked : {1, 1, 1, 4, 4, 2, 4, 1, 5, 5}) {
+        SCOPED_TRACE("blocked at once: " + std::to_string(blocked));
+        ASSERT_TRUE(block_at_once(rt, blocked));
+        most_blocked = std::max(most_blocked, static_cast<std::size_t>(blocked));
+        // One thread per worker blocked at once, started the first time that many blocked; every
+        // one of them is parked once the workers are back.
+        ASSERT_TRUE(wait_until([&] { return rt.parked_threads() == most_blocked; }))
+            << rt.parked_threads();
+        const std::vector<std::string> names = runtime_threads("ru");
+        const std::size_t expected = rt.started_workers() + most_blocked;
+        EXPECT_EQ(names.size(), expected);
+        // Names count up in start order without gaps: none is reused or skipped.
+        std::set<std::string> want;
+        for (std::size_t n = 0; n < expected; ++n) want.insert("run-ru-time-" + std::to_string(n));
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), want);
+    }
+}
+
+Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }
+
+Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
+    co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
+}
+
+TEST(ParkedThreads, AParkedThreadEndsAfterItsKeepAliveOrAtShutdown) {
+    struct Case {
+        const char* tag;
+        std::chrono::milliseconds keep_alive;
+        bool shut_down;
+        std::size_t left;  // the runtime's threads once no thread is parked
+    };
+    const std::vector<Case> cases = {
+        {"ka", 1ms, false, 1},
+        {"sd", 1h, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        auto built = Runtime::build(c.tag, 1, c.keep_alive);
+        ASSERT_TRUE(built.has_value());
+        Runtime& rt = **built;
+        const EndsWithTheTest ends{rt};
+        const std::string name = std::string("run-") + c.tag + "-time-";
+        const auto blocked =
+            ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
+        ASSERT_TRUE(blocked.has_value());
+        EXPECT_EQ(std::count(blocked->begin(), blocked->end(), name + "1"), 1);
+        if (c.shut_down) {
+            ASSERT_TRUE(wait_until([&] { return rt.parked_threads() == 1; }));
+            rt.shutdown();
+        }
+        EXPECT_TRUE(wait_until([&] {
+            return rt.parked_threads() == 0 && runtime_threads(c.tag).size() == c.left;
+        })) << runtime_threads(c.tag).size();
+        if (c.shut_down) continue;
+        // Blocking again starts a thread, named next in start order: the ended one's name is not
+        // reused.
+        const auto again =
+            ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(std::count_if(again->begin(), again->end(),
+                                [&](const std::string& n) { return n.starts_with(name); }),
+                  2);
+        EXPECT_EQ(std::count(again->begin(), again->end(), name + "2"), 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The TCP socket under a hub connection's WebSocket stream. Every write on it goes out whole
+// before the next one starts, in the order they were started: what Beast writes (the upgrade
+// answer, pongs, close frames) and the batches of message frames that the connection writes
+// itself never interleave on the wire, even when a slow peer makes a write go out in pieces.
+// All its operations run on the connection's strand.
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/role.hpp>
+#include <boost/beast/websocket/teardown.hpp>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace vudo_web_socket {
+
+class HubTcpSocket {
+  public:
+    using executor_type = boost::asio::ip::tcp::socket::executor_type;
+
+    explicit HubTcpSocket(boost::asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
+
+    executor_type get_executor() noexcept { return socket_.get_executor(); }
+    boost::asio::ip::tcp::socket& socket() noexcept { return socket_; }
+
+    template <class Buffers, class Token>
+    auto async_read_some(const Buffers& buffers, Token&& token) {
+        return socket_.async_read_some(buffers, std::forward<Token>(token));
+    }
+
+    // Writes all of the buffers, after every write started before it; completes with their size.
+    template <class Buffers, class Token>
+    auto async_write_some(const Buffers& buffers, Token&& token) {
+        return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
+            [this](auto handler, const Buffers& held_buffers) {
+                auto held = std::make_shared<decltype(handler)>(std::move(handler));
+                enqueue([this, held, held_buffers] {
+                    boost::asio::async_write(
+                        socket_, held_buffers,
+                        [this, held](boost::system::error_code error, std::size_t bytes) {
+                            write_done();
+                            std::move (*held)(error, bytes);
+                        });
+                });
+            },
+            token, buffers);
+    }
+
+  private:
+    // Starts the write now when none is in progress, else after the ones before it.
+    void enqueue(std::function<void()> start);
+    void write_done();
+
+    boost::asio::ip::tcp::socket socket_;
+    bool writing_ = false;
+    std::deque<std::function<void()>> waiting_;
+};
+
+// Beast's closing of the connection and of the socket, on the socket underneath.
+void beast_close_socket(HubTcpSocket& socket);
+void teardown(boost::beast::role_type role, HubTcpSocket& socket, boost::system::error_code& error);
+
+template <class Handler>
+void async_teardown(boost::beast::role_type role, HubTcpSocket& socket, Handler&& handler) {
+    boost::beast::websocket::async_teardown(role, socket.socket(), std::forward<Handler>(handler));
+}
+
+}  // namespace vudo_web_socket

@@ -1,0 +1,140 @@
+'use strict';
+// The command hub's requests to the page across processes: `node page_scenarios.js <case>` with
+// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts command-hub-page-host,
+// plays the page (client type 1) with `ws` where it has one, and exits 0 when every check holds.
+
+const assert = require('assert/strict');
+const path = require('path');
+const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
+const { spawn } = require('child_process');
+const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+
+// Starts the host; `host.line(re)` resolves with the first output match, `host.ended` with the
+// whole output once the host exits 0.
+function startHost(args) {
+  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const host = { child, out: '', waiters: [] };
+  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
+  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
+    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
+  host.line = (re) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${re} in:\n${host.out}`)), 60000);
+    const check = () => { const m = re.exec(host.out); if (m) { clearTimeout(timer); resolve(m); } };
+    host.waiters.push(check);
+    check();
+  });
+  return host;
+}
+
+// The hub port of the launch answer, read with the schema.
+function launchPort(hex) {
+  const root = new protobuf.Root();
+  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
+  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
+  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
+  return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
+}
+
+// The page's next request: its set ("tencent" or "vidoz"), its display text and the packet.
+async function nextDisplay(page) {
+  const M = packetMessage();
+  const request = M.toObject(M.decode((await page.next(20000)).data), { defaults: true, oneofs: true });
+  assert.equal(request.code_enum_type_data, 2);
+  assert.match(request.context_id, /-with-type--web-client-video-render-webpage$/);
+  const data = request.to_target_data;
+  const set = data.to_tencent_live_render_request_data ? 'tencent' : 'vidoz';
+  const render = data[`to_${set}_live_render_request_data`];
+  return { set, text: render.r_display_message_10_request.display_message, request };
+}
+
+// The page's success answer to a display request, under its identifier, to its sender.
+function answerDisplay(page, { set, text, request }) {
+  const M = packetMessage();
+  page.sendRaw(Buffer.from(M.encode(M.fromObject({
+    client_info: { client_type: 1, client_id: page.identity[1] },
+    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
+    context_id: request.context_id, code_enum_type_data: 2, target_client_info: request.client_info,
+    to_target_data: { [`to_${set}_live_render_response_data`]: {
+      r_display_message_10_response: { success_render_10_response: { append_display_message: `page saw: ${text}` } } } },
+  })).finish()));
+}
+
+const cases = {
+  // The page answers a blocking, a callback and two promised requests, the last two in reverse,
+  // and a callback request whose holder the host cleared first.
+  async answer() {
+    const host = startHost(['--scenario=answer', '--log-level=info']);
+    try {
+      const launched = await host.line(/service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-parameter\]/);
+      const page = await Peer.open(launchPort(launched[1]), 1, 'page-answers');
+      host.child.stdin.write('go\n');
+      const blocking = await nextDisplay(page);
+      assert.deepEqual([blocking.set, blocking.text], ['tencent', 'tencent event']);
+      answerDisplay(page, blocking);
+      const callback = await nextDisplay(page);
+      assert.deepEqual([callback.set, callback.text], ['vidoz', 'vidoz event']);
+      answerDisplay(page, callback);
+      const first = await nextDisplay(page);
+      const second = await nextDisplay(page);
+      assert.deepEqual([first.text, second.text], ['promised first', 'promised second']);
+      assert.notEqual(first.request.context_id, second.request.context_id);
+      answerDisplay(page, second);
+      answerDisplay(page, first);
+      const late = await nextDisplay(page);
+      assert.equal(late.text, 'cleared holder');
+      await host.line(/holder cleared\n/);
+      answerDisplay(page, late);
+      await host.line(/pointer is null: ObjectPointerWrapper<LiveEngineResponseHandler>/);
+      host.child.stdin.write('answered\n');
+      const out = await host.ended;
+      assert.match(out, /cleared holder released, handler called: 0\n/);
+      assert.equal(out.split('service launched: ').length - 1, 1, out);
+      assert.match(out, /12_1 answer: .*page saw: tencent event.*, request slot empty: 1\n/);
+      const handler = /12_0 handler on thread (\S+): .*page saw: vidoz event.*, main thread (\S*)\n/.exec(out);
+      assert.ok(handler, out);
+      assert.match(handler[1], /^run-/);
+      assert.notEqual(handler[1], handler[2]);
+      assert.match(out, /12_2 first: .*page saw: promised first/);
+      assert.match(out, /12_2 second: .*page saw: promised second/);
+      await page.close();
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+
+  // No page: the requests end at their one-second deadline; the type check refuses and accepts.
+  async 'no-page'() {
+    const host = startHost(['--scenario=no-page', '--web-socket-request-deadline-sec=1']);
+    try {
+      const out = await host.ended;
+      assert.match(out, /12_1 answer empty: 1, request slot empty: 1\n/);
+      assert.match(out, /12_0 holder released, handler called: 0\n/);
+      for (const type of [3, 5, 13, 99, 101, 199, 202, -1]) {
+        assert.match(out, new RegExp(`12_2 type ${type}: promise 0, request slot empty 1\\n`));
+        assert.match(out, new RegExp(`ProtoClientType error: ${type}\\b`));
+      }
+      for (const type of [-100, 0, 1, 2, 4, 11, 12, 100, 200, 201]) {
+        assert.match(out, new RegExp(`12_2 type ${type}: promise 1, request slot empty 1\\n`));
+        assert.doesNotMatch(out, new RegExp(`ProtoClientType error: ${type}\\b`));
+      }
+      // Own results: refused at once (-1, slots empty); for type 1, 12_0 and 12_2 start (0) and
+      // 12_1 fails at the deadline (-1, its answer slot empty).
+      assert.match(out, /entries for type 3: -1 1, -1 1 1, -1 1 0\n/);
+      assert.match(out, /entries for type 1: 0 1, -1 1 1, 0 1 1\n/);
+      assert.match(out, /13_1 proxy: 0, promise: 1\n/);
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`unknown case ${name}`);
+  process.exit(2);
+}
+cases[name]().then(() => process.exit(0), (error) => {
+  console.error(error.stack || error);
+  process.exit(1);
+});
