@@ -65,6 +65,7 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             return 0;
             VIDOZ_DISPATCH(10, AGetVersion10, c_10_get_version)
             VIDOZ_DISPATCH(11, ADebugMessage11, c_11_debug_message)
+            VIDOZ_DISPATCH(12, ASetVideoMirror12, c_12_set_video_mirror)
             VIDOZ_DISPATCH(13, AAllocRtcEngine13, c_13_alloc_rtc_engine)
             VIDOZ_DISPATCH(14, ASetClientRole14, c_14_set_client_role)
             VIDOZ_DISPATCH(15, AEnableVideo15, c_15_set_enable_video)

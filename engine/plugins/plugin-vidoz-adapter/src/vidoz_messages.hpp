@@ -25,6 +25,7 @@ namespace response_either = vidoz_client::command_to_vidoz_live_client::
 
 VIDOZ_COMMAND_MESSAGES(10, get_version, GetVersion)
 VIDOZ_COMMAND_MESSAGES(11, debug_message, DebugMessage)
+VIDOZ_COMMAND_MESSAGES(12, set_video_mirror, SetVideoMirror)
 VIDOZ_COMMAND_MESSAGES(13, alloc_rtc_engine, AllocRtcEngine)
 VIDOZ_COMMAND_MESSAGES(14, set_client_role, SetClientRole)
 VIDOZ_COMMAND_MESSAGES(15, enable_video, EnableVideo)

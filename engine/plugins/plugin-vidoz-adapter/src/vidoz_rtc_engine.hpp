@@ -99,6 +99,8 @@ class VidozRtcEngine {
     static ToVidoz10GetVersionResponse c_10_get_version(const ToVidoz10GetVersionRequest& request);
     static ToVidoz11DebugMessageResponse c_11_debug_message(
         const ToVidoz11DebugMessageRequest& request);
+    static ToVidoz12SetVideoMirrorResponse c_12_set_video_mirror(
+        const ToVidoz12SetVideoMirrorRequest& request);
     static ToVidoz13AllocRtcEngineResponse c_13_alloc_rtc_engine(
         const ToVidoz13AllocRtcEngineRequest& request);
     static ToVidoz14SetClientRoleResponse c_14_set_client_role(

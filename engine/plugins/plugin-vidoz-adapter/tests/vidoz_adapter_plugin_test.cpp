@@ -177,6 +177,7 @@ VIDOZ_OUTCOME(19, AStartScreenCapture19,
               to_vidoz_19_start_screen_capture::ToVidoz19StartScreenCaptureResponse)
 VIDOZ_OUTCOME(23, AStopScreenCapture23,
               to_vidoz_23_stop_screen_capture::ToVidoz23StopScreenCaptureResponse)
+VIDOZ_OUTCOME(12, ASetVideoMirror12, to_vidoz_12_set_video_mirror::ToVidoz12SetVideoMirrorResponse)
 VIDOZ_OUTCOME(38, AFreeVidozLiveEngine38,
               to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineResponse)
 #undef VIDOZ_OUTCOME
@@ -498,8 +499,8 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     // Requests that name no command built here: command 11's Failed, result 0.
     Request empty_message;
     empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
-    Request mirror;
-    mirror.to_live_vidoz_request_either_data.emplace(req::ASetVideoMirror12Request{});
+    Request not_built;
+    not_built.to_live_vidoz_request_either_data.emplace(req::ARemoveSharedMemory25Request{});
     struct Unmatched {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -510,7 +511,7 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
               {0x98, 0x06, 0x01},
               "TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err"},
              {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"a command not built", mirror.encode_to_vec(), "vidoz command switch err"}}) {
+             {"a command not built", not_built.encode_to_vec(), "vidoz command switch err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -533,7 +534,10 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     EXPECT_EQ(entries.allow_processing(unknown_bytes.data(), unknown_bytes.size()), -124);
 }
 
-TEST(VidozAdapterEntry, Commands10And11AnswerBuildInformationAndTheEcho) {
+TEST(VidozAdapterEntry, Commands10To12AnswerBuildInformationTheEchoAndDeprecation) {
+    client::to_vidoz_12_set_video_mirror::ToVidoz12SetVideoMirrorRequest mirror;
+    mirror.engine_ptr = 0xDEAD0000;
+    EXPECT_EQ(outcome_12(send<req::ASetVideoMirror12Request>(mirror)), "command deprecated");
     Request version;
     version.to_live_vidoz_request_either_data.emplace(req::AGetVersion10Request{});
     const Sent sent = send_bytes(version.encode_to_vec());
@@ -585,6 +589,10 @@ TEST(VidozAdapterLifecycle, EnginesAreMadeFreedAndRefusedByHandle) {
     EXPECT_EQ(std::get<1>(refused_state).value.debug_message,
               "c_13_alloc_live_engine_ptr_step_0 err: initialize err: initialize err: -5");
     EXPECT_EQ(std::get<1>(refused_state).value.vidoz_error_code, -5);
+    // The same answer as protoc reads it.
+    const std::string decoded = protoc_decode(refused.encode_to_vec());
+    EXPECT_NE(decoded.find("failed_vidoz_13_response {"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("vidoz_error_code: -5"), std::string::npos) << decoded;
     EXPECT_EQ(role(engine), "Success");
 
     EXPECT_EQ(free_engine(0), "engine pointer null");

@@ -1,0 +1,172 @@
+// The live engine's Vidoz commands through the real engine-host: staged beside the fixture
+// plug-ins with the real command hub and Vidoz adapter (and its engine stand-in) in place of
+// theirs. One Node `ws` client sends a table of Vidoz commands over the engine's hub, in order:
+// an engine made with an 8192 KB log and refused a second time, then every engine command on its
+// handle, and its release twice. Each answer, as protoc decodes it, and the engine's call with
+// its converted arguments in the engine's own log file, as the host's process wrote it; no log of
+// the run holds a token's value.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_stage.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using engine_host_e2e::HostRun;
+using engine_host_e2e::HostStage;
+namespace fs = std::filesystem;
+
+std::unique_ptr<HostStage> live_stage() {
+    std::vector<std::string> fixtures;
+    for (const auto& name : engine_host_e2e::all_fixtures())
+        if (name != "plugin-command-hub" && name != "plugin-vidoz-adapter")
+            fixtures.push_back(name);
+    auto stage = std::make_unique<HostStage>(fixtures);
+    fs::create_symlink(COMMAND_HUB_PLUGIN,
+                       stage->dir() / engine_host_e2e::fixture_file_name("plugin-command-hub"));
+    fs::create_symlink(VIDOZ_ADAPTER_PLUGIN,
+                       stage->dir() / engine_host_e2e::fixture_file_name("plugin-vidoz-adapter"));
+    return stage;
+}
+
+// The text of every file below the stage's root whose name is `name`.
+std::string files_named(const HostStage& stage, const std::string& name) {
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(stage.root()))
+        if (entry.path().filename() == name) text += engine_host_e2e::read_file(entry.path());
+    return text;
+}
+
+// The client's answer to the case `name`: from its "=== name" line to the next case's.
+std::string answer_of(const std::string& out, const std::string& name) {
+    const std::string head = "=== " + name + "\n";
+    const std::size_t at = out.find(head);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + head.size();
+    return out.substr(from, out.find("=== ", from) - from);
+}
+
+struct LiveRun {
+    HostRun host;
+    std::string client;  // the client's output: each case's answer as protoc decodes it
+    std::string engine_log;
+    std::string files;  // every file below the stage's root
+};
+
+LiveRun run_vidoz_table() {
+    LiveRun live;
+    const auto stage = live_stage();
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        live.client = test_support::run_command(std::string("node ") + LIVE_VIDOZ_SCRIPTS +
+                                                "/vidoz_engine_client.js " +
+                                                stage->root().string() + " 2>&1");
+        done = true;
+    });
+    live.host =
+        stage->run_until({"--log-level=info"}, [&](const std::string&) { return done.load(); });
+    client.join();
+    live.engine_log = files_named(*stage, "vidoz-live.log");
+    for (const auto& entry : fs::recursive_directory_iterator(stage->root()))
+        if (entry.is_regular_file()) live.files += engine_host_e2e::read_file(entry.path());
+    return live;
+}
+
+class LiveVidoz : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("HUB_SCRIPTS", HUB_SCRIPTS, 1);
+        setenv("PROTO_ROOT", VIRAV_PROTO_ROOT, 1);
+        setenv("PROTOC", VIRAV_PROTOC, 1);
+    }
+};
+
+// Each case of the client's table: what its answer holds and the engine's call it makes, if any.
+struct VidozCase {
+    const char* name;
+    const char* answer;
+    const char* call;
+};
+
+constexpr VidozCase kCases[] = {
+    {"alloc 8192", "version_string: \"4.3.2.standin\"",
+     "/extern-live-custom-vidoz/vidoz-live.log logSizeKB=8192 logLevel=1 handler=event_handler_ex "
+     "-> 0"},
+    {"alloc default", "vidoz_error_code: -5",
+     "/extern-live-custom-vidoz/vidoz-live.log logSizeKB=4096 logLevel=1 handler=event_handler_ex "
+     "-> -5"},
+    {"version", "success_vidoz_10_response {\n        proto_build_info", nullptr},
+    {"debug", "debug_message: \"reply from c++: ping\"", nullptr},
+    {"role", "success_vidoz_14_response", "setClientRole 1 -> 0"},
+    {"join", "success_vidoz_17_response",
+     "joinChannel token=<set> channel=room uid=7 options={publishCameraTrack=true, "
+     "token=<set>} -> 0"},
+    {"join ex", "success_vidoz_17_response",
+     "joinChannelEx token=<set> connection={channel=side, uid=9} options={} handler=engine -> 0"},
+    {"update", "success_vidoz_21_response",
+     "updateChannelMediaOptions options={publishMicrophoneTrack=true} -> 0"},
+    {"leave ex", "success_vidoz_22_response",
+     "leaveChannelEx connection={channel=side, uid=9} -> 0"},
+    {"video", "success_vidoz_15_response", "enableVideo -> 0"},
+    {"audio", "success_vidoz_16_response", "muteLocalAudioStream true -> 0"},
+    {"camera", "success_vidoz_20_response",
+     "startCameraCapture source=0 device=standin-camera-a format=320x240@15 -> 0"},
+    {"camera stop", "success_vidoz_24_response", "stopCameraCapture source=0 -> 0"},
+    {"screen sources", "success_vidoz_18_response",
+     "getScreenCaptureSources thumb=32x18 icon=16x16 screens=true -> 0"},
+    {"screen", "success_vidoz_19_response",
+     "startScreenCaptureByDisplayId display=1 region=0,0 0x0 params={1280x720@15 bitrate=0 "
+     "mouse=true focus=false exclude=[]} -> 0"},
+    {"screen stop", "success_vidoz_23_response", "stopScreenCapture source=2 -> 0"},
+    {"loopback", "success_vidoz_26_response",
+     "enableLoopbackRecording true device=Stand-in Speaker -> 0"},
+    {"loopback unknown device", "debug_message: \"enableLoopbackRecording err: -2\"",
+     "enableLoopbackRecording true device=nowhere -> -2"},
+    {"volume reports", "success_vidoz_28_response",
+     "enableAudioVolumeIndication interval=200 smooth=3 vad=false -> 0"},
+    {"mute remote", "success_vidoz_29_response", "muteRemoteAudioStream uid=11 true -> 0"},
+    {"parameters", "success_vidoz_34_response", R"(setParameters {"che.video.fps":15} -> 0)"},
+    {"encoder", "success_vidoz_36_response",
+     "setVideoEncoderConfiguration codec=2 dimensions=640x360 frameRate=15 bitrate=800 "
+     "minBitrate=200 orientationMode=0 degradation=0 mirror=2 "},
+    {"orientation", "success_vidoz_37_response",
+     "setCameraDeviceOrientation source=0 orientation=90 -> 0"},
+    {"camera config", "success_vidoz_44_response",
+     "setCameraCapturerConfiguration device=standin-camera-b format=640x480@30 "
+     "followEncodeDimensionRatio=false -> 0"},
+    {"free", "success_vidoz_38_response", "IRtcEngine::release sync=true"},
+    {"free again", "debug_message: \"vidoz_live_engine_ex pointer null\"", nullptr},
+};
+
+TEST_F(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
+    const LiveRun live = run_vidoz_table();
+    ASSERT_FALSE(live.host.timed_out) << live.host.out;
+    ASSERT_FALSE(live.engine_log.empty()) << live.host.out;
+    std::size_t from = 0;  // each call comes after the one before it
+    for (const VidozCase& c : kCases) {
+        const std::string answer = answer_of(live.client, c.name);
+        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
+            << c.name << "\n"
+            << live.client;
+        EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
+        if (c.call == nullptr) continue;
+        const std::size_t at = live.engine_log.find(c.call, from);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << live.engine_log;
+        if (at != std::string::npos) from = at;
+    }
+    // No log of the run holds a token's value: the host's output, the client's answers, the
+    // engine's log and every other file the run wrote.
+    for (const std::string& text : {live.host.out, live.client, live.engine_log, live.files}) {
+        EXPECT_EQ(text.find("secret-e2e"), std::string::npos) << text;
+    }
+    EXPECT_NE(live.host.out.find("command case: 17"), std::string::npos) << live.host.out;
+}
+
+}  // namespace
