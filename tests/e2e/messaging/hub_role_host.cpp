@@ -8,12 +8,17 @@
 // the error. With --drop-to-page=N (engine role) it waits for a line, sends N such requests at
 // once, and when a second line arrives prints "pending replies before drop: <n>", drops them all
 // while they wait and prints "pending replies after drop: <n>". --check-online=T runs the online
-// check of hub_role_online.hpp first. It runs until it is killed.
+// check of hub_role_online.hpp first. With --start-callers=N, N threads first ask for the role's
+// start at once and each outcome is printed, "role start <i>: ok" or "role start <i>: error "
+// and the error. It runs until it is killed.
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <iostream>
+#include <latch>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -109,7 +114,55 @@ Task<CrateResult<void>> drop_to_page(WebSocketLauncherEngineLive record, int cou
 }
 
 template <class Launcher>
+using StartOutcome = vizuzaror_base::CrateResult<std::shared_ptr<const Launcher>>;
+
+template <class Launcher>
+struct StartCaller {
+    std::latch* all_ready;
+    StartOutcome<Launcher> outcome;
+
+    static void* run(void* self) {
+        auto* caller = static_cast<StartCaller*>(self);
+        caller->all_ready->arrive_and_wait();
+        caller->outcome = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
+        return nullptr;
+    }
+};
+
+// `count` threads ask for the role's start at the same moment; prints each one's outcome. The
+// threads get a small stack of their own, so that they start also where the default thread
+// stack cannot be mapped (the failed-start case runs the program under such a limit).
+template <class Launcher>
+void start_from_callers(int count) {
+    std::latch all_ready(count);
+    std::vector<StartCaller<Launcher>> callers(static_cast<std::size_t>(count),
+                                               StartCaller<Launcher>{&all_ready, {}});
+    std::vector<pthread_t> threads;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    for (auto& caller : callers) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attr, &StartCaller<Launcher>::run, &caller) != 0) {
+            print_line("hub-role-host: start caller not started\n");
+            ::_exit(2);
+        }
+        threads.push_back(thread);
+    }
+    pthread_attr_destroy(&attr);
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        const auto& outcome = callers[i].outcome;
+        print_line("role start " + std::to_string(i) + ": " +
+                   (outcome ? std::string("ok") : "error " + outcome.error().detailed()) + "\n");
+    }
+}
+
+template <class Launcher>
 int run_role() {
+    int callers = 0;
+    if (parse_argument("start-callers", callers) && callers > 0)
+        start_from_callers<Launcher>(callers);
     const auto record = TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();
     if (!record) {
         print_line("hub-role-host: " + record.error().detailed() + "\n");

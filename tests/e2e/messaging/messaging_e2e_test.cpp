@@ -33,4 +33,8 @@ TEST(MessagingEndToEnd, EachHostingRoleStartsItsHubAndItsClientRoleJoinsIt) {
     EXPECT_EQ(run_case("roles-join-their-hubs"), "");
 }
 
+TEST(MessagingEndToEnd, AFailedHubStartIsTheOutcomeOfEveryConcurrentCaller) {
+    EXPECT_EQ(run_case("failed-start-is-every-callers"), "");
+}
+
 }  // namespace

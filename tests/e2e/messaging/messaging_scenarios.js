@@ -366,6 +366,42 @@ const cases = {
       host.child.kill('SIGKILL');
     }
   },
+
+  // A hosting role whose hub cannot start: four threads ask for the role's start at once, one
+  // start runs and fails, and its error is every caller's outcome. The role runs with a thread
+  // stack limit of 1 PiB, more than any address space maps, so its runtime's first worker does
+  // not start (the callers' threads bring small stacks of their own).
+  async 'failed-start-is-every-callers'() {
+    for (const role of [0, 11]) {
+      const child = spawn('/bin/sh', ['-c', 'ulimit -s 1099511627776 && exec "$0" "$@"',
+        process.env.HUB_ROLE_HOST, `--role=${role}`, '--start-callers=4'], { stdio: ['ignore', 'pipe', 'pipe'] });
+      let out = '';
+      child.stdout.on('data', (chunk) => { out += chunk.toString(); });
+      child.stderr.on('data', (chunk) => { out += chunk.toString(); });
+      const status = await new Promise((resolve) => child.once('close', resolve));
+      try {
+        assert.equal(status, 1);
+        // Each caller's outcome runs up to the next caller's, and the last up to the program's
+        // own report of the same outcome.
+        const outcomes = [];
+        for (let i = 0; i < 4; i++) {
+          const from = out.indexOf(`role start ${i}: error `);
+          assert.ok(from >= 0, `caller ${i} gave no error`);
+          const to = out.indexOf(i < 3 ? `role start ${i + 1}: ` : 'hub-role-host: ', from);
+          assert.ok(to > from, `caller ${i}'s outcome has no end`);
+          outcomes.push(out.slice(from + `role start ${i}: error `.length, to));
+        }
+        assert.match(outcomes[0], /Runtime build error: /);
+        for (const outcome of outcomes) assert.equal(outcome, outcomes[0]);
+        assert.ok(out.includes(`hub-role-host: ${outcomes[0].trimEnd()}`));
+        // One start, so one failed spawn of the hub.
+        assert.equal(out.split('spawn_future_result error: ').length - 1, 1);
+      } catch (error) {
+        error.message += `\nrole ${role}, hub-role-host output:\n${out}`;
+        throw error;
+      }
+    }
+  },
 };
 
 const name = process.argv[2];
