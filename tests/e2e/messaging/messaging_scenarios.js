@@ -333,7 +333,7 @@ const cases = {
   async 'engine-serves'() {
     const callLog = path.join(process.env.VIRAV_DATA_ROOT, 'calls.log');
     const host = startRole(0, [
-      'trtc_adapter_10_0_process_to_live_tencent_client_request=reply:5200',
+      'trtc_adapter_10_0_process_to_live_tencent_client_request=reply:52020A00',
       'command_hub_11_0_process_to_native_memory_client_request=reply:5200',
       'face_kit_u_10_0_process_to_face_u_client_request=no-reply',
       'face_kit_b_10_0_process_to_face_b_client_request=return:-1',
@@ -354,7 +354,8 @@ const cases = {
           'to_tencent_live_client_request_data', {}, {}, compactOneof(at.tencent));
         const tencent = await expectReply(page, code, `tencent-${code}`);
         if (code === 2) {
-          assert.match(tencent, /to_tencent_live_client_response_data \{\s*a_get_version_10_response \{/);
+          // The stand-in's own answer: the success of command 10, not the router's failure.
+          assert.match(tencent, /to_tencent_live_client_response_data \{\s*a_get_version_10_response \{\s*success_tencent_live_10_response \{/);
         } else if (code === 3) {
           assert.match(tencent, /ToTencentLiveClientResponseData/);
         } else {

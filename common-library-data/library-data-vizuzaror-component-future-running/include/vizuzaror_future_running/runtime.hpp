@@ -41,8 +41,9 @@ class Runtime {
     // ends.
     static constexpr std::chrono::milliseconds kParkedKeepAlive{10'000};
 
-    // Starts a runtime whose threads the hook names with the tag, with its first worker. Fails
-    // with the system's error when that thread cannot be started.
+    // Starts a runtime whose threads the hook names with the tag, with its first worker; its
+    // retired threads stay parked for `parked_keep_alive`. Fails with the system's error when
+    // that thread cannot be started.
     static std::expected<Runtime*, std::error_code> build(
         std::string tag, std::size_t worker_count,
         std::chrono::milliseconds parked_keep_alive = kParkedKeepAlive);
