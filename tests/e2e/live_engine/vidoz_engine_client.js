@@ -5,31 +5,9 @@
 // a code-2 packet, the engine's handle taken from the first command 13's answer. It prints every
 // answer as protoc decodes it after a line "=== <case name>", then exits 0.
 
-const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
-
-async function enginePort(root, ms = 30000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const found = filesBelow(root).find((file) => /server-port-info-0-\d+\.txt$/.test(file));
-    if (found) {
-      const port = Number(fs.readFileSync(found, 'utf8').trim());
-      if (port > 0) return port;
-    }
-    if (Date.now() > deadline) throw new Error('no port file of the live engine');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-function filesBelow(dir) {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const full = path.join(dir, entry.name);
-    return entry.isDirectory() ? filesBelow(full) : [full];
-  });
-}
+const { LiveEngineClient, decodeText, runClient } =
+  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 
 const room = { channel_name: 'room', user_id: 7 };
 const side = { channel_name: 'side', user_id: 9 };
@@ -91,35 +69,16 @@ const cases = [
   ['free again', (e) => ({ a_free_vidoz_live_engine_38_request: { engine_ptr: e } })],
 ];
 
-function decodeText(data) {
-  return execFileSync(process.env.PROTOC, [`--proto_path=${process.env.PROTO_ROOT}`,
-    '--decode=web_socket.proto_packet_data.ProtoPacketData',
-    'proto_google_orrin/web_socket/proto_packet_data.proto'], { input: data }).toString();
-}
-
-async function main() {
-  const port = await enginePort(process.argv[2]);
-  const page = await Peer.open(port, 1, 'live-vidoz-page');
-  const M = packetMessage();
+runClient(async () => {
+  const client = await LiveEngineClient.open(process.argv[2], 'live-vidoz-page');
   let engine = '0';
   for (const [name, request] of cases) {
-    page.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info: { client_type: 1, client_id: 'live-vidoz-page' },
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: port } },
-      context_id: name, code_enum_type_data: 2, target_type_info: 0,
-      to_target_data: { to_vidoz_live_client_request_data: request(engine) },
-    })).finish()));
-    const { data } = await page.next(30000);
-    const answer = M.toObject(M.decode(data), { longs: String });
+    const { data, answer } = await client.request(name, 'to_vidoz_live_client_request_data',
+      request(engine));
     const made = answer.to_target_data?.to_vidoz_live_client_response_data
       ?.a_alloc_rtc_engine_13_response?.success_vidoz_13_response;
     if (made && engine === '0') engine = made.engine_ptr;
     process.stdout.write(`=== ${name}\n${decodeText(data)}`);
   }
-  await page.close();
-}
-
-main().then(() => process.exit(0), (error) => {
-  console.error(error.stack || error);
-  process.exit(1);
+  await client.close();
 });

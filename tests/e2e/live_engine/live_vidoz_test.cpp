@@ -8,41 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "host_stage.hpp"
-#include "test_support.hpp"
+#include "live_engine_run.hpp"
 
 namespace {
-
-using engine_host_e2e::HostRun;
-using engine_host_e2e::HostStage;
-namespace fs = std::filesystem;
-
-std::unique_ptr<HostStage> live_stage() {
-    std::vector<std::string> fixtures;
-    for (const auto& name : engine_host_e2e::all_fixtures())
-        if (name != "plugin-command-hub" && name != "plugin-vidoz-adapter")
-            fixtures.push_back(name);
-    auto stage = std::make_unique<HostStage>(fixtures);
-    fs::create_symlink(COMMAND_HUB_PLUGIN,
-                       stage->dir() / engine_host_e2e::fixture_file_name("plugin-command-hub"));
-    fs::create_symlink(VIDOZ_ADAPTER_PLUGIN,
-                       stage->dir() / engine_host_e2e::fixture_file_name("plugin-vidoz-adapter"));
-    return stage;
-}
-
-// The text of every file below the stage's root whose name is `name`.
-std::string files_named(const HostStage& stage, const std::string& name) {
-    std::string text;
-    for (const auto& entry : fs::recursive_directory_iterator(stage.root()))
-        if (entry.path().filename() == name) text += engine_host_e2e::read_file(entry.path());
-    return text;
-}
 
 // The client's answer to the case `name`: from its "=== name" line to the next case's.
 std::string answer_of(const std::string& out, const std::string& name) {
@@ -54,39 +24,21 @@ std::string answer_of(const std::string& out, const std::string& name) {
 }
 
 struct LiveRun {
-    HostRun host;
-    std::string client;  // the client's output: each case's answer as protoc decodes it
+    live_engine_e2e::ClientRun run;
     std::string engine_log;
     std::string files;  // every file below the stage's root
 };
 
 LiveRun run_vidoz_table() {
     LiveRun live;
-    const auto stage = live_stage();
-    std::atomic<bool> done{false};
-    std::thread client([&] {
-        live.client = test_support::run_command(std::string("node ") + LIVE_VIDOZ_SCRIPTS +
-                                                "/vidoz_engine_client.js " +
-                                                stage->root().string() + " 2>&1");
-        done = true;
-    });
-    live.host =
-        stage->run_until({"--log-level=info"}, [&](const std::string&) { return done.load(); });
-    client.join();
-    live.engine_log = files_named(*stage, "vidoz-live.log");
-    for (const auto& entry : fs::recursive_directory_iterator(stage->root()))
-        if (entry.is_regular_file()) live.files += engine_host_e2e::read_file(entry.path());
+    const auto stage =
+        live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
+                                     {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
+    live.run = live_engine_e2e::run_with_client(*stage, "vidoz_engine_client.js");
+    live.engine_log = live_engine_e2e::files_below(*stage, "vidoz-live.log");
+    live.files = live_engine_e2e::files_below(*stage);
     return live;
 }
-
-class LiveVidoz : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        setenv("HUB_SCRIPTS", HUB_SCRIPTS, 1);
-        setenv("PROTO_ROOT", VIRAV_PROTO_ROOT, 1);
-        setenv("PROTOC", VIRAV_PROTOC, 1);
-    }
-};
 
 // Each case of the client's table: what its answer holds and the engine's call it makes, if any.
 struct VidozCase {
@@ -145,16 +97,16 @@ constexpr VidozCase kCases[] = {
     {"free again", "debug_message: \"vidoz_live_engine_ex pointer null\"", nullptr},
 };
 
-TEST_F(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
+TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
     const LiveRun live = run_vidoz_table();
-    ASSERT_FALSE(live.host.timed_out) << live.host.out;
-    ASSERT_FALSE(live.engine_log.empty()) << live.host.out;
+    ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
+    ASSERT_FALSE(live.engine_log.empty()) << live.run.host.out;
     std::size_t from = 0;  // each call comes after the one before it
     for (const VidozCase& c : kCases) {
-        const std::string answer = answer_of(live.client, c.name);
+        const std::string answer = answer_of(live.run.client, c.name);
         EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
             << c.name << "\n"
-            << live.client;
+            << live.run.client;
         EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
         if (c.call == nullptr) continue;
         const std::size_t at = live.engine_log.find(c.call, from);
@@ -163,10 +115,11 @@ TEST_F(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
     }
     // No log of the run holds a token's value: the host's output, the client's answers, the
     // engine's log and every other file the run wrote.
-    for (const std::string& text : {live.host.out, live.client, live.engine_log, live.files}) {
+    for (const std::string& text :
+         {live.run.host.out, live.run.client, live.engine_log, live.files}) {
         EXPECT_EQ(text.find("secret-e2e"), std::string::npos) << text;
     }
-    EXPECT_NE(live.host.out.find("command case: 17"), std::string::npos) << live.host.out;
+    EXPECT_NE(live.run.host.out.find("command case: 17"), std::string::npos) << live.run.host.out;
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The live engine under the real engine-host for the end-to-end tests: a stage of the fixture
+// plug-ins with some real plug-ins in their place, and a run in which a Node client script talks
+// to the engine over its hub (tests/e2e/hub/live_engine_client.js) while the host serves in its
+// live-engine role; the host is stopped once the client is done.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_stage.hpp"
+#include "test_support.hpp"
+
+namespace live_engine_e2e {
+
+namespace fs = std::filesystem;
+using engine_host_e2e::HostRun;
+using engine_host_e2e::HostStage;
+
+struct RealPlugin {
+    std::string name;  // the fixture it stands in for
+    std::string file;  // the built plug-in
+};
+
+inline std::unique_ptr<HostStage> live_stage(const std::vector<RealPlugin>& real) {
+    std::vector<std::string> fixtures;
+    for (const auto& name : engine_host_e2e::all_fixtures())
+        if (std::ranges::none_of(real, [&](const RealPlugin& p) { return p.name == name; }))
+            fixtures.push_back(name);
+    auto stage = std::make_unique<HostStage>(fixtures);
+    for (const auto& plugin : real)
+        fs::create_symlink(plugin.file,
+                           stage->dir() / engine_host_e2e::fixture_file_name(plugin.name));
+    return stage;
+}
+
+// The host's process id, from the name of its hub's port file.
+inline std::optional<pid_t> host_pid(const HostStage& stage) {
+    const std::regex name("server-port-info-0-([0-9]+)\\.txt");
+    std::smatch found;
+    for (const auto& entry : fs::recursive_directory_iterator(stage.root())) {
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, found, name)) return std::stoi(found[1]);
+    }
+    return std::nullopt;
+}
+
+// The text of every file below the stage's root whose name is `name`, or of every file.
+inline std::string files_below(const HostStage& stage, const std::string& name = "") {
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(stage.root()))
+        if (entry.is_regular_file() && (name.empty() || entry.path().filename() == name))
+            text += engine_host_e2e::read_file(entry.path());
+    return text;
+}
+
+struct ClientRun {
+    HostRun host;
+    std::string client;  // the script's standard output and error
+};
+
+// Runs the host with its records at info while `node <script> <root>` runs; `while_serving`, when
+// given, runs on the client's thread after the script has ended and before the host is stopped.
+inline ClientRun run_with_client(const HostStage& stage, const std::string& script,
+                                 const std::function<void()>& while_serving = {}) {
+    setenv("HUB_SCRIPTS", HUB_SCRIPTS, 1);
+    setenv("PROTO_ROOT", VIRAV_PROTO_ROOT, 1);
+    setenv("PROTOC", VIRAV_PROTOC, 1);
+    ClientRun run;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        run.client = test_support::run_command(std::string("node ") + LIVE_ENGINE_SCRIPTS + "/" +
+                                               script + " " + stage.root().string() + " 2>&1");
+        if (while_serving) while_serving();
+        done = true;
+    });
+    run.host =
+        stage.run_until({"--log-level=info"}, [&](const std::string&) { return done.load(); });
+    client.join();
+    return run;
+}
+
+}  // namespace live_engine_e2e

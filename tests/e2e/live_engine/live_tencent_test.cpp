@@ -1,0 +1,70 @@
+// The live engine's Tencent commands through the real engine-host: staged beside the fixture
+// plug-ins with the real command hub and Tencent adapter (and its cloud stand-in) in place of
+// theirs. One Node `ws` client sends a table of Tencent commands over the engine's hub, in order:
+// an engine root (26), its instances made, refused, dropped and listed (25), the cloud's version
+// (27), an experimental call and a role switch on an instance (24), and the older root (11). Each
+// answer as protoc decodes it, and the cloud's calls in its own log file as the host's process
+// wrote it; the experimental call's text is the one Node writes for the same object.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "live_engine_run.hpp"
+
+namespace {
+
+// The client's output for the case `name`: from its "=== name" line to the next case's.
+std::string answer_of(const std::string& out, const std::string& name) {
+    const std::string head = "=== " + name + "\n";
+    const std::size_t at = out.find(head);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + head.size();
+    return out.substr(from, out.find("===", from) - from);
+}
+
+struct TencentCase {
+    const char* name;
+    const char* answer;
+    const char* call;  // the cloud's log line for it, or none
+};
+
+constexpr TencentCase kCases[] = {
+    {"alloc", "success_tencent_live_26_response", nullptr},
+    {"expand", "expand_result_list", "cloud 0 createSubCloud cloud 3"},
+    {"delete refused", "failed_tencent_live_25_response", nullptr},
+    {"delete", "delete_result_list: 1", "cloud 0 destroySubCloud cloud 2"},
+    {"status", "status_result_list", nullptr},
+    {"version", "tencent_version: ", "getSDKVersion"},
+    {"experiment", "experiment_command_response_string: ", "callExperimentalAPI {"},
+    {"role", "success_tencent_live_24_response", "cloud 3 switchRole 21"},
+    {"alloc old", "success_tencent_live_11_response", nullptr},
+};
+
+TEST(LiveTencent, EachCommandReachesTheCloudInOrderAndTheExperimentalTextIsNodes) {
+    const auto stage = live_engine_e2e::live_stage(
+        {{"plugin-command-hub", COMMAND_HUB_PLUGIN}, {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
+    const live_engine_e2e::ClientRun run =
+        live_engine_e2e::run_with_client(*stage, "tencent_engine_client.js");
+    ASSERT_FALSE(run.host.timed_out) << run.host.out;
+    const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
+    ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
+    std::size_t from = 0;  // each call comes after the one before it
+    for (const TencentCase& c : kCases) {
+        const std::string answer = answer_of(run.client, c.name);
+        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
+            << c.name << "\n"
+            << run.client;
+        EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
+        if (c.call == nullptr) continue;
+        const std::size_t at = cloud_log.find(c.call, from);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << cloud_log;
+        if (at != std::string::npos) from = at;
+    }
+    const std::string text = answer_of(run.client, "experimental text");
+    ASSERT_FALSE(text.empty()) << run.client;
+    EXPECT_NE(cloud_log.find("callExperimentalAPI " + text), std::string::npos) << text << "\n"
+                                                                                << cloud_log;
+}
+
+}  // namespace
