@@ -5,6 +5,7 @@
 #include "class_sound_ident_state_manager.hpp"
 #include "live_engine_online.hpp"
 #include "must_crash.hpp"
+#include "random_image_storage.hpp"
 #include "video_capture_access.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 #include "wrapped_request_entries.hpp"
@@ -62,4 +63,10 @@ plugin_c_command_hub_17_0_storage_stopped_class_sound_ident(std::int32_t ident) 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_17_1_class_sound_ident_playable(
     std::int32_t ident, bool* out_stopped) {
     return plugin_g_command_hub_17_1_class_sound_ident_playable(ident, out_stopped);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_11_1_generate_random_image_buffer
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_RANDOM_IMAGE) {
+    return plugin_g_command_hub_11_1_generate_random_image_buffer VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_RANDOM_IMAGE);
 }

@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,90 @@ INSTANTIATE_TEST_SUITE_P(
                         "apple video access status error: video capture authorization status "
                         "unreadable: granted"}),
     [](const testing::TestParamInfo<CaptureCase>& info) { return info.param.name; });
+
+// The call lines of the images scenario by label: result, width, height, bytes, replies, first
+// bytes in memory and whether all pixels are equal.
+struct ImageLine {
+    int result = 0;
+    long width = 0;
+    long height = 0;
+    long bytes = 0;
+    int replies = 0;
+    std::string first;
+    bool equal = false;
+};
+
+std::map<std::string, ImageLine> image_lines(const std::string& out) {
+    static const std::regex line(
+        R"(^([a-z0-9 ]+): (-?\d+) (\d+)x(\d+) bytes (\d+) replies (\d+) first ([0-9A-F]*) equal ([01])$)",
+        std::regex::ECMAScript | std::regex::multiline);
+    std::map<std::string, ImageLine> lines;
+    for (std::sregex_iterator at(out.begin(), out.end(), line), end; at != end; ++at) {
+        const auto& m = *at;
+        lines[m[1]] = ImageLine{std::stoi(m[2]), std::stol(m[3]), std::stol(m[4]),
+                                std::stol(m[5]), std::stoi(m[6]), m[7],
+                                m[8] == "1"};
+    }
+    return lines;
+}
+
+struct ImageCase {
+    std::string label;
+    int result;
+    long min_width, max_width, min_height, max_height;
+};
+
+// A new identifier's first image has its maxima (64 at least); the same identifier continues its
+// sequence whatever the maxima of later calls: sides step down by 1 to 7. A refused reply still
+// steps the sequence; refused maxima and a null out pointer make no generator, so the next call
+// of that identifier starts one.
+TEST(CommandHubRandomImages, SequencesStartAtTheirMaximaAndRefusalsAllocateNothing) {
+    const auto run = run_host("images");
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+    EXPECT_NE(run.out.find("stub 11_1: 100x200 bytes 80000 first FF"), std::string::npos)
+        << run.out;
+    const auto lines = image_lines(run.out);
+    const ImageCase made[] = {
+        {"first", 0, 100, 100, 200, 200},
+        {"second", 0, 93, 99, 193, 199},
+        {"small", 0, 64, 64, 64, 64},
+        {"refused reply", -1, 64, 64, 64, 64},
+        {"after refused", 0, 57, 63, 57, 63},
+        {"after huge", 0, 100, 100, 200, 200},
+        {"after null out", 0, 100, 100, 100, 100},
+        {"at 8192", 0, 8192, 8192, 64, 64},
+    };
+    for (const auto& c : made) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(lines.count(c.label), 1u) << run.out;
+        const ImageLine& l = lines.at(c.label);
+        EXPECT_EQ(l.result, c.result);
+        EXPECT_GE(l.width, c.min_width);
+        EXPECT_LE(l.width, c.max_width);
+        EXPECT_GE(l.height, c.min_height);
+        EXPECT_LE(l.height, c.max_height);
+        EXPECT_EQ(l.bytes, l.width * l.height * 4);
+        EXPECT_EQ(l.replies, 1);
+        EXPECT_EQ(l.first.substr(0, 2), "FF");
+        EXPECT_TRUE(l.equal);
+    }
+    for (const std::string refused : {"huge", "null out", "above 8192"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(lines.count(refused), 1u) << run.out;
+        const ImageLine& l = lines.at(refused);
+        EXPECT_EQ(l.result, -1);
+        EXPECT_EQ(l.replies, 0);
+        EXPECT_EQ(l.width, 0);
+        EXPECT_EQ(l.height, 0);
+    }
+    EXPECT_NE(run.out.find("i_set_string_closure error: 5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("max size above 8192: 1099511627776 x 1099511627776"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("out_width is null"), std::string::npos) << run.out;
+    // Hue phase 0 (red 255, green 128, blue 128) comes after each wrap of the phase.
+    static const std::regex zero(R"(phase zero images: ([1-9]\d*)\n)");
+    EXPECT_TRUE(std::regex_search(run.out, zero)) << run.out;
+}
 
 TEST(CommandHubEntries, TheCrashEntryEndsTheCallerBySigill) {
     const auto run = run_host("crash");
