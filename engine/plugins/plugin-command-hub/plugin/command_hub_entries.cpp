@@ -5,6 +5,7 @@
 #include "class_sound_ident_state_manager.hpp"
 #include "live_engine_online.hpp"
 #include "must_crash.hpp"
+#include "processor_request_frame_memory.hpp"
 #include "random_image_storage.hpp"
 #include "video_capture_access.hpp"
 #include "vudo_base/plugin_declaration.hpp"
@@ -69,4 +70,11 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_11_1_generate_ra
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_RANDOM_IMAGE) {
     return plugin_g_command_hub_11_1_generate_random_image_buffer VUDO_PLUGIN_ARGS(
         VUDO_PLUGIN_FORM_RANDOM_IMAGE);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_command_hub_11_0_process_to_native_memory_client_request
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    return plugin_g_command_hub_11_0_process_to_native_memory_client_request VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY);
 }

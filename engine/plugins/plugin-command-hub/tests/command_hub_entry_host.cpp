@@ -5,6 +5,8 @@
 //   --scenario=images   random test images (11_1): a table of calls, each printed as
 //                       "<label>: <result> <width>x<height> bytes <n> replies <n> first <hex>
 //                       equal <0|1>", then how many images of one sequence had the hue of phase 0;
+//   --scenario=memory   shared-memory client commands (11_0) with no frame store beside the
+//                       host: "<label>: <result> replies <n> hex <reply bytes>";
 //   --scenario=crash    the crash entry (10_7); nothing after it is printed.
 // A stub answers 0 when it called the entry; the entries' own results for the refused calls come
 // from the library that the stubs opened.
@@ -13,9 +15,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "opened_entry.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 namespace {
@@ -150,6 +155,90 @@ int images_scenario() {
     return 0;
 }
 
+namespace memory_client =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client;
+namespace request_ns = memory_client::command_to_shared_memory_client::
+    command_to_shared_memory_client_request::to_shared_memory_client_request_either_data;
+namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident;
+
+ident_ns::ProtoSharedMemoryIdent tencent_ident(std::uint32_t instance) {
+    ident_ns::proto_shared_memory_ident::TencentMemoryInfo info;
+    info.instance_index = instance;
+    ident_ns::ProtoSharedMemoryIdent ident;
+    ident.shared_memory_type_either_data =
+        ident_ns::proto_shared_memory_ident::shared_memory_type_either_data::TencentDataMemoryInfo{
+            info};
+    return ident;
+}
+
+std::vector<std::uint8_t> memory_request(
+    memory_client::command_to_shared_memory_client::command_to_shared_memory_client_request::
+        ToSharedMemoryClientRequestEitherData command) {
+    memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientRequest request;
+    request.to_shared_memory_client_request_either_data = std::move(command);
+    return request.encode_to_vec();
+}
+
+struct ReplySeen {
+    std::int32_t code = 0;
+    int replies = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::int32_t see_reply(void* ctx, const std::uint8_t* data, std::size_t len) {
+    auto* seen = static_cast<ReplySeen*>(ctx);
+    ++seen->replies;
+    seen->bytes.assign(data, data + len);
+    return seen->code;
+}
+
+int memory_scenario() {
+    request_ns::ADebugMessage10Request debug_x;
+    debug_x.value.debug_message_input = "x";
+    request_ns::AAllocSharedMemory11Request alloc;
+    alloc.value.shared_memory_field = tencent_ident(1);
+    request_ns::ARemoveSharedMemory12Request remove;
+    remove.value.shared_memory_field = tencent_ident(1);
+    request_ns::ACaptureFrameToPngBuffer13Request three;
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        three.value.capturing_shared_memory_ident.push_back(tencent_ident(i));
+    struct MemoryCall {
+        std::string label;
+        std::vector<std::uint8_t> request;
+        bool null_request = false;
+        std::int32_t reply_code = 0;
+    };
+    const MemoryCall calls[] = {
+        {"empty", {}},
+        {"debug without input", memory_request(request_ns::ADebugMessage10Request{})},
+        {"debug x", memory_request(debug_x)},
+        {"alloc", memory_request(alloc)},
+        {"remove", memory_request(remove)},
+        {"capture all", memory_request(request_ns::ACaptureFrameToPngBuffer13Request{})},
+        {"capture three", memory_request(three)},
+        {"reply refuses", memory_request(debug_x), false, 5},
+        {"null request", {1, 2, 3, 4}, true},
+        {"undecodable", {0xFF, 0xFF, 0xFF}},
+    };
+    ReplySeen opening;
+    plugin_r_command_hub_11_0_process_to_native_memory_client_request(nullptr, 0, &opening,
+                                                                      &see_reply);
+    auto* entry = opened_entry<VUDO_PLUGIN_FUNCTION(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY)>(
+        "plugin_c_command_hub_11_0_process_to_native_memory_client_request");
+    if (!entry) return 1;
+    for (const auto& call : calls) {
+        ReplySeen seen;
+        seen.code = call.reply_code;
+        const std::int32_t result = entry(call.null_request ? nullptr : call.request.data(),
+                                          call.request.size(), &seen, &see_reply);
+        print_line(call.label + ": " + std::to_string(result) + " replies " +
+                   std::to_string(seen.replies) + " hex " +
+                   vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
+                       std::span<const std::uint8_t>(seen.bytes)));
+    }
+    return 0;
+}
+
 int crash_scenario() {
     print_line("10_7 calling");
     plugin_r_command_hub_10_7_must_crash();
@@ -164,7 +253,8 @@ int main() {
     if (scenario && *scenario == "sounds") return sounds_scenario();
     if (scenario && *scenario == "capture") return capture_scenario();
     if (scenario && *scenario == "images") return images_scenario();
+    if (scenario && *scenario == "memory") return memory_scenario();
     if (scenario && *scenario == "crash") return crash_scenario();
-    print_line("command-hub-entry-host: --scenario=sounds|capture|images|crash is required");
+    print_line("command-hub-entry-host: --scenario=sounds|capture|images|memory|crash is required");
     return 2;
 }

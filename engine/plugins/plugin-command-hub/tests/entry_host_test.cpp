@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "protoc_decode.hpp"
 #include "test_process.hpp"
 
 namespace {
@@ -200,6 +201,92 @@ TEST(CommandHubRandomImages, SequencesStartAtTheirMaximaAndRefusalsAllocateNothi
     // Hue phase 0 (red 255, green 128, blue 128) comes after each wrap of the phase.
     static const std::regex zero(R"(phase zero images: ([1-9]\d*)\n)");
     EXPECT_TRUE(std::regex_search(run.out, zero)) << run.out;
+}
+
+struct MemoryCase {
+    std::string label;
+    int result;
+    int replies;
+    std::vector<std::string> decoded_has;
+    std::vector<std::string> decoded_lacks = {};
+};
+
+// The shared-memory client commands with no frame store beside the host: the replies, read back
+// by protoc, answer the debug command themselves and carry each frame store call's -1 as a failed
+// response (the entry answering 0); a refused reply, a null request and undecodable bytes are the
+// entry's failures.
+TEST(CommandHubMemoryClient, RepliesDecodeWithProtocAndAMissingFrameStoreIsAFailedResponse) {
+    const auto run = run_host("memory");
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+    const std::string ident_text = ", ident: ProtoSharedMemoryIdent {";
+    const MemoryCase cases[] = {
+        {"empty",
+         0,
+         1,
+         {"a_debug_message_10_response {", "success_shared_memory_10_response {"},
+         {"debug_message_append"}},
+        {"debug without input",
+         0,
+         1,
+         {"success_shared_memory_10_response {"},
+         {"debug_message_append"}},
+        {"debug x", 0, 1, {"debug_message_append: \"native_memory_client append message: x\""}},
+        {"alloc",
+         0,
+         1,
+         {"a_alloc_shared_memory_11_response {", "failed_shared_memory_11_response {",
+          "error_message: \"plugin_r_frame_store_12_0_shared_memory_writer_insert result: -1\""}},
+        {"remove",
+         0,
+         1,
+         {"failed_shared_memory_12_response {",
+          "error_message: \"plugin_r_frame_store_12_1_shared_memory_writer_remove result: -1\""}},
+        {"capture all",
+         0,
+         1,
+         {"failed_shared_memory_13_response {",
+          "plugin_r_frame_store_12_5_shared_memory_writer_ident_vector_filled error: -1"}},
+        {"capture three",
+         0,
+         1,
+         {"success_shared_memory_13_response {", "instance_index: 1", "instance_index: 2",
+          "instance_index: 3",
+          "plugin_r_frame_store_12_3_shared_memory_writer_read_data error: -1"}},
+        {"reply refuses", -1, 1, {"native_memory_client append message: x"}},
+        {"null request", -1, 0, {}},
+        {"undecodable", -1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string prefix = c.label + ": " + std::to_string(c.result) + " replies " +
+                                   std::to_string(c.replies) + " hex ";
+        const std::size_t at = run.out.find("\n" + prefix);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::size_t from = at + 1 + prefix.size();
+        const std::string hex = run.out.substr(from, run.out.find('\n', from) - from);
+        if (c.replies == 0) {
+            EXPECT_EQ(hex, "");
+            continue;
+        }
+        const std::string decoded = protoc_decode_hex(
+            hex,
+            "command.module_live_custom_private.to_shared_memory_client."
+            "command_to_shared_memory_client.CommandToSharedMemoryClientResponse",
+            "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/"
+            "command_to_shared_memory_client.proto");
+        // In the order given: the three identifiers' elements come back in request order.
+        std::size_t after = 0;
+        for (const auto& part : c.decoded_has) {
+            const std::size_t found = decoded.find(part, after);
+            ASSERT_NE(found, std::string::npos) << part << "\n" << decoded;
+            after = found + part.size();
+        }
+        for (const auto& part : c.decoded_lacks)
+            EXPECT_EQ(decoded.find(part), std::string::npos) << part << "\n" << decoded;
+    }
+    EXPECT_NE(run.out.find("i_set_proto_closure error: 5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("request is null"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("proto decode error: "), std::string::npos) << run.out;
 }
 
 TEST(CommandHubEntries, TheCrashEntryEndsTheCallerBySigill) {

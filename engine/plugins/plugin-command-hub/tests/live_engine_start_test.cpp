@@ -14,6 +14,7 @@
 
 #include "dynamic_symbols.hpp"
 #include "host_stage.hpp"
+#include "protoc_decode.hpp"
 #include "real_hub_stage.hpp"
 #include "test_support.hpp"
 
@@ -33,19 +34,6 @@ HostStage::StopWhen past_the_start(const HostStage& stage) {
         return engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
                std::string::npos;
     };
-}
-
-std::string protoc_decode_hex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    test_support::ScratchDirectory scratch;
-    test_support::write_text(scratch / "answer.bin", bytes);
-    return test_support::run_command(
-        std::string(VIRAV_PROTOC) + " --decode=business.parameter_launching.service_parameter." +
-        "ServiceParameterResponse -I" + VIRAV_PROTO_ROOT +
-        " proto_google_orrin/business/parameter_launching/service_parameter.proto < " +
-        (scratch / "answer.bin"));
 }
 
 std::string port_file_of(const HostStage& stage, pid_t pid) {
@@ -79,7 +67,9 @@ TEST_P(LiveEngineStart, PrintsOneLaunchAnswerThatProtocReadsBack) {
     ASSERT_FALSE(hex.empty());
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
 
-    const std::string decoded = protoc_decode_hex(hex);
+    const std::string decoded = protoc_decode_hex(
+        hex, "business.parameter_launching.service_parameter.ServiceParameterResponse",
+        "proto_google_orrin/business/parameter_launching/service_parameter.proto");
     const std::string port = port_file_of(*stage, run.pid);
     ASSERT_FALSE(port.empty()) << run.out;
     EXPECT_NE(decoded.find("current_web_socket_listening_port: " + port + "\n"), std::string::npos)
