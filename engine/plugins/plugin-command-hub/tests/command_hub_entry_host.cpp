@@ -7,6 +7,10 @@
 //                       equal <0|1>", then how many images of one sequence had the hue of phase 0;
 //   --scenario=memory   shared-memory client commands (11_0) with no frame store beside the
 //                       host: "<label>: <result> replies <n> hex <reply bytes>";
+//   --scenario=memory-store  the same beside the frame store plug-in: two channels allocated
+//                       (one twice), a frame written to each through the frame store's stub, a
+//                       capture of three identifiers whose second has no channel (its PNGs are
+//                       written to --png-directory), the capture of every channel and a removal;
 //   --scenario=crash    the crash entry (10_7); nothing after it is printed.
 // A stub answers 0 when it called the entry; the entries' own results for the refused calls come
 // from the library that the stubs opened.
@@ -14,10 +18,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "opened_entry.hpp"
+#include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
@@ -239,6 +247,88 @@ int memory_scenario() {
     return 0;
 }
 
+using MemoryEntry = VUDO_PLUGIN_FUNCTION(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY);
+
+// Sends one request through the entry and prints its line; gives the reply's bytes.
+std::vector<std::uint8_t> memory_call(MemoryEntry* entry, const std::string& label,
+                                      const std::vector<std::uint8_t>& request) {
+    ReplySeen seen;
+    const std::int32_t result = entry(request.data(), request.size(), &seen, &see_reply);
+    print_line(label + ": " + std::to_string(result) + " replies " + std::to_string(seen.replies) +
+               " hex " +
+               vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
+                   std::span<const std::uint8_t>(seen.bytes)));
+    return seen.bytes;
+}
+
+// Each element's PNG of a capture response as <directory>/element-<n>.png.
+void write_pngs(const std::vector<std::uint8_t>& reply, const std::string& directory) {
+    namespace element_ns = ::vudo_google_proto::business::shared_memory_proto::
+        image_png_buffer_array_with_ident::image_png_buffer_array_with_ident::
+            image_png_buffer_with_ident_element::image_png_response_either_data;
+    auto response =
+        memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse::decode(
+            reply);
+    if (!response || !response->to_shared_memory_client_response_either_data ||
+        response->to_shared_memory_client_response_either_data->index() != 3)
+        return;
+    const auto& either = std::get<3>(*response->to_shared_memory_client_response_either_data)
+                             .value.to_shared_memory_response_either_state_data_13;
+    if (!either || either->index() != 0) return;
+    int n = 0;
+    for (const auto& element :
+         std::get<0>(*either).value.image_png_array_message.image_png_vec_result) {
+        ++n;
+        const auto& image = element.image_png_response_either_data;
+        if (!image || !std::holds_alternative<element_ns::ProtoImagePngWithRotationBuffer>(*image))
+            continue;
+        const auto& png = std::get<element_ns::ProtoImagePngWithRotationBuffer>(*image)
+                              .value.proto_image_png_buffer;
+        std::ofstream(directory + "/element-" + std::to_string(n) + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+}
+
+int memory_store_scenario() {
+    const auto directory = vizuzaror_base::ProgramInput::filter_from_input_prefix("png-directory");
+    if (!directory) return 1;
+    ReplySeen opening;
+    plugin_r_command_hub_11_0_process_to_native_memory_client_request(nullptr, 0, &opening,
+                                                                      &see_reply);
+    auto* entry = opened_entry<MemoryEntry>(
+        "plugin_c_command_hub_11_0_process_to_native_memory_client_request");
+    if (!entry) return 1;
+    request_ns::AAllocSharedMemory11Request alloc_one;
+    alloc_one.value.shared_memory_field = tencent_ident(1);
+    request_ns::AAllocSharedMemory11Request alloc_three;
+    alloc_three.value.shared_memory_field = tencent_ident(3);
+    memory_call(entry, "alloc 1", memory_request(alloc_one));
+    memory_call(entry, "alloc 1 again", memory_request(alloc_one));
+    memory_call(entry, "alloc 3", memory_request(alloc_three));
+    for (const std::uint32_t instance : {1u, 3u}) {
+        const auto ident = tencent_ident(instance).encode_to_vec();
+        std::vector<std::uint8_t> pixels(32 * 16 * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * instance);
+        print_line("write " + std::to_string(instance) + ": " +
+                   std::to_string(plugin_r_frame_store_12_2_shared_memory_writer_write_data(
+                       ident.data(), ident.size(), pixels.data(), 32, 16, 4, 0, true)));
+    }
+    request_ns::ACaptureFrameToPngBuffer13Request three;
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        three.value.capturing_shared_memory_ident.push_back(tencent_ident(i));
+    write_pngs(memory_call(entry, "capture three", memory_request(three)), *directory);
+    memory_call(entry, "capture all",
+                memory_request(request_ns::ACaptureFrameToPngBuffer13Request{}));
+    request_ns::ARemoveSharedMemory12Request remove;
+    remove.value.shared_memory_field = tencent_ident(1);
+    memory_call(entry, "remove 1", memory_request(remove));
+    memory_call(entry, "capture after remove",
+                memory_request(request_ns::ACaptureFrameToPngBuffer13Request{}));
+    return 0;
+}
+
 int crash_scenario() {
     print_line("10_7 calling");
     plugin_r_command_hub_10_7_must_crash();
@@ -254,7 +344,10 @@ int main() {
     if (scenario && *scenario == "capture") return capture_scenario();
     if (scenario && *scenario == "images") return images_scenario();
     if (scenario && *scenario == "memory") return memory_scenario();
+    if (scenario && *scenario == "memory-store") return memory_store_scenario();
     if (scenario && *scenario == "crash") return crash_scenario();
-    print_line("command-hub-entry-host: --scenario=sounds|capture|images|memory|crash is required");
+    print_line(
+        "command-hub-entry-host: --scenario=sounds|capture|images|memory|memory-store|crash is "
+        "required");
     return 2;
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -19,7 +20,9 @@
 namespace {
 
 test_support::ProcessOutput run_host(const std::string& scenario,
-                                     const std::vector<std::string>& settings = {}) {
+                                     const std::vector<std::string>& settings = {},
+                                     const std::string& host = ENTRY_HOST,
+                                     const std::vector<std::string>& arguments = {}) {
     const auto root = std::filesystem::path(::testing::TempDir()) /
                       ("entry-" + scenario + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
@@ -31,8 +34,9 @@ test_support::ProcessOutput run_host(const std::string& scenario,
     }
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
     env.insert(env.end(), settings.begin(), settings.end());
-    auto out =
-        test_support::run_capture({ENTRY_HOST, "--scenario=" + scenario, "--log-level=info"}, &env);
+    std::vector<std::string> argv = {host, "--scenario=" + scenario, "--log-level=info"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto out = test_support::run_capture(argv, &env);
     std::filesystem::remove_all(root);
     return out;
 }
@@ -203,6 +207,33 @@ TEST(CommandHubRandomImages, SequencesStartAtTheirMaximaAndRefusalsAllocateNothi
     EXPECT_TRUE(std::regex_search(run.out, zero)) << run.out;
 }
 
+// The reply bytes of the host's line that starts with `prefix`, as hex; nullopt without that
+// line.
+std::optional<std::string> hex_after(const std::string& out, const std::string& prefix) {
+    const std::size_t at = out.find("\n" + prefix);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + 1 + prefix.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+std::string decoded_response(const std::string& hex) {
+    return protoc_decode_hex(hex,
+                             "command.module_live_custom_private.to_shared_memory_client."
+                             "command_to_shared_memory_client.CommandToSharedMemoryClientResponse",
+                             "proto_google_orrin/command/module_live_custom_private/"
+                             "to_shared_memory_client/command_to_shared_memory_client.proto");
+}
+
+// Each part occurs after the one before it.
+void expect_in_order(const std::string& decoded, const std::vector<std::string>& parts) {
+    std::size_t after = 0;
+    for (const auto& part : parts) {
+        const std::size_t found = decoded.find(part, after);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << decoded;
+        after = found + part.size();
+    }
+}
+
 struct MemoryCase {
     std::string label;
     int result;
@@ -258,35 +289,70 @@ TEST(CommandHubMemoryClient, RepliesDecodeWithProtocAndAMissingFrameStoreIsAFail
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string prefix = c.label + ": " + std::to_string(c.result) + " replies " +
-                                   std::to_string(c.replies) + " hex ";
-        const std::size_t at = run.out.find("\n" + prefix);
-        ASSERT_NE(at, std::string::npos) << run.out;
-        const std::size_t from = at + 1 + prefix.size();
-        const std::string hex = run.out.substr(from, run.out.find('\n', from) - from);
+        const auto hex = hex_after(run.out, c.label + ": " + std::to_string(c.result) +
+                                                " replies " + std::to_string(c.replies) + " hex ");
+        ASSERT_TRUE(hex) << run.out;
         if (c.replies == 0) {
-            EXPECT_EQ(hex, "");
+            EXPECT_EQ(*hex, "");
             continue;
         }
-        const std::string decoded = protoc_decode_hex(
-            hex,
-            "command.module_live_custom_private.to_shared_memory_client."
-            "command_to_shared_memory_client.CommandToSharedMemoryClientResponse",
-            "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/"
-            "command_to_shared_memory_client.proto");
+        const std::string decoded = decoded_response(*hex);
         // In the order given: the three identifiers' elements come back in request order.
-        std::size_t after = 0;
-        for (const auto& part : c.decoded_has) {
-            const std::size_t found = decoded.find(part, after);
-            ASSERT_NE(found, std::string::npos) << part << "\n" << decoded;
-            after = found + part.size();
-        }
+        expect_in_order(decoded, c.decoded_has);
         for (const auto& part : c.decoded_lacks)
             EXPECT_EQ(decoded.find(part), std::string::npos) << part << "\n" << decoded;
     }
     EXPECT_NE(run.out.find("i_set_proto_closure error: 5"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("request is null"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("proto decode error: "), std::string::npos) << run.out;
+}
+
+// Beside the real frame store: an allocation gives new reader information and a second one the
+// existing channel's; written frames come back as PNGs that pngcheck passes; a capture of three
+// identifiers whose second has no channel gives three elements in order, the second with the
+// frame store's error; a capture of everything lists the channels held, before and after a
+// removal.
+TEST(CommandHubMemoryClient, TheFrameStoreAnswersAllocationsCapturesAndRemovals) {
+    test_support::ScratchDirectory pngs;
+    const auto run =
+        run_host("memory-store", {}, STORE_ENTRY_HOST, {"--png-directory=" + pngs.path()});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+    EXPECT_NE(run.out.find("\nwrite 1: 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nwrite 3: 0\n"), std::string::npos) << run.out;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"alloc 1", {"success_shared_memory_11_response {", "new_reader_necessary_info {"}},
+        {"alloc 1 again", {"success_shared_memory_11_response {", "already_exist_info {"}},
+        {"alloc 3", {"new_reader_necessary_info {"}},
+        {"capture three",
+         {"success_shared_memory_13_response {", "instance_index: 1",
+          "proto_image_png_with_rotation_buffer {", "instance_index: 2",
+          "error_message: \"generate_png_response_element_with_ident error: ", "instance_index: 3",
+          "proto_image_png_with_rotation_buffer {"}},
+        {"capture all", {"instance_index: 1", "instance_index: 3"}},
+        {"remove 1", {"success_shared_memory_12_response {"}},
+        {"capture after remove", {"instance_index: 3"}},
+    };
+    for (const auto& [label, parts] : cases) {
+        SCOPED_TRACE(label);
+        const auto hex = hex_after(run.out, label + ": 0 replies 1 hex ");
+        ASSERT_TRUE(hex) << run.out;
+        const std::string decoded = decoded_response(*hex);
+        expect_in_order(decoded, parts);
+        if (label == "capture all" || label == "capture after remove") {
+            EXPECT_EQ(test_support::count_of(decoded, "image_png_vec_result {"),
+                      label == "capture all" ? 2u : 1u)
+                << decoded;
+        }
+        if (label == "capture three") {
+            EXPECT_EQ(test_support::count_of(decoded, "image_png_vec_result {"), 3u) << decoded;
+        }
+    }
+    for (const std::string element : {"element-1.png", "element-3.png"}) {
+        const auto checked = test_support::run_command("pngcheck " + (pngs / element) + " 2>&1");
+        EXPECT_NE(checked.find("OK: "), std::string::npos) << checked;
+        EXPECT_NE(checked.find("(32x16, 32-bit RGB+alpha"), std::string::npos) << checked;
+    }
+    EXPECT_FALSE(std::filesystem::exists(pngs / "element-2.png"));
 }
 
 TEST(CommandHubEntries, TheCrashEntryEndsTheCallerBySigill) {
