@@ -11,6 +11,10 @@
 //                       (one twice), a frame written to each through the frame store's stub, a
 //                       capture of three identifiers whose second has no channel (its PNGs are
 //                       written to --png-directory), the capture of every channel and a removal;
+//   --scenario=memory-reader  beside the frame store: allocates a channel through 11_0, prints
+//                       "reader <hex of its reader information>", and after "go" on standard
+//                       input writes test frames 0 to 30 through the frame store's own entry,
+//                       then prints "written" and ends at the end of its input;
 //   --scenario=crash    the crash entry (10_7); nothing after it is printed.
 // A stub answers 0 when it called the entry; the entries' own results for the refused calls come
 // from the library that the stubs opened.
@@ -19,12 +23,15 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <span>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "opened_entry.hpp"
+#include "programs/test_frame.hpp"
 #include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
@@ -329,6 +336,58 @@ int memory_store_scenario() {
     return 0;
 }
 
+int memory_reader_scenario() {
+    namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::
+        shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+    namespace alloc_response_ns = memory_client::to_shared_memory_11_alloc_shared_memory::
+        to_shared_memory11_alloc_shared_memory_response::
+            to_shared_memory_response_either_state_data_11;
+    ReplySeen opening;
+    plugin_r_command_hub_11_0_process_to_native_memory_client_request(nullptr, 0, &opening,
+                                                                      &see_reply);
+    auto* entry = opened_entry<MemoryEntry>(
+        "plugin_c_command_hub_11_0_process_to_native_memory_client_request");
+    if (!entry) return 1;
+    request_ns::AAllocSharedMemory11Request alloc;
+    alloc.value.shared_memory_field = tencent_ident(5);
+    const auto reply = memory_call(entry, "alloc 5", memory_request(alloc));
+    auto response =
+        memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse::decode(
+            reply);
+    if (!response || response->to_shared_memory_client_response_either_data->index() != 1) return 1;
+    const auto& either = std::get<1>(*response->to_shared_memory_client_response_either_data)
+                             .value.to_shared_memory_response_either_state_data_11;
+    if (!either || either->index() != 0) return 1;
+    const auto& result = std::get<alloc_response_ns::SuccessSharedMemory11Response>(*either)
+                             .value.reader_insert_result;
+    if (!result.reader_alloc_either_data_result ||
+        !std::holds_alternative<alloc_ns::NewReaderNecessaryInfo>(
+            *result.reader_alloc_either_data_result))
+        return 1;
+    const auto info =
+        std::get<alloc_ns::NewReaderNecessaryInfo>(*result.reader_alloc_either_data_result)
+            .value.encode_to_vec();
+    print_line("reader " + vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
+                               std::span<const std::uint8_t>(info)));
+    std::string line;
+    if (!std::getline(std::cin, line) || line != "go") return 1;
+    // The store's own entry, for its answer: a frame is dropped while every slot is marked.
+    auto* write = opened_entry<decltype(plugin_r_frame_store_12_2_shared_memory_writer_write_data)>(
+        "plugin_c_frame_store_12_2_shared_memory_writer_write_data", FRAME_STORE_FILE);
+    if (!write) return 1;
+    const auto ident = tencent_ident(5).encode_to_vec();
+    std::vector<std::uint8_t> frame(64 * 32 * 4);
+    for (std::uint64_t sequence = 0; sequence <= 30; ++sequence) {
+        shm_test_frame::fill(frame, sequence);
+        while (write(ident.data(), ident.size(), frame.data(), 64, 32, 4, 0, true) != 0)
+            std::this_thread::yield();
+    }
+    print_line("written");
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 int crash_scenario() {
     print_line("10_7 calling");
     plugin_r_command_hub_10_7_must_crash();
@@ -345,9 +404,11 @@ int main() {
     if (scenario && *scenario == "images") return images_scenario();
     if (scenario && *scenario == "memory") return memory_scenario();
     if (scenario && *scenario == "memory-store") return memory_store_scenario();
+    if (scenario && *scenario == "memory-reader") return memory_reader_scenario();
     if (scenario && *scenario == "crash") return crash_scenario();
     print_line(
-        "command-hub-entry-host: --scenario=sounds|capture|images|memory|memory-store|crash is "
+        "command-hub-entry-host: "
+        "--scenario=sounds|capture|images|memory|memory-store|memory-reader|crash is "
         "required");
     return 2;
 }

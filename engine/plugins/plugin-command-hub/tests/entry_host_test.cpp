@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
 #include "protoc_decode.hpp"
 #include "test_process.hpp"
 
@@ -353,6 +354,27 @@ TEST(CommandHubMemoryClient, TheFrameStoreAnswersAllocationsCapturesAndRemovals)
         EXPECT_NE(checked.find("(32x16, 32-bit RGB+alpha"), std::string::npos) << checked;
     }
     EXPECT_FALSE(std::filesystem::exists(pngs / "element-2.png"));
+}
+
+// The reader information of an allocation made through 11_0 opens in another process, which
+// follows the frames written to the channel to the last one, none torn.
+TEST(CommandHubMemoryClient, AnAllocationsReaderInformationOpensInAnotherProcess) {
+    test_support::ScratchDirectory root;
+    ::setenv("VIRAV_DATA_ROOT", root.path().c_str(), 1);
+    shm_test::ChildProcess host({STORE_ENTRY_HOST, "--scenario=memory-reader"});
+    const auto reader_line = host.read_line_starting("reader ");
+    ASSERT_TRUE(reader_line);
+    shm_test::ChildProcess reader({RENDER_VIEW_READER, reader_line->substr(7), "30"});
+    ASSERT_EQ(reader.read_line_starting("ready"), "ready");
+    host.write_line("go");
+    ASSERT_EQ(host.read_line_starting("written"), "written");
+    const auto summary = reader.read_line_starting("reads ");
+    ASSERT_TRUE(summary);
+    EXPECT_NE(summary->find(" bad 0 backwards 0 last 30"), std::string::npos) << *summary;
+    EXPECT_EQ(reader.wait(), 0);
+    host.close_input();
+    EXPECT_EQ(host.wait(), 0);
+    ::unsetenv("VIRAV_DATA_ROOT");
 }
 
 TEST(CommandHubEntries, TheCrashEntryEndsTheCallerBySigill) {
