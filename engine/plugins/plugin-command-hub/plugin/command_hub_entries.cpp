@@ -3,6 +3,7 @@
 // otherwise stores its twin's flag. No exception leaves a twin.
 
 #include "class_sound_ident_state_manager.hpp"
+#include "effect_allow_live_process.hpp"
 #include "live_engine_online.hpp"
 #include "must_crash.hpp"
 #include "processor_request_frame_memory.hpp"
@@ -77,4 +78,11 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
     VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
     return plugin_g_command_hub_11_0_process_to_native_memory_client_request VUDO_PLUGIN_ARGS(
         VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
+    return plugin_g_command_hub_10_1_effect_allow_live_process_video_buffer VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_BYTES);
 }

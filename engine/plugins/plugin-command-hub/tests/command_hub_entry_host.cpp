@@ -15,6 +15,8 @@
 //                       "reader <hex of its reader information>", and after "go" on standard
 //                       input writes test frames 0 to 30 through the frame store's own entry,
 //                       then prints "written" and ends at the end of its input;
+//   --scenario=allow    the processing permission (10_1) for each engine alternative, an empty
+//                       buffer, undecodable bytes and a null buffer: "allow <label>: <result>";
 //   --scenario=crash    the crash entry (10_7); nothing after it is printed.
 // A stub answers 0 when it called the entry; the entries' own results for the refused calls come
 // from the library that the stubs opened.
@@ -34,6 +36,7 @@
 #include "programs/test_frame.hpp"
 #include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -388,6 +391,40 @@ int memory_reader_scenario() {
     return 0;
 }
 
+int allow_scenario() {
+    namespace enabled_ns = ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info;
+    namespace engine_ns = enabled_ns::process_enabled_info::engine_pointer_either_data;
+    const auto encoded = [](enabled_ns::process_enabled_info::EnginePointerEitherData engine) {
+        enabled_ns::ProcessEnabledInfo info;
+        info.engine_pointer_either_data = std::move(engine);
+        return info.encode_to_vec();
+    };
+    struct AllowCall {
+        std::string label;
+        std::vector<std::uint8_t> buffer;
+        bool null_buffer = false;
+    };
+    const AllowCall calls[] = {
+        {"vidoz", encoded(engine_ns::EnginePointerVidoz{7})},
+        {"tencent", encoded(engine_ns::EnginePointerTencent{8})},
+        {"zgo", encoded(engine_ns::EngineContextZgo{"z"})},
+        {"volcano", encoded(engine_ns::EngineContextVolcano{"v"})},
+        {"empty", {}},
+        {"undecodable", {0xFF, 0xFF}},
+        {"null", {1, 2}, true},
+    };
+    (void)plugin_r_command_hub_10_1_effect_allow_live_process_video_buffer(nullptr, 0);
+    auto* entry = opened_entry<VUDO_PLUGIN_FUNCTION(VUDO_PLUGIN_FORM_BYTES)>(
+        "plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer");
+    if (!entry) return 1;
+    for (const auto& call : calls) {
+        const std::int32_t result =
+            entry(call.null_buffer ? nullptr : call.buffer.data(), call.buffer.size());
+        print_line("allow " + call.label + ": " + std::to_string(result));
+    }
+    return 0;
+}
+
 int crash_scenario() {
     print_line("10_7 calling");
     plugin_r_command_hub_10_7_must_crash();
@@ -405,10 +442,11 @@ int main() {
     if (scenario && *scenario == "memory") return memory_scenario();
     if (scenario && *scenario == "memory-store") return memory_store_scenario();
     if (scenario && *scenario == "memory-reader") return memory_reader_scenario();
+    if (scenario && *scenario == "allow") return allow_scenario();
     if (scenario && *scenario == "crash") return crash_scenario();
     print_line(
         "command-hub-entry-host: "
-        "--scenario=sounds|capture|images|memory|memory-store|memory-reader|crash is "
+        "--scenario=sounds|capture|images|memory|memory-store|memory-reader|allow|crash is "
         "required");
     return 2;
 }

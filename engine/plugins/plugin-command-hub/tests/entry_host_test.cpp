@@ -7,10 +7,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,13 @@
 #include "test_process.hpp"
 
 namespace {
+
+std::string engine_host_e2e_read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 test_support::ProcessOutput run_host(const std::string& scenario,
                                      const std::vector<std::string>& settings = {},
@@ -375,6 +384,43 @@ TEST(CommandHubMemoryClient, AnAllocationsReaderInformationOpensInAnotherProcess
     host.close_input();
     EXPECT_EQ(host.wait(), 0);
     ::unsetenv("VIRAV_DATA_ROOT");
+}
+
+// The processing permission goes to the live plug-in of the message's engine: beside the Vidoz
+// and Tencent adapter fixtures (which log their calls) those two are reached with the buffer
+// unchanged, an empty buffer being the Vidoz default; the Zgo and Volcano plug-ins are missing,
+// and bytes that do not decode or a null buffer reach nobody.
+TEST(CommandHubEntries, ThePermissionGoesToTheLivePlugInOfItsEngine) {
+    test_support::ScratchDirectory stage;
+    namespace fs = std::filesystem;
+    const fs::path host = fs::path(stage.path()) / fs::path(ENTRY_HOST).filename();
+    fs::copy_file(ENTRY_HOST, host);
+    fs::copy_file(fs::path(ENTRY_HOST).parent_path() / PLUGIN_FILE,
+                  fs::path(stage.path()) / PLUGIN_FILE);
+    for (const std::string library : {"plugin-vidoz-adapter", "plugin-trtc-adapter"}) {
+        const std::string file = "lib" + library + "-" VIRAV_TARGET_TRIPLE VIRAV_SHARED_SUFFIX;
+        fs::copy_file(fs::path(ENGINE_HOST_FIXTURE_DIR) / file, fs::path(stage.path()) / file);
+    }
+    const std::string call_log = stage / "calls.txt";
+    const auto run = run_host("allow", {"VIRAV_FIXTURE_CALL_LOG=" + call_log}, host.string());
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+    for (const std::string line :
+         {"allow vidoz: 0\n", "allow tencent: 0\n", "allow zgo: -1\n", "allow volcano: -1\n",
+          "allow empty: 0\n", "allow undecodable: -1\n", "allow null: -1\n"})
+        EXPECT_NE(run.out.find("\n" + line), std::string::npos) << line << run.out;
+    EXPECT_NE(run.out.find("allow_process_video_buffer error: -1"), std::string::npos) << run.out;
+    std::string calls;
+    std::istringstream lines(engine_host_e2e_read(call_log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("_20_0_allow_process_video_buffer") != std::string::npos)
+            calls += line.substr(line.find(' ') + 1) + "\n";
+    }
+    EXPECT_EQ(calls,
+              // The stub call that opens the library: an empty buffer.
+              "vidoz_adapter_20_0_allow_process_video_buffer(null,0)\n"
+              "vidoz_adapter_20_0_allow_process_video_buffer(set,2)\n"
+              "trtc_adapter_20_0_allow_process_video_buffer(set,2)\n"
+              "vidoz_adapter_20_0_allow_process_video_buffer(null,0)\n");
 }
 
 TEST(CommandHubEntries, TheCrashEntryEndsTheCallerBySigill) {
