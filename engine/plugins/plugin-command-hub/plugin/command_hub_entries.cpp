@@ -1,7 +1,14 @@
 // The plug-in's C entries: the registry hand-over and the entries of the stub table, each
-// forwarding to its plugin_g_ twin. No exception leaves a twin.
+// forwarding to its plugin_g_ twin, except 50_0, which answers a null out pointer with -15 and
+// otherwise stores its twin's flag. No exception leaves a twin.
 
+#include "class_sound_ident_state_manager.hpp"
+#include "effect_allow_live_process.hpp"
 #include "live_engine_online.hpp"
+#include "must_crash.hpp"
+#include "processor_request_frame_memory.hpp"
+#include "random_image_storage.hpp"
+#include "video_capture_access.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 #include "wrapped_request_entries.hpp"
 
@@ -37,4 +44,45 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
     plugin_c_command_hub_13_1_video_render_web_page_check_self_online_future
     VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_HANDLE) {
     return plugin_g_command_hub_13_1_video_render_web_page_check_self_online_future(handle);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_10_7_must_crash() {
+    plugin_g_command_hub_10_7_must_crash();
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_50_0_valid_has_video_capture_access
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_OUT_FLAG) {
+    if (!out_flag) return -15;
+    *out_flag = plugin_g_command_hub_50_0_valid_has_video_capture_access();
+    return 0;
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_command_hub_17_0_storage_stopped_class_sound_ident(std::int32_t ident) {
+    return plugin_g_command_hub_17_0_storage_stopped_class_sound_ident(ident);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_17_1_class_sound_ident_playable(
+    std::int32_t ident, bool* out_stopped) {
+    return plugin_g_command_hub_17_1_class_sound_ident_playable(ident, out_stopped);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_11_1_generate_random_image_buffer
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_RANDOM_IMAGE) {
+    return plugin_g_command_hub_11_1_generate_random_image_buffer VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_RANDOM_IMAGE);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_command_hub_11_0_process_to_native_memory_client_request
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
+    return plugin_g_command_hub_11_0_process_to_native_memory_client_request VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
+    return plugin_g_command_hub_10_1_effect_allow_live_process_video_buffer VUDO_PLUGIN_ARGS(
+        VUDO_PLUGIN_FORM_BYTES);
 }

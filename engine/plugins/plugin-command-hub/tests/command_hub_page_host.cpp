@@ -9,7 +9,6 @@
 //                       library the stubs opened) and 13_1.
 // Each outcome is one line on standard output.
 
-#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "opened_entry.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -140,14 +140,6 @@ int answer_scenario() {
                std::to_string(dropped->get_future().wait_for(std::chrono::seconds(0)) ==
                               std::future_status::ready));
     return 0;
-}
-
-// An entry of the library that the stubs opened, for its own result, which no stub passes on.
-template <class Entry>
-Entry* opened_entry(const char* name) {
-    const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / PLUGIN_FILE;
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    return library ? reinterpret_cast<Entry*>(::dlsym(library, name)) : nullptr;
 }
 
 // The entries' own results for a request to the type: 12_0, 12_1 and 12_2 in turn, each with

@@ -14,6 +14,8 @@
 
 #include "dynamic_symbols.hpp"
 #include "host_stage.hpp"
+#include "protoc_decode.hpp"
+#include "real_hub_stage.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -32,30 +34,6 @@ HostStage::StopWhen past_the_start(const HostStage& stage) {
         return engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
                std::string::npos;
     };
-}
-
-// A stage with the real plug-in in place of its fixture and, when told, without one more.
-std::unique_ptr<HostStage> real_hub_stage(const std::string& left_out = "") {
-    std::vector<std::string> fixtures;
-    for (const auto& name : engine_host_e2e::all_fixtures())
-        if (name != "plugin-command-hub" && name != left_out) fixtures.push_back(name);
-    auto stage = std::make_unique<HostStage>(fixtures);
-    fs::create_symlink(COMMAND_HUB_PLUGIN,
-                       stage->dir() / engine_host_e2e::fixture_file_name("plugin-command-hub"));
-    return stage;
-}
-
-std::string protoc_decode_hex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    test_support::ScratchDirectory scratch;
-    test_support::write_text(scratch / "answer.bin", bytes);
-    return test_support::run_command(
-        std::string(VIRAV_PROTOC) + " --decode=business.parameter_launching.service_parameter." +
-        "ServiceParameterResponse -I" + VIRAV_PROTO_ROOT +
-        " proto_google_orrin/business/parameter_launching/service_parameter.proto < " +
-        (scratch / "answer.bin"));
 }
 
 std::string port_file_of(const HostStage& stage, pid_t pid) {
@@ -89,7 +67,9 @@ TEST_P(LiveEngineStart, PrintsOneLaunchAnswerThatProtocReadsBack) {
     ASSERT_FALSE(hex.empty());
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
 
-    const std::string decoded = protoc_decode_hex(hex);
+    const std::string decoded = protoc_decode_hex(
+        hex, "business.parameter_launching.service_parameter.ServiceParameterResponse",
+        "proto_google_orrin/business/parameter_launching/service_parameter.proto");
     const std::string port = port_file_of(*stage, run.pid);
     ASSERT_FALSE(port.empty()) << run.out;
     EXPECT_NE(decoded.find("current_web_socket_listening_port: " + port + "\n"), std::string::npos)
@@ -130,12 +110,18 @@ TEST(CommandHubExports, OnlyPlugInEntriesAreDynamicSymbols) {
     ASSERT_FALSE(names.empty());
     for (const auto& name : names) EXPECT_EQ(name.rfind("plugin_", 0), 0u) << name;
     for (const std::string entry :
-         {"plugin_c_command_hub_09_0_set_env_ref",
+         {"plugin_c_command_hub_09_0_set_env_ref", "plugin_c_command_hub_10_7_must_crash",
+          "plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer",
+          "plugin_c_command_hub_11_0_process_to_native_memory_client_request",
+          "plugin_c_command_hub_11_1_generate_random_image_buffer",
           "plugin_c_command_hub_12_0_launch_wrapped_request_live_engine_callback",
           "plugin_c_command_hub_12_1_launch_wrapped_request_live_engine_blocking",
           "plugin_c_command_hub_12_2_launch_wrapped_request_live_engine_promised",
           "plugin_c_command_hub_13_0_live_engine_check_self_online",
-          "plugin_c_command_hub_13_1_video_render_web_page_check_self_online_future"})
+          "plugin_c_command_hub_13_1_video_render_web_page_check_self_online_future",
+          "plugin_c_command_hub_17_0_storage_stopped_class_sound_ident",
+          "plugin_c_command_hub_17_1_class_sound_ident_playable",
+          "plugin_c_command_hub_50_0_valid_has_video_capture_access"})
         EXPECT_EQ(names.count(entry), 1u) << entry;
 }
 

@@ -75,8 +75,9 @@ const cases = {
       const callback = await nextDisplay(page);
       assert.deepEqual([callback.set, callback.text], ['vidoz', 'vidoz event']);
       answerDisplay(page, callback);
-      const first = await nextDisplay(page);
-      const second = await nextDisplay(page);
+      // The promised requests are sent from the runtime's tasks, so either may come first.
+      const [first, second] = [await nextDisplay(page), await nextDisplay(page)].sort(
+        (a, b) => a.text.localeCompare(b.text));
       assert.deepEqual([first.text, second.text], ['promised first', 'promised second']);
       assert.notEqual(first.request.context_id, second.request.context_id);
       answerDisplay(page, second);
