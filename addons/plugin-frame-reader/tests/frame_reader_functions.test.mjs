@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { crc32 } from 'node:zlib';
@@ -29,10 +29,10 @@ function logsBelow(dir) {
 }
 
 // A script in a node process of its own, registered under a fresh root; its output and logs.
-function inChild(body) {
+function inChild(body, addonFile = addonPath) {
   const dir = mkdtempSync(join(tmpdir(), 'frame-reader-child-'));
   try {
-    const script = `const addon = require(${JSON.stringify(addonPath)});
+    const script = `const addon = require(${JSON.stringify(addonFile)});
 addon.m_closure_alloc_reader_manager(${JSON.stringify(dir)}, 'child', 'info', false);
 ${body}`;
     const run = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: 60000 });
@@ -196,13 +196,33 @@ test('reader information that does not decode throws the entry result', () => {
     { message: 'plugin_g_frame_reader_40_00_alloc_or_get_frame_reader_with_proto_info err: -1' });
 });
 
-test('without the command hub a random read holds only the read error -1', () => {
+test('beside the command hub a random read is the hub\'s test image', () => {
   const frame = addon.m_closure_read_random_data_copied(64, 0);
-  assert.deepEqual(Object.keys(frame), ['m_read_error']);
-  assert.equal(frame.m_read_error, 'i_read_closure err: -1, i_ticket: 0x40');
-  const target = {};
-  addon.m_closure_set_random_data_copied(32, target);
-  assert.equal(target.m_read_error, 'i_read_closure err: -1, i_ticket: 0x20');
+  assert.equal(frame.m_read_error, undefined, frame.m_read_error);
+  assert.equal(frame.m_is_rgba, true);
+  assert.equal(frame.m_rotation, 0);
+  assert.ok(frame.m_width > 0 && frame.m_height > 0, `${frame.m_width} x ${frame.m_height}`);
+  assert.equal(frame.m_frame_size_u8_count, frame.m_width * frame.m_height * 4);
+});
+
+test('without the command hub a random read holds only the read error -1', () => {
+  // A copy of the add-on in a directory of its own has no command hub beside it.
+  const alone = mkdtempSync(join(tmpdir(), 'frame-reader-alone-'));
+  try {
+    copyFileSync(addonPath, join(alone, 'plugin-frame-reader.node'));
+    const run = inChild(`
+const frame = addon.m_closure_read_random_data_copied(64, 0);
+console.log(JSON.stringify(Object.keys(frame)), frame.m_read_error);
+const target = {};
+addon.m_closure_set_random_data_copied(32, target);
+console.log(target.m_read_error);
+`, join(alone, 'plugin-frame-reader.node'));
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    assert.match(run.stdout, /^\["m_read_error"\] i_read_closure err: -1, i_ticket: 0x40$/m);
+    assert.match(run.stdout, /^i_read_closure err: -1, i_ticket: 0x20$/m);
+  } finally {
+    rmSync(alone, { recursive: true, force: true });
+  }
 });
 
 test('the integer round trip, the log line, the listing and the host text under plain node', () => {
