@@ -400,7 +400,9 @@ void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame
     {
         std::lock_guard guard(lock_);
         const auto found = remote_views_.find(user);
-        if (found == remote_views_.end() || !found->second.viewing || !found->second.render) return;
+        if (found == remote_views_.end() || !found->second.viewing || !found->second.render ||
+            found->second.muted || media_.all_remote_video_muted)
+            return;
         render = found->second.render;
         format = found->second.format;
         first = !std::exchange(found->second.first_shown, true);
@@ -456,7 +458,7 @@ void CloudInstance::share_video_state() {
     {
         std::lock_guard guard(lock_);
         seat = seat_;
-        available = camera_on_ && role_ == TRTCRoleAnchor;
+        available = camera_on_ && role_ == TRTCRoleAnchor && !media_.local_video_muted;
     }
     if (seat) seat->set_video(available);
 }
@@ -572,6 +574,145 @@ std::int32_t CloudInstance::enableLocalVideoCustomProcess(bool enable, TRTCVideo
     process_enabled_ = enable;
     if (enable) process_format_ = format;
     return 0;
+}
+
+namespace {
+
+std::string render_text(const TRTCRenderParams& params) {
+    return fmt::format("rotation: {}, fillMode: {}, mirrorType: {}",
+                       static_cast<int>(params.rotation), static_cast<int>(params.fillMode),
+                       static_cast<int>(params.mirrorType));
+}
+
+}  // namespace
+
+void CloudInstance::setLocalRenderParams(const TRTCRenderParams& params) {
+    log("setLocalRenderParams " + render_text(params));
+    std::lock_guard guard(lock_);
+    media_.local_render = params;
+}
+
+void CloudInstance::setRemoteRenderParams(const char* userId, TRTCVideoStreamType streamType,
+                                          const TRTCRenderParams& params) {
+    log(fmt::format("setRemoteRenderParams {} stream: {}, {}", text_of(userId),
+                    static_cast<int>(streamType), render_text(params)));
+}
+
+void CloudInstance::setVideoEncoderParam(const TRTCVideoEncParam& params) {
+    log(
+        fmt::format("setVideoEncoderParam resolution {}, resMode {}, fps {}, bitrate {}, "
+                    "minBitrate {}, adjustRes {:d}",
+                    params.videoResolution, params.resMode, params.videoFps, params.videoBitrate,
+                    params.minVideoBitrate, params.enableAdjustRes));
+    std::lock_guard guard(lock_);
+    media_.encoder = params;
+}
+
+void CloudInstance::stopAllRemoteView() {
+    log("stopAllRemoteView");
+    std::lock_guard guard(lock_);
+    for (auto& [user, view] : remote_views_) view = RemoteView{view.render, view.format};
+}
+
+void CloudInstance::muteLocalVideo(TRTCVideoStreamType streamType, bool mute) {
+    log(fmt::format("muteLocalVideo stream: {}, mute: {:d}", static_cast<int>(streamType), mute));
+    {
+        std::lock_guard guard(lock_);
+        media_.local_video_muted = mute;
+    }
+    share_video_state();
+}
+
+void CloudInstance::muteRemoteVideoStream(const char* userId, TRTCVideoStreamType streamType,
+                                          bool mute) {
+    log(fmt::format("muteRemoteVideoStream {} stream: {}, mute: {:d}", text_of(userId),
+                    static_cast<int>(streamType), mute));
+    std::lock_guard guard(lock_);
+    remote_views_[text_of(userId)].muted = mute;
+}
+
+void CloudInstance::muteAllRemoteVideoStreams(bool mute) {
+    log(fmt::format("muteAllRemoteVideoStreams mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.all_remote_video_muted = mute;
+}
+
+void CloudInstance::startLocalAudio(TRTCAudioQuality quality) {
+    log(fmt::format("startLocalAudio quality: {}", static_cast<int>(quality)));
+    std::lock_guard guard(lock_);
+    media_.microphone_on = true;
+    media_.audio_quality = quality;
+}
+
+void CloudInstance::stopLocalAudio() {
+    log("stopLocalAudio");
+    std::lock_guard guard(lock_);
+    media_.microphone_on = false;
+}
+
+void CloudInstance::muteLocalAudio(bool mute) {
+    log(fmt::format("muteLocalAudio mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.local_audio_muted = mute;
+}
+
+void CloudInstance::muteRemoteAudio(const char* userId, bool mute) {
+    log(fmt::format("muteRemoteAudio {} mute: {:d}", text_of(userId), mute));
+    std::lock_guard guard(lock_);
+    media_.remote_audio_muted[text_of(userId)] = mute;
+}
+
+void CloudInstance::muteAllRemoteAudio(bool mute) {
+    log(fmt::format("muteAllRemoteAudio mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.all_remote_audio_muted = mute;
+}
+
+void CloudInstance::setRemoteAudioVolume(const char* userId, std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setRemoteAudioVolume {} volume: {}", text_of(userId), bounded));
+    std::lock_guard guard(lock_);
+    media_.remote_volumes[text_of(userId)] = bounded;
+}
+
+void CloudInstance::setAudioCaptureVolume(std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setAudioCaptureVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.capture_volume = bounded;
+}
+
+void CloudInstance::setAudioPlayoutVolume(std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setAudioPlayoutVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.playout_volume = bounded;
+}
+
+void CloudInstance::startSystemAudioLoopback(const char* deviceName) {
+    log(fmt::format("startSystemAudioLoopback device: '{}'", text_of(deviceName)));
+    std::lock_guard guard(lock_);
+    media_.loopback_on = true;
+    media_.loopback_device = text_of(deviceName);
+}
+
+void CloudInstance::stopSystemAudioLoopback() {
+    log("stopSystemAudioLoopback");
+    std::lock_guard guard(lock_);
+    media_.loopback_on = false;
+}
+
+void CloudInstance::setSystemAudioLoopbackVolume(std::uint32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setSystemAudioLoopbackVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.loopback_volume = bounded;
+}
+
+void CloudInstance::enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) {
+    log(fmt::format("enableAudioVolumeEvaluation interval: {}, vad: {:d}", interval, enableVad));
+    std::lock_guard guard(lock_);
+    media_.volume_interval = interval;
 }
 
 ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,

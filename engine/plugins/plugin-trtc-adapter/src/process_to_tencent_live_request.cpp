@@ -58,6 +58,21 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
                     std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
             return 0;
+        case 12:
+            answer.emplace(response_either::AChangeVideoViewState12Response{
+                TencentRtcEngine::c_tencent_12_change_video_view_state(
+                    std::get<request_either::AChangeVideoViewState12Request>(*either).value)});
+            return 0;
+        case 13:
+            answer.emplace(response_either::AChangeAudioState13Response{
+                TencentRtcEngine::c_tencent_13_change_audio_state(
+                    std::get<request_either::AChangeAudioState13Request>(*either).value)});
+            return 0;
+        case 14:
+            answer.emplace(response_either::AMutableVideoStream14Response{
+                TencentRtcEngine::c_tencent_14_mutable_video_stream(
+                    std::get<request_either::AMutableVideoStream14Request>(*either).value)});
+            return 0;
         case 18:
             answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
                 TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(

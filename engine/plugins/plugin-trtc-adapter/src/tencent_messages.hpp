@@ -69,8 +69,26 @@ namespace screen_request = tencent_client::to_tencent_live_20_screen_source_capt
     to_tencent_live20_screen_source_capture_tencent_request;
 namespace screen_response = tencent_client::to_tencent_live_20_screen_source_capture_tencent::
     to_tencent_live20_screen_source_capture_tencent_response;
-using SetVideoEncodeParameter = tencent_client::to_tencent_live_12_change_video_view_state::
-    to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter;
+namespace video_request = tencent_client::to_tencent_live_12_change_video_view_state::
+    to_tencent_live12_change_video_view_state_request;
+using SetVideoEncodeParameter = video_request::SetVideoEncodeParameter;
+using SetLocalRenderParameter = video_request::SetLocalRenderParameter;
+using ToTencentLive12ChangeVideoViewStateRequest = tencent_client::
+    to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateRequest;
+using ToTencentLive12ChangeVideoViewStateResponse = tencent_client::
+    to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateResponse;
+using ToTencentLive13ChangeAudioStateRequest =
+    tencent_client::to_tencent_live_13_change_audio_state::ToTencentLive13ChangeAudioStateRequest;
+using ToTencentLive13ChangeAudioStateResponse =
+    tencent_client::to_tencent_live_13_change_audio_state::ToTencentLive13ChangeAudioStateResponse;
+namespace audio_request = tencent_client::to_tencent_live_13_change_audio_state::
+    to_tencent_live13_change_audio_state_request;
+using ToTencentLive14MutableVideoStreamRequest = tencent_client::
+    to_tencent_live_14_mutable_video_stream::ToTencentLive14MutableVideoStreamRequest;
+using ToTencentLive14MutableVideoStreamResponse = tencent_client::
+    to_tencent_live_14_mutable_video_stream::ToTencentLive14MutableVideoStreamResponse;
+namespace mute_request = tencent_client::to_tencent_live_14_mutable_video_stream::
+    to_tencent_live14_mutable_video_stream_request;
 
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;

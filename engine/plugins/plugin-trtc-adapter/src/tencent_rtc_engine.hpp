@@ -40,6 +40,14 @@ class TencentRtcEngine {
     // TRTC pixel format 5 (RGBA32) when the launch parameters ask for RGBA frames, else 3.
     static std::int32_t convert_to_tencent_video_format();
     static std::int32_t convert_proto_role_type_to_tencent(std::int32_t role);
+    // Rotations 1 to 3 pass through, else 0; fill (0) stays, else fit (1); mirror enable (1)
+    // stays, else disable (2); music (3) and default (2) quality stay, else speech (1).
+    static std::int32_t convert_proto_to_tencent_video_rotation(std::int32_t rotation);
+    static std::int32_t convert_proto_to_tencent_fill_mode(std::int32_t fill_mode);
+    static std::int32_t convert_proto_to_tencent_mirror_type(std::int32_t mirror);
+    static std::int32_t convert_proto_to_tencent_audio_quality(std::int32_t quality);
+    static trtc::TRTCRenderParams convert_proto_to_tencent_render_parameter(
+        const SetLocalRenderParameter& parameter);
     // Sub (2) and small (1) pass through; every other value is the big stream (0).
     static std::int32_t convert_proto_to_tencent_video_stream_type(std::int32_t stream_type);
     // The 20 resolutions of the command schema pass through; any other value is 114 (1080p).
@@ -53,6 +61,12 @@ class TencentRtcEngine {
         const ToTencentLive10GetVersionRequest& request);
     static ToTencentLive11AllocTencentLiveEngineResponse c_tencent_11_alloc_tencent_live_engine(
         const ToTencentLive11AllocTencentLiveEngineRequest& request);
+    static ToTencentLive12ChangeVideoViewStateResponse c_tencent_12_change_video_view_state(
+        const ToTencentLive12ChangeVideoViewStateRequest& request);
+    static ToTencentLive13ChangeAudioStateResponse c_tencent_13_change_audio_state(
+        const ToTencentLive13ChangeAudioStateRequest& request);
+    static ToTencentLive14MutableVideoStreamResponse c_tencent_14_mutable_video_stream(
+        const ToTencentLive14MutableVideoStreamRequest& request);
     static ToTencentLive18RoomEnterLeaveTencentResponse c_tencent_18_room_enter_leave_tencent(
         const ToTencentLive18RoomEnterLeaveTencentRequest& request);
     static ToTencentLive19ScreenCaptureTencentResponse c_tencent_19_screen_capture_tencent(

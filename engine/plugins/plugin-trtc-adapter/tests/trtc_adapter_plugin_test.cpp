@@ -254,14 +254,14 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<3>(client::to_tencent_live_12_change_video_view_state::
-                                              ToTencentLive12ChangeVideoViewStateRequest{});
+    const Request not_yet = request_of<12>(client::to_tencent_live_21_get_device_list_tencent::
+                                               ToTencentLive21GetDeviceListTencentRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
              {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 12", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"command 21", not_yet.encode_to_vec(), "tencent command switch err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -1207,5 +1207,166 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
         answer = screen_sources_answer(screen_sources(engine, index, c.choice));
         ASSERT_EQ(answer.index(), 1u) << c.failure;
         EXPECT_EQ(std::get<1>(answer), c.failure);
+    }
+}
+
+namespace video12 = client::to_tencent_live_12_change_video_view_state;
+namespace video12_choice =
+    video12::to_tencent_live12_change_video_view_state_request::change_video_view_either_data;
+namespace audio13 = client::to_tencent_live_13_change_audio_state;
+namespace audio13_choice =
+    audio13::to_tencent_live13_change_audio_state_request::change_audio_state_either_data;
+namespace mute14 = client::to_tencent_live_14_mutable_video_stream;
+namespace mute14_choice =
+    mute14::to_tencent_live14_mutable_video_stream_request::mute_control_either_data_14;
+
+// A media command (12, 13 or 14) of instance `index` with that choice (none when empty).
+template <class Message, class Either>
+Request media_request(std::uint64_t engine, std::uint32_t index,
+                      std::optional<Either> Message::*member, std::optional<Either> choice) {
+    Message message;
+    message.engine_pointer_info.engine_pointer = engine;
+    message.engine_pointer_info.instance_index = index;
+    message.*member = std::move(choice);
+    Request request;
+    auto& either = request.to_tencent_live_request_either_data;
+    if constexpr (std::is_same_v<Message, video12::ToTencentLive12ChangeVideoViewStateRequest>)
+        either.emplace(std::in_place_index<3>, req::AChangeVideoViewState12Request{message});
+    else if constexpr (std::is_same_v<Message, audio13::ToTencentLive13ChangeAudioStateRequest>)
+        either.emplace(std::in_place_index<4>, req::AChangeAudioState13Request{message});
+    else
+        either.emplace(std::in_place_index<5>, req::AMutableVideoStream14Request{message});
+    return request;
+}
+
+// The Failed text of a media command's answer, "" for Success.
+std::string media_failure(const Response& response) {
+    const auto& answer = *response.to_tencent_live_response_either_data;
+    const auto text_of = [](const auto& state) {
+        return state->index() == 0 ? std::string() : std::get<1>(*state).value.debug_message;
+    };
+    switch (answer.index()) {
+        case 2:
+            return text_of(std::get<2>(answer).value.to_tencent_live_response_either_state_data_12);
+        case 3:
+            return text_of(std::get<3>(answer).value.to_tencent_live_response_either_state_data_13);
+        case 4:
+            return text_of(std::get<4>(answer).value.to_tencent_live_response_either_state_data_14);
+        default:
+            return "unexpected answer " + std::to_string(answer.index());
+    }
+}
+
+TEST(TrtcAdapterMedia, VideoAndAudioCommandsCallTheCloudWithConvertedValues) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    using V = video12::to_tencent_live12_change_video_view_state_request::ChangeVideoViewEitherData;
+    using A = audio13::to_tencent_live13_change_audio_state_request::ChangeAudioStateEitherData;
+    using M = mute14::to_tencent_live14_mutable_video_stream_request::MuteControlEitherData14;
+    using V12 = video12::ToTencentLive12ChangeVideoViewStateRequest;
+    using A13 = audio13::ToTencentLive13ChangeAudioStateRequest;
+    using M14 = mute14::ToTencentLive14MutableVideoStreamRequest;
+    const auto video = [&](std::optional<V> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &V12::change_video_view_either_data, std::move(choice));
+    };
+    const auto audio = [&](std::optional<A> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &A13::change_audio_state_either_data, std::move(choice));
+    };
+    const auto mute = [&](std::optional<M> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &M14::mute_control_either_data_14, std::move(choice));
+    };
+    ASSERT_EQ(index, 0u);
+    video12::to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter encoder;
+    encoder.video_resolution = 2;
+    video12::to_tencent_live12_change_video_view_state_request::SetLocalRenderParameter render;
+    render.rotation_data = 3;
+    render.fill_mode_data = 0;
+    render.mirror_data = 1;
+    video12::to_tencent_live12_change_video_view_state_request::SetLocalRenderParameter odd_render;
+    odd_render.rotation_data = 9;
+    odd_render.fill_mode_data = 4;
+    odd_render.mirror_data = 0;
+    video12::to_tencent_live12_change_video_view_state_request::SetRemoteRenderParameter remote;
+    remote.user_id = "student";
+    remote.stream_type = -1;
+    remote.remote_render_parameter = odd_render;
+    struct Case {
+        Request request;
+        std::string failure;
+        std::string call;  // the stand-in's line, empty for none
+    };
+    const auto start_remote = [](std::string user, std::int32_t stream) {
+        video12::to_tencent_live12_change_video_view_state_request::StartRemoteView view;
+        view.user_id = std::move(user);
+        view.remote_stream_type = stream;
+        return V(video12_choice::StartDataRemoteView{view});
+    };
+    const auto quality = [](std::int32_t value) {
+        audio13::to_tencent_live13_change_audio_state_request::StartLocalAudio start;
+        start.local_audio_quality = value;
+        return A(audio13_choice::StartDataLocalAudio{start});
+    };
+    const auto mute_remote = [](std::int32_t stream) {
+        mute14::to_tencent_live14_mutable_video_stream_request::MuteRemoteVideoStream muted;
+        muted.user_id = "student";
+        muted.video_stream_type_remote = stream;
+        muted.mute_remote = true;
+        return M(mute14_choice::MuteDataRemoteVideoStream{muted});
+    };
+    audio13::to_tencent_live13_change_audio_state_request::SetRemoteAudioVolume loud;
+    loud.remote_user_id = "student";
+    loud.remote_volume = 400;
+    audio13::to_tencent_live13_change_audio_state_request::StartSystemAudioLoopBack loopback;
+    loopback.device_id_name = "speakers";
+    const std::string lookup = "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1";
+    for (const Case& c : std::vector<Case>{
+             {video(V(video12_choice::SetDataVideoEncodeParameter{encoder})), "",
+              "setVideoEncoderParam resolution 114, resMode 0, fps 15, bitrate 4096, minBitrate "
+              "512, adjustRes 0"},
+             {video(V(video12_choice::SetDataLocalRenderParameter{render})), "",
+              "setLocalRenderParams rotation: 3, fillMode: 0, mirrorType: 1"},
+             {video(V(video12_choice::SetRemoteRenderParameter{remote})), "",
+              "setRemoteRenderParams student stream: 0, rotation: 0, fillMode: 1, mirrorType: 2"},
+             {video(start_remote("student", 1)), "",
+              "startRemoteView student stream: 1, view: none"},
+             {video(start_remote("student", 7)), "",
+              "startRemoteView student stream: 0, view: none"},
+             {video(V(video12_choice::StopDataAllRemoteView{})), "", "stopAllRemoteView"},
+             {video(V(video12_choice::StopDataLocalPreview{})), "", "stopLocalPreview"},
+             {video(V(video12_choice::SetCameraCaptureDataCommand{})),
+              "kSetCameraCaptureDataCommand not support on this platform", ""},
+             {video(V(video12_choice::TestCmd1{5})), "", ""},
+             {video(std::nullopt), "CHANGE_VIDEO_VIEW_EITHER_DATA_NOT_SET error", ""},
+             {video(V(std::in_place_index<0>)), "kEmptyCommandEitherFieldData error", ""},
+             {video(V(video12_choice::StopDataLocalPreview{}), 4), lookup, ""},
+             {audio(quality(3)), "", "startLocalAudio quality: 3"},
+             {audio(quality(0)), "", "startLocalAudio quality: 1"},
+             {audio(A(audio13_choice::SetDataRemoteAudioVolume{loud})), "",
+              "setRemoteAudioVolume student volume: 150"},
+             {audio(A(audio13_choice::StartDataSystemAudioLoopBack{loopback})), "",
+              "startSystemAudioLoopback device: 'speakers'"},
+             {audio(A(audio13_choice::MuteDataAllRemoteAudio{})), "", "muteAllRemoteAudio mute: 1"},
+             {audio(A(audio13_choice::EnableDataAudioVolumeEvaluation{})), "",
+              "enableAudioVolumeEvaluation interval: 500, vad: 0"},
+             {audio(std::nullopt), "CHANGE_AUDIO_STATE_EITHER_DATA_NOT_SET err", ""},
+             {audio(A(std::in_place_index<0>)), "kEmptyCommandEitherFieldData err", ""},
+             {audio(A(audio13_choice::StopDataLocalAudio{}), 4), lookup, ""},
+             {mute(mute_remote(-1)), "", "muteRemoteVideoStream student stream: 0, mute: 1"},
+             {mute(mute_remote(2)), "", "muteRemoteVideoStream student stream: 2, mute: 1"},
+             {mute(M(mute14_choice::MuteDataAllRemoteVideoStream{})), "",
+              "muteAllRemoteVideoStreams mute: 0"},
+             {mute(std::nullopt), "MUTE_CONTROL_EITHER_DATA_14_NOT_SET err", ""},
+             {mute(M(std::in_place_index<0>)), "kEmptyCommandEitherFieldData err", ""},
+         }) {
+        trtc::standin::clear_call_log();
+        const Sent sent = send(c.request);
+        ASSERT_EQ(sent.result, 0);
+        EXPECT_EQ(media_failure(sent.response()), c.failure) << c.call;
+        std::vector<std::string> calls;
+        for (const std::string& line : trtc::standin::call_log())
+            if (line.starts_with("cloud ")) calls.push_back(line.substr(line.find(' ', 6) + 1));
+        EXPECT_EQ(calls,
+                  c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
+            << c.failure;
     }
 }

@@ -69,6 +69,34 @@ class TRTC_SDK_API ITRTCCloud {
                                                       TRTCVideoPixelFormat format,
                                                       TRTCVideoBufferType type,
                                                       ITRTCVideoRenderCallback* callback) = 0;
+    // Drawing and encoding of the camera's picture and of remote users' pictures.
+    virtual void setLocalRenderParams(const TRTCRenderParams& params) = 0;
+    virtual void setRemoteRenderParams(const char* userId, TRTCVideoStreamType streamType,
+                                       const TRTCRenderParams& params) = 0;
+    virtual void setVideoEncoderParam(const TRTCVideoEncParam& params) = 0;
+    virtual void stopAllRemoteView() = 0;
+    // A muted local stream is not sent: the room sees this user's video unavailable. A muted
+    // remote user's frames are not rendered, nor anyone's while all are muted.
+    virtual void muteLocalVideo(TRTCVideoStreamType streamType, bool mute) = 0;
+    virtual void muteRemoteVideoStream(const char* userId, TRTCVideoStreamType streamType,
+                                       bool mute) = 0;
+    virtual void muteAllRemoteVideoStreams(bool mute) = 0;
+
+    // Audio: the microphone and its quality, mutes, volumes (0 to 150; others are held at the
+    // nearest bound), the system sound loopback and the volume reports' interval (ms, 0 off).
+    virtual void startLocalAudio(TRTCAudioQuality quality) = 0;
+    virtual void stopLocalAudio() = 0;
+    virtual void muteLocalAudio(bool mute) = 0;
+    virtual void muteRemoteAudio(const char* userId, bool mute) = 0;
+    virtual void muteAllRemoteAudio(bool mute) = 0;
+    virtual void setRemoteAudioVolume(const char* userId, std::int32_t volume) = 0;
+    virtual void setAudioCaptureVolume(std::int32_t volume) = 0;
+    virtual void setAudioPlayoutVolume(std::int32_t volume) = 0;
+    virtual void startSystemAudioLoopback(const char* deviceName) = 0;
+    virtual void stopSystemAudioLoopback() = 0;
+    virtual void setSystemAudioLoopbackVolume(std::uint32_t volume) = 0;
+    virtual void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) = 0;
+
     // Screen sharing of the selected source (the main screen when none is selected) on the big or
     // the sub stream; encParam null keeps the encoder's settings. Each change is reported through
     // onScreenCaptureStarted, Paused, Resumed or Stoped; a source the current list does not hold,

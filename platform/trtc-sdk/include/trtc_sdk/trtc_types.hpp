@@ -179,6 +179,25 @@ struct TRTCVideoEncParam {
     bool enableAdjustRes = false;
 };
 
+enum TRTCVideoMirrorType : std::int32_t {
+    TRTCVideoMirrorType_Auto = 0,
+    TRTCVideoMirrorType_Enable = 1,
+    TRTCVideoMirrorType_Disable = 2,
+};
+
+// How a local or remote picture is drawn: turned, filled or fitted, mirrored.
+struct TRTCRenderParams {
+    TRTCVideoRotation rotation = TRTCVideoRotation0;
+    TRTCVideoFillMode fillMode = TRTCVideoFillMode_Fit;
+    TRTCVideoMirrorType mirrorType = TRTCVideoMirrorType_Auto;
+};
+
+enum TRTCAudioQuality : std::int32_t {
+    TRTCAudioQualitySpeech = 1,
+    TRTCAudioQualityDefault = 2,
+    TRTCAudioQualityMusic = 3,
+};
+
 // Screen sharing: what can be shared, with thumbnails and icons in BGRA (4 bytes a pixel), and
 // how the chosen source is captured. Buffers belong to the cloud's source list.
 enum TRTCScreenCaptureSourceType : std::int32_t {
