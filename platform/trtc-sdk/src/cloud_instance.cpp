@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "call_log.hpp"
+#include "device_manager.hpp"
 #include "pixel_order.hpp"
 #include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
@@ -714,6 +715,8 @@ void CloudInstance::enableAudioVolumeEvaluation(std::uint32_t interval, bool ena
     std::lock_guard guard(lock_);
     media_.volume_interval = interval;
 }
+
+ITXDeviceManager* CloudInstance::getDeviceManager() { return &DeviceManager::instance(); }
 
 ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,
                                                                      const SIZE& iconSize) {

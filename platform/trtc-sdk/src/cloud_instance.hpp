@@ -76,6 +76,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void stopSystemAudioLoopback() override;
     void setSystemAudioLoopbackVolume(std::uint32_t volume) override;
     void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) override;
+    ITXDeviceManager* getDeviceManager() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
                                                           const SIZE& iconSize) override;
     void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,

@@ -89,6 +89,16 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                     std::get<request_either::AScreenSourceCaptureTencent20Request>(*either)
                         .value)});
             return 0;
+        case 21:
+            answer.emplace(response_either::AGetDeviceListTencent21Response{
+                TencentRtcEngine::c_tencent_21_get_device_list_tencent(
+                    std::get<request_either::AGetDeviceListTencent21Request>(*either).value)});
+            return 0;
+        case 22:
+            answer.emplace(response_either::ACurrentDeviceInfoTencent22Response{
+                TencentRtcEngine::c_tencent_22_current_device_info_tencent(
+                    std::get<request_either::ACurrentDeviceInfoTencent22Request>(*either).value)});
+            return 0;
         case 24:
             answer.emplace(response_either::AInstanceConfig24Response{
                 TencentRtcEngine::c_tencent_24_instance_config(

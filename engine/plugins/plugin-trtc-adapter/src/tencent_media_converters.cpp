@@ -1,10 +1,11 @@
 // The converters from the command schema's media values to the cloud's: stream types,
-// resolutions, encoder and render parameters, audio quality.
+// resolutions, encoder and render parameters, audio quality, device kinds.
 
 #include <algorithm>
 #include <array>
 
 #include "tencent_rtc_engine.hpp"
+#include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc_adapter {
 
@@ -16,6 +17,12 @@ constexpr std::int32_t kResolution1080p = 114;
 constexpr std::int32_t kResolutionModePortrait = 1;
 
 }  // namespace
+
+std::int32_t TencentRtcEngine::convert_to_tencent_media_type(std::int32_t type) {
+    return type >= trtc::TXMediaDeviceTypeMic && type <= trtc::TXMediaDeviceTypeCamera
+               ? type
+               : trtc::TXMediaDeviceTypeUnknown;
+}
 
 std::int32_t TencentRtcEngine::convert_proto_to_tencent_video_rotation(std::int32_t rotation) {
     return rotation >= trtc::TRTCVideoRotation90 && rotation <= trtc::TRTCVideoRotation270

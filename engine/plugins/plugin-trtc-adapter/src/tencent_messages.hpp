@@ -90,6 +90,21 @@ using ToTencentLive14MutableVideoStreamResponse = tencent_client::
 namespace mute_request = tencent_client::to_tencent_live_14_mutable_video_stream::
     to_tencent_live14_mutable_video_stream_request;
 
+using ToTencentLive21GetDeviceListTencentRequest = tencent_client::
+    to_tencent_live_21_get_device_list_tencent::ToTencentLive21GetDeviceListTencentRequest;
+using ToTencentLive21GetDeviceListTencentResponse = tencent_client::
+    to_tencent_live_21_get_device_list_tencent::ToTencentLive21GetDeviceListTencentResponse;
+using TencentDeviceBasicInfo = tencent_client::to_tencent_live_21_get_device_list_tencent::
+    to_tencent_live21_get_device_list_tencent_response::TencentDeviceBasicInfo;
+using ToTencentLive22CurrentDeviceInfoTencentRequest = tencent_client::
+    to_tencent_live_22_current_device_info_tencent::ToTencentLive22CurrentDeviceInfoTencentRequest;
+using ToTencentLive22CurrentDeviceInfoTencentResponse = tencent_client::
+    to_tencent_live_22_current_device_info_tencent::ToTencentLive22CurrentDeviceInfoTencentResponse;
+namespace device_request = tencent_client::to_tencent_live_22_current_device_info_tencent::
+    to_tencent_live22_current_device_info_tencent_request;
+namespace device_response = tencent_client::to_tencent_live_22_current_device_info_tencent::
+    to_tencent_live22_current_device_info_tencent_response;
+
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
 using ProcessEnabledInfo =

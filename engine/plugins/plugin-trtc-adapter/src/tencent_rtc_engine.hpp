@@ -48,6 +48,8 @@ class TencentRtcEngine {
     static std::int32_t convert_proto_to_tencent_audio_quality(std::int32_t quality);
     static trtc::TRTCRenderParams convert_proto_to_tencent_render_parameter(
         const SetLocalRenderParameter& parameter);
+    // Microphone (0), speaker (1) and camera (2) pass through; any other kind is unknown (-1).
+    static std::int32_t convert_to_tencent_media_type(std::int32_t type);
     // Sub (2) and small (1) pass through; every other value is the big stream (0).
     static std::int32_t convert_proto_to_tencent_video_stream_type(std::int32_t stream_type);
     // The 20 resolutions of the command schema pass through; any other value is 114 (1080p).
@@ -74,6 +76,10 @@ class TencentRtcEngine {
     static ToTencentLive20ScreenSourceCaptureTencentResponse
     c_tencent_20_screen_source_capture_tencent(
         const ToTencentLive20ScreenSourceCaptureTencentRequest& request);
+    static ToTencentLive21GetDeviceListTencentResponse c_tencent_21_get_device_list_tencent(
+        const ToTencentLive21GetDeviceListTencentRequest& request);
+    static ToTencentLive22CurrentDeviceInfoTencentResponse c_tencent_22_current_device_info_tencent(
+        const ToTencentLive22CurrentDeviceInfoTencentRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

@@ -254,14 +254,14 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<12>(client::to_tencent_live_21_get_device_list_tencent::
-                                               ToTencentLive21GetDeviceListTencentRequest{});
+    const Request not_yet = request_of<19>(client::to_tencent_live_28_config_multiple_stream::
+                                               ToTencentLive28ConfigMultipleStreamRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
              {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 21", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"command 28", not_yet.encode_to_vec(), "tencent command switch err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -1368,5 +1368,124 @@ TEST(TrtcAdapterMedia, VideoAndAudioCommandsCallTheCloudWithConvertedValues) {
         EXPECT_EQ(calls,
                   c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
             << c.failure;
+    }
+}
+
+namespace devices21 = client::to_tencent_live_21_get_device_list_tencent;
+namespace devices22 = client::to_tencent_live_22_current_device_info_tencent;
+namespace devices22_request = devices22::to_tencent_live22_current_device_info_tencent_request;
+namespace devices22_choice = devices22_request::operation_either_data;
+
+// Command 21 for that kind: "id name" of each device, or "Failed: <text>".
+std::vector<std::string> device_list(std::uint64_t engine, std::uint32_t index, std::int32_t kind) {
+    devices21::ToTencentLive21GetDeviceListTencentRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    request.device_type_field_enum = kind;
+    const Sent sent = send(request_of<12>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<11>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_21;
+    if (state->index() == 1) return {"Failed: " + std::get<1>(*state).value.debug_message};
+    std::vector<std::string> listed;
+    for (const auto& device : std::get<0>(*state).value.device_list_info_array)
+        listed.push_back(device.device_id + " " + device.device_name);
+    return listed;
+}
+
+// Command 22 for that kind and choice: the answer's text form ("alternative N" plus its
+// values), or "Failed: <text>".
+std::string device_operation(std::uint64_t engine, std::int32_t kind,
+                             std::optional<devices22_request::OperationEitherData> choice) {
+    devices22::ToTencentLive22CurrentDeviceInfoTencentRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.device_type_enum_field = kind;
+    request.operation_either_data = std::move(choice);
+    const Sent sent = send(request_of<13>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<12>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_22;
+    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
+    const auto& answer = *std::get<0>(*state).value.device_response_either_data;
+    std::string text = "alternative " + std::to_string(answer.index());
+    if (answer.index() == 0)
+        text +=
+            " " + std::get<0>(answer).value.device_id + " " + std::get<0>(answer).value.device_name;
+    if (answer.index() == 2) text += " " + std::to_string(std::get<2>(answer).value.device_volume);
+    if (answer.index() == 4) text += std::get<4>(answer).value.mute_state ? " muted" : " unmuted";
+    return text;
+}
+
+TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    ASSERT_EQ(index, 0u);
+    // The stand-in reads its devices from the setting when it is first asked.
+    ::setenv("TRTC_MEDIA_DEVICES",
+             "mic mic-a Desk microphone;mic mic-b Headset microphone;camera cam-a Front camera", 1);
+    struct Listed {
+        std::int32_t kind;
+        std::vector<std::string> devices;
+    };
+    for (const Listed& c : std::vector<Listed>{
+             {0, {"mic-a Desk microphone", "mic-b Headset microphone"}},
+             {1, {}},
+             {2, {"cam-a Front camera"}},
+             {7, {"Failed: getDevicesList err: no device list of type -1"}},
+         }) {
+        EXPECT_EQ(device_list(engine, index, c.kind), c.devices) << c.kind;
+    }
+    ::unsetenv("TRTC_MEDIA_DEVICES");
+    EXPECT_EQ(device_list(engine, 3, 0),
+              std::vector<std::string>{
+                  "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1"});
+    EXPECT_EQ(log_lines_with("devices getDevicesList type: -1").size(), 1u);
+
+    using Choice = devices22_request::OperationEitherData;
+    const auto set_device = [](std::string id) {
+        devices22_request::SetCurrentDeviceMessageInfo set;
+        set.device_id = std::move(id);
+        return Choice(devices22_choice::SetDataCurrentDeviceInfo{set});
+    };
+    const auto set_volume = [](std::uint32_t volume) {
+        devices22_request::SetCurrentDeviceVolumeMessage set;
+        set.device_volume = volume;
+        return Choice(devices22_choice::SetDataCurrentDeviceVolume{set});
+    };
+    const auto set_mute = [](bool mute) {
+        devices22_request::SetCurrentDeviceMuteState set;
+        set.mute_state = mute;
+        return Choice(devices22_choice::SetDataCurrentDeviceMuteState{set});
+    };
+    const Choice current(devices22_choice::CurrentDataMessageDeviceInfo{});
+    const Choice volume(devices22_choice::GetDataCurrentDeviceVolume{});
+    const Choice mute(devices22_choice::GetDataCurrentDeviceMuteState{});
+    struct Step {
+        std::int32_t kind;
+        std::optional<Choice> choice;
+        std::string answer;
+    };
+    for (const Step& c : std::vector<Step>{
+             {0, current, "alternative 0 mic-a Desk microphone"},
+             {0, set_device("mic-b"), "alternative 1"},
+             {0, current, "alternative 0 mic-b Headset microphone"},
+             {0, set_device("mic-z"), "Failed: setCurrentDevice result err: -2"},
+             {0, current, "alternative 0 mic-b Headset microphone"},
+             {1, current, "Failed: getCurrentDevice err: no device of type 1"},
+             {7, current, "Failed: getCurrentDevice err: no device of type -1"},
+             {0, volume, "alternative 2 100"},
+             {0, set_volume(40), "alternative 3"},
+             {0, set_volume(101), "Failed: setCurrentDeviceVolume result err: -3"},
+             {0, volume, "alternative 2 40"},
+             {2, set_mute(true), "alternative 5"},
+             {2, mute, "alternative 4 muted"},
+             {0, mute, "alternative 4 unmuted"},
+             {7, set_mute(true), "Failed: setCurrentDeviceMute result err: -1"},
+             {0, std::nullopt, "Failed: OPERATION_EITHER_DATA_NOT_SET err"},
+             {0, Choice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err"},
+         }) {
+        EXPECT_EQ(device_operation(engine, c.kind, c.choice), c.answer) << c.kind;
     }
 }

@@ -26,6 +26,53 @@ class TRTC_SDK_API ITRTCScreenCaptureSourceList {
     virtual ~ITRTCScreenCaptureSourceList() = default;
 };
 
+enum TXMediaDeviceType : std::int32_t {
+    TXMediaDeviceTypeUnknown = -1,
+    TXMediaDeviceTypeMic = 0,
+    TXMediaDeviceTypeSpeaker = 1,
+    TXMediaDeviceTypeCamera = 2,
+};
+
+// Devices of one kind, or one device; texts stay valid until release, which frees it.
+class TRTC_SDK_API ITXDeviceCollection {
+  public:
+    virtual std::uint32_t getCount() = 0;
+    // The device's identifier and display name; "" past the end.
+    virtual const char* getDevicePID(std::uint32_t index) = 0;
+    virtual const char* getDeviceName(std::uint32_t index) = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITXDeviceCollection() = default;
+};
+
+class TRTC_SDK_API ITXDeviceInfo {
+  public:
+    virtual const char* getDevicePID() = 0;
+    virtual const char* getDeviceName() = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITXDeviceInfo() = default;
+};
+
+// The machine's microphones, speakers and cameras, shared by every cloud of the process. Lists
+// and current devices are null for an unknown kind, and a current device for a kind without
+// devices; the setters answer 0 or a negative code (unknown kind or device, volume over 100).
+class TRTC_SDK_API ITXDeviceManager {
+  public:
+    virtual ITXDeviceCollection* getDevicesList(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDevice(TXMediaDeviceType type, const char* deviceId) = 0;
+    virtual ITXDeviceInfo* getCurrentDevice(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDeviceVolume(TXMediaDeviceType type, std::uint32_t volume) = 0;
+    virtual std::uint32_t getCurrentDeviceVolume(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDeviceMute(TXMediaDeviceType type, bool mute) = 0;
+    virtual bool getCurrentDeviceMute(TXMediaDeviceType type) = 0;
+
+  protected:
+    virtual ~ITXDeviceManager() = default;
+};
+
 class TRTC_SDK_API ITRTCCloud {
   public:
     virtual ~ITRTCCloud() = default;
@@ -96,6 +143,8 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void stopSystemAudioLoopback() = 0;
     virtual void setSystemAudioLoopbackVolume(std::uint32_t volume) = 0;
     virtual void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) = 0;
+
+    virtual ITXDeviceManager* getDeviceManager() = 0;
 
     // Screen sharing of the selected source (the main screen when none is selected) on the big or
     // the sub stream; encParam null keeps the encoder's settings. Each change is reported through
