@@ -68,7 +68,7 @@ std::int32_t check_params(const TRTCParams& params) {
 }  // namespace
 
 CloudInstance::CloudInstance(std::uint64_t number, bool is_share, bool synchronous)
-    : number_(number), is_share_(is_share), events_(synchronous) {}
+    : number_(number), is_share_(is_share), events_(synchronous), effects_(number) {}
 
 CloudInstance::~CloudInstance() { shut_down(); }
 
@@ -79,6 +79,7 @@ void CloudInstance::shut_down() {
         callbacks_.clear();
     }
     stop_camera();
+    effects_.stop_all();
     events_.stop();
 }
 
@@ -717,6 +718,8 @@ void CloudInstance::enableAudioVolumeEvaluation(std::uint32_t interval, bool ena
 }
 
 ITXDeviceManager* CloudInstance::getDeviceManager() { return &DeviceManager::instance(); }
+
+ITXAudioEffectManager* CloudInstance::getAudioEffectManager() { return &effects_; }
 
 ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,
                                                                      const SIZE& iconSize) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio_effect_manager.hpp"
 #include "event_thread.hpp"
 #include "media_settings.hpp"
 #include "room_seat.hpp"
@@ -77,6 +78,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void setSystemAudioLoopbackVolume(std::uint32_t volume) override;
     void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) override;
     ITXDeviceManager* getDeviceManager() override;
+    ITXAudioEffectManager* getAudioEffectManager() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
                                                           const SIZE& iconSize) override;
     void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
@@ -155,6 +157,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::mutex video_state_lock_;
 
     MediaSettings media_;
+    AudioEffectManager effects_;
     // Screen sharing: the selected source's number (0 for the main screen) and the state.
     enum class ScreenShare { Off, Running, Paused };
     std::uint64_t screen_target_ = 0;

@@ -99,6 +99,11 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_22_current_device_info_tencent(
                     std::get<request_either::ACurrentDeviceInfoTencent22Request>(*either).value)});
             return 0;
+        case 23:
+            answer.emplace(response_either::AEffectPlaying23Response{
+                TencentRtcEngine::c_tencent_23_effect_playing_tencent(
+                    std::get<request_either::AEffectPlaying23Request>(*either).value)});
+            return 0;
         case 24:
             answer.emplace(response_either::AInstanceConfig24Response{
                 TencentRtcEngine::c_tencent_24_instance_config(

@@ -105,6 +105,13 @@ namespace device_request = tencent_client::to_tencent_live_22_current_device_inf
 namespace device_response = tencent_client::to_tencent_live_22_current_device_info_tencent::
     to_tencent_live22_current_device_info_tencent_response;
 
+using ToTencentLive23EffectPlayingRequest =
+    tencent_client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingRequest;
+using ToTencentLive23EffectPlayingResponse =
+    tencent_client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingResponse;
+namespace effect_request =
+    tencent_client::to_tencent_live_23_effect_playing::to_tencent_live23_effect_playing_request;
+
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
 using ProcessEnabledInfo =

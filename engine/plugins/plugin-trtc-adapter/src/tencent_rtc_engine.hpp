@@ -80,6 +80,9 @@ class TencentRtcEngine {
         const ToTencentLive21GetDeviceListTencentRequest& request);
     static ToTencentLive22CurrentDeviceInfoTencentResponse c_tencent_22_current_device_info_tencent(
         const ToTencentLive22CurrentDeviceInfoTencentRequest& request);
+    // Under m_tencent_effect_lock for its whole run.
+    static ToTencentLive23EffectPlayingResponse c_tencent_23_effect_playing_tencent(
+        const ToTencentLive23EffectPlayingRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -1488,4 +1489,157 @@ TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
          }) {
         EXPECT_EQ(device_operation(engine, c.kind, c.choice), c.answer) << c.kind;
     }
+}
+
+namespace effect23 = client::to_tencent_live_23_effect_playing;
+namespace effect23_request = effect23::to_tencent_live23_effect_playing_request;
+namespace effect23_choice = effect23_request::effect_playing_either_data;
+using EffectChoice = effect23_request::EffectPlayingEitherData;
+
+// Command 23 on instance 0 of `engine`: its result ("" when absent) or "Failed: <text>".
+std::string effect(std::uint64_t engine, std::optional<EffectChoice> choice) {
+    effect23::ToTencentLive23EffectPlayingRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.effect_playing_either_data = std::move(choice);
+    const Sent sent = send(request_of<14>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<13>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_23;
+    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
+    const auto& result = std::get<0>(*state).value.result;
+    return result ? std::to_string(*result) : "";
+}
+
+// A PCM WAV file of `ms` milliseconds of silence (8000 samples a second, 16 bits, mono).
+void write_wav(const std::string& path, std::uint32_t ms) {
+    const std::uint32_t data = ms * 16;
+    std::string bytes;
+    const auto add32 = [&](std::uint32_t value) {
+        for (int n = 0; n < 4; ++n) bytes.push_back(static_cast<char>(value >> (8 * n)));
+    };
+    const auto add16 = [&](std::uint16_t value) {
+        bytes.push_back(static_cast<char>(value));
+        bytes.push_back(static_cast<char>(value >> 8));
+    };
+    bytes += "RIFF";
+    add32(36 + data);
+    bytes += "WAVEfmt ";
+    add32(16);
+    add16(1);
+    add16(1);
+    add32(8000);
+    add32(16000);
+    add16(2);
+    add16(16);
+    bytes += "data";
+    add32(data);
+    bytes.append(data, '\0');
+    test_support::write_text(path, bytes);
+}
+
+TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string song = scratch / "bell.wav";
+    write_wav(song, 250);
+    const auto music = [&](std::int32_t id, std::string path) {
+        effect23_request::start_play_music::MusicInfo info;
+        info.music_id = id;
+        info.music_path = std::move(path);
+        return info;
+    };
+    const auto start = [&](std::int32_t id, std::string path) {
+        effect23_request::StartPlayMusic start;
+        start.music_info = music(id, std::move(path));
+        return EffectChoice(effect23_choice::StartPlayMusicField11Data{start});
+    };
+    const auto duration = [](std::string path) {
+        effect23_request::GetMusicDuration asked;
+        asked.file_path = std::move(path);
+        return EffectChoice(effect23_choice::GetMusicDuration21Data{asked});
+    };
+    const auto position = [](std::int32_t id) {
+        effect23_request::GetMusicCurrentPosition asked;
+        asked.music_id = id;
+        return EffectChoice(effect23_choice::GetMusicCurrentPosition20Data{asked});
+    };
+    effect23_request::SetMusicToPosition seek;
+    seek.music_id = 8;
+    seek.position_time_ms = (std::uint64_t{1} << 32) + 40;
+    effect23_request::StopPlayMusic stop;
+    stop.music_id = 8;
+    effect23_request::PreloadMusic preload;
+    preload.music_info = music(9, song + ".missing");
+    const std::string wrapped = std::to_string(std::numeric_limits<std::uint64_t>::max());
+    struct Case {
+        std::optional<EffectChoice> choice;
+        std::string answer;
+        std::string call;  // a stand-in line that the call leaves, empty for none
+    };
+    for (const Case& c : std::vector<Case>{
+             {duration(song), "250", "getMusicDurationInMS path: " + song},
+             {duration(song + ".missing"), wrapped, ""},
+             {position(99), wrapped, ""},
+             {start(9, song + ".missing"), "", "startPlayMusic failed: " + song + ".missing"},
+             {start(8, song), "", "startPlayMusic id: 8, path: " + song},
+             {EffectChoice(effect23_choice::SetMusicToPosition22Data{seek}), "",
+              "seekMusicToPosInTime id: 8, pts: 40"},
+             {EffectChoice(effect23_choice::StopPlayMusicField12Data{stop}), "",
+              "stopPlayMusic id: 8"},
+             {position(8), wrapped, ""},
+             {EffectChoice(effect23_choice::PreloadMusic25Data{preload}), "",
+              "preloadMusic failed: " + song + ".missing"},
+             {EffectChoice(effect23_choice::MusicObserverField10Data{}),
+              "Failed: setMusicObserver err: no music handler", ""},
+             {std::nullopt, "Failed: EFFECT_PLAYING_EITHER_DATA_NOT_SET err", ""},
+             {EffectChoice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
+         }) {
+        trtc::standin::clear_call_log();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(effect(engine, c.choice), c.answer) << c.call;
+        const std::string adapter_log = testing::internal::GetCapturedStdout();
+        if (!c.call.empty()) {
+            EXPECT_EQ(log_lines_with(c.call).size(), 1u) << c.call;
+        }
+        const bool class_sound =
+            c.call.starts_with("startPlayMusic") || c.call.starts_with("stopPlayMusic");
+        // Without the command hub the record of stopped class sounds cannot be reached: the
+        // start or stop is logged and goes on.
+        EXPECT_EQ(adapter_log.find("_class_sound_ident") != std::string::npos, class_sound)
+            << c.call;
+    }
+    // A piece plays to its end by itself.
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(effect(engine, start(10, song)), "");
+    EXPECT_TRUE(wait_log_line("music complete id: 10"));
+    EXPECT_EQ(effect(engine, position(10)), wrapped);
+}
+
+TEST(TrtcAdapterEffects, EffectCommandsFromFourThreadsNeverOverlapInTheCloud) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    trtc::standin::clear_call_log();
+    std::vector<std::thread> threads;
+    for (std::int32_t thread = 0; thread < 4; ++thread)
+        threads.emplace_back([engine, thread] {
+            for (int n = 0; n < 25; ++n) {
+                effect23_request::SetMusicPlayOutVolume volume;
+                volume.music_id = thread;
+                volume.music_volume = static_cast<std::uint32_t>(n);
+                EXPECT_EQ(effect(engine, EffectChoice(
+                                             effect23_choice::SetMusicPlayOutVolume17Data{volume})),
+                          "");
+                effect23_request::GetMusicCurrentPosition asked;
+                asked.music_id = thread;
+                EXPECT_NE(
+                    effect(engine,
+                           EffectChoice(effect23_choice::GetMusicCurrentPosition20Data{asked})),
+                    "");
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(log_lines_with("setMusicPlayoutVolume").size(), 100u);
+    EXPECT_TRUE(log_lines_with("overlapping call").empty());
 }

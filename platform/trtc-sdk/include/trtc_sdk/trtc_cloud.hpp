@@ -73,6 +73,53 @@ class TRTC_SDK_API ITXDeviceManager {
     virtual ~ITXDeviceManager() = default;
 };
 
+// One piece of music: a WAV file played from startTimeMS to endTimeMS (0: its end), again
+// loopCount times.
+struct AudioMusicParam {
+    std::int32_t id = 0;
+    const char* path = nullptr;
+    std::int32_t loopCount = 0;
+    bool publish = false;
+    bool isShortFile = false;
+    std::int64_t startTimeMS = 0;
+    std::int64_t endTimeMS = 0;
+};
+
+// Reports of one piece of music, on its playing thread: its start (0 or a negative code), its
+// position about every 100 ms of playing and its end.
+class TRTC_SDK_API ITXMusicPlayObserver {
+  public:
+    virtual ~ITXMusicPlayObserver() = default;
+    virtual void onStart(std::int32_t id, std::int32_t errCode) = 0;
+    virtual void onPlayProgress(std::int32_t id, std::int64_t curPtsMS,
+                                std::int64_t durationMS) = 0;
+    virtual void onComplete(std::int32_t id, std::int32_t errCode) = 0;
+};
+
+// Music of one cloud, played in real time; its calls must not overlap (a call that meets
+// another is logged as such). Positions and durations are -1 for unknown music or files.
+class TRTC_SDK_API ITXAudioEffectManager {
+  public:
+    virtual void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) = 0;
+    virtual void startPlayMusic(AudioMusicParam musicParam) = 0;
+    virtual void stopPlayMusic(std::int32_t id) = 0;
+    virtual void pausePlayMusic(std::int32_t id) = 0;
+    virtual void resumePlayMusic(std::int32_t id) = 0;
+    virtual void setAllMusicVolume(std::int32_t volume) = 0;
+    virtual void setMusicPublishVolume(std::int32_t id, std::int32_t volume) = 0;
+    virtual void setMusicPlayoutVolume(std::int32_t id, std::int32_t volume) = 0;
+    virtual void setMusicPitch(std::int32_t id, float pitch) = 0;
+    virtual void setMusicSpeedRate(std::int32_t id, float speedRate) = 0;
+    virtual std::int32_t getMusicCurrentPosInMS(std::int32_t id) = 0;
+    virtual std::int32_t getMusicDurationInMS(const char* path) = 0;
+    virtual void seekMusicToPosInTime(std::int32_t id, std::int32_t pts) = 0;
+    virtual void setMusicScratchSpeedRate(std::int32_t id, float scratchSpeedRate) = 0;
+    virtual void preloadMusic(AudioMusicParam preloadParam) = 0;
+
+  protected:
+    virtual ~ITXAudioEffectManager() = default;
+};
+
 class TRTC_SDK_API ITRTCCloud {
   public:
     virtual ~ITRTCCloud() = default;
@@ -145,6 +192,7 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) = 0;
 
     virtual ITXDeviceManager* getDeviceManager() = 0;
+    virtual ITXAudioEffectManager* getAudioEffectManager() = 0;
 
     // Screen sharing of the selected source (the main screen when none is selected) on the big or
     // the sub stream; encParam null keeps the encoder's settings. Each change is reported through

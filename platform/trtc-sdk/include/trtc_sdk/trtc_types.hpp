@@ -269,6 +269,8 @@ inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
 inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
 // Screen sharing: a source that the list does not hold, or a start that cannot capture.
 inline constexpr std::int32_t ERR_SCREEN_CAPTURE_START_FAIL = -1308;
+// Music whose file is missing or no PCM WAV.
+inline constexpr std::int32_t ERR_MUSIC_FILE_INVALID = -4001;
 // A message to the room service that it refused (a bad video frame among them).
 inline constexpr std::int32_t ERR_ROOM_MESSAGE_REFUSED = -3323;
 
