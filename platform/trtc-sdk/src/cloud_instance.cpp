@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -720,6 +721,53 @@ void CloudInstance::enableAudioVolumeEvaluation(std::uint32_t interval, bool ena
 ITXDeviceManager* CloudInstance::getDeviceManager() { return &DeviceManager::instance(); }
 
 ITXAudioEffectManager* CloudInstance::getAudioEffectManager() { return &effects_; }
+
+std::int32_t CloudInstance::enableSmallVideoStream(bool enable,
+                                                   const TRTCVideoEncParam& smallVideoEncParam) {
+    log(
+        fmt::format("enableSmallVideoStream enable: {:d}, resolution {}, resMode {}, fps {}, "
+                    "bitrate {}, minBitrate {}, adjustRes {:d}",
+                    enable, smallVideoEncParam.videoResolution, smallVideoEncParam.resMode,
+                    smallVideoEncParam.videoFps, smallVideoEncParam.videoBitrate,
+                    smallVideoEncParam.minVideoBitrate, smallVideoEncParam.enableAdjustRes));
+    std::lock_guard guard(lock_);
+    media_.small_stream = enable;
+    media_.small_encoder = smallVideoEncParam;
+    return 0;
+}
+
+std::int32_t CloudInstance::setRemoteVideoStreamType(const char* userId,
+                                                     TRTCVideoStreamType streamType) {
+    log(fmt::format("setRemoteVideoStreamType {} stream: {}", text_of(userId),
+                    static_cast<int>(streamType)));
+    if (text_of(userId).empty()) return -1;
+    std::lock_guard guard(lock_);
+    media_.received_streams[userId] = streamType;
+    return 0;
+}
+
+std::int32_t CloudInstance::startAudioRecording(const TRTCAudioRecordingParams& params) {
+    const std::string path = text_of(params.filePath);
+    log(fmt::format("startAudioRecording path: {}, content: {}, maxDurationPerFile: {}", path,
+                    static_cast<int>(params.recordingContent), params.maxDurationPerFile));
+    if (path.empty()) return -1;
+    std::lock_guard guard(lock_);
+    if (!media_.recording_path.empty()) return -2;
+    // The file is made at once, with a header for the silence recorded so far: none.
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    static constexpr char kEmptyWav[] =
+        "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0"
+        "data\0\0\0\0";
+    if (!file.write(kEmptyWav, sizeof kEmptyWav - 1)) return -3;
+    media_.recording_path = path;
+    return 0;
+}
+
+void CloudInstance::stopAudioRecording() {
+    log("stopAudioRecording");
+    std::lock_guard guard(lock_);
+    media_.recording_path.clear();
+}
 
 ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,
                                                                      const SIZE& iconSize) {

@@ -79,6 +79,12 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) override;
     ITXDeviceManager* getDeviceManager() override;
     ITXAudioEffectManager* getAudioEffectManager() override;
+    std::int32_t enableSmallVideoStream(bool enable,
+                                        const TRTCVideoEncParam& smallVideoEncParam) override;
+    std::int32_t setRemoteVideoStreamType(const char* userId,
+                                          TRTCVideoStreamType streamType) override;
+    std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) override;
+    void stopAudioRecording() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
                                                           const SIZE& iconSize) override;
     void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,

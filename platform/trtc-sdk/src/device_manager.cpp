@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "call_log.hpp"
+#include "wav_file.hpp"
 
 namespace trtc::standin {
 
@@ -15,6 +16,7 @@ constexpr const char* kDefaultDevices =
     "mic mic-1 Built-in microphone;speaker speaker-1 Built-in speakers;camera camera-1 "
     "Integrated camera";
 constexpr std::int32_t kUnknownKind = -1;
+constexpr std::int32_t kMissingFile = -1;
 constexpr std::int32_t kUnknownDevice = -2;
 constexpr std::int32_t kVolumeOutOfRange = -3;
 constexpr std::uint32_t kMaxDeviceVolume = 100;
@@ -141,6 +143,43 @@ bool DeviceManager::getCurrentDeviceMute(TXMediaDeviceType type) {
     std::lock_guard guard(lock_);
     const Kind* kind = kind_of(type);
     return kind && kind->muted;
+}
+
+std::int32_t DeviceManager::startMicDeviceTest(std::uint32_t interval) {
+    log(fmt::format("startMicDeviceTest interval: {}", interval));
+    std::lock_guard guard(lock_);
+    mic_test_ = true;
+    return 0;
+}
+
+std::int32_t DeviceManager::startMicDeviceTest(std::uint32_t interval, bool playback) {
+    log(fmt::format("startMicDeviceTest interval: {}, playback: {:d}", interval, playback));
+    std::lock_guard guard(lock_);
+    mic_test_ = true;
+    return 0;
+}
+
+std::int32_t DeviceManager::stopMicDeviceTest() {
+    log("stopMicDeviceTest");
+    std::lock_guard guard(lock_);
+    mic_test_ = false;
+    return 0;
+}
+
+std::int32_t DeviceManager::startSpeakerDeviceTest(const char* filePath) {
+    const std::string path = filePath ? filePath : "";
+    log("startSpeakerDeviceTest path: " + path);
+    if (!wav_duration_ms(path)) return kMissingFile;
+    std::lock_guard guard(lock_);
+    speaker_test_ = true;
+    return 0;
+}
+
+std::int32_t DeviceManager::stopSpeakerDeviceTest() {
+    log("stopSpeakerDeviceTest");
+    std::lock_guard guard(lock_);
+    speaker_test_ = false;
+    return 0;
 }
 
 }  // namespace trtc::standin

@@ -2,7 +2,8 @@
 // The process's media devices: from the setting TRTC_MEDIA_DEVICES ("<kind> <id> <name>"
 // entries separated by ';', kind mic, speaker or camera; one of each when unset), read when the
 // manager is first used. The first device of a kind is current until another is chosen; each
-// kind has a volume (100) and a mute switch. Every call is logged.
+// kind has a volume (100) and a mute switch; the microphone and speaker tests run or not.
+// Every call is logged.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,11 @@ class DeviceManager final : public ITXDeviceManager {
     std::uint32_t getCurrentDeviceVolume(TXMediaDeviceType type) override;
     std::int32_t setCurrentDeviceMute(TXMediaDeviceType type, bool mute) override;
     bool getCurrentDeviceMute(TXMediaDeviceType type) override;
+    std::int32_t startMicDeviceTest(std::uint32_t interval) override;
+    std::int32_t startMicDeviceTest(std::uint32_t interval, bool playback) override;
+    std::int32_t stopMicDeviceTest() override;
+    std::int32_t startSpeakerDeviceTest(const char* filePath) override;
+    std::int32_t stopSpeakerDeviceTest() override;
 
     struct Device {
         std::string id;
@@ -44,6 +50,8 @@ class DeviceManager final : public ITXDeviceManager {
 
     std::mutex lock_;
     std::array<Kind, 3> kinds_;
+    bool mic_test_ = false;
+    bool speaker_test_ = false;
 };
 
 }  // namespace trtc::standin

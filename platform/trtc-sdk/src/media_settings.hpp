@@ -1,6 +1,7 @@
 #pragma once
 // What one cloud was told about its media: drawing and encoding, the microphone, mutes and
-// volumes. The cloud keeps it under its lock and logs each change.
+// volumes, the small stream, streams received and the recording. The cloud keeps it under its
+// lock and logs each change.
 
 #include <cstdint>
 #include <map>
@@ -29,6 +30,10 @@ struct MediaSettings {
     std::string loopback_device;
     std::int32_t loopback_volume = 100;
     std::uint32_t volume_interval = 0;
+    bool small_stream = false;
+    TRTCVideoEncParam small_encoder;
+    std::map<std::string, TRTCVideoStreamType> received_streams;
+    std::string recording_path;  // empty while not recording
 };
 
 // The volume held within 0 to kMaxVolume.

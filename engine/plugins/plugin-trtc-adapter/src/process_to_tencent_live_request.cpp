@@ -124,6 +124,16 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_27_get_tencent_version(
                     std::get<request_either::AGetTencentVersion27Request>(*either).value)});
             return 0;
+        case 28:
+            answer.emplace(response_either::AConfigMultipleStream28Response{
+                TencentRtcEngine::c_tencent_28_config_multiple_stream(
+                    std::get<request_either::AConfigMultipleStream28Request>(*either).value)});
+            return 0;
+        case 30:
+            answer.emplace(response_either::ARecordControl30Response{
+                TencentRtcEngine::c_tencent_30_record_control(
+                    std::get<request_either::ARecordControl30Request>(*either).value)});
+            return 0;
         default:
             answer_command_10_failed(*response, "tencent command switch err");
             return 0;

@@ -112,6 +112,19 @@ using ToTencentLive23EffectPlayingResponse =
 namespace effect_request =
     tencent_client::to_tencent_live_23_effect_playing::to_tencent_live23_effect_playing_request;
 
+using ToTencentLive28ConfigMultipleStreamRequest = tencent_client::
+    to_tencent_live_28_config_multiple_stream::ToTencentLive28ConfigMultipleStreamRequest;
+using ToTencentLive28ConfigMultipleStreamResponse = tencent_client::
+    to_tencent_live_28_config_multiple_stream::ToTencentLive28ConfigMultipleStreamResponse;
+namespace stream_request = tencent_client::to_tencent_live_28_config_multiple_stream::
+    to_tencent_live28_config_multiple_stream_request;
+using ToTencentLive30RecordControlRequest =
+    tencent_client::to_tencent_live_30_record_control::ToTencentLive30RecordControlRequest;
+using ToTencentLive30RecordControlResponse =
+    tencent_client::to_tencent_live_30_record_control::ToTencentLive30RecordControlResponse;
+namespace record_request =
+    tencent_client::to_tencent_live_30_record_control::to_tencent_live30_record_control_request;
+
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
 using ProcessEnabledInfo =

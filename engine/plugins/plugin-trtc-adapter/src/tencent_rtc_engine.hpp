@@ -83,6 +83,10 @@ class TencentRtcEngine {
     // Under m_tencent_effect_lock for its whole run.
     static ToTencentLive23EffectPlayingResponse c_tencent_23_effect_playing_tencent(
         const ToTencentLive23EffectPlayingRequest& request);
+    static ToTencentLive28ConfigMultipleStreamResponse c_tencent_28_config_multiple_stream(
+        const ToTencentLive28ConfigMultipleStreamRequest& request);
+    static ToTencentLive30RecordControlResponse c_tencent_30_record_control(
+        const ToTencentLive30RecordControlRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

@@ -255,14 +255,14 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<19>(client::to_tencent_live_28_config_multiple_stream::
-                                               ToTencentLive28ConfigMultipleStreamRequest{});
+    const Request not_yet = request_of<20>(client::to_tencent_live_29_water_tencent_mark_config::
+                                               ToTencentLive29WaterTencentMarkConfigRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
              {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 28", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"command 29", not_yet.encode_to_vec(), "tencent command switch err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -1642,4 +1642,145 @@ TEST(TrtcAdapterEffects, EffectCommandsFromFourThreadsNeverOverlapInTheCloud) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(log_lines_with("setMusicPlayoutVolume").size(), 100u);
     EXPECT_TRUE(log_lines_with("overlapping call").empty());
+}
+
+namespace stream28 = client::to_tencent_live_28_config_multiple_stream;
+namespace stream28_request = stream28::to_tencent_live28_config_multiple_stream_request;
+namespace stream28_choice = stream28_request::multiple_stream_config_either_data;
+namespace record30 = client::to_tencent_live_30_record_control;
+namespace record30_request = record30::to_tencent_live30_record_control_request;
+namespace record30_choice = record30_request::record_control_config_command_either_data;
+
+TEST(TrtcAdapterStreams, SmallStreamAndRemoteStreamTypeAreConverted) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    using Choice = stream28_request::MultipleStreamConfigEitherData;
+    stream28_request::EnableSmallVideoStream defaults;
+    defaults.is_enabled = true;
+    stream28_request::EnableSmallVideoStream odd = defaults;
+    odd.target_video_parameter.emplace();
+    odd.target_video_parameter->video_resolution = 2;
+    odd.target_video_parameter->video_fps = 10;
+    stream28_request::SetRemoteTencentVideoStreamType remote;
+    remote.remote_user_id = "student";
+    remote.remote_stream_type = -1;
+    stream28_request::SetRemoteTencentVideoStreamType small = remote;
+    small.remote_stream_type = 1;
+    struct Case {
+        std::optional<Choice> choice;
+        std::string failure;
+        std::string call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Choice(stream28_choice::EnableDataSmallVideoStream{defaults}), "",
+              "enableSmallVideoStream enable: 1, resolution 114, resMode 0, fps 15, bitrate 4096, "
+              "minBitrate 512, adjustRes 0"},
+             {Choice(stream28_choice::EnableDataSmallVideoStream{odd}), "",
+              "enableSmallVideoStream enable: 1, resolution 114, resMode 0, fps 10, bitrate 4096, "
+              "minBitrate 512, adjustRes 0"},
+             {Choice(stream28_choice::SetDataRemoteTencentVideoStreamType{remote}), "",
+              "setRemoteVideoStreamType student stream: 0"},
+             {Choice(stream28_choice::SetDataRemoteTencentVideoStreamType{small}), "",
+              "setRemoteVideoStreamType student stream: 1"},
+             {std::nullopt, "MULTIPLE_STREAM_CONFIG_EITHER_DATA_NOT_SET err", ""},
+             {Choice(std::in_place_index<0>), "kEmptyCommandEitherFieldData err", ""},
+         }) {
+        stream28::ToTencentLive28ConfigMultipleStreamRequest request;
+        request.engine_pointer_info.engine_pointer = engine;
+        request.multiple_stream_config_either_data = c.choice;
+        trtc::standin::clear_call_log();
+        const Sent sent = send(request_of<19>(request));
+        ASSERT_EQ(sent.result, 0);
+        const Response response = sent.response();
+        const auto& state = std::get<18>(*response.to_tencent_live_response_either_data)
+                                .value.to_tencent_live_response_either_state_data_28;
+        EXPECT_EQ(state->index() == 0 ? "" : std::get<1>(*state).value.debug_message, c.failure);
+        EXPECT_EQ(log_lines_with(" " + c.call).size(), c.call.empty() ? 0u : 1u) << c.call;
+    }
+}
+
+TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailOnNegativeOnes) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string recording = scratch / "class.wav";
+    const std::string tone = scratch / "tone.wav";
+    write_wav(tone, 100);
+    using Choice = record30_request::RecordControlConfigCommandEitherData;
+    const auto record = [](std::string path, std::int32_t content, std::uint64_t max_us) {
+        record30_request::CommandTencentLocalAudioRecordBegin begin;
+        begin.audio_record_parameter_data.audio_record_file_path = std::move(path);
+        begin.audio_record_parameter_data.audio_content_record_enum_data = content;
+        begin.audio_record_parameter_data.max_duration_micro_sec_per_file = max_us;
+        return Choice(record30_choice::AudioTencentCommandStartRecord10Data{begin});
+    };
+    const auto mic = [](std::uint32_t interval_us, std::optional<bool> playback) {
+        record30_request::CommandTencentTestAudioInputDeviceStart start;
+        start.interval_micro_sec = interval_us;
+        start.play_back = playback;
+        return Choice(record30_choice::AudioInputDeviceTestStart20Data{start});
+    };
+    const auto speaker = [](std::string path) {
+        record30_request::CommandTencentTestSpeakerStart start;
+        start.file_test_path = std::move(path);
+        return Choice(record30_choice::SpeakerDeviceTestStart30Data{start});
+    };
+    struct Case {
+        std::optional<Choice> choice;
+        std::string answer;  // "alternative N value" or "Failed: <text>"
+        std::string call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {record(recording, 5, 1999), "alternative 0 0",
+              "startAudioRecording path: " + recording + ", content: 0, maxDurationPerFile: 1"},
+             {record(recording, 2, 500000), "Failed: startAudioRecording err: -2",
+              "startAudioRecording path: " + recording + ", content: 2, maxDurationPerFile: 500"},
+             {Choice(record30_choice::AudioTencentCommandStopRecord11Data{}), "alternative 1",
+              "stopAudioRecording"},
+             {record(scratch / "missing/x.wav", 1, 0), "Failed: startAudioRecording err: -3",
+              "content: 1, maxDurationPerFile: 0"},
+             {record("", 1, 0), "Failed: startAudioRecording err: -1",
+              "startAudioRecording path: ,"},
+             {mic(1999, std::nullopt), "alternative 2 0", "startMicDeviceTest interval: 1"},
+             {mic(500000, true), "alternative 2 0",
+              "startMicDeviceTest interval: 500, playback: 1"},
+             {Choice(record30_choice::AudioInputDeviceTestStop21Data{}), "alternative 3 0",
+              "stopMicDeviceTest"},
+             {speaker(tone), "alternative 4 0", "startSpeakerDeviceTest path: " + tone},
+             {speaker(tone + ".missing"), "Failed: startSpeakerDeviceTest err: -1",
+              "startSpeakerDeviceTest path: " + tone + ".missing"},
+             {Choice(record30_choice::SpeakerDeviceTestStop31Data{}), "alternative 5 0",
+              "stopSpeakerDeviceTest"},
+             {std::nullopt, "Failed: RECORD_CONTROL_CONFIG_COMMAND_EITHER_DATA_NOT_SET err", ""},
+             {Choice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
+         }) {
+        record30::ToTencentLive30RecordControlRequest request;
+        request.engine_pointer_info.engine_pointer = engine;
+        request.record_control_config_command_either_data = c.choice;
+        trtc::standin::clear_call_log();
+        const Sent sent = send(request_of<21>(request));
+        ASSERT_EQ(sent.result, 0);
+        const Response response = sent.response();
+        const auto& state = std::get<20>(*response.to_tencent_live_response_either_data)
+                                .value.to_tencent_live_response_either_state_data_30;
+        std::string answer;
+        if (state->index() == 1) {
+            answer = "Failed: " + std::get<1>(*state).value.debug_message;
+        } else {
+            const auto& held =
+                *std::get<0>(*state).value.record_control_config_response_either_data;
+            answer = "alternative " + std::to_string(held.index());
+            std::visit(
+                [&](const auto& alternative) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(alternative.value)>,
+                                                 std::int32_t>)
+                        answer += " " + std::to_string(alternative.value);
+                },
+                held);
+        }
+        EXPECT_EQ(answer, c.answer) << c.call;
+        EXPECT_EQ(log_lines_with(c.call).size(), c.call.empty() ? 0u : 1u) << c.call;
+    }
+    // The recording's file was made when it started.
+    EXPECT_EQ(test_support::read_text(recording).substr(0, 4), "RIFF");
 }

@@ -68,6 +68,13 @@ class TRTC_SDK_API ITXDeviceManager {
     virtual std::uint32_t getCurrentDeviceVolume(TXMediaDeviceType type) = 0;
     virtual std::int32_t setCurrentDeviceMute(TXMediaDeviceType type, bool mute) = 0;
     virtual bool getCurrentDeviceMute(TXMediaDeviceType type) = 0;
+    // Device tests: the microphone's volume reported every interval ms (heard back when
+    // playback is on), the speaker playing a WAV file; 0, or -1 for a missing file.
+    virtual std::int32_t startMicDeviceTest(std::uint32_t interval) = 0;
+    virtual std::int32_t startMicDeviceTest(std::uint32_t interval, bool playback) = 0;
+    virtual std::int32_t stopMicDeviceTest() = 0;
+    virtual std::int32_t startSpeakerDeviceTest(const char* filePath) = 0;
+    virtual std::int32_t stopSpeakerDeviceTest() = 0;
 
   protected:
     virtual ~ITXDeviceManager() = default;
@@ -192,6 +199,16 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) = 0;
 
     virtual ITXDeviceManager* getDeviceManager() = 0;
+    // The small stream beside the big one, and which stream of a remote user to receive; 0 or
+    // -1 for no user.
+    virtual std::int32_t enableSmallVideoStream(bool enable,
+                                                const TRTCVideoEncParam& smallVideoEncParam) = 0;
+    virtual std::int32_t setRemoteVideoStreamType(const char* userId,
+                                                  TRTCVideoStreamType streamType) = 0;
+    // Recording into a WAV file: 0; -1 without a path, -2 while recording, -3 when the file
+    // cannot be made.
+    virtual std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) = 0;
+    virtual void stopAudioRecording() = 0;
     virtual ITXAudioEffectManager* getAudioEffectManager() = 0;
 
     // Screen sharing of the selected source (the main screen when none is selected) on the big or

@@ -198,6 +198,20 @@ enum TRTCAudioQuality : std::int32_t {
     TRTCAudioQualityMusic = 3,
 };
 
+// Local recording: all audio (0), this user's (1) or the remote users' (2), into a file, in
+// pieces of maxDurationPerFile ms (0: one file).
+enum TRTCAudioRecordingContent : std::int32_t {
+    TRTCAudioRecordingContentAll = 0,
+    TRTCAudioRecordingContentLocal = 1,
+    TRTCAudioRecordingContentRemote = 2,
+};
+
+struct TRTCAudioRecordingParams {
+    const char* filePath = nullptr;
+    TRTCAudioRecordingContent recordingContent = TRTCAudioRecordingContentAll;
+    std::int32_t maxDurationPerFile = 0;
+};
+
 // Screen sharing: what can be shared, with thumbnails and icons in BGRA (4 bytes a pixel), and
 // how the chosen source is captured. Buffers belong to the cloud's source list.
 enum TRTCScreenCaptureSourceType : std::int32_t {
