@@ -39,11 +39,11 @@ void AudioEffectManager::log(const std::string& text) const {
     CallLog::instance().append(fmt::format("cloud {} music {}", cloud_number_, text));
 }
 
-std::int64_t AudioEffectManager::position_of(const Piece& piece, Clock::time_point now) {
-    if (piece.paused) return piece.position_ms;
-    const auto played = std::chrono::duration<double, std::milli>(now - piece.since).count();
-    return std::min(piece.end_ms,
-                    piece.position_ms + static_cast<std::int64_t>(played * piece.speed));
+std::int64_t AudioEffectManager::position_of(const Track& track, Clock::time_point now) {
+    if (track.paused) return track.position_ms;
+    const auto played = std::chrono::duration<double, std::milli>(now - track.since).count();
+    return std::min(track.end_ms,
+                    track.position_ms + static_cast<std::int64_t>(played * track.speed));
 }
 
 ITXMusicPlayObserver* AudioEffectManager::observer_of(std::int32_t id) {
@@ -67,28 +67,28 @@ void AudioEffectManager::startPlayMusic(AudioMusicParam musicParam) {
                     "startTimeMS: {}, endTimeMS: {}",
                     musicParam.id, path, musicParam.loopCount, musicParam.publish,
                     musicParam.isShortFile, musicParam.startTimeMS, musicParam.endTimeMS));
-    end_piece(musicParam.id);
-    auto piece = std::make_shared<Piece>();
+    end_track(musicParam.id);
+    auto track = std::make_shared<Track>();
     const std::optional<std::int64_t> duration = wav_duration_ms(path);
     if (duration) {
-        piece->end_ms =
+        track->end_ms =
             musicParam.endTimeMS > 0 ? std::min(musicParam.endTimeMS, *duration) : *duration;
-        piece->start_ms = std::clamp<std::int64_t>(musicParam.startTimeMS, 0, piece->end_ms);
-        piece->position_ms = piece->start_ms;
-        piece->loops_left = std::max(musicParam.loopCount, 0);
+        track->start_ms = std::clamp<std::int64_t>(musicParam.startTimeMS, 0, track->end_ms);
+        track->position_ms = track->start_ms;
+        track->loops_left = std::max(musicParam.loopCount, 0);
     } else {
         log(fmt::format("startPlayMusic failed: {} is no readable PCM WAV file", path));
-        piece->end_ms = -1;
+        track->end_ms = -1;
     }
     std::lock_guard guard(lock_);
-    piece->since = Clock::now();
-    piece->player = std::thread([this, id = musicParam.id, piece] { play(id, piece); });
-    pieces_[musicParam.id] = std::move(piece);
+    track->since = Clock::now();
+    track->player = std::thread([this, id = musicParam.id, track] { play(id, track); });
+    tracks_[musicParam.id] = std::move(track);
 }
 
-void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Piece> piece) {
+void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Track> track) {
     ITXMusicPlayObserver* observer = observer_of(id);
-    if (piece->end_ms < 0) {
+    if (track->end_ms < 0) {
         if (observer) observer->onStart(id, ERR_MUSIC_FILE_INVALID);
         return;
     }
@@ -99,20 +99,20 @@ void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Piece> piece) {
         bool paused = false;
         {
             std::unique_lock guard(lock_);
-            wake_.wait_for(guard, kProgressInterval, [&] { return piece->stopping; });
-            if (piece->stopping) return;
+            wake_.wait_for(guard, kProgressInterval, [&] { return track->stopping; });
+            if (track->stopping) return;
             const auto now = Clock::now();
-            position = position_of(*piece, now);
-            if (position >= piece->end_ms && piece->loops_left > 0) {
-                --piece->loops_left;
-                piece->position_ms = piece->start_ms;
-                piece->since = now;
-                position = piece->start_ms;
-            } else if (position >= piece->end_ms) {
+            position = position_of(*track, now);
+            if (position >= track->end_ms && track->loops_left > 0) {
+                --track->loops_left;
+                track->position_ms = track->start_ms;
+                track->since = now;
+                position = track->start_ms;
+            } else if (position >= track->end_ms) {
                 complete = true;
-                piece->stopping = true;
+                track->stopping = true;
             }
-            paused = piece->paused;
+            paused = track->paused;
             observer = observers_.contains(id) ? observers_[id] : nullptr;
         }
         if (complete) {
@@ -120,48 +120,48 @@ void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Piece> piece) {
             if (observer) observer->onComplete(id, 0);
             return;
         }
-        if (observer && !paused) observer->onPlayProgress(id, position, piece->end_ms);
+        if (observer && !paused) observer->onPlayProgress(id, position, track->end_ms);
     }
 }
 
-void AudioEffectManager::end_piece(std::int32_t id) {
-    std::shared_ptr<Piece> piece;
+void AudioEffectManager::end_track(std::int32_t id) {
+    std::shared_ptr<Track> track;
     {
         std::lock_guard guard(lock_);
-        const auto found = pieces_.find(id);
-        if (found == pieces_.end()) return;
-        piece = std::move(found->second);
-        pieces_.erase(found);
-        piece->stopping = true;
+        const auto found = tracks_.find(id);
+        if (found == tracks_.end()) return;
+        track = std::move(found->second);
+        tracks_.erase(found);
+        track->stopping = true;
     }
     wake_.notify_all();
-    if (piece->player.get_id() == std::this_thread::get_id())
-        piece->player.detach();  // stopped from its own report: it returns right after
-    else if (piece->player.joinable())
-        piece->player.join();
+    if (track->player.get_id() == std::this_thread::get_id())
+        track->player.detach();  // stopped from its own report: it returns right after
+    else if (track->player.joinable())
+        track->player.join();
 }
 
 void AudioEffectManager::stop_all() {
     std::vector<std::int32_t> ids;
     {
         std::lock_guard guard(lock_);
-        for (const auto& [id, piece] : pieces_) ids.push_back(id);
+        for (const auto& [id, track] : tracks_) ids.push_back(id);
     }
-    for (const std::int32_t id : ids) end_piece(id);
+    for (const std::int32_t id : ids) end_track(id);
 }
 
 void AudioEffectManager::stopPlayMusic(std::int32_t id) {
     CallGuard call(*this);
     log(fmt::format("stopPlayMusic id: {}", id));
-    end_piece(id);
+    end_track(id);
 }
 
 void AudioEffectManager::pausePlayMusic(std::int32_t id) {
     CallGuard call(*this);
     log(fmt::format("pausePlayMusic id: {}", id));
     std::lock_guard guard(lock_);
-    const auto found = pieces_.find(id);
-    if (found == pieces_.end() || found->second->paused) return;
+    const auto found = tracks_.find(id);
+    if (found == tracks_.end() || found->second->paused) return;
     found->second->position_ms = position_of(*found->second, Clock::now());
     found->second->paused = true;
 }
@@ -170,8 +170,8 @@ void AudioEffectManager::resumePlayMusic(std::int32_t id) {
     CallGuard call(*this);
     log(fmt::format("resumePlayMusic id: {}", id));
     std::lock_guard guard(lock_);
-    const auto found = pieces_.find(id);
-    if (found == pieces_.end() || !found->second->paused) return;
+    const auto found = tracks_.find(id);
+    if (found == tracks_.end() || !found->second->paused) return;
     found->second->since = Clock::now();
     found->second->paused = false;
 }
@@ -200,20 +200,20 @@ void AudioEffectManager::setMusicSpeedRate(std::int32_t id, float speedRate) {
     CallGuard call(*this);
     log(fmt::format("setMusicSpeedRate id: {}, rate: {}", id, speedRate));
     std::lock_guard guard(lock_);
-    const auto found = pieces_.find(id);
-    if (found == pieces_.end()) return;
-    Piece& piece = *found->second;
+    const auto found = tracks_.find(id);
+    if (found == tracks_.end()) return;
+    Track& track = *found->second;
     const auto now = Clock::now();
-    piece.position_ms = position_of(piece, now);
-    piece.since = now;
-    piece.speed = std::clamp(speedRate, kSlowest, kFastest);
+    track.position_ms = position_of(track, now);
+    track.since = now;
+    track.speed = std::clamp(speedRate, kSlowest, kFastest);
 }
 
 std::int32_t AudioEffectManager::getMusicCurrentPosInMS(std::int32_t id) {
     CallGuard call(*this);
     std::lock_guard guard(lock_);
-    const auto found = pieces_.find(id);
-    if (found == pieces_.end() || found->second->end_ms < 0 || found->second->stopping) return -1;
+    const auto found = tracks_.find(id);
+    if (found == tracks_.end() || found->second->end_ms < 0 || found->second->stopping) return -1;
     return static_cast<std::int32_t>(position_of(*found->second, Clock::now()));
 }
 
@@ -227,11 +227,11 @@ void AudioEffectManager::seekMusicToPosInTime(std::int32_t id, std::int32_t pts)
     CallGuard call(*this);
     log(fmt::format("seekMusicToPosInTime id: {}, pts: {}", id, pts));
     std::lock_guard guard(lock_);
-    const auto found = pieces_.find(id);
-    if (found == pieces_.end() || found->second->end_ms < 0) return;
-    Piece& piece = *found->second;
-    piece.position_ms = std::clamp<std::int64_t>(pts, piece.start_ms, piece.end_ms);
-    piece.since = Clock::now();
+    const auto found = tracks_.find(id);
+    if (found == tracks_.end() || found->second->end_ms < 0) return;
+    Track& track = *found->second;
+    track.position_ms = std::clamp<std::int64_t>(pts, track.start_ms, track.end_ms);
+    track.since = Clock::now();
 }
 
 void AudioEffectManager::setMusicScratchSpeedRate(std::int32_t id, float scratchSpeedRate) {

@@ -1,5 +1,5 @@
 #pragma once
-// The music of one cloud: each piece plays on a thread of its own in real time (pause, resume,
+// The music of one cloud: each track plays on a thread of its own in real time (pause, resume,
 // seek and speed move its position), reports to its observer and ends by itself. A file that
 // is missing or no PCM WAV fails the start with ERR_MUSIC_FILE_INVALID. Calls that overlap
 // are logged as such.
@@ -41,12 +41,12 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     void setMusicScratchSpeedRate(std::int32_t id, float scratchSpeedRate) override;
     void preloadMusic(AudioMusicParam preloadParam) override;
 
-    // Stops every piece: nothing is reported afterwards.
+    // Stops every track: nothing is reported afterwards.
     void stop_all();
 
   private:
     using Clock = std::chrono::steady_clock;
-    struct Piece {
+    struct Track {
         std::int64_t start_ms = 0;
         std::int64_t end_ms = 0;
         std::int32_t loops_left = 0;
@@ -61,9 +61,9 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     class CallGuard;
     void log(const std::string& text) const;
     // The position now; call under lock_.
-    static std::int64_t position_of(const Piece& piece, Clock::time_point now);
-    void play(std::int32_t id, std::shared_ptr<Piece> piece);
-    void end_piece(std::int32_t id);
+    static std::int64_t position_of(const Track& track, Clock::time_point now);
+    void play(std::int32_t id, std::shared_ptr<Track> track);
+    void end_track(std::int32_t id);
     ITXMusicPlayObserver* observer_of(std::int32_t id);
 
     const std::uint64_t cloud_number_;
@@ -71,7 +71,7 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     std::mutex lock_;
     std::condition_variable wake_;
     std::map<std::int32_t, ITXMusicPlayObserver*> observers_;
-    std::map<std::int32_t, std::shared_ptr<Piece>> pieces_;
+    std::map<std::int32_t, std::shared_ptr<Track>> tracks_;
 };
 
 }  // namespace trtc::standin

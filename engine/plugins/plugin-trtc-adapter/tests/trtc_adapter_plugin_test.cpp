@@ -1610,7 +1610,7 @@ TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) 
         EXPECT_EQ(adapter_log.find("_class_sound_ident") != std::string::npos, class_sound)
             << c.call;
     }
-    // A piece plays to its end by itself.
+    // A track plays to its end by itself.
     trtc::standin::clear_call_log();
     EXPECT_EQ(effect(engine, start(10, song)), "");
     EXPECT_TRUE(wait_log_line("music complete id: 10"));

@@ -80,7 +80,7 @@ class TRTC_SDK_API ITXDeviceManager {
     virtual ~ITXDeviceManager() = default;
 };
 
-// One piece of music: a WAV file played from startTimeMS to endTimeMS (0: its end), again
+// One track of music: a WAV file played from startTimeMS to endTimeMS (0: its end), again
 // loopCount times.
 struct AudioMusicParam {
     std::int32_t id = 0;
@@ -92,7 +92,7 @@ struct AudioMusicParam {
     std::int64_t endTimeMS = 0;
 };
 
-// Reports of one piece of music, on its playing thread: its start (0 or a negative code), its
+// Reports of one track of music, on its playing thread: its start (0 or a negative code), its
 // position about every 100 ms of playing and its end.
 class TRTC_SDK_API ITXMusicPlayObserver {
   public:

@@ -199,7 +199,7 @@ enum TRTCAudioQuality : std::int32_t {
 };
 
 // Local recording: all audio (0), this user's (1) or the remote users' (2), into a file, in
-// pieces of maxDurationPerFile ms (0: one file).
+// files of maxDurationPerFile ms each (0: one file).
 enum TRTCAudioRecordingContent : std::int32_t {
     TRTCAudioRecordingContentAll = 0,
     TRTCAudioRecordingContentLocal = 1,
