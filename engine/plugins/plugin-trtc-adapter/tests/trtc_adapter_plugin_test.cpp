@@ -1784,3 +1784,45 @@ TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailO
     // The recording's file was made when it started.
     EXPECT_EQ(test_support::read_text(recording).substr(0, 4), "RIFF");
 }
+
+constexpr const char* kClassSoundChild = "TRTC_ADAPTER_CLASS_SOUND_CHILD";
+
+// Beside the stand-in command hub: a stopped class sound answers its start with the rule's text
+// and plays nothing; another id still plays.
+void run_class_sound_child() {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string song = scratch / "bell.wav";
+    write_wav(song, 100);
+    const auto start = [&](std::int32_t id) {
+        effect23_request::StartPlayMusic start;
+        start.music_info.music_id = id;
+        start.music_info.music_path = song;
+        return EffectChoice(effect23_choice::StartPlayMusicField11Data{start});
+    };
+    effect23_request::StopPlayMusic stop;
+    stop.music_id = 31;
+    trtc::standin::clear_call_log();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(effect(engine, EffectChoice(effect23_choice::StopPlayMusicField12Data{stop})), "");
+    EXPECT_EQ(effect(engine, start(31)), "Failed: class sound ident already stopped, ident: 31");
+    EXPECT_EQ(effect(engine, start(32)), "");
+    const std::string adapter_log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(adapter_log.find("_class_sound_ident"), std::string::npos) << adapter_log;
+    EXPECT_TRUE(log_lines_with("startPlayMusic id: 31").empty());
+    EXPECT_EQ(log_lines_with("startPlayMusic id: 32").size(), 1u);
+    std::fputs("class sound rule held\n", stdout);
+    std::fflush(stdout);
+}
+
+TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
+    if (std::getenv(kClassSoundChild)) return run_class_sound_child();
+    ::setenv(kClassSoundChild, "1", 1);
+    test_support::LineProcess child(
+        {HUB_STAGE_TESTS,
+         "--gtest_filter=TrtcAdapterEffects.AStoppedClassSoundIsNeverStartedAgain"});
+    ::unsetenv(kClassSoundChild);
+    EXPECT_FALSE(child.wait_line("class sound rule held").empty());
+    EXPECT_EQ(child.wait_exit(), 0);
+}
