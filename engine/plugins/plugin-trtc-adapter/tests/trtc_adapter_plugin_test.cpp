@@ -1826,3 +1826,32 @@ TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
     EXPECT_FALSE(child.wait_line("class sound rule held").empty());
     EXPECT_EQ(child.wait_exit(), 0);
 }
+
+TEST(TrtcAdapterMedia, VideoCommandsFromFourThreadsAllReachTheCloud) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    using V = video12::to_tencent_live12_change_video_view_state_request::ChangeVideoViewEitherData;
+    using V12 = video12::ToTencentLive12ChangeVideoViewStateRequest;
+    trtc::standin::clear_call_log();
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([engine, thread] {
+            for (int n = 0; n < 25; ++n) {
+                video12::to_tencent_live12_change_video_view_state_request::StartRemoteView view;
+                view.user_id = "user-" + std::to_string(thread);
+                const std::vector<V> choices{V(video12_choice::StartDataRemoteView{view}),
+                                             V(video12_choice::SetDataLocalRenderParameter{}),
+                                             V(video12_choice::StopDataAllRemoteView{})};
+                for (const V& choice : choices) {
+                    const Sent sent = send(media_request(
+                        engine, 0, &V12::change_video_view_either_data, std::optional<V>(choice)));
+                    EXPECT_EQ(media_failure(sent.response()), "");
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const char* call :
+         {" startRemoteView user-", " setLocalRenderParams ", " stopAllRemoteView"}) {
+        EXPECT_EQ(log_lines_with(call).size(), 100u) << call;
+    }
+}
