@@ -1818,6 +1818,8 @@ void run_class_sound_child() {
 
 TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
     if (std::getenv(kClassSoundChild)) return run_class_sound_child();
+    ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
+        << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
     ::setenv(kClassSoundChild, "1", 1);
     test_support::LineProcess child(
         {HUB_STAGE_TESTS,
