@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "call_log.hpp"
+#include "device_manager.hpp"
 #include "pixel_order.hpp"
 #include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
@@ -67,7 +69,7 @@ std::int32_t check_params(const TRTCParams& params) {
 }  // namespace
 
 CloudInstance::CloudInstance(std::uint64_t number, bool is_share, bool synchronous)
-    : number_(number), is_share_(is_share), events_(synchronous) {}
+    : number_(number), is_share_(is_share), events_(synchronous), effects_(number) {}
 
 CloudInstance::~CloudInstance() { shut_down(); }
 
@@ -78,6 +80,7 @@ void CloudInstance::shut_down() {
         callbacks_.clear();
     }
     stop_camera();
+    effects_.stop_all();
     events_.stop();
 }
 
@@ -400,7 +403,9 @@ void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame
     {
         std::lock_guard guard(lock_);
         const auto found = remote_views_.find(user);
-        if (found == remote_views_.end() || !found->second.viewing || !found->second.render) return;
+        if (found == remote_views_.end() || !found->second.viewing || !found->second.render ||
+            found->second.muted || media_.all_remote_video_muted)
+            return;
         render = found->second.render;
         format = found->second.format;
         first = !std::exchange(found->second.first_shown, true);
@@ -456,7 +461,7 @@ void CloudInstance::share_video_state() {
     {
         std::lock_guard guard(lock_);
         seat = seat_;
-        available = camera_on_ && role_ == TRTCRoleAnchor;
+        available = camera_on_ && role_ == TRTCRoleAnchor && !media_.local_video_muted;
     }
     if (seat) seat->set_video(available);
 }
@@ -572,6 +577,196 @@ std::int32_t CloudInstance::enableLocalVideoCustomProcess(bool enable, TRTCVideo
     process_enabled_ = enable;
     if (enable) process_format_ = format;
     return 0;
+}
+
+namespace {
+
+std::string render_text(const TRTCRenderParams& params) {
+    return fmt::format("rotation: {}, fillMode: {}, mirrorType: {}",
+                       static_cast<int>(params.rotation), static_cast<int>(params.fillMode),
+                       static_cast<int>(params.mirrorType));
+}
+
+}  // namespace
+
+void CloudInstance::setLocalRenderParams(const TRTCRenderParams& params) {
+    log("setLocalRenderParams " + render_text(params));
+    std::lock_guard guard(lock_);
+    media_.local_render = params;
+}
+
+void CloudInstance::setRemoteRenderParams(const char* userId, TRTCVideoStreamType streamType,
+                                          const TRTCRenderParams& params) {
+    log(fmt::format("setRemoteRenderParams {} stream: {}, {}", text_of(userId),
+                    static_cast<int>(streamType), render_text(params)));
+}
+
+void CloudInstance::setVideoEncoderParam(const TRTCVideoEncParam& params) {
+    log(
+        fmt::format("setVideoEncoderParam resolution {}, resMode {}, fps {}, bitrate {}, "
+                    "minBitrate {}, adjustRes {:d}",
+                    params.videoResolution, params.resMode, params.videoFps, params.videoBitrate,
+                    params.minVideoBitrate, params.enableAdjustRes));
+    std::lock_guard guard(lock_);
+    media_.encoder = params;
+}
+
+void CloudInstance::stopAllRemoteView() {
+    log("stopAllRemoteView");
+    std::lock_guard guard(lock_);
+    for (auto& [user, view] : remote_views_) view = RemoteView{view.render, view.format};
+}
+
+void CloudInstance::muteLocalVideo(TRTCVideoStreamType streamType, bool mute) {
+    log(fmt::format("muteLocalVideo stream: {}, mute: {:d}", static_cast<int>(streamType), mute));
+    {
+        std::lock_guard guard(lock_);
+        media_.local_video_muted = mute;
+    }
+    share_video_state();
+}
+
+void CloudInstance::muteRemoteVideoStream(const char* userId, TRTCVideoStreamType streamType,
+                                          bool mute) {
+    log(fmt::format("muteRemoteVideoStream {} stream: {}, mute: {:d}", text_of(userId),
+                    static_cast<int>(streamType), mute));
+    std::lock_guard guard(lock_);
+    remote_views_[text_of(userId)].muted = mute;
+}
+
+void CloudInstance::muteAllRemoteVideoStreams(bool mute) {
+    log(fmt::format("muteAllRemoteVideoStreams mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.all_remote_video_muted = mute;
+}
+
+void CloudInstance::startLocalAudio(TRTCAudioQuality quality) {
+    log(fmt::format("startLocalAudio quality: {}", static_cast<int>(quality)));
+    std::lock_guard guard(lock_);
+    media_.microphone_on = true;
+    media_.audio_quality = quality;
+}
+
+void CloudInstance::stopLocalAudio() {
+    log("stopLocalAudio");
+    std::lock_guard guard(lock_);
+    media_.microphone_on = false;
+}
+
+void CloudInstance::muteLocalAudio(bool mute) {
+    log(fmt::format("muteLocalAudio mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.local_audio_muted = mute;
+}
+
+void CloudInstance::muteRemoteAudio(const char* userId, bool mute) {
+    log(fmt::format("muteRemoteAudio {} mute: {:d}", text_of(userId), mute));
+    std::lock_guard guard(lock_);
+    media_.remote_audio_muted[text_of(userId)] = mute;
+}
+
+void CloudInstance::muteAllRemoteAudio(bool mute) {
+    log(fmt::format("muteAllRemoteAudio mute: {:d}", mute));
+    std::lock_guard guard(lock_);
+    media_.all_remote_audio_muted = mute;
+}
+
+void CloudInstance::setRemoteAudioVolume(const char* userId, std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setRemoteAudioVolume {} volume: {}", text_of(userId), bounded));
+    std::lock_guard guard(lock_);
+    media_.remote_volumes[text_of(userId)] = bounded;
+}
+
+void CloudInstance::setAudioCaptureVolume(std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setAudioCaptureVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.capture_volume = bounded;
+}
+
+void CloudInstance::setAudioPlayoutVolume(std::int32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setAudioPlayoutVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.playout_volume = bounded;
+}
+
+void CloudInstance::startSystemAudioLoopback(const char* deviceName) {
+    log(fmt::format("startSystemAudioLoopback device: '{}'", text_of(deviceName)));
+    std::lock_guard guard(lock_);
+    media_.loopback_on = true;
+    media_.loopback_device = text_of(deviceName);
+}
+
+void CloudInstance::stopSystemAudioLoopback() {
+    log("stopSystemAudioLoopback");
+    std::lock_guard guard(lock_);
+    media_.loopback_on = false;
+}
+
+void CloudInstance::setSystemAudioLoopbackVolume(std::uint32_t volume) {
+    const std::int32_t bounded = bounded_volume(volume);
+    log(fmt::format("setSystemAudioLoopbackVolume volume: {}", bounded));
+    std::lock_guard guard(lock_);
+    media_.loopback_volume = bounded;
+}
+
+void CloudInstance::enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) {
+    log(fmt::format("enableAudioVolumeEvaluation interval: {}, vad: {:d}", interval, enableVad));
+    std::lock_guard guard(lock_);
+    media_.volume_interval = interval;
+}
+
+ITXDeviceManager* CloudInstance::getDeviceManager() { return &DeviceManager::instance(); }
+
+ITXAudioEffectManager* CloudInstance::getAudioEffectManager() { return &effects_; }
+
+std::int32_t CloudInstance::enableSmallVideoStream(bool enable,
+                                                   const TRTCVideoEncParam& smallVideoEncParam) {
+    log(
+        fmt::format("enableSmallVideoStream enable: {:d}, resolution {}, resMode {}, fps {}, "
+                    "bitrate {}, minBitrate {}, adjustRes {:d}",
+                    enable, smallVideoEncParam.videoResolution, smallVideoEncParam.resMode,
+                    smallVideoEncParam.videoFps, smallVideoEncParam.videoBitrate,
+                    smallVideoEncParam.minVideoBitrate, smallVideoEncParam.enableAdjustRes));
+    std::lock_guard guard(lock_);
+    media_.small_stream = enable;
+    media_.small_encoder = smallVideoEncParam;
+    return 0;
+}
+
+std::int32_t CloudInstance::setRemoteVideoStreamType(const char* userId,
+                                                     TRTCVideoStreamType streamType) {
+    log(fmt::format("setRemoteVideoStreamType {} stream: {}", text_of(userId),
+                    static_cast<int>(streamType)));
+    if (text_of(userId).empty()) return -1;
+    std::lock_guard guard(lock_);
+    media_.received_streams[userId] = streamType;
+    return 0;
+}
+
+std::int32_t CloudInstance::startAudioRecording(const TRTCAudioRecordingParams& params) {
+    const std::string path = text_of(params.filePath);
+    log(fmt::format("startAudioRecording path: {}, content: {}, maxDurationPerFile: {}", path,
+                    static_cast<int>(params.recordingContent), params.maxDurationPerFile));
+    if (path.empty()) return -1;
+    std::lock_guard guard(lock_);
+    if (!media_.recording_path.empty()) return -2;
+    // The file is made at once, with a header for the silence recorded so far: none.
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    static constexpr char kEmptyWav[] =
+        "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3e\0\0\0\x7d\0\0\x02\0\x10\0"
+        "data\0\0\0\0";
+    if (!file.write(kEmptyWav, sizeof kEmptyWav - 1)) return -3;
+    media_.recording_path = path;
+    return 0;
+}
+
+void CloudInstance::stopAudioRecording() {
+    log("stopAudioRecording");
+    std::lock_guard guard(lock_);
+    media_.recording_path.clear();
 }
 
 ITRTCScreenCaptureSourceList* CloudInstance::getScreenCaptureSources(const SIZE& thumbSize,

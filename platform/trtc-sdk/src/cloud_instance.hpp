@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio_effect_manager.hpp"
 #include "event_thread.hpp"
+#include "media_settings.hpp"
 #include "room_seat.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 
@@ -54,6 +56,35 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::int32_t setRemoteVideoRenderCallback(const char* userId, TRTCVideoPixelFormat format,
                                               TRTCVideoBufferType type,
                                               ITRTCVideoRenderCallback* callback) override;
+    void setLocalRenderParams(const TRTCRenderParams& params) override;
+    void setRemoteRenderParams(const char* userId, TRTCVideoStreamType streamType,
+                               const TRTCRenderParams& params) override;
+    void setVideoEncoderParam(const TRTCVideoEncParam& params) override;
+    void stopAllRemoteView() override;
+    void muteLocalVideo(TRTCVideoStreamType streamType, bool mute) override;
+    void muteRemoteVideoStream(const char* userId, TRTCVideoStreamType streamType,
+                               bool mute) override;
+    void muteAllRemoteVideoStreams(bool mute) override;
+    void startLocalAudio(TRTCAudioQuality quality) override;
+    void stopLocalAudio() override;
+    void muteLocalAudio(bool mute) override;
+    void muteRemoteAudio(const char* userId, bool mute) override;
+    void muteAllRemoteAudio(bool mute) override;
+    void setRemoteAudioVolume(const char* userId, std::int32_t volume) override;
+    void setAudioCaptureVolume(std::int32_t volume) override;
+    void setAudioPlayoutVolume(std::int32_t volume) override;
+    void startSystemAudioLoopback(const char* deviceName) override;
+    void stopSystemAudioLoopback() override;
+    void setSystemAudioLoopbackVolume(std::uint32_t volume) override;
+    void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) override;
+    ITXDeviceManager* getDeviceManager() override;
+    ITXAudioEffectManager* getAudioEffectManager() override;
+    std::int32_t enableSmallVideoStream(bool enable,
+                                        const TRTCVideoEncParam& smallVideoEncParam) override;
+    std::int32_t setRemoteVideoStreamType(const char* userId,
+                                          TRTCVideoStreamType streamType) override;
+    std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) override;
+    void stopAudioRecording() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
                                                           const SIZE& iconSize) override;
     void selectScreenCaptureTarget(const TRTCScreenCaptureSourceInfo& source,
@@ -122,6 +153,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
         TRTCVideoPixelFormat format = TRTCVideoPixelFormat_BGRA32;
         bool viewing = false;
         bool first_shown = false;
+        bool muted = false;
     };
     std::map<std::string, RemoteView> remote_views_;
     std::mutex notice_lock_;
@@ -130,6 +162,8 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     // Orders the video state messages of command and camera threads; taken before lock_.
     std::mutex video_state_lock_;
 
+    MediaSettings media_;
+    AudioEffectManager effects_;
     // Screen sharing: the selected source's number (0 for the main screen) and the state.
     enum class ScreenShare { Off, Running, Paused };
     std::uint64_t screen_target_ = 0;

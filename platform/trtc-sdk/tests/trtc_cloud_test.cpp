@@ -72,6 +72,12 @@ class Recorder : public trtc::ITRTCCloudCallback {
             return std::find(events_.begin(), events_.end(), event) != events_.end();
         });
     }
+    // Whether `event` was reported at least `count` times (or is before the patience ends).
+    bool wait_count(const std::string& event, std::ptrdiff_t count) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 5s,
+                                 [&] { return std::ranges::count(events_, event) >= count; });
+    }
     // A successful entry reports its duration: any positive number.
     bool wait_entered() {
         std::unique_lock guard(lock_);
@@ -501,6 +507,53 @@ TEST(TrtcCloud, ScreenSourcesFollowTheSettingAndListsLiveUntilReleased) {
                   trtc::TRTCScreenCaptureSourceTypeUnknown);
         list->release();
         EXPECT_EQ(listed, c.listed) << (c.setting ? c.setting : "unset");
+    }
+}
+
+TEST(TrtcCloud, MutedStreamsLeaveTheRoomAndTheRenderer) {
+    SubCloud sender;
+    SubCloud viewer;
+    Frames local;
+    sender.cloud->setLocalVideoRenderCallback(trtc::TRTCVideoPixelFormat_BGRA32,
+                                              trtc::TRTCVideoBufferType_Buffer, &local);
+    sender.cloud->startLocalPreview(nullptr);
+    sender.cloud->enterRoom(params(1400, "erin", "sig-e", 33), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(sender.events.wait_entered());
+    viewer.cloud->enterRoom(params(1400, "frank", "sig-f", 33), trtc::TRTCAppSceneLIVE);
+    ASSERT_TRUE(viewer.events.wait_count("video erin 1", 1));
+    // A muted local stream is no video for the room, and comes back when unmuted.
+    sender.cloud->muteLocalVideo(trtc::TRTCVideoStreamTypeBig, true);
+    EXPECT_TRUE(viewer.events.wait_count("video erin 0", 1));
+    sender.cloud->muteLocalVideo(trtc::TRTCVideoStreamTypeBig, false);
+    EXPECT_TRUE(viewer.events.wait_count("video erin 1", 2));
+
+    Frames remote("erin");
+    ASSERT_EQ(viewer.cloud->setRemoteVideoRenderCallback("erin", trtc::TRTCVideoPixelFormat_BGRA32,
+                                                         trtc::TRTCVideoBufferType_Buffer, &remote),
+              0);
+    viewer.cloud->startRemoteView("erin", trtc::TRTCVideoStreamTypeBig, nullptr);
+    ASSERT_TRUE(remote.wait_frames(2));
+    const auto count_of = [](Frames& frames) {
+        std::lock_guard guard(frames.lock_);
+        return frames.numbers.size();
+    };
+    for (const bool all : {false, true}) {
+        if (all) {
+            viewer.cloud->muteAllRemoteVideoStreams(true);
+        } else {
+            viewer.cloud->muteRemoteVideoStream("erin", trtc::TRTCVideoStreamTypeBig, true);
+        }
+        // One frame may be on its way past the check; none after it. The sender's preview
+        // gives the time in which more would have come.
+        const std::size_t muted_at = count_of(remote);
+        ASSERT_TRUE(local.wait_frames(count_of(local) + 4));
+        EXPECT_LE(count_of(remote), muted_at + 1) << all;
+        if (all) {
+            viewer.cloud->muteAllRemoteVideoStreams(false);
+        } else {
+            viewer.cloud->muteRemoteVideoStream("erin", trtc::TRTCVideoStreamTypeBig, false);
+        }
+        EXPECT_TRUE(remote.wait_frames(count_of(remote) + 2)) << all;
     }
 }
 

@@ -58,6 +58,21 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
                     std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
             return 0;
+        case 12:
+            answer.emplace(response_either::AChangeVideoViewState12Response{
+                TencentRtcEngine::c_tencent_12_change_video_view_state(
+                    std::get<request_either::AChangeVideoViewState12Request>(*either).value)});
+            return 0;
+        case 13:
+            answer.emplace(response_either::AChangeAudioState13Response{
+                TencentRtcEngine::c_tencent_13_change_audio_state(
+                    std::get<request_either::AChangeAudioState13Request>(*either).value)});
+            return 0;
+        case 14:
+            answer.emplace(response_either::AMutableVideoStream14Response{
+                TencentRtcEngine::c_tencent_14_mutable_video_stream(
+                    std::get<request_either::AMutableVideoStream14Request>(*either).value)});
+            return 0;
         case 18:
             answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
                 TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
@@ -73,6 +88,21 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
                     std::get<request_either::AScreenSourceCaptureTencent20Request>(*either)
                         .value)});
+            return 0;
+        case 21:
+            answer.emplace(response_either::AGetDeviceListTencent21Response{
+                TencentRtcEngine::c_tencent_21_get_device_list_tencent(
+                    std::get<request_either::AGetDeviceListTencent21Request>(*either).value)});
+            return 0;
+        case 22:
+            answer.emplace(response_either::ACurrentDeviceInfoTencent22Response{
+                TencentRtcEngine::c_tencent_22_current_device_info_tencent(
+                    std::get<request_either::ACurrentDeviceInfoTencent22Request>(*either).value)});
+            return 0;
+        case 23:
+            answer.emplace(response_either::AEffectPlaying23Response{
+                TencentRtcEngine::c_tencent_23_effect_playing_tencent(
+                    std::get<request_either::AEffectPlaying23Request>(*either).value)});
             return 0;
         case 24:
             answer.emplace(response_either::AInstanceConfig24Response{
@@ -93,6 +123,16 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
             answer.emplace(response_either::AGetTencentVersion27Response{
                 TencentRtcEngine::c_tencent_27_get_tencent_version(
                     std::get<request_either::AGetTencentVersion27Request>(*either).value)});
+            return 0;
+        case 28:
+            answer.emplace(response_either::AConfigMultipleStream28Response{
+                TencentRtcEngine::c_tencent_28_config_multiple_stream(
+                    std::get<request_either::AConfigMultipleStream28Request>(*either).value)});
+            return 0;
+        case 30:
+            answer.emplace(response_either::ARecordControl30Response{
+                TencentRtcEngine::c_tencent_30_record_control(
+                    std::get<request_either::ARecordControl30Request>(*either).value)});
             return 0;
         default:
             answer_command_10_failed(*response, "tencent command switch err");

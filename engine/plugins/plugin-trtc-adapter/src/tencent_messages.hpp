@@ -69,8 +69,61 @@ namespace screen_request = tencent_client::to_tencent_live_20_screen_source_capt
     to_tencent_live20_screen_source_capture_tencent_request;
 namespace screen_response = tencent_client::to_tencent_live_20_screen_source_capture_tencent::
     to_tencent_live20_screen_source_capture_tencent_response;
-using SetVideoEncodeParameter = tencent_client::to_tencent_live_12_change_video_view_state::
-    to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter;
+namespace video_request = tencent_client::to_tencent_live_12_change_video_view_state::
+    to_tencent_live12_change_video_view_state_request;
+using SetVideoEncodeParameter = video_request::SetVideoEncodeParameter;
+using SetLocalRenderParameter = video_request::SetLocalRenderParameter;
+using ToTencentLive12ChangeVideoViewStateRequest = tencent_client::
+    to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateRequest;
+using ToTencentLive12ChangeVideoViewStateResponse = tencent_client::
+    to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateResponse;
+using ToTencentLive13ChangeAudioStateRequest =
+    tencent_client::to_tencent_live_13_change_audio_state::ToTencentLive13ChangeAudioStateRequest;
+using ToTencentLive13ChangeAudioStateResponse =
+    tencent_client::to_tencent_live_13_change_audio_state::ToTencentLive13ChangeAudioStateResponse;
+namespace audio_request = tencent_client::to_tencent_live_13_change_audio_state::
+    to_tencent_live13_change_audio_state_request;
+using ToTencentLive14MutableVideoStreamRequest = tencent_client::
+    to_tencent_live_14_mutable_video_stream::ToTencentLive14MutableVideoStreamRequest;
+using ToTencentLive14MutableVideoStreamResponse = tencent_client::
+    to_tencent_live_14_mutable_video_stream::ToTencentLive14MutableVideoStreamResponse;
+namespace mute_request = tencent_client::to_tencent_live_14_mutable_video_stream::
+    to_tencent_live14_mutable_video_stream_request;
+
+using ToTencentLive21GetDeviceListTencentRequest = tencent_client::
+    to_tencent_live_21_get_device_list_tencent::ToTencentLive21GetDeviceListTencentRequest;
+using ToTencentLive21GetDeviceListTencentResponse = tencent_client::
+    to_tencent_live_21_get_device_list_tencent::ToTencentLive21GetDeviceListTencentResponse;
+using TencentDeviceBasicInfo = tencent_client::to_tencent_live_21_get_device_list_tencent::
+    to_tencent_live21_get_device_list_tencent_response::TencentDeviceBasicInfo;
+using ToTencentLive22CurrentDeviceInfoTencentRequest = tencent_client::
+    to_tencent_live_22_current_device_info_tencent::ToTencentLive22CurrentDeviceInfoTencentRequest;
+using ToTencentLive22CurrentDeviceInfoTencentResponse = tencent_client::
+    to_tencent_live_22_current_device_info_tencent::ToTencentLive22CurrentDeviceInfoTencentResponse;
+namespace device_request = tencent_client::to_tencent_live_22_current_device_info_tencent::
+    to_tencent_live22_current_device_info_tencent_request;
+namespace device_response = tencent_client::to_tencent_live_22_current_device_info_tencent::
+    to_tencent_live22_current_device_info_tencent_response;
+
+using ToTencentLive23EffectPlayingRequest =
+    tencent_client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingRequest;
+using ToTencentLive23EffectPlayingResponse =
+    tencent_client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingResponse;
+namespace effect_request =
+    tencent_client::to_tencent_live_23_effect_playing::to_tencent_live23_effect_playing_request;
+
+using ToTencentLive28ConfigMultipleStreamRequest = tencent_client::
+    to_tencent_live_28_config_multiple_stream::ToTencentLive28ConfigMultipleStreamRequest;
+using ToTencentLive28ConfigMultipleStreamResponse = tencent_client::
+    to_tencent_live_28_config_multiple_stream::ToTencentLive28ConfigMultipleStreamResponse;
+namespace stream_request = tencent_client::to_tencent_live_28_config_multiple_stream::
+    to_tencent_live28_config_multiple_stream_request;
+using ToTencentLive30RecordControlRequest =
+    tencent_client::to_tencent_live_30_record_control::ToTencentLive30RecordControlRequest;
+using ToTencentLive30RecordControlResponse =
+    tencent_client::to_tencent_live_30_record_control::ToTencentLive30RecordControlResponse;
+namespace record_request =
+    tencent_client::to_tencent_live_30_record_control::to_tencent_live30_record_control_request;
 
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;

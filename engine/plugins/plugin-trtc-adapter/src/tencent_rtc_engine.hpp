@@ -40,6 +40,16 @@ class TencentRtcEngine {
     // TRTC pixel format 5 (RGBA32) when the launch parameters ask for RGBA frames, else 3.
     static std::int32_t convert_to_tencent_video_format();
     static std::int32_t convert_proto_role_type_to_tencent(std::int32_t role);
+    // Rotations 1 to 3 pass through, else 0; fill (0) stays, else fit (1); mirror enable (1)
+    // stays, else disable (2); music (3) and default (2) quality stay, else speech (1).
+    static std::int32_t convert_proto_to_tencent_video_rotation(std::int32_t rotation);
+    static std::int32_t convert_proto_to_tencent_fill_mode(std::int32_t fill_mode);
+    static std::int32_t convert_proto_to_tencent_mirror_type(std::int32_t mirror);
+    static std::int32_t convert_proto_to_tencent_audio_quality(std::int32_t quality);
+    static trtc::TRTCRenderParams convert_proto_to_tencent_render_parameter(
+        const SetLocalRenderParameter& parameter);
+    // Microphone (0), speaker (1) and camera (2) pass through; any other kind is unknown (-1).
+    static std::int32_t convert_to_tencent_media_type(std::int32_t type);
     // Sub (2) and small (1) pass through; every other value is the big stream (0).
     static std::int32_t convert_proto_to_tencent_video_stream_type(std::int32_t stream_type);
     // The 20 resolutions of the command schema pass through; any other value is 114 (1080p).
@@ -53,6 +63,12 @@ class TencentRtcEngine {
         const ToTencentLive10GetVersionRequest& request);
     static ToTencentLive11AllocTencentLiveEngineResponse c_tencent_11_alloc_tencent_live_engine(
         const ToTencentLive11AllocTencentLiveEngineRequest& request);
+    static ToTencentLive12ChangeVideoViewStateResponse c_tencent_12_change_video_view_state(
+        const ToTencentLive12ChangeVideoViewStateRequest& request);
+    static ToTencentLive13ChangeAudioStateResponse c_tencent_13_change_audio_state(
+        const ToTencentLive13ChangeAudioStateRequest& request);
+    static ToTencentLive14MutableVideoStreamResponse c_tencent_14_mutable_video_stream(
+        const ToTencentLive14MutableVideoStreamRequest& request);
     static ToTencentLive18RoomEnterLeaveTencentResponse c_tencent_18_room_enter_leave_tencent(
         const ToTencentLive18RoomEnterLeaveTencentRequest& request);
     static ToTencentLive19ScreenCaptureTencentResponse c_tencent_19_screen_capture_tencent(
@@ -60,6 +76,17 @@ class TencentRtcEngine {
     static ToTencentLive20ScreenSourceCaptureTencentResponse
     c_tencent_20_screen_source_capture_tencent(
         const ToTencentLive20ScreenSourceCaptureTencentRequest& request);
+    static ToTencentLive21GetDeviceListTencentResponse c_tencent_21_get_device_list_tencent(
+        const ToTencentLive21GetDeviceListTencentRequest& request);
+    static ToTencentLive22CurrentDeviceInfoTencentResponse c_tencent_22_current_device_info_tencent(
+        const ToTencentLive22CurrentDeviceInfoTencentRequest& request);
+    // Under m_tencent_effect_lock for its whole run.
+    static ToTencentLive23EffectPlayingResponse c_tencent_23_effect_playing_tencent(
+        const ToTencentLive23EffectPlayingRequest& request);
+    static ToTencentLive28ConfigMultipleStreamResponse c_tencent_28_config_multiple_stream(
+        const ToTencentLive28ConfigMultipleStreamRequest& request);
+    static ToTencentLive30RecordControlResponse c_tencent_30_record_control(
+        const ToTencentLive30RecordControlRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's exported service entries that its own glue calls directly: logging, launch
 // facts, directories, build information, the window and face-version requests, the instance
-// manager and the experimental-call text.
+// manager, the class-sound record and the experimental-call text.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,12 @@ VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_20_3_manager_drop_instance
     void* handle, std::uint64_t index);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_20_4_manager_list_instance(
     void* handle, void* ctx, TencentListReply reply);
+
+// The command hub's record of stopped class sounds: add an id; ask whether an id is in it.
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_53_0_storage_stopped_class_sound_ident(
+    std::int32_t ident);
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_53_1_class_sound_ident_playable(
+    std::int32_t ident, bool* out_playable);
 
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json(
     const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -254,14 +255,14 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<3>(client::to_tencent_live_12_change_video_view_state::
-                                              ToTencentLive12ChangeVideoViewStateRequest{});
+    const Request not_yet = request_of<20>(client::to_tencent_live_29_water_tencent_mark_config::
+                                               ToTencentLive29WaterTencentMarkConfigRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
              {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 12", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"command 29", not_yet.encode_to_vec(), "tencent command switch err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -1207,5 +1208,652 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
         answer = screen_sources_answer(screen_sources(engine, index, c.choice));
         ASSERT_EQ(answer.index(), 1u) << c.failure;
         EXPECT_EQ(std::get<1>(answer), c.failure);
+    }
+}
+
+namespace video12 = client::to_tencent_live_12_change_video_view_state;
+namespace video12_choice =
+    video12::to_tencent_live12_change_video_view_state_request::change_video_view_either_data;
+namespace audio13 = client::to_tencent_live_13_change_audio_state;
+namespace audio13_choice =
+    audio13::to_tencent_live13_change_audio_state_request::change_audio_state_either_data;
+namespace mute14 = client::to_tencent_live_14_mutable_video_stream;
+namespace mute14_choice =
+    mute14::to_tencent_live14_mutable_video_stream_request::mute_control_either_data_14;
+
+// A media command (12, 13 or 14) of instance `index` with that choice (none when empty).
+template <class Message, class Either>
+Request media_request(std::uint64_t engine, std::uint32_t index,
+                      std::optional<Either> Message::*member, std::optional<Either> choice) {
+    Message message;
+    message.engine_pointer_info.engine_pointer = engine;
+    message.engine_pointer_info.instance_index = index;
+    message.*member = std::move(choice);
+    Request request;
+    auto& either = request.to_tencent_live_request_either_data;
+    if constexpr (std::is_same_v<Message, video12::ToTencentLive12ChangeVideoViewStateRequest>)
+        either.emplace(std::in_place_index<3>, req::AChangeVideoViewState12Request{message});
+    else if constexpr (std::is_same_v<Message, audio13::ToTencentLive13ChangeAudioStateRequest>)
+        either.emplace(std::in_place_index<4>, req::AChangeAudioState13Request{message});
+    else
+        either.emplace(std::in_place_index<5>, req::AMutableVideoStream14Request{message});
+    return request;
+}
+
+// The Failed text of a media command's answer, "" for Success.
+std::string media_failure(const Response& response) {
+    const auto& answer = *response.to_tencent_live_response_either_data;
+    const auto text_of = [](const auto& state) {
+        return state->index() == 0 ? std::string() : std::get<1>(*state).value.debug_message;
+    };
+    switch (answer.index()) {
+        case 2:
+            return text_of(std::get<2>(answer).value.to_tencent_live_response_either_state_data_12);
+        case 3:
+            return text_of(std::get<3>(answer).value.to_tencent_live_response_either_state_data_13);
+        case 4:
+            return text_of(std::get<4>(answer).value.to_tencent_live_response_either_state_data_14);
+        default:
+            return "unexpected answer " + std::to_string(answer.index());
+    }
+}
+
+TEST(TrtcAdapterMedia, VideoAndAudioCommandsCallTheCloudWithConvertedValues) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    using V = video12::to_tencent_live12_change_video_view_state_request::ChangeVideoViewEitherData;
+    using A = audio13::to_tencent_live13_change_audio_state_request::ChangeAudioStateEitherData;
+    using M = mute14::to_tencent_live14_mutable_video_stream_request::MuteControlEitherData14;
+    using V12 = video12::ToTencentLive12ChangeVideoViewStateRequest;
+    using A13 = audio13::ToTencentLive13ChangeAudioStateRequest;
+    using M14 = mute14::ToTencentLive14MutableVideoStreamRequest;
+    const auto video = [&](std::optional<V> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &V12::change_video_view_either_data, std::move(choice));
+    };
+    const auto audio = [&](std::optional<A> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &A13::change_audio_state_either_data, std::move(choice));
+    };
+    const auto mute = [&](std::optional<M> choice, std::uint32_t at = 0) {
+        return media_request(engine, at, &M14::mute_control_either_data_14, std::move(choice));
+    };
+    ASSERT_EQ(index, 0u);
+    video12::to_tencent_live12_change_video_view_state_request::SetVideoEncodeParameter encoder;
+    encoder.video_resolution = 2;
+    video12::to_tencent_live12_change_video_view_state_request::SetLocalRenderParameter render;
+    render.rotation_data = 3;
+    render.fill_mode_data = 0;
+    render.mirror_data = 1;
+    video12::to_tencent_live12_change_video_view_state_request::SetLocalRenderParameter odd_render;
+    odd_render.rotation_data = 9;
+    odd_render.fill_mode_data = 4;
+    odd_render.mirror_data = 0;
+    video12::to_tencent_live12_change_video_view_state_request::SetRemoteRenderParameter remote;
+    remote.user_id = "student";
+    remote.stream_type = -1;
+    remote.remote_render_parameter = odd_render;
+    struct Case {
+        Request request;
+        std::string failure;
+        std::string call;  // the stand-in's line, empty for none
+    };
+    const auto start_remote = [](std::string user, std::int32_t stream) {
+        video12::to_tencent_live12_change_video_view_state_request::StartRemoteView view;
+        view.user_id = std::move(user);
+        view.remote_stream_type = stream;
+        return V(video12_choice::StartDataRemoteView{view});
+    };
+    const auto quality = [](std::int32_t value) {
+        audio13::to_tencent_live13_change_audio_state_request::StartLocalAudio start;
+        start.local_audio_quality = value;
+        return A(audio13_choice::StartDataLocalAudio{start});
+    };
+    const auto mute_remote = [](std::int32_t stream) {
+        mute14::to_tencent_live14_mutable_video_stream_request::MuteRemoteVideoStream muted;
+        muted.user_id = "student";
+        muted.video_stream_type_remote = stream;
+        muted.mute_remote = true;
+        return M(mute14_choice::MuteDataRemoteVideoStream{muted});
+    };
+    audio13::to_tencent_live13_change_audio_state_request::SetRemoteAudioVolume loud;
+    loud.remote_user_id = "student";
+    loud.remote_volume = 400;
+    audio13::to_tencent_live13_change_audio_state_request::StartSystemAudioLoopBack loopback;
+    loopback.device_id_name = "speakers";
+    const std::string lookup = "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1";
+    for (const Case& c : std::vector<Case>{
+             {video(V(video12_choice::SetDataVideoEncodeParameter{encoder})), "",
+              "setVideoEncoderParam resolution 114, resMode 0, fps 15, bitrate 4096, minBitrate "
+              "512, adjustRes 0"},
+             {video(V(video12_choice::SetDataLocalRenderParameter{render})), "",
+              "setLocalRenderParams rotation: 3, fillMode: 0, mirrorType: 1"},
+             {video(V(video12_choice::SetRemoteRenderParameter{remote})), "",
+              "setRemoteRenderParams student stream: 0, rotation: 0, fillMode: 1, mirrorType: 2"},
+             {video(start_remote("student", 1)), "",
+              "startRemoteView student stream: 1, view: none"},
+             {video(start_remote("student", 7)), "",
+              "startRemoteView student stream: 0, view: none"},
+             {video(V(video12_choice::StopDataAllRemoteView{})), "", "stopAllRemoteView"},
+             {video(V(video12_choice::StopDataLocalPreview{})), "", "stopLocalPreview"},
+             {video(V(video12_choice::SetCameraCaptureDataCommand{})),
+              "kSetCameraCaptureDataCommand not support on this platform", ""},
+             {video(V(video12_choice::TestCmd1{5})), "", ""},
+             {video(std::nullopt), "CHANGE_VIDEO_VIEW_EITHER_DATA_NOT_SET error", ""},
+             {video(V(std::in_place_index<0>)), "kEmptyCommandEitherFieldData error", ""},
+             {video(V(video12_choice::StopDataLocalPreview{}), 4), lookup, ""},
+             {audio(quality(3)), "", "startLocalAudio quality: 3"},
+             {audio(quality(0)), "", "startLocalAudio quality: 1"},
+             {audio(A(audio13_choice::SetDataRemoteAudioVolume{loud})), "",
+              "setRemoteAudioVolume student volume: 150"},
+             {audio(A(audio13_choice::StartDataSystemAudioLoopBack{loopback})), "",
+              "startSystemAudioLoopback device: 'speakers'"},
+             {audio(A(audio13_choice::MuteDataAllRemoteAudio{})), "", "muteAllRemoteAudio mute: 1"},
+             {audio(A(audio13_choice::EnableDataAudioVolumeEvaluation{})), "",
+              "enableAudioVolumeEvaluation interval: 500, vad: 0"},
+             {audio(std::nullopt), "CHANGE_AUDIO_STATE_EITHER_DATA_NOT_SET err", ""},
+             {audio(A(std::in_place_index<0>)), "kEmptyCommandEitherFieldData err", ""},
+             {audio(A(audio13_choice::StopDataLocalAudio{}), 4), lookup, ""},
+             {mute(mute_remote(-1)), "", "muteRemoteVideoStream student stream: 0, mute: 1"},
+             {mute(mute_remote(2)), "", "muteRemoteVideoStream student stream: 2, mute: 1"},
+             {mute(M(mute14_choice::MuteDataAllRemoteVideoStream{})), "",
+              "muteAllRemoteVideoStreams mute: 0"},
+             {mute(std::nullopt), "MUTE_CONTROL_EITHER_DATA_14_NOT_SET err", ""},
+             {mute(M(std::in_place_index<0>)), "kEmptyCommandEitherFieldData err", ""},
+         }) {
+        trtc::standin::clear_call_log();
+        const Sent sent = send(c.request);
+        ASSERT_EQ(sent.result, 0);
+        EXPECT_EQ(media_failure(sent.response()), c.failure) << c.call;
+        std::vector<std::string> calls;
+        for (const std::string& line : trtc::standin::call_log())
+            if (line.starts_with("cloud ")) calls.push_back(line.substr(line.find(' ', 6) + 1));
+        EXPECT_EQ(calls,
+                  c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
+            << c.failure;
+    }
+}
+
+namespace devices21 = client::to_tencent_live_21_get_device_list_tencent;
+namespace devices22 = client::to_tencent_live_22_current_device_info_tencent;
+namespace devices22_request = devices22::to_tencent_live22_current_device_info_tencent_request;
+namespace devices22_choice = devices22_request::operation_either_data;
+
+// Command 21 for that kind: "id name" of each device, or "Failed: <text>".
+std::vector<std::string> device_list(std::uint64_t engine, std::uint32_t index, std::int32_t kind) {
+    devices21::ToTencentLive21GetDeviceListTencentRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    request.device_type_field_enum = kind;
+    const Sent sent = send(request_of<12>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<11>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_21;
+    if (state->index() == 1) return {"Failed: " + std::get<1>(*state).value.debug_message};
+    std::vector<std::string> listed;
+    for (const auto& device : std::get<0>(*state).value.device_list_info_array)
+        listed.push_back(device.device_id + " " + device.device_name);
+    return listed;
+}
+
+// Command 22 for that kind and choice: the answer's text form ("alternative N" plus its
+// values), or "Failed: <text>".
+std::string device_operation(std::uint64_t engine, std::int32_t kind,
+                             std::optional<devices22_request::OperationEitherData> choice) {
+    devices22::ToTencentLive22CurrentDeviceInfoTencentRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.device_type_enum_field = kind;
+    request.operation_either_data = std::move(choice);
+    const Sent sent = send(request_of<13>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<12>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_22;
+    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
+    const auto& answer = *std::get<0>(*state).value.device_response_either_data;
+    std::string text = "alternative " + std::to_string(answer.index());
+    if (answer.index() == 0)
+        text +=
+            " " + std::get<0>(answer).value.device_id + " " + std::get<0>(answer).value.device_name;
+    if (answer.index() == 2) text += " " + std::to_string(std::get<2>(answer).value.device_volume);
+    if (answer.index() == 4) text += std::get<4>(answer).value.mute_state ? " muted" : " unmuted";
+    return text;
+}
+
+TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
+    ASSERT_EQ(index, 0u);
+    // The stand-in reads its devices from the setting when it is first asked.
+    ::setenv("TRTC_MEDIA_DEVICES",
+             "mic mic-a Desk microphone;mic mic-b Headset microphone;camera cam-a Front camera", 1);
+    struct Listed {
+        std::int32_t kind;
+        std::vector<std::string> devices;
+    };
+    for (const Listed& c : std::vector<Listed>{
+             {0, {"mic-a Desk microphone", "mic-b Headset microphone"}},
+             {1, {}},
+             {2, {"cam-a Front camera"}},
+             {7, {"Failed: getDevicesList err: no device list of type -1"}},
+         }) {
+        EXPECT_EQ(device_list(engine, index, c.kind), c.devices) << c.kind;
+    }
+    ::unsetenv("TRTC_MEDIA_DEVICES");
+    EXPECT_EQ(device_list(engine, 3, 0),
+              std::vector<std::string>{
+                  "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1"});
+    EXPECT_EQ(log_lines_with("devices getDevicesList type: -1").size(), 1u);
+
+    using Choice = devices22_request::OperationEitherData;
+    const auto set_device = [](std::string id) {
+        devices22_request::SetCurrentDeviceMessageInfo set;
+        set.device_id = std::move(id);
+        return Choice(devices22_choice::SetDataCurrentDeviceInfo{set});
+    };
+    const auto set_volume = [](std::uint32_t volume) {
+        devices22_request::SetCurrentDeviceVolumeMessage set;
+        set.device_volume = volume;
+        return Choice(devices22_choice::SetDataCurrentDeviceVolume{set});
+    };
+    const auto set_mute = [](bool mute) {
+        devices22_request::SetCurrentDeviceMuteState set;
+        set.mute_state = mute;
+        return Choice(devices22_choice::SetDataCurrentDeviceMuteState{set});
+    };
+    const Choice current(devices22_choice::CurrentDataMessageDeviceInfo{});
+    const Choice volume(devices22_choice::GetDataCurrentDeviceVolume{});
+    const Choice mute(devices22_choice::GetDataCurrentDeviceMuteState{});
+    struct Step {
+        std::int32_t kind;
+        std::optional<Choice> choice;
+        std::string answer;
+    };
+    for (const Step& c : std::vector<Step>{
+             {0, current, "alternative 0 mic-a Desk microphone"},
+             {0, set_device("mic-b"), "alternative 1"},
+             {0, current, "alternative 0 mic-b Headset microphone"},
+             {0, set_device("mic-z"), "Failed: setCurrentDevice result err: -2"},
+             {0, current, "alternative 0 mic-b Headset microphone"},
+             {1, current, "Failed: getCurrentDevice err: no device of type 1"},
+             {7, current, "Failed: getCurrentDevice err: no device of type -1"},
+             {0, volume, "alternative 2 100"},
+             {0, set_volume(40), "alternative 3"},
+             {0, set_volume(101), "Failed: setCurrentDeviceVolume result err: -3"},
+             {0, volume, "alternative 2 40"},
+             {2, set_mute(true), "alternative 5"},
+             {2, mute, "alternative 4 muted"},
+             {0, mute, "alternative 4 unmuted"},
+             {7, set_mute(true), "Failed: setCurrentDeviceMute result err: -1"},
+             {0, std::nullopt, "Failed: OPERATION_EITHER_DATA_NOT_SET err"},
+             {0, Choice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err"},
+         }) {
+        EXPECT_EQ(device_operation(engine, c.kind, c.choice), c.answer) << c.kind;
+    }
+}
+
+namespace effect23 = client::to_tencent_live_23_effect_playing;
+namespace effect23_request = effect23::to_tencent_live23_effect_playing_request;
+namespace effect23_choice = effect23_request::effect_playing_either_data;
+using EffectChoice = effect23_request::EffectPlayingEitherData;
+
+// Command 23 on instance 0 of `engine`: its result ("" when absent) or "Failed: <text>".
+std::string effect(std::uint64_t engine, std::optional<EffectChoice> choice) {
+    effect23::ToTencentLive23EffectPlayingRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.effect_playing_either_data = std::move(choice);
+    const Sent sent = send(request_of<14>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<13>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_23;
+    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
+    const auto& result = std::get<0>(*state).value.result;
+    return result ? std::to_string(*result) : "";
+}
+
+// A PCM WAV file of `ms` milliseconds of silence (8000 samples a second, 16 bits, mono).
+void write_wav(const std::string& path, std::uint32_t ms) {
+    const std::uint32_t data = ms * 16;
+    std::string bytes;
+    const auto add32 = [&](std::uint32_t value) {
+        for (int n = 0; n < 4; ++n) bytes.push_back(static_cast<char>(value >> (8 * n)));
+    };
+    const auto add16 = [&](std::uint16_t value) {
+        bytes.push_back(static_cast<char>(value));
+        bytes.push_back(static_cast<char>(value >> 8));
+    };
+    bytes += "RIFF";
+    add32(36 + data);
+    bytes += "WAVEfmt ";
+    add32(16);
+    add16(1);
+    add16(1);
+    add32(8000);
+    add32(16000);
+    add16(2);
+    add16(16);
+    bytes += "data";
+    add32(data);
+    bytes.append(data, '\0');
+    test_support::write_text(path, bytes);
+}
+
+TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string song = scratch / "bell.wav";
+    write_wav(song, 250);
+    const auto music = [&](std::int32_t id, std::string path) {
+        effect23_request::start_play_music::MusicInfo info;
+        info.music_id = id;
+        info.music_path = std::move(path);
+        return info;
+    };
+    const auto start = [&](std::int32_t id, std::string path) {
+        effect23_request::StartPlayMusic start;
+        start.music_info = music(id, std::move(path));
+        return EffectChoice(effect23_choice::StartPlayMusicField11Data{start});
+    };
+    const auto duration = [](std::string path) {
+        effect23_request::GetMusicDuration asked;
+        asked.file_path = std::move(path);
+        return EffectChoice(effect23_choice::GetMusicDuration21Data{asked});
+    };
+    const auto position = [](std::int32_t id) {
+        effect23_request::GetMusicCurrentPosition asked;
+        asked.music_id = id;
+        return EffectChoice(effect23_choice::GetMusicCurrentPosition20Data{asked});
+    };
+    effect23_request::SetMusicToPosition seek;
+    seek.music_id = 8;
+    seek.position_time_ms = (std::uint64_t{1} << 32) + 40;
+    effect23_request::StopPlayMusic stop;
+    stop.music_id = 8;
+    effect23_request::PreloadMusic preload;
+    preload.music_info = music(9, song + ".missing");
+    const std::string wrapped = std::to_string(std::numeric_limits<std::uint64_t>::max());
+    struct Case {
+        std::optional<EffectChoice> choice;
+        std::string answer;
+        std::string call;  // a stand-in line that the call leaves, empty for none
+    };
+    for (const Case& c : std::vector<Case>{
+             {duration(song), "250", "getMusicDurationInMS path: " + song},
+             {duration(song + ".missing"), wrapped, ""},
+             {position(99), wrapped, ""},
+             {start(9, song + ".missing"), "", "startPlayMusic failed: " + song + ".missing"},
+             {start(8, song), "", "startPlayMusic id: 8, path: " + song},
+             {EffectChoice(effect23_choice::SetMusicToPosition22Data{seek}), "",
+              "seekMusicToPosInTime id: 8, pts: 40"},
+             {EffectChoice(effect23_choice::StopPlayMusicField12Data{stop}), "",
+              "stopPlayMusic id: 8"},
+             {position(8), wrapped, ""},
+             {EffectChoice(effect23_choice::PreloadMusic25Data{preload}), "",
+              "preloadMusic failed: " + song + ".missing"},
+             {EffectChoice(effect23_choice::MusicObserverField10Data{}),
+              "Failed: setMusicObserver err: no music handler", ""},
+             {std::nullopt, "Failed: EFFECT_PLAYING_EITHER_DATA_NOT_SET err", ""},
+             {EffectChoice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
+         }) {
+        trtc::standin::clear_call_log();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(effect(engine, c.choice), c.answer) << c.call;
+        const std::string adapter_log = testing::internal::GetCapturedStdout();
+        if (!c.call.empty()) {
+            EXPECT_EQ(log_lines_with(c.call).size(), 1u) << c.call;
+        }
+        const bool class_sound =
+            c.call.starts_with("startPlayMusic") || c.call.starts_with("stopPlayMusic");
+        // Without the command hub the record of stopped class sounds cannot be reached: the
+        // start or stop is logged and goes on.
+        EXPECT_EQ(adapter_log.find("_class_sound_ident") != std::string::npos, class_sound)
+            << c.call;
+    }
+    // A track plays to its end by itself.
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(effect(engine, start(10, song)), "");
+    EXPECT_TRUE(wait_log_line("music complete id: 10"));
+    EXPECT_EQ(effect(engine, position(10)), wrapped);
+}
+
+TEST(TrtcAdapterEffects, EffectCommandsFromFourThreadsNeverOverlapInTheCloud) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    trtc::standin::clear_call_log();
+    std::vector<std::thread> threads;
+    for (std::int32_t thread = 0; thread < 4; ++thread)
+        threads.emplace_back([engine, thread] {
+            for (int n = 0; n < 25; ++n) {
+                effect23_request::SetMusicPlayOutVolume volume;
+                volume.music_id = thread;
+                volume.music_volume = static_cast<std::uint32_t>(n);
+                EXPECT_EQ(effect(engine, EffectChoice(
+                                             effect23_choice::SetMusicPlayOutVolume17Data{volume})),
+                          "");
+                effect23_request::GetMusicCurrentPosition asked;
+                asked.music_id = thread;
+                EXPECT_NE(
+                    effect(engine,
+                           EffectChoice(effect23_choice::GetMusicCurrentPosition20Data{asked})),
+                    "");
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(log_lines_with("setMusicPlayoutVolume").size(), 100u);
+    EXPECT_TRUE(log_lines_with("overlapping call").empty());
+}
+
+namespace stream28 = client::to_tencent_live_28_config_multiple_stream;
+namespace stream28_request = stream28::to_tencent_live28_config_multiple_stream_request;
+namespace stream28_choice = stream28_request::multiple_stream_config_either_data;
+namespace record30 = client::to_tencent_live_30_record_control;
+namespace record30_request = record30::to_tencent_live30_record_control_request;
+namespace record30_choice = record30_request::record_control_config_command_either_data;
+
+TEST(TrtcAdapterStreams, SmallStreamAndRemoteStreamTypeAreConverted) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    using Choice = stream28_request::MultipleStreamConfigEitherData;
+    stream28_request::EnableSmallVideoStream defaults;
+    defaults.is_enabled = true;
+    stream28_request::EnableSmallVideoStream odd = defaults;
+    odd.target_video_parameter.emplace();
+    odd.target_video_parameter->video_resolution = 2;
+    odd.target_video_parameter->video_fps = 10;
+    stream28_request::SetRemoteTencentVideoStreamType remote;
+    remote.remote_user_id = "student";
+    remote.remote_stream_type = -1;
+    stream28_request::SetRemoteTencentVideoStreamType small = remote;
+    small.remote_stream_type = 1;
+    struct Case {
+        std::optional<Choice> choice;
+        std::string failure;
+        std::string call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Choice(stream28_choice::EnableDataSmallVideoStream{defaults}), "",
+              "enableSmallVideoStream enable: 1, resolution 114, resMode 0, fps 15, bitrate 4096, "
+              "minBitrate 512, adjustRes 0"},
+             {Choice(stream28_choice::EnableDataSmallVideoStream{odd}), "",
+              "enableSmallVideoStream enable: 1, resolution 114, resMode 0, fps 10, bitrate 4096, "
+              "minBitrate 512, adjustRes 0"},
+             {Choice(stream28_choice::SetDataRemoteTencentVideoStreamType{remote}), "",
+              "setRemoteVideoStreamType student stream: 0"},
+             {Choice(stream28_choice::SetDataRemoteTencentVideoStreamType{small}), "",
+              "setRemoteVideoStreamType student stream: 1"},
+             {std::nullopt, "MULTIPLE_STREAM_CONFIG_EITHER_DATA_NOT_SET err", ""},
+             {Choice(std::in_place_index<0>), "kEmptyCommandEitherFieldData err", ""},
+         }) {
+        stream28::ToTencentLive28ConfigMultipleStreamRequest request;
+        request.engine_pointer_info.engine_pointer = engine;
+        request.multiple_stream_config_either_data = c.choice;
+        trtc::standin::clear_call_log();
+        const Sent sent = send(request_of<19>(request));
+        ASSERT_EQ(sent.result, 0);
+        const Response response = sent.response();
+        const auto& state = std::get<18>(*response.to_tencent_live_response_either_data)
+                                .value.to_tencent_live_response_either_state_data_28;
+        EXPECT_EQ(state->index() == 0 ? "" : std::get<1>(*state).value.debug_message, c.failure);
+        EXPECT_EQ(log_lines_with(" " + c.call).size(), c.call.empty() ? 0u : 1u) << c.call;
+    }
+}
+
+TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailOnNegativeOnes) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string recording = scratch / "class.wav";
+    const std::string tone = scratch / "tone.wav";
+    write_wav(tone, 100);
+    using Choice = record30_request::RecordControlConfigCommandEitherData;
+    const auto record = [](std::string path, std::int32_t content, std::uint64_t max_us) {
+        record30_request::CommandTencentLocalAudioRecordBegin begin;
+        begin.audio_record_parameter_data.audio_record_file_path = std::move(path);
+        begin.audio_record_parameter_data.audio_content_record_enum_data = content;
+        begin.audio_record_parameter_data.max_duration_micro_sec_per_file = max_us;
+        return Choice(record30_choice::AudioTencentCommandStartRecord10Data{begin});
+    };
+    const auto mic = [](std::uint32_t interval_us, std::optional<bool> playback) {
+        record30_request::CommandTencentTestAudioInputDeviceStart start;
+        start.interval_micro_sec = interval_us;
+        start.play_back = playback;
+        return Choice(record30_choice::AudioInputDeviceTestStart20Data{start});
+    };
+    const auto speaker = [](std::string path) {
+        record30_request::CommandTencentTestSpeakerStart start;
+        start.file_test_path = std::move(path);
+        return Choice(record30_choice::SpeakerDeviceTestStart30Data{start});
+    };
+    struct Case {
+        std::optional<Choice> choice;
+        std::string answer;  // "alternative N value" or "Failed: <text>"
+        std::string call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {record(recording, 5, 1999), "alternative 0 0",
+              "startAudioRecording path: " + recording + ", content: 0, maxDurationPerFile: 1"},
+             {record(recording, 2, 500000), "Failed: startAudioRecording err: -2",
+              "startAudioRecording path: " + recording + ", content: 2, maxDurationPerFile: 500"},
+             {Choice(record30_choice::AudioTencentCommandStopRecord11Data{}), "alternative 1",
+              "stopAudioRecording"},
+             {record(scratch / "missing/x.wav", 1, 0), "Failed: startAudioRecording err: -3",
+              "content: 1, maxDurationPerFile: 0"},
+             {record("", 1, 0), "Failed: startAudioRecording err: -1",
+              "startAudioRecording path: ,"},
+             {mic(1999, std::nullopt), "alternative 2 0", "startMicDeviceTest interval: 1"},
+             {mic(500000, true), "alternative 2 0",
+              "startMicDeviceTest interval: 500, playback: 1"},
+             {Choice(record30_choice::AudioInputDeviceTestStop21Data{}), "alternative 3 0",
+              "stopMicDeviceTest"},
+             {speaker(tone), "alternative 4 0", "startSpeakerDeviceTest path: " + tone},
+             {speaker(tone + ".missing"), "Failed: startSpeakerDeviceTest err: -1",
+              "startSpeakerDeviceTest path: " + tone + ".missing"},
+             {Choice(record30_choice::SpeakerDeviceTestStop31Data{}), "alternative 5 0",
+              "stopSpeakerDeviceTest"},
+             {std::nullopt, "Failed: RECORD_CONTROL_CONFIG_COMMAND_EITHER_DATA_NOT_SET err", ""},
+             {Choice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
+         }) {
+        record30::ToTencentLive30RecordControlRequest request;
+        request.engine_pointer_info.engine_pointer = engine;
+        request.record_control_config_command_either_data = c.choice;
+        trtc::standin::clear_call_log();
+        const Sent sent = send(request_of<21>(request));
+        ASSERT_EQ(sent.result, 0);
+        const Response response = sent.response();
+        const auto& state = std::get<20>(*response.to_tencent_live_response_either_data)
+                                .value.to_tencent_live_response_either_state_data_30;
+        std::string answer;
+        if (state->index() == 1) {
+            answer = "Failed: " + std::get<1>(*state).value.debug_message;
+        } else {
+            const auto& held =
+                *std::get<0>(*state).value.record_control_config_response_either_data;
+            answer = "alternative " + std::to_string(held.index());
+            std::visit(
+                [&](const auto& alternative) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(alternative.value)>,
+                                                 std::int32_t>)
+                        answer += " " + std::to_string(alternative.value);
+                },
+                held);
+        }
+        EXPECT_EQ(answer, c.answer) << c.call;
+        EXPECT_EQ(log_lines_with(c.call).size(), c.call.empty() ? 0u : 1u) << c.call;
+    }
+    // The recording's file was made when it started.
+    EXPECT_EQ(test_support::read_text(recording).substr(0, 4), "RIFF");
+}
+
+constexpr const char* kClassSoundChild = "TRTC_ADAPTER_CLASS_SOUND_CHILD";
+
+// Beside the stand-in command hub: a stopped class sound answers its start with the rule's text
+// and plays nothing; another id still plays.
+void run_class_sound_child() {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::ScratchDirectory scratch;
+    const std::string song = scratch / "bell.wav";
+    write_wav(song, 100);
+    const auto start = [&](std::int32_t id) {
+        effect23_request::StartPlayMusic start;
+        start.music_info.music_id = id;
+        start.music_info.music_path = song;
+        return EffectChoice(effect23_choice::StartPlayMusicField11Data{start});
+    };
+    effect23_request::StopPlayMusic stop;
+    stop.music_id = 31;
+    trtc::standin::clear_call_log();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(effect(engine, EffectChoice(effect23_choice::StopPlayMusicField12Data{stop})), "");
+    EXPECT_EQ(effect(engine, start(31)), "Failed: class sound ident already stopped, ident: 31");
+    EXPECT_EQ(effect(engine, start(32)), "");
+    const std::string adapter_log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(adapter_log.find("_class_sound_ident"), std::string::npos) << adapter_log;
+    EXPECT_TRUE(log_lines_with("startPlayMusic id: 31").empty());
+    EXPECT_EQ(log_lines_with("startPlayMusic id: 32").size(), 1u);
+    std::fputs("class sound rule held\n", stdout);
+    std::fflush(stdout);
+}
+
+TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
+    if (std::getenv(kClassSoundChild)) return run_class_sound_child();
+    ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
+        << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
+    ::setenv(kClassSoundChild, "1", 1);
+    test_support::LineProcess child(
+        {HUB_STAGE_TESTS,
+         "--gtest_filter=TrtcAdapterEffects.AStoppedClassSoundIsNeverStartedAgain"});
+    ::unsetenv(kClassSoundChild);
+    EXPECT_FALSE(child.wait_line("class sound rule held").empty());
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+TEST(TrtcAdapterMedia, VideoCommandsFromFourThreadsAllReachTheCloud) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    using V = video12::to_tencent_live12_change_video_view_state_request::ChangeVideoViewEitherData;
+    using V12 = video12::ToTencentLive12ChangeVideoViewStateRequest;
+    trtc::standin::clear_call_log();
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([engine, thread] {
+            for (int n = 0; n < 25; ++n) {
+                video12::to_tencent_live12_change_video_view_state_request::StartRemoteView view;
+                view.user_id = "user-" + std::to_string(thread);
+                const std::vector<V> choices{V(video12_choice::StartDataRemoteView{view}),
+                                             V(video12_choice::SetDataLocalRenderParameter{}),
+                                             V(video12_choice::StopDataAllRemoteView{})};
+                for (const V& choice : choices) {
+                    const Sent sent = send(media_request(
+                        engine, 0, &V12::change_video_view_either_data, std::optional<V>(choice)));
+                    EXPECT_EQ(media_failure(sent.response()), "");
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const char* call :
+         {" startRemoteView user-", " setLocalRenderParams ", " stopAllRemoteView"}) {
+        EXPECT_EQ(log_lines_with(call).size(), 100u) << call;
     }
 }

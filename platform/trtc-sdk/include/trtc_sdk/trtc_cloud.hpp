@@ -26,6 +26,107 @@ class TRTC_SDK_API ITRTCScreenCaptureSourceList {
     virtual ~ITRTCScreenCaptureSourceList() = default;
 };
 
+enum TXMediaDeviceType : std::int32_t {
+    TXMediaDeviceTypeUnknown = -1,
+    TXMediaDeviceTypeMic = 0,
+    TXMediaDeviceTypeSpeaker = 1,
+    TXMediaDeviceTypeCamera = 2,
+};
+
+// Devices of one kind, or one device; texts stay valid until release, which frees it.
+class TRTC_SDK_API ITXDeviceCollection {
+  public:
+    virtual std::uint32_t getCount() = 0;
+    // The device's identifier and display name; "" past the end.
+    virtual const char* getDevicePID(std::uint32_t index) = 0;
+    virtual const char* getDeviceName(std::uint32_t index) = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITXDeviceCollection() = default;
+};
+
+class TRTC_SDK_API ITXDeviceInfo {
+  public:
+    virtual const char* getDevicePID() = 0;
+    virtual const char* getDeviceName() = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~ITXDeviceInfo() = default;
+};
+
+// The machine's microphones, speakers and cameras, shared by every cloud of the process. Lists
+// and current devices are null for an unknown kind, and a current device for a kind without
+// devices; the setters answer 0 or a negative code (unknown kind or device, volume over 100).
+class TRTC_SDK_API ITXDeviceManager {
+  public:
+    virtual ITXDeviceCollection* getDevicesList(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDevice(TXMediaDeviceType type, const char* deviceId) = 0;
+    virtual ITXDeviceInfo* getCurrentDevice(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDeviceVolume(TXMediaDeviceType type, std::uint32_t volume) = 0;
+    virtual std::uint32_t getCurrentDeviceVolume(TXMediaDeviceType type) = 0;
+    virtual std::int32_t setCurrentDeviceMute(TXMediaDeviceType type, bool mute) = 0;
+    virtual bool getCurrentDeviceMute(TXMediaDeviceType type) = 0;
+    // Device tests: the microphone's volume reported every interval ms (heard back when
+    // playback is on), the speaker playing a WAV file; 0, or -1 for a missing file.
+    virtual std::int32_t startMicDeviceTest(std::uint32_t interval) = 0;
+    virtual std::int32_t startMicDeviceTest(std::uint32_t interval, bool playback) = 0;
+    virtual std::int32_t stopMicDeviceTest() = 0;
+    virtual std::int32_t startSpeakerDeviceTest(const char* filePath) = 0;
+    virtual std::int32_t stopSpeakerDeviceTest() = 0;
+
+  protected:
+    virtual ~ITXDeviceManager() = default;
+};
+
+// One track of music: a WAV file played from startTimeMS to endTimeMS (0: its end), again
+// loopCount times.
+struct AudioMusicParam {
+    std::int32_t id = 0;
+    const char* path = nullptr;
+    std::int32_t loopCount = 0;
+    bool publish = false;
+    bool isShortFile = false;
+    std::int64_t startTimeMS = 0;
+    std::int64_t endTimeMS = 0;
+};
+
+// Reports of one track of music, on its playing thread: its start (0 or a negative code), its
+// position about every 100 ms of playing and its end.
+class TRTC_SDK_API ITXMusicPlayObserver {
+  public:
+    virtual ~ITXMusicPlayObserver() = default;
+    virtual void onStart(std::int32_t id, std::int32_t errCode) = 0;
+    virtual void onPlayProgress(std::int32_t id, std::int64_t curPtsMS,
+                                std::int64_t durationMS) = 0;
+    virtual void onComplete(std::int32_t id, std::int32_t errCode) = 0;
+};
+
+// Music of one cloud, played in real time; its calls must not overlap (a call that meets
+// another is logged as such). Positions and durations are -1 for unknown music or files.
+class TRTC_SDK_API ITXAudioEffectManager {
+  public:
+    virtual void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) = 0;
+    virtual void startPlayMusic(AudioMusicParam musicParam) = 0;
+    virtual void stopPlayMusic(std::int32_t id) = 0;
+    virtual void pausePlayMusic(std::int32_t id) = 0;
+    virtual void resumePlayMusic(std::int32_t id) = 0;
+    virtual void setAllMusicVolume(std::int32_t volume) = 0;
+    virtual void setMusicPublishVolume(std::int32_t id, std::int32_t volume) = 0;
+    virtual void setMusicPlayoutVolume(std::int32_t id, std::int32_t volume) = 0;
+    virtual void setMusicPitch(std::int32_t id, float pitch) = 0;
+    virtual void setMusicSpeedRate(std::int32_t id, float speedRate) = 0;
+    virtual std::int32_t getMusicCurrentPosInMS(std::int32_t id) = 0;
+    virtual std::int32_t getMusicDurationInMS(const char* path) = 0;
+    virtual void seekMusicToPosInTime(std::int32_t id, std::int32_t pts) = 0;
+    virtual void setMusicScratchSpeedRate(std::int32_t id, float scratchSpeedRate) = 0;
+    virtual void preloadMusic(AudioMusicParam preloadParam) = 0;
+
+  protected:
+    virtual ~ITXAudioEffectManager() = default;
+};
+
 class TRTC_SDK_API ITRTCCloud {
   public:
     virtual ~ITRTCCloud() = default;
@@ -69,6 +170,47 @@ class TRTC_SDK_API ITRTCCloud {
                                                       TRTCVideoPixelFormat format,
                                                       TRTCVideoBufferType type,
                                                       ITRTCVideoRenderCallback* callback) = 0;
+    // Drawing and encoding of the camera's picture and of remote users' pictures.
+    virtual void setLocalRenderParams(const TRTCRenderParams& params) = 0;
+    virtual void setRemoteRenderParams(const char* userId, TRTCVideoStreamType streamType,
+                                       const TRTCRenderParams& params) = 0;
+    virtual void setVideoEncoderParam(const TRTCVideoEncParam& params) = 0;
+    virtual void stopAllRemoteView() = 0;
+    // A muted local stream is not sent: the room sees this user's video unavailable. A muted
+    // remote user's frames are not rendered, nor anyone's while all are muted.
+    virtual void muteLocalVideo(TRTCVideoStreamType streamType, bool mute) = 0;
+    virtual void muteRemoteVideoStream(const char* userId, TRTCVideoStreamType streamType,
+                                       bool mute) = 0;
+    virtual void muteAllRemoteVideoStreams(bool mute) = 0;
+
+    // Audio: the microphone and its quality, mutes, volumes (0 to 150; others are held at the
+    // nearest bound), the system sound loopback and the volume reports' interval (ms, 0 off).
+    virtual void startLocalAudio(TRTCAudioQuality quality) = 0;
+    virtual void stopLocalAudio() = 0;
+    virtual void muteLocalAudio(bool mute) = 0;
+    virtual void muteRemoteAudio(const char* userId, bool mute) = 0;
+    virtual void muteAllRemoteAudio(bool mute) = 0;
+    virtual void setRemoteAudioVolume(const char* userId, std::int32_t volume) = 0;
+    virtual void setAudioCaptureVolume(std::int32_t volume) = 0;
+    virtual void setAudioPlayoutVolume(std::int32_t volume) = 0;
+    virtual void startSystemAudioLoopback(const char* deviceName) = 0;
+    virtual void stopSystemAudioLoopback() = 0;
+    virtual void setSystemAudioLoopbackVolume(std::uint32_t volume) = 0;
+    virtual void enableAudioVolumeEvaluation(std::uint32_t interval, bool enableVad) = 0;
+
+    virtual ITXDeviceManager* getDeviceManager() = 0;
+    // The small stream beside the big one, and which stream of a remote user to receive; 0 or
+    // -1 for no user.
+    virtual std::int32_t enableSmallVideoStream(bool enable,
+                                                const TRTCVideoEncParam& smallVideoEncParam) = 0;
+    virtual std::int32_t setRemoteVideoStreamType(const char* userId,
+                                                  TRTCVideoStreamType streamType) = 0;
+    // Recording into a WAV file: 0; -1 without a path, -2 while recording, -3 when the file
+    // cannot be made.
+    virtual std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) = 0;
+    virtual void stopAudioRecording() = 0;
+    virtual ITXAudioEffectManager* getAudioEffectManager() = 0;
+
     // Screen sharing of the selected source (the main screen when none is selected) on the big or
     // the sub stream; encParam null keeps the encoder's settings. Each change is reported through
     // onScreenCaptureStarted, Paused, Resumed or Stoped; a source the current list does not hold,

@@ -179,6 +179,39 @@ struct TRTCVideoEncParam {
     bool enableAdjustRes = false;
 };
 
+enum TRTCVideoMirrorType : std::int32_t {
+    TRTCVideoMirrorType_Auto = 0,
+    TRTCVideoMirrorType_Enable = 1,
+    TRTCVideoMirrorType_Disable = 2,
+};
+
+// How a local or remote picture is drawn: turned, filled or fitted, mirrored.
+struct TRTCRenderParams {
+    TRTCVideoRotation rotation = TRTCVideoRotation0;
+    TRTCVideoFillMode fillMode = TRTCVideoFillMode_Fit;
+    TRTCVideoMirrorType mirrorType = TRTCVideoMirrorType_Auto;
+};
+
+enum TRTCAudioQuality : std::int32_t {
+    TRTCAudioQualitySpeech = 1,
+    TRTCAudioQualityDefault = 2,
+    TRTCAudioQualityMusic = 3,
+};
+
+// Local recording: all audio (0), this user's (1) or the remote users' (2), into a file, in
+// files of maxDurationPerFile ms each (0: one file).
+enum TRTCAudioRecordingContent : std::int32_t {
+    TRTCAudioRecordingContentAll = 0,
+    TRTCAudioRecordingContentLocal = 1,
+    TRTCAudioRecordingContentRemote = 2,
+};
+
+struct TRTCAudioRecordingParams {
+    const char* filePath = nullptr;
+    TRTCAudioRecordingContent recordingContent = TRTCAudioRecordingContentAll;
+    std::int32_t maxDurationPerFile = 0;
+};
+
 // Screen sharing: what can be shared, with thumbnails and icons in BGRA (4 bytes a pixel), and
 // how the chosen source is captured. Buffers belong to the cloud's source list.
 enum TRTCScreenCaptureSourceType : std::int32_t {
@@ -250,6 +283,8 @@ inline constexpr std::int32_t ERR_PUBLISH_TARGET_INVALID = -3321;
 inline constexpr std::int32_t ERR_PUBLISH_TASK_UNKNOWN = -3322;
 // Screen sharing: a source that the list does not hold, or a start that cannot capture.
 inline constexpr std::int32_t ERR_SCREEN_CAPTURE_START_FAIL = -1308;
+// Music whose file is missing or no PCM WAV.
+inline constexpr std::int32_t ERR_MUSIC_FILE_INVALID = -4001;
 // A message to the room service that it refused (a bad video frame among them).
 inline constexpr std::int32_t ERR_ROOM_MESSAGE_REFUSED = -3323;
 

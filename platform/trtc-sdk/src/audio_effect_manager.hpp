@@ -1,0 +1,77 @@
+#pragma once
+// The music of one cloud: each track plays on a thread of its own in real time (pause, resume,
+// seek and speed move its position), reports to its observer and ends by itself. A file that
+// is missing or no PCM WAV fails the start with ERR_MUSIC_FILE_INVALID. Calls that overlap
+// are logged as such.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "trtc_sdk/trtc_cloud.hpp"
+
+namespace trtc::standin {
+
+class AudioEffectManager final : public ITXAudioEffectManager {
+  public:
+    explicit AudioEffectManager(std::uint64_t cloud_number);
+    ~AudioEffectManager() override;
+    AudioEffectManager(const AudioEffectManager&) = delete;
+    AudioEffectManager& operator=(const AudioEffectManager&) = delete;
+
+    void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) override;
+    void startPlayMusic(AudioMusicParam musicParam) override;
+    void stopPlayMusic(std::int32_t id) override;
+    void pausePlayMusic(std::int32_t id) override;
+    void resumePlayMusic(std::int32_t id) override;
+    void setAllMusicVolume(std::int32_t volume) override;
+    void setMusicPublishVolume(std::int32_t id, std::int32_t volume) override;
+    void setMusicPlayoutVolume(std::int32_t id, std::int32_t volume) override;
+    void setMusicPitch(std::int32_t id, float pitch) override;
+    void setMusicSpeedRate(std::int32_t id, float speedRate) override;
+    std::int32_t getMusicCurrentPosInMS(std::int32_t id) override;
+    std::int32_t getMusicDurationInMS(const char* path) override;
+    void seekMusicToPosInTime(std::int32_t id, std::int32_t pts) override;
+    void setMusicScratchSpeedRate(std::int32_t id, float scratchSpeedRate) override;
+    void preloadMusic(AudioMusicParam preloadParam) override;
+
+    // Stops every track: nothing is reported afterwards.
+    void stop_all();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Track {
+        std::int64_t start_ms = 0;
+        std::int64_t end_ms = 0;
+        std::int32_t loops_left = 0;
+        std::int64_t position_ms = 0;  // at `since`, while playing
+        Clock::time_point since;
+        bool paused = false;
+        bool stopping = false;
+        float speed = 1.0F;
+        std::thread player;
+    };
+    // Marks a call as running; logs when it meets another.
+    class CallGuard;
+    void log(const std::string& text) const;
+    // The position now; call under lock_.
+    static std::int64_t position_of(const Track& track, Clock::time_point now);
+    void play(std::int32_t id, std::shared_ptr<Track> track);
+    void end_track(std::int32_t id);
+    ITXMusicPlayObserver* observer_of(std::int32_t id);
+
+    const std::uint64_t cloud_number_;
+    std::atomic<int> calls_in_flight_{0};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::map<std::int32_t, ITXMusicPlayObserver*> observers_;
+    std::map<std::int32_t, std::shared_ptr<Track>> tracks_;
+};
+
+}  // namespace trtc::standin
