@@ -376,6 +376,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         {"ping", {}, {}},
         {"burst", {}, {}},
         {"asArrived", {}, {}},
+        {"messageBound", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},

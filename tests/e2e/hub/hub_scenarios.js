@@ -193,6 +193,26 @@ const cases = {
     await b.close();
   },
 
+  // A message of 64 MiB goes through; one byte more ends only its sender's connection.
+  async messageBound() {
+    const limit = 64 * 1024 * 1024;
+    const bystander = await open(0, 'bystander');
+    const a = await open(0, 'a');
+    const packet = (length) => encodePacket({ client: a.identity, port, code: 2, context: 'm'.repeat(length), dest: { once: [0, 'a'] }, envelope: emptyEngineRequest });
+    const length = limit - 200;
+    const largest = packet(length + limit - packet(length).length);
+    assert.equal(largest.length, limit);
+    a.sendRaw(largest);
+    const back = Buffer.from((await a.next(60000)).data);
+    assert.ok(back.equals(largest), `${back.length} bytes back`);
+    a.sendRaw(Buffer.concat([largest, Buffer.from([0x78, 0x01])]).subarray(0, limit + 1));
+    await a.waitClosed(60000);
+    assert.equal(bystander.closed, false);
+    bystander.send({ code: 2, context: 'still-served', dest: { once: [0, 'bystander'] } });
+    await expectPacket(bystander, 2, 'still-served');
+    await bystander.close();
+  },
+
   // A ping gets its pong with the same payload from the hub, and the connection goes on.
   async ping() {
     const a = await open(0, 'pinger');
