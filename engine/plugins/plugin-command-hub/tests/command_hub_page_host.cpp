@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -213,12 +214,20 @@ int no_page_scenario() {
     return 0;
 }
 
-}  // namespace
-
-int main() {
+int scenario_result() {
     const auto scenario = vizuzaror_base::ProgramInput::filter_from_input_prefix("scenario");
     if (scenario && *scenario == "answer") return answer_scenario();
     if (scenario && *scenario == "no-page") return no_page_scenario();
     print_line("command-hub-page-host: --scenario=answer|no-page is required");
     return 2;
+}
+
+}  // namespace
+
+int main() {
+    const int result = scenario_result();
+    // The plug-in's runtime workers may still run (the render page's client goes on trying its
+    // hub): the process leaves without destroying statics that they use, as engine-host does.
+    std::fflush(nullptr);
+    _exit(result);
 }
