@@ -90,6 +90,7 @@ void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Track> track) {
     ITXMusicPlayObserver* observer = observer_of(id);
     if (track->end_ms < 0) {
         if (observer) observer->onStart(id, ERR_MUSIC_FILE_INVALID);
+        let_go(id, track);
         return;
     }
     if (observer) observer->onStart(id, 0);
@@ -118,10 +119,18 @@ void AudioEffectManager::play(std::int32_t id, std::shared_ptr<Track> track) {
         if (complete) {
             log(fmt::format("complete id: {}", id));
             if (observer) observer->onComplete(id, 0);
+            let_go(id, track);
             return;
         }
         if (observer && !paused) observer->onPlayProgress(id, position, track->end_ms);
     }
+}
+
+void AudioEffectManager::let_go(std::int32_t id, const std::shared_ptr<Track>& track) {
+    std::lock_guard guard(lock_);
+    const auto found = tracks_.find(id);
+    // A stop that took the track already joins its thread; otherwise nothing would.
+    if (found != tracks_.end() && found->second == track) track->player.detach();
 }
 
 void AudioEffectManager::end_track(std::int32_t id) {

@@ -63,6 +63,9 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     // The position now; call under lock_.
     static std::int64_t position_of(const Track& track, Clock::time_point now);
     void play(std::int32_t id, std::shared_ptr<Track> track);
+    // A track that ended by itself lets its thread go, so that none is left unjoined while the
+    // cloud lives on.
+    void let_go(std::int32_t id, const std::shared_ptr<Track>& track);
     void end_track(std::int32_t id);
     ITXMusicPlayObserver* observer_of(std::int32_t id);
 

@@ -431,7 +431,8 @@ void CloudInstance::notice_error(std::int32_t code, const std::string& text) {
 }
 
 void CloudInstance::notice_lost() {
-    report([](ITRTCCloudCallback& callback) {
+    // Behind the notices held during an entry, so that they are never reported after the loss.
+    room_notice([](ITRTCCloudCallback& callback) {
         callback.onError(ERR_ROOM_SERVICE_UNREACHABLE, "the room service ended the connection");
         callback.onConnectionLost();
     });
