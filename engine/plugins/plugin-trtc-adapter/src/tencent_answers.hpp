@@ -1,28 +1,11 @@
 #pragma once
-// The two answers of every command response: its Success alternative (first) or its Failed
-// alternative (second) with a debug message.
+// The two answers of every command response, from the glue library that both adapters share.
 
-#include <optional>
-#include <string>
-#include <utility>
-
-#include "vudo_google_proto/oneof.hpp"
+#include "live_adapter_glue/command_answers.hpp"
 
 namespace trtc_adapter {
 
-template <class Response, class Either>
-Response answer_failed(std::optional<Either> Response::*either, std::string text) {
-    Response response;
-    (response.*either).emplace(std::in_place_index<1>);
-    std::get<1>(*(response.*either)).value.debug_message = std::move(text);
-    return response;
-}
-
-// The Success alternative of the response, to be filled by the caller.
-template <class Response, class Either>
-auto& answer_success(Response& response, std::optional<Either> Response::*either) {
-    (response.*either).emplace(std::in_place_index<0>);
-    return std::get<0>(*(response.*either)).value;
-}
+using live_adapter_glue::answer_failed;
+using live_adapter_glue::answer_success;
 
 }  // namespace trtc_adapter
