@@ -137,14 +137,19 @@ std::int32_t plugin_g_command_hub_10_0_process_face_effect_video_buffer(
                 VIZ_POS_MSG("frame size overflows: " + std::to_string(width) + " x " +
                             std::to_string(height) + " x " + std::to_string(bytes_per_pixel))));
 
+        // A frame that no effect processed answers with the source frame in the target.
+        const auto unprocessed = [&](const CrateError& error) {
+            if (target_pixels != source_pixels) std::memmove(target_pixels, source_pixels, length);
+            return kEntry.failed(error);
+        };
         std::optional<ImageDebugContainer> container;
         if (feature_203_enabled()) {
             container.emplace();
             auto added = add_picture(*container, source_pixels, length, width, height);
-            if (!added) return kEntry.failed(added.error());
+            if (!added) return unprocessed(added.error());
         }
         auto handlers = vudo_base::block_on_task(enabled_handlers());
-        if (!handlers) return kEntry.failed(handlers.error());
+        if (!handlers) return unprocessed(handlers.error());
 
         std::int64_t outcome = 1;
         SampleList samples;
@@ -159,13 +164,12 @@ std::int32_t plugin_g_command_hub_10_0_process_face_effect_video_buffer(
         // A failed start is written to the log and the console as "spawn_future_result error: ".
         auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
             record_costs(std::move(samples)));
-        if (!spawned) return kEntry.failed(spawned.error());
-        if (outcome != 0) {
-            // No effect processed the frame: the target gets the source frame back.
-            if (target_pixels != source_pixels) std::memmove(target_pixels, source_pixels, length);
-            return kEntry.failed(CrateError::from_str(
+        if (!spawned)
+            return outcome != 0 ? unprocessed(spawned.error()) : kEntry.failed(spawned.error());
+        if (outcome != 0)
+            return unprocessed(CrateError::from_str(
                 VIZ_POS_MSG("process_video_data error: " + std::to_string(outcome))));
-        }
+        // The merged picture is diagnostics only: its failure leaves the processed frame alone.
         if (container) {
             auto added = add_picture(*container, target_pixels, length, width, height);
             if (added) added = vudo_base::block_on_task(container->save_image());

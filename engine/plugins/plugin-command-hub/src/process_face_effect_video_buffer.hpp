@@ -5,9 +5,9 @@
 // processed the frame (its entry answered 0). Each call's duration is a cost sample of its kind,
 // recorded off the frame path. With feature 203 the frame before and after processing is kept
 // as one merged debug picture, which the throttled saver writes at most about once a second.
-// When no effect processed the frame, the source frame is put back into the target, so that a
-// frame sent on whatever this entry answered never carries stale or half-written pixels; a
-// processed frame is never copied.
+// When no effect processed the frame (none answered 0, or the frame was refused before them),
+// the source frame is put back into a separate target, so that a frame sent on whatever this
+// entry answered never carries stale or half-written pixels; a processed frame is never copied.
 
 #include <cstddef>
 #include <cstdint>

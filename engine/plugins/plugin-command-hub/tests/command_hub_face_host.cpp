@@ -1,8 +1,9 @@
 // A host that hands video frames to the command hub's face-effect entry (10_0) as the adapters'
 // video threads do, beside the plug-in and whichever face-effect doubles the test staged, and
 // prints one line per finding:
-//   --scenario=face    one frame in separate source and target buffers whose target holds stale
-//                      pixels, then one frame processed in place: "10_0 separate: <result>
+//   --scenario=face    one frame (of --bytes-per-pixel=<n> bytes a pixel, 4 unless told) in
+//                      separate source and target buffers whose target holds stale pixels, then
+//                      one frame processed in place: "10_0 separate: <result>
 //                      target <inverted|source|stale|other>", "10_0 in place: <result> buffer
 //                      <inverted|source|other>"; then, once --samples=<n> cost samples are
 //                      recorded (or 10 s have passed), "samples N=<n> U=<n> B=<n> T=<n>";
@@ -49,8 +50,9 @@ void print_line(const std::string& text) {
 }
 
 // BGRA pixels of the pattern `seed`, alpha 255; a seed of -1 gives one colour everywhere.
-std::vector<std::uint8_t> frame_of(int seed) {
-    std::vector<std::uint8_t> frame(kWidth * kHeight * 4);
+// Another pixel size gives that many bytes a pixel of the same byte pattern.
+std::vector<std::uint8_t> frame_of(int seed, std::size_t bytes_per_pixel = 4) {
+    std::vector<std::uint8_t> frame(kWidth * kHeight * bytes_per_pixel);
     for (std::size_t i = 0; i < frame.size(); ++i) {
         const std::size_t colour = seed < 0 ? (i % 4) * 10 + 10 : i * 7 + seed;
         frame[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(colour);
@@ -99,13 +101,16 @@ std::size_t sample_count(FaceCategoryEnum kind) {
 int face_scenario() {
     auto* entry = face_entry();
     if (!entry) return 1;
-    const auto source = frame_of(3);
+    const auto given = vizuzaror_base::ProgramInput::filter_from_input_prefix("bytes-per-pixel");
+    const std::size_t bytes_per_pixel = given ? std::stoul(*given) : 4;
+    const auto source = frame_of(3, bytes_per_pixel);
     std::vector<std::uint8_t> target(source.size(), kStale);
-    std::int32_t result =
-        entry(kIdent.data(), kIdent.size(), source.data(), target.data(), kWidth, kHeight, 4);
+    std::int32_t result = entry(kIdent.data(), kIdent.size(), source.data(), target.data(), kWidth,
+                                kHeight, bytes_per_pixel);
     print_line("10_0 separate: " + std::to_string(result) + " target " + what_is(target, source));
     std::vector<std::uint8_t> buffer = source;
-    result = entry(kIdent.data(), kIdent.size(), buffer.data(), buffer.data(), kWidth, kHeight, 4);
+    result = entry(kIdent.data(), kIdent.size(), buffer.data(), buffer.data(), kWidth, kHeight,
+                   bytes_per_pixel);
     print_line("10_0 in place: " + std::to_string(result) + " buffer " + what_is(buffer, source));
 
     const auto wanted = vizuzaror_base::ProgramInput::filter_from_input_prefix("samples");

@@ -67,6 +67,9 @@ struct FaceCase {
     std::string plan;
     std::string samples;
     std::string answers;
+    // More arguments of the host, and the error text of each refused frame.
+    std::vector<std::string> arguments = {};
+    std::string error = ", process_video_data error: 1";
 };
 
 void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
@@ -78,9 +81,10 @@ class FaceEffectHandOff : public testing::TestWithParam<FaceCase> {};
 TEST_P(FaceEffectHandOff, AnswersAndTargetsFollowTheEnabledKinds) {
     const FaceCase& c = GetParam();
     test_support::ScratchDirectory root;
-    const auto run = run_face_host(
-        root.path(), {"--scenario=face", "--samples=" + c.samples, enabled_argument(c.kinds)},
-        c.plan);
+    std::vector<std::string> arguments = {"--scenario=face", "--samples=" + c.samples,
+                                          enabled_argument(c.kinds)};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = run_face_host(root.path(), arguments, c.plan);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
     std::string answers;
     for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos;
@@ -94,42 +98,51 @@ TEST_P(FaceEffectHandOff, AnswersAndTargetsFollowTheEnabledKinds) {
                   run.out, "plugin_g_command_hub_10_0 process_face_effect_video_buffer error: "),
               failing ? 2u : 0u)
         << run.out;
-    EXPECT_EQ(test_support::count_of(run.out, ", process_video_data error: 1"), failing ? 2u : 0u)
-        << run.out;
+    EXPECT_EQ(test_support::count_of(run.out, c.error), failing ? 2u : 0u) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FaceEffectHandOff,
-                         testing::Values(FaceCase{"UAndBWithOnlyBInstalled",
-                                                  {kB, kU},
-                                                  "",
-                                                  "4",
-                                                  "10_0 separate: 0 target inverted\n"
-                                                  "10_0 in place: 0 buffer inverted\n"
-                                                  "samples N=0 U=2 B=2 T=0\n"},
-                                         FaceCase{"NoKind",
-                                                  {},
-                                                  "",
-                                                  "0",
-                                                  "10_0 separate: -1 target source\n"
-                                                  "10_0 in place: -1 buffer source\n"
-                                                  "samples N=0 U=0 B=0 T=0\n"},
-                                         FaceCase{"OnlyTheEmptyKind",
-                                                  {kN},
-                                                  "",
-                                                  "2",
-                                                  "10_0 separate: -1 target source\n"
-                                                  "10_0 in place: -1 buffer source\n"
-                                                  "samples N=2 U=0 B=0 T=0\n"},
-                                         FaceCase{"BFailingInside",
-                                                  {kB},
-                                                  "fail-inside",
-                                                  "2",
-                                                  "10_0 separate: -1 target source\n"
-                                                  "10_0 in place: -1 buffer source\n"
-                                                  "samples N=0 U=0 B=2 T=0\n"}),
-                         [](const testing::TestParamInfo<FaceCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FaceEffectHandOff,
+    testing::Values(FaceCase{"UAndBWithOnlyBInstalled",
+                             {kB, kU},
+                             "",
+                             "4",
+                             "10_0 separate: 0 target inverted\n"
+                             "10_0 in place: 0 buffer inverted\n"
+                             "samples N=0 U=2 B=2 T=0\n"},
+                    FaceCase{"NoKind",
+                             {},
+                             "",
+                             "0",
+                             "10_0 separate: -1 target source\n"
+                             "10_0 in place: -1 buffer source\n"
+                             "samples N=0 U=0 B=0 T=0\n"},
+                    FaceCase{"OnlyTheEmptyKind",
+                             {kN},
+                             "",
+                             "2",
+                             "10_0 separate: -1 target source\n"
+                             "10_0 in place: -1 buffer source\n"
+                             "samples N=2 U=0 B=0 T=0\n"},
+                    FaceCase{"BFailingInside",
+                             {kB},
+                             "fail-inside",
+                             "2",
+                             "10_0 separate: -1 target source\n"
+                             "10_0 in place: -1 buffer source\n"
+                             "samples N=0 U=0 B=2 T=0\n"},
+                    // Feature 203 cannot read a frame of three bytes a pixel as a picture: the
+                    // frame is refused before any effect runs.
+                    FaceCase{"FeaturePicturesOfThreeBytesAPixel",
+                             {kB},
+                             "",
+                             "0",
+                             "10_0 separate: -1 target source\n"
+                             "10_0 in place: -1 buffer source\n"
+                             "samples N=0 U=0 B=0 T=0\n",
+                             {"--bytes-per-pixel=3", "--feature-flag=203"},
+                             "raw buffer size: 1536, width: 32, height: 16"}),
+    [](const testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
 
 std::string line_after(const std::string& out, const std::string& prefix) {
     const std::size_t at = out.find("\n" + prefix);
