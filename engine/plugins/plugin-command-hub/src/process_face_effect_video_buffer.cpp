@@ -1,5 +1,6 @@
 #include "process_face_effect_video_buffer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "effect_process_sample_manager.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/entry_body.hpp"
@@ -99,10 +99,6 @@ vizuzaror_base::Task<CrateResult<void>> record_costs(SampleList samples) {
     co_return CrateResult<void>();
 }
 
-std::uint64_t clock_micro_sec() {
-    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
 bool feature_203_enabled() {
     const auto request = vudo_proto_helpers::ServiceParameterRequestMethod::
         once_cell_service_input_parameter_default();
@@ -154,10 +150,10 @@ std::int32_t plugin_g_command_hub_10_0_process_face_effect_video_buffer(
         std::int64_t outcome = 1;
         SampleList samples;
         for (const auto& [kind, handler] : *handlers) {
-            const std::uint64_t before = clock_micro_sec();
+            const std::uint64_t before = EffectProcessSampleManager::elapsed_micro_sec_u64();
             const std::int32_t result =
                 handler(ident, ident_len, source_pixels, target_pixels, width, height);
-            const std::uint64_t after = clock_micro_sec();
+            const std::uint64_t after = EffectProcessSampleManager::elapsed_micro_sec_u64();
             outcome = std::min(outcome, std::abs(static_cast<std::int64_t>(result)));
             samples.emplace_back(kind, after - before);
         }
