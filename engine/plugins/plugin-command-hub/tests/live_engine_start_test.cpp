@@ -111,6 +111,7 @@ TEST(CommandHubExports, OnlyPlugInEntriesAreDynamicSymbols) {
     for (const auto& name : names) EXPECT_EQ(name.rfind("plugin_", 0), 0u) << name;
     for (const std::string entry :
          {"plugin_c_command_hub_09_0_set_env_ref", "plugin_c_command_hub_10_7_must_crash",
+          "plugin_c_command_hub_10_0_process_face_effect_video_buffer",
           "plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer",
           "plugin_c_command_hub_11_0_process_to_native_memory_client_request",
           "plugin_c_command_hub_11_1_generate_random_image_buffer",
