@@ -500,7 +500,7 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     Request empty_message;
     empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
     Request not_built;
-    not_built.to_live_vidoz_request_either_data.emplace(req::ARemoveSharedMemory25Request{});
+    not_built.to_live_vidoz_request_either_data.emplace(req::ACreateCustomVideoTrack45Request{});
     struct Unmatched {
         const char* name;
         std::vector<std::uint8_t> bytes;
