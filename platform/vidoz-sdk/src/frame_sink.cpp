@@ -34,6 +34,11 @@ void FrameSink::set_observer(IVideoFrameObserver* observer) {
     observer_ = observer;
 }
 
+IVideoFrameObserver* FrameSink::observer() {
+    std::lock_guard guard(lock_);
+    return observer_;
+}
+
 std::optional<VIDEO_PIXEL_FORMAT> FrameSink::observed_format(std::uint32_t position) const {
     if (!observer_ || (observer_->getObservedFramePosition() & position) == 0) return std::nullopt;
     const VIDEO_PIXEL_FORMAT format = observer_->getVideoFormatPreference();

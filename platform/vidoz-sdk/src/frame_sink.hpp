@@ -26,6 +26,7 @@ class FrameSink {
     void deliver_render(const std::string& channel, uid_t uid, int width, int height,
                         std::uint32_t number);
     EncodedFrame last_encoded(media::VIDEO_SOURCE_TYPE source) const;
+    media::IVideoFrameObserver* observer();
 
   private:
     // The observer's format when it observes `position` in a format made here; under the lock.

@@ -756,6 +756,11 @@ EncodedFrame last_encoded_frame(media::VIDEO_SOURCE_TYPE source) {
     return engine ? engine->sink().last_encoded(source) : EncodedFrame{};
 }
 
+media::IVideoFrameObserver* registered_video_frame_observer() {
+    const auto engine = RtcEngineImpl::live();
+    return engine ? engine->sink().observer() : nullptr;
+}
+
 int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int width, int height,
                           std::uint32_t number) {
     const auto engine = RtcEngineImpl::live();

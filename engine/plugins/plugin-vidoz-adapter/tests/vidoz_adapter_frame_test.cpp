@@ -26,6 +26,7 @@
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
+#include "vudo_proto_helpers/service_parameter_request.hpp"
 
 namespace {
 
@@ -170,6 +171,57 @@ std::vector<std::uint8_t> enabled_info(std::optional<std::uint64_t> vidoz,
 std::size_t count_starting(const std::vector<std::string>& lines, const std::string& head) {
     return static_cast<std::size_t>(std::ranges::count_if(
         lines, [&](const std::string& line) { return line.starts_with(head); }));
+}
+
+// The observer answers the SDK's queries as tabled, its pixel order following the launch
+// parameters: BGRA (2) without any; the next test runs this one again in a process launched to
+// ask for RGBA, with VIDOZ_TEST_EXPECT_RGBA=1.
+TEST(VidozAdapterFrames, TheObserverAnswersTheSdksQueries) {
+    const Entries& entries = Entries::loaded();
+    ASSERT_NE(entries.engine, 0u);
+    const bool rgba = std::getenv("VIDOZ_TEST_EXPECT_RGBA") != nullptr;
+    auto* observer = vidoz::standin::registered_video_frame_observer();
+    ASSERT_NE(observer, nullptr);
+    using Observer = vidoz::media::IVideoFrameObserver;
+    EXPECT_EQ(observer->getVideoFrameProcessMode(), Observer::PROCESS_MODE_READ_WRITE);
+    EXPECT_EQ(observer->getVideoFormatPreference(),
+              rgba ? vidoz::media::base::VIDEO_PIXEL_RGBA : vidoz::media::base::VIDEO_PIXEL_BGRA);
+    EXPECT_FALSE(observer->getRotationApplied());
+    EXPECT_FALSE(observer->getMirrorApplied());
+    EXPECT_EQ(observer->getObservedFramePosition(), 3u);
+    EXPECT_TRUE(observer->isExternal());
+    // The frame callbacks' answers; only capture and render frames reach the frame store.
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 9);
+    vidoz::media::base::VideoFrame frame;
+    frame.type = rgba ? vidoz::media::base::VIDEO_PIXEL_RGBA : vidoz::media::base::VIDEO_PIXEL_BGRA;
+    frame.width = 4;
+    frame.height = 4;
+    frame.yStride = 16;
+    frame.yBuffer = pixels.data();
+    frame.rotation = 90;
+    clear_record();
+    EXPECT_TRUE(observer->onCaptureVideoFrame(vidoz::media::VIDEO_SOURCE_CAMERA_SECONDARY, frame));
+    EXPECT_FALSE(observer->onRenderVideoFrame("room", 12, frame));
+    EXPECT_FALSE(observer->onPreEncodeVideoFrame(vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY, frame));
+    EXPECT_FALSE(observer->onMediaPlayerVideoFrame(frame, 1));
+    EXPECT_FALSE(observer->onTranscodedVideoFrame(frame));
+    const std::string tail =
+        std::string(" 4x4x4 rotation=90 rgba=") + (rgba ? "true" : "false") + " byte4=9";
+    EXPECT_EQ(record_lines(),
+              (std::vector<std::string>{"12_2 " + ident_hex(device_ident(2)) + tail,
+                                        "12_2 " + ident_hex(user_ident(12)) + tail}));
+}
+
+TEST(VidozAdapterFrames, LaunchedForRgbaTheObserverAsksForRgbaAndWritesItSo) {
+    vudo_proto_helpers::ServiceParameterRequest request;
+    request.video_buffer_format_back_door = 2;
+    const std::string command =
+        "VIDOZ_TEST_EXPECT_RGBA=1 " + std::filesystem::read_symlink("/proc/self/exe").string() +
+        " --gtest_filter=VidozAdapterFrames.TheObserverAnswersTheSdksQueries '" +
+        vudo_proto_helpers::ServiceParameterRequestMethod::to_launch_argument(request) + "' 2>&1";
+    const std::string out = test_support::run_command(command + "; echo exit=$?");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
 }
 
 // The switch answers -12, -14 and the parse code before it looks at the engine; a Tencent

@@ -36,6 +36,10 @@ struct EncodedFrame {
 };
 VIDOZ_SDK_API EncodedFrame last_encoded_frame(media::VIDEO_SOURCE_TYPE source);
 
+// The observer registered with the live engine's media engine, or null, for tests that ask it
+// what the engine would.
+VIDOZ_SDK_API media::IVideoFrameObserver* registered_video_frame_observer();
+
 // Frame `number` of a capturing source, made and handed to the observer on the caller's thread
 // as a capture thread would; -ERR_NOT_INITIALIZED without a live engine.
 VIDOZ_SDK_API int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int width, int height,
