@@ -30,12 +30,12 @@ VideoFrame pattern_frame(std::vector<std::uint8_t>& pixels, VIDEO_PIXEL_FORMAT f
 }  // namespace
 
 void FrameSink::set_observer(IVideoFrameObserver* observer) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
     observer_ = observer;
 }
 
 IVideoFrameObserver* FrameSink::observer() {
-    std::lock_guard guard(lock_);
+    std::shared_lock guard(lock_);
     return observer_;
 }
 
@@ -61,7 +61,7 @@ bool FrameSink::observe(VideoFrame& frame, Callback callback) {
 
 void FrameSink::deliver_capture(media::VIDEO_SOURCE_TYPE source, int width, int height,
                                 std::uint32_t number) {
-    std::lock_guard guard(lock_);
+    std::shared_lock guard(lock_);
     const auto captured = observed_format(IVideoFrameObserver::POSITION_POST_CAPTURER);
     std::vector<std::uint8_t> pixels;
     VideoFrame frame =
@@ -79,7 +79,7 @@ void FrameSink::deliver_capture(media::VIDEO_SOURCE_TYPE source, int width, int 
 
 void FrameSink::deliver_render(const std::string& channel, uid_t uid, int width, int height,
                                std::uint32_t number) {
-    std::lock_guard guard(lock_);
+    std::shared_lock guard(lock_);
     const auto rendered = observed_format(IVideoFrameObserver::POSITION_PRE_RENDERER);
     if (!rendered) return;
     std::vector<std::uint8_t> pixels;

@@ -1,12 +1,14 @@
 #pragma once
 // Where capture and render threads hand their frames: the registered observer, asked per frame
 // for its positions, pixel format and processing mode, and the encoder's record of the captured
-// frames it kept. Replacing the observer waits for a frame being delivered.
+// frames it kept. Frames of different threads are delivered at the same time; replacing the
+// observer waits for the frames being delivered.
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 
 #include "vidoz_sdk/vidoz_media_engine.hpp"
@@ -29,7 +31,8 @@ class FrameSink {
     media::IVideoFrameObserver* observer();
 
   private:
-    // The observer's format when it observes `position` in a format made here; under the lock.
+    // The observer's format when it observes `position` in a format made here; under the lock
+    // (either side).
     std::optional<media::base::VIDEO_PIXEL_FORMAT> observed_format(std::uint32_t position) const;
     // Hands the frame to `callback` on the buffer itself (read-write) or on a copy; the answer
     // counts only in read-write mode.
@@ -37,7 +40,8 @@ class FrameSink {
     bool observe(media::base::VideoFrame& frame, Callback callback);
     void encode(media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame);
 
-    std::mutex lock_;
+    // Shared while a frame is delivered, exclusive while the observer is replaced.
+    std::shared_mutex lock_;
     media::IVideoFrameObserver* observer_ = nullptr;
     mutable std::mutex encoded_lock_;
     std::map<media::VIDEO_SOURCE_TYPE, EncodedFrame> encoded_;

@@ -257,10 +257,13 @@ class MarkingObserver : public media::IVideoFrameObserver {
     bool onMediaPlayerVideoFrame(media::base::VideoFrame&, int) override { return true; }
     bool onRenderVideoFrame(const char* channel, uid_t uid,
                             media::base::VideoFrame& frame) override {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         remote_.push_back({channel, uid, std::this_thread::get_id(),
                            standin::camera_pattern_number(frame.yBuffer)});
         changed_.notify_all();
+        // The first frame of each user waits for the other user's inside its callback too.
+        if (inside_.insert(uid).second)
+            met_ = changed_.wait_for(guard, 5s, [&] { return inside_.size() >= 2; }) || met_;
         return false;
     }
     bool onTranscodedVideoFrame(media::base::VideoFrame&) override { return true; }
@@ -288,6 +291,12 @@ class MarkingObserver : public media::IVideoFrameObserver {
         return remote_;
     }
 
+    // Whether two users' render callbacks ran at the same time.
+    bool met() {
+        std::lock_guard guard(lock_);
+        return met_;
+    }
+
     VIDEO_FRAME_PROCESS_MODE mode = PROCESS_MODE_READ_WRITE;
     std::uint32_t positions = POSITION_POST_CAPTURER | POSITION_PRE_RENDERER;
     bool keep = true;
@@ -296,6 +305,8 @@ class MarkingObserver : public media::IVideoFrameObserver {
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Remote> remote_;
+    std::set<uid_t> inside_;
+    bool met_ = false;
 };
 
 // What the observer leaves in the buffer is what the engine encodes, in read-write mode only; a
@@ -341,8 +352,9 @@ TEST_F(VidozEngineTest, TheEncoderTakesWhatAReadWriteObserverLeftInTheBuffer) {
     }
 }
 
-// Remote users of a joined channel send on render threads of their own, one per user; leaving
-// the channel ends them, and a channel not joined or a user already sending is refused.
+// Remote users of a joined channel send on render threads of their own, one per user, whose
+// callbacks run at the same time; leaving the channel ends them, and a channel not joined or a
+// user already sending is refused.
 TEST_F(VidozEngineTest, EachRemoteUserRendersOnItsOwnThreadUntilTheChannelIsLeft) {
     MarkingObserver observer;
     IRtcEngineEx* engine = start();
@@ -367,6 +379,7 @@ TEST_F(VidozEngineTest, EachRemoteUserRendersOnItsOwnThreadUntilTheChannelIsLeft
     EXPECT_EQ(threads[7].size(), 1u);
     EXPECT_EQ(threads[8].size(), 1u);
     EXPECT_NE(*threads[7].begin(), *threads[8].begin());
+    EXPECT_TRUE(observer.met());
     EXPECT_EQ(standin::stop_remote_video("room", 7), 0);
     EXPECT_EQ(standin::stop_remote_video("room", 7), -ERR_NOT_READY);
     ASSERT_EQ(engine->leaveChannel({}), 0);
