@@ -52,6 +52,11 @@ bool is_orientation(rtc::VIDEO_ORIENTATION orientation) {
            orientation == rtc::VIDEO_ORIENTATION_180 || orientation == rtc::VIDEO_ORIENTATION_270;
 }
 
+std::string remote_video_start_line(const std::string& channel, uid_t uid, int width, int height) {
+    return fmt::format("remote video start channel={} uid={} size={}x{}", channel, uid, width,
+                       height);
+}
+
 bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
     return handler && std::strcmp(handler->eventHandlerType(), "event_handler_ex") == 0;
 }
@@ -690,8 +695,7 @@ bool RtcEngineImpl::channel_joined(const std::string& channel) const {
 int RtcEngineImpl::start_remote_video(const std::string& channel, uid_t uid, int width,
                                       int height) {
     std::lock_guard guard(lock_);
-    const std::string line =
-        fmt::format("remote video start channel={} uid={} size={}x{}", channel, uid, width, height);
+    const std::string line = remote_video_start_line(channel, uid, width, height);
     if (const int code = check_ready()) return record(line, code);
     if (!channel_joined(channel)) return record(line, -ERR_NOT_READY);
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
@@ -747,7 +751,7 @@ void RtcEngineImpl::start_configured_remote_videos(const std::string& channel) {
         const ChannelKey key{channel, uid};
         if (remote_videos_.contains(key)) continue;
         add_remote_video(key, 320, 240);
-        record(fmt::format("remote video start channel={} uid={} size=320x240", channel, uid), 0);
+        record(remote_video_start_line(channel, uid, 320, 240), 0);
     }
 }
 
