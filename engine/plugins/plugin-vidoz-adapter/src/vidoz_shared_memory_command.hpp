@@ -10,7 +10,10 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "live_adapter_glue/copy_different_proto.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
@@ -54,9 +57,8 @@ const auto* answered_case(const std::optional<CommandToSharedMemoryClientRespons
     const Message* none = nullptr;
     if (!reply) return none;
     const auto& either = reply->to_shared_memory_client_response_either_data;
-    if (!either || either->index() != Case ||
-        reply->first_unset_choice() == "to_shared_memory_client_response_either_data")
-        return none;
+    // Bytes without a command decode as command 10, never as this one.
+    if (!either || either->index() != Case) return none;
     const Message& answer = std::get<Case>(*either).value;
     const std::optional<std::string> unset = answer.first_unset_choice();
     return unset && *unset == state_name ? none : &answer;
