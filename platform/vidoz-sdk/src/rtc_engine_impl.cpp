@@ -105,6 +105,8 @@ void RtcEngineImpl::shut_down() {
         ex_channels_.clear();
     }
     cameras.clear();
+    effects_.stop_all();
+    mixing_.stop();
     sink_.set_observer(nullptr);
     events_.stop();
 }
