@@ -70,7 +70,9 @@ vizuzaror_base::CrateResult<std::int32_t> SharedSoundSystem::create_or_get_share
     SoundFileEntry& file = entry->second;
     std::optional<std::int32_t> reused;
     for (const auto& [sound_id, deadline] : file.shared_ids) {
-        if (!sound_id_taken(sound_id, now_micro_sec(), engine)) {
+        const auto owner = shared_id_to_class.find(sound_id);
+        const bool own = owner != shared_id_to_class.end() && owner->second == class_id;
+        if (own || !sound_id_taken(sound_id, now_micro_sec(), engine)) {
             reused = sound_id;
             break;
         }
@@ -92,6 +94,7 @@ vizuzaror_base::CrateResult<std::int32_t> SharedSoundSystem::create_or_get_share
                                          std::make_shared<std::atomic<std::int64_t>>(deadline));
     }
     class_to_shared_id.insert_or_assign(class_id, result);
+    shared_id_to_class.insert_or_assign(result, class_id);
     return result;
 }
 

@@ -4,7 +4,9 @@
 // keeps the identifiers handed out for it with the instant after which each may be reused (its
 // play length plus a reuse margin). A new identifier is never one that a sound of any file may
 // still be playing. Entries and mappings are only added or overwritten; one system per process
-// registry, made empty on first use, behind an asynchronous read-write lock.
+// registry, made empty on first use, behind an asynchronous read-write lock. A class sound that
+// asks again for the file it last had an identifier for (a preload, then its play) keeps that
+// identifier.
 
 #include <atomic>
 #include <cstddef>
@@ -51,6 +53,8 @@ struct SharedSoundSystem {
 
     std::map<std::string, SoundFileEntry> sound_file_entries;
     std::map<std::int32_t, std::int32_t> class_to_shared_id;
+    // The class sound that each SDK identifier was last handed out to.
+    std::map<std::int32_t, std::int32_t> shared_id_to_class;
 
     // The identifier for class sound `class_id` playing `path` (already normalised), reusing a
     // finished one of that file, else `class_id` or the next identifier no sound may be playing.

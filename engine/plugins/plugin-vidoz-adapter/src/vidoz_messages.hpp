@@ -41,9 +41,11 @@ VIDOZ_COMMAND_MESSAGES(26, config_loop_back_record, ConfigLoopBackRecord)
 VIDOZ_COMMAND_MESSAGES(28, enable_audio_volume_indication, EnableAudioVolumeIndication)
 VIDOZ_COMMAND_MESSAGES(29, mute_remote_stream, MuteRemoteStream)
 VIDOZ_COMMAND_MESSAGES(34, set_engine_parameter, SetEngineParameter)
+VIDOZ_COMMAND_MESSAGES(35, audio_mixing_control, AudioMixingControl)
 VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfiguration)
 VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
+VIDOZ_COMMAND_MESSAGES(41, effect_control, EffectControl)
 VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
 
 #undef VIDOZ_COMMAND_MESSAGES

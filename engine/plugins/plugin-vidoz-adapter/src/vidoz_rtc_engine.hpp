@@ -39,6 +39,8 @@ class VidozRtcEngine {
 
     // Exclusive: engine creation, leaving a channel, release. Shared: every other engine command.
     static std::shared_mutex m_vidoz_engine_lock;
+    // Serialises command 41 in the process, from its request to its reply.
+    static std::mutex m_vidoz_engine_effect_lock;
 
     std::uint64_t handle() const;
 
@@ -133,6 +135,10 @@ class VidozRtcEngine {
         const ToVidoz29MuteRemoteStreamRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
+    static ToVidoz35AudioMixingControlResponse c_35_audio_mixing_control(
+        const ToVidoz35AudioMixingControlRequest& request);
+    static ToVidoz41EffectControlResponse c_41_effect_control(
+        const ToVidoz41EffectControlRequest& request);
     static ToVidoz36SetVideoEncodeConfigurationResponse c_36_set_video_encode_configuration(
         const ToVidoz36SetVideoEncodeConfigurationRequest& request);
     static ToVidoz37SetVideoDeviceOrientationResponse c_37_set_video_device_orientation(

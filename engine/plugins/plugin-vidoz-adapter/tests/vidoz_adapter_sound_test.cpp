@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,29 @@
 #include <string>
 #include <thread>
 
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "shared_sound_system.hpp"
+#include "silent_wav.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_google_proto/oneof.hpp"
 
 namespace {
 
+namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
+using Request = client::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
+using Response = client::command_to_vidoz_live_client::CommandToVidozLiveClientResponse;
+namespace req = client::command_to_vidoz_live_client::command_to_vidoz_live_client_request::
+    to_live_vidoz_request_either_data;
+namespace resp = client::command_to_vidoz_live_client::command_to_vidoz_live_client_response::
+    to_live_vidoz_response_either_data;
+using Alloc13 = client::to_vidoz_13_alloc_rtc_engine::ToVidoz13AllocRtcEngineRequest;
+using Free38 = client::to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineRequest;
+using Mixing35 = client::to_vidoz_35_audio_mixing_control::ToVidoz35AudioMixingControlRequest;
+using Effect41 = client::to_vidoz_41_effect_control::ToVidoz41EffectControlRequest;
+namespace effect41 = client::to_vidoz_41_effect_control::to_vidoz41_effect_control_request;
+
+using Command = std::int32_t (*)(const std::uint8_t*, std::size_t, void*, PluginReplyCallback);
 using CreateOrGet = std::int32_t (*)(std::int32_t, const std::uint8_t*, std::size_t, std::int32_t*,
                                      void*, vidoz_adapter::EngineCheckClosure,
                                      vidoz_adapter::EngineDurationClosure);
@@ -25,10 +44,13 @@ using ClassToShared = std::int32_t (*)(std::int32_t, std::uint32_t*);
 using StoreStopped = std::int32_t (*)(std::int32_t);
 using AskStopped = std::int32_t (*)(std::int32_t, bool*);
 
-// The reuse margin that these tests give the shared sound system, in microseconds.
-constexpr std::int64_t kMarginMicroSec = 1000;
+// The files' lengths that the fake engine measures, in microseconds. The reuse margin is 0: a
+// sound's identifier is free once its file's length has passed and the engine no longer plays
+// it.
+constexpr std::int64_t kLengthMicroSec = 1000;
 
 struct Entries {
+    Command command = nullptr;
     CreateOrGet create_or_get = nullptr;
     ClassToShared class_to_shared = nullptr;
     StoreStopped store_stopped = nullptr;
@@ -36,8 +58,8 @@ struct Entries {
 
     static const Entries& loaded() {
         static const Entries entries = [] {
-            setenv(std::string(vidoz_adapter::SharedSoundSystem::kReuseMarginSetting).c_str(),
-                   std::to_string(kMarginMicroSec).c_str(), 1);
+            setenv(std::string(vidoz_adapter::SharedSoundSystem::kReuseMarginSetting).c_str(), "0",
+                   1);
             // The host's warm-up call: it loads the library and hands it the registry.
             (void)plugin_r_vidoz_adapter_20_0_allow_process_video_buffer(nullptr, 0);
             Entries out;
@@ -45,6 +67,8 @@ struct Entries {
             const std::string path = self.substr(0, self.rfind('/') + 1) + PLUGIN_FILE;
             void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
             if (!library) return out;
+            out.command = reinterpret_cast<Command>(
+                dlsym(library, "plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request"));
             out.create_or_get = reinterpret_cast<CreateOrGet>(
                 dlsym(library, "plugin_g_vidoz_adapter_52_0_create_or_get_shared_id"));
             out.class_to_shared = reinterpret_cast<ClassToShared>(
@@ -92,38 +116,39 @@ std::int64_t class_to_shared(std::int32_t class_id) {
     return code == 0 ? std::int64_t{out} : std::int64_t{code} * 1000 - std::int64_t{out};
 }
 
-// Waits until every deadline handed out before this call has passed: the files' durations in
-// these tests are kMarginMicroSec, so twice the margin plus one is enough.
+// Waits until every deadline handed out before this call has passed.
 void until_deadlines_passed() {
     const auto until =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(2 * kMarginMicroSec + 1);
+        std::chrono::steady_clock::now() + std::chrono::microseconds(kLengthMicroSec + 1);
     while (std::chrono::steady_clock::now() <= until) std::this_thread::yield();
 }
 
 TEST(VidozSharedSound, ClassSoundsShareAnIdOnceTheEarlierSoundHasFinished) {
     ASSERT_NE(Entries::loaded().create_or_get, nullptr);
     FakeEngine engine;
-    engine.durations["/sounds/bell.wav"] = kMarginMicroSec;
-    EXPECT_EQ(shared_id(engine, 5, "/sounds/bell.wav"), 5);
-    engine.playing = {5};
+    engine.durations["/sounds/bell.wav"] = kLengthMicroSec;
+    EXPECT_EQ(shared_id(engine, 205, "/sounds/bell.wav"), 205);
+    engine.playing = {205};
+    // Its play after its preload keeps its own identifier.
+    EXPECT_EQ(shared_id(engine, 205, "/sounds/bell.wav"), 205);
     // The same file written with backslashes and doubled slashes is the same entry.
-    EXPECT_EQ(shared_id(engine, 7, "\\sounds\\\\bell.wav"), 7);
+    EXPECT_EQ(shared_id(engine, 207, "\\sounds\\\\bell.wav"), 207);
     EXPECT_EQ((engine.measured), (std::map<std::string, int>{{"/sounds/bell.wav", 1}}));
     until_deadlines_passed();
-    // 5 is past its deadline but still plays: 7 is free.
-    EXPECT_EQ(shared_id(engine, 9, "//sounds/bell.wav"), 7);
+    // 205 is past its deadline but still plays: 207 is free.
+    EXPECT_EQ(shared_id(engine, 209, "//sounds/bell.wav"), 207);
     engine.playing.clear();
     until_deadlines_passed();
-    EXPECT_EQ(shared_id(engine, 7, "/sounds//bell.wav"), 5);
-    EXPECT_EQ(class_to_shared(7), 5);
-    EXPECT_EQ(class_to_shared(9), 7);
-    EXPECT_EQ(class_to_shared(5), 5);
+    EXPECT_EQ(shared_id(engine, 207, "/sounds//bell.wav"), 205);
+    EXPECT_EQ(class_to_shared(207), 205);
+    EXPECT_EQ(class_to_shared(209), 207);
+    EXPECT_EQ(class_to_shared(205), 205);
 }
 
 TEST(VidozSharedSound, ANewIdIsNeverOneThatAnotherFileMayStillPlay) {
     FakeEngine engine;
-    engine.durations["/sounds/drum.wav"] = kMarginMicroSec;
-    engine.durations["/sounds/horn.wav"] = kMarginMicroSec;
+    engine.durations["/sounds/drum.wav"] = kLengthMicroSec;
+    engine.durations["/sounds/horn.wav"] = kLengthMicroSec;
     ASSERT_EQ(shared_id(engine, 40, "/sounds/drum.wav"), 40);
     // 40 of the drum is within its deadline, 41 is not held: the horn's class 40 gets 41.
     EXPECT_EQ(shared_id(engine, 40, "/sounds/horn.wav"), 41);
@@ -143,7 +168,7 @@ TEST(VidozSharedSound, AFileWhoseLengthCannotBeMeasuredKeepsTheDefaultForReuse) 
     engine.durations["/sounds/empty.wav"] = 0;
     EXPECT_EQ(shared_id(engine, 60, "/sounds/empty.wav"), 60);
     until_deadlines_passed();
-    // Sixty seconds and the margin keep 60 from being reused.
+    // The sixty seconds assumed for the file keep 60 from being reused.
     EXPECT_EQ(shared_id(engine, 61, "/sounds/empty.wav"), 61);
     EXPECT_EQ(shared_id(engine, 62, "/sounds/missing.wav"), 62);
     EXPECT_EQ(engine.measured["/sounds/empty.wav"], 1);
@@ -178,6 +203,207 @@ TEST(VidozClassSoundState, StoppedClassSoundsAreRecordedInTheCommandHub) {
     EXPECT_TRUE(stopped);
     ASSERT_EQ(Entries::loaded().ask_stopped(32, &stopped), 0);
     EXPECT_FALSE(stopped);
+}
+
+// The commands as the bridge sends them.
+
+std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
+    static_cast<std::vector<std::uint8_t>*>(ctx)->assign(data, data + length);
+    return 0;
+}
+
+template <class Alt, class Value>
+Response send(Value value) {
+    Request request;
+    request.to_live_vidoz_request_either_data.emplace(Alt{std::move(value)});
+    const std::vector<std::uint8_t> bytes = request.encode_to_vec();
+    std::vector<std::uint8_t> reply;
+    EXPECT_EQ(Entries::loaded().command(bytes.data(), bytes.size(), &reply, &keep), 0);
+    auto decoded = Response::decode(reply);
+    EXPECT_TRUE(decoded.has_value());
+    return decoded ? *decoded : Response{};
+}
+
+// "Success", "Success <result>" or the Failed text of the command's answer.
+template <class Alt, class Message, class Either>
+std::string outcome(const Response& response, std::optional<Either> Message::*state) {
+    const auto& answer = response.to_live_vidoz_response_either_data;
+    if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
+    const auto& held = std::get<Alt>(*answer).value.*state;
+    if (!held) return "<no state>";
+    if (held->index() == 1) return std::get<1>(*held).value.debug_message;
+    if constexpr (requires { std::get<0>(*held).value.result; })
+        return "Success " + std::to_string(std::get<0>(*held).value.result);
+    else
+        return "Success";
+}
+
+std::uint64_t new_engine() {
+    Alloc13 request;
+    request.app_id = "app-1";
+    const Response response = send<req::AAllocRtcEngine13Request>(request);
+    const auto& state =
+        std::get<resp::AAllocRtcEngine13Response>(*response.to_live_vidoz_response_either_data)
+            .value.to_vidoz_response_either_state_data_13;
+    EXPECT_TRUE(state && state->index() == 0) << response.debug_text();
+    return state && state->index() == 0 ? std::get<0>(*state).value.engine_ptr : 0;
+}
+
+void free_engine(std::uint64_t engine) {
+    Free38 request;
+    request.engine_ptr = engine;
+    (void)send<req::AFreeVidozLiveEngine38Request>(request);
+}
+
+template <std::size_t I, class Sub>
+std::string effect(std::uint64_t engine, Sub sub) {
+    Effect41 request;
+    request.engine_ptr = engine;
+    request.effect_control_either_data.emplace(std::in_place_index<I>);
+    std::get<I>(*request.effect_control_either_data).value = std::move(sub);
+    return outcome<resp::AEffectControl41Response>(
+        send<req::AEffectControl41Request>(request),
+        &client::to_vidoz_41_effect_control::ToVidoz41EffectControlResponse::
+            to_vidoz_response_either_state_data_41);
+}
+
+std::string preload(std::uint64_t engine, std::int32_t class_id, const std::string& path) {
+    effect41::PreloadAudioEffect10 sub;
+    sub.sound_id = class_id;
+    sub.file_path = path;
+    return effect<0>(engine, sub);
+}
+std::string play(std::uint64_t engine, std::int32_t class_id, const std::string& path) {
+    effect41::PlayEffect11 sub;
+    sub.sound_id = class_id;
+    sub.file_path = path;
+    return effect<1>(engine, sub);
+}
+template <std::size_t I, class Sub>
+std::string on_class(std::uint64_t engine, std::int32_t class_id, Sub sub) {
+    sub.sound_id = class_id;
+    return effect<I>(engine, sub);
+}
+
+// Starts mixing the file, or sends the control value without one.
+std::string mixing(std::uint64_t engine, std::optional<std::string> path,
+                   std::int32_t control = 0) {
+    Mixing35 request;
+    request.engine_ptr = engine;
+    if (path) {
+        request.control_content.emplace(std::in_place_index<0>);
+        auto& start = std::get<0>(*request.control_content).value;
+        start.audio_file_path = *path;
+        start.loop_back = true;
+        start.cycle = 1;
+        start.start_pos = 100;
+    } else {
+        request.control_content.emplace(std::in_place_index<1>, control);
+    }
+    return outcome<resp::AAudioMixingControl35Response>(
+        send<req::AAudioMixingControl35Request>(request),
+        &client::to_vidoz_35_audio_mixing_control::ToVidoz35AudioMixingControlResponse::
+            to_vidoz_response_either_state_data_35);
+}
+
+// The stand-in's call lines that begin with `prefix`.
+std::vector<std::string> calls(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : vidoz::standin::call_log())
+        if (line.starts_with(prefix)) out.push_back(line);
+    return out;
+}
+
+class VidozEffectCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(Entries::loaded().command, nullptr);
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("vidoz-effects-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+        bell = (directory_ / "bell.wav").string();
+        ASSERT_TRUE(wav_tracks::test::write_silent_wav(bell, 400));
+        engine = new_engine();
+        vidoz::standin::clear_call_log();
+    }
+    void TearDown() override {
+        free_engine(engine);
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::filesystem::path directory_;
+    std::string bell;
+    std::uint64_t engine = 0;
+};
+
+TEST_F(VidozEffectCommands, ClassSoundsReuseTheSdkSoundOfTheirFileOnceItHasFinished) {
+    EXPECT_EQ(preload(engine, 5, bell), "Success 0");
+    EXPECT_EQ(play(engine, 5, bell), "Success 0");
+    // A missing publish and start position send false and 0.
+    EXPECT_EQ(calls("playEffect"),
+              (std::vector<std::string>{"playEffect soundId=5 filePath=" + bell +
+                                        " loopCount=0 pitch=1 pan=0 gain=100 publish=false "
+                                        "startPos=0 -> 0"}));
+    // While 5 plays, class 7 on the same file (with a doubled slash) gets an id of its own.
+    const std::string doubled = directory_.string() + "//bell.wav";
+    EXPECT_EQ(preload(engine, 7, doubled), "Success 0");
+    EXPECT_EQ(calls("preloadEffect soundId=7").size(), 1u);
+    EXPECT_GE(std::stoi(on_class<9>(engine, 5, effect41::GetEffectCurrentPosition19{}).substr(8)),
+              0);
+    ASSERT_TRUE(vidoz::standin::wait_for_call_log_line("effect finished soundId=5", 10'000));
+    // Finished and past its deadline: class 7 now gets 5.
+    EXPECT_EQ(play(engine, 7, doubled), "Success 0");
+    EXPECT_EQ(calls("playEffect soundId=5").size(), 2u);
+    EXPECT_EQ(calls("playEffect soundId=7").size(), 0u);
+    EXPECT_EQ(calls("getEffectDuration").size(), 1u) << "the file's length is measured once";
+    EXPECT_EQ(on_class<12>(engine, 7, effect41::GetVolumeOfEffect22{}), "Success 100");
+}
+
+TEST_F(VidozEffectCommands, AStoppedClassSoundIsNeverPlayedAgain) {
+    ASSERT_EQ(play(engine, 21, bell), "Success 0");
+    EXPECT_EQ(on_class<4>(engine, 21, effect41::StopEffect14{}), "Success 0");
+    const std::size_t plays = calls("playEffect").size();
+    EXPECT_EQ(play(engine, 21, bell), "class sound ident already stopped, ident: 21");
+    EXPECT_EQ(calls("playEffect").size(), plays) << "no SDK call";
+    // A stop marks the class sound even when it has no SDK sound.
+    EXPECT_EQ(on_class<4>(engine, 22, effect41::StopEffect14{}), "create_shared_sound_id err: -1");
+    EXPECT_EQ(play(engine, 22, bell), "class sound ident already stopped, ident: 22");
+}
+
+TEST_F(VidozEffectCommands, SdkFailuresAndUnknownClassSoundsAnswerFailed) {
+    effect41::GetEffectDuration20 duration;
+    duration.file_path = bell;
+    EXPECT_EQ(effect<10>(engine, duration), "Success 400");
+    duration.file_path = bell + ".missing";
+    EXPECT_EQ(effect<10>(engine, duration), "getEffectDuration err: -2");
+    EXPECT_EQ(on_class<2>(engine, 99, effect41::PauseEffect12{}), "create_shared_sound_id err: -1");
+    EXPECT_EQ(preload(engine, 31, bell + ".missing"), "preloadEffect err: -2");
+    EXPECT_EQ(on_class<9>(engine, 31, effect41::GetEffectCurrentPosition19{}),
+              "getEffectCurrentPosition err: -3");
+    EXPECT_EQ(on_class<2>(engine, 31, effect41::PauseEffect12{}), "pauseEffect err: -3");
+    effect41::SetAllEffectVolume16 volume;
+    volume.volume = 40;
+    EXPECT_EQ(effect<6>(engine, volume), "Success 0");
+    EXPECT_EQ(effect<11>(engine, effect41::GetAllEffectVolume21{}), "Success 40");
+    volume.volume = 140;
+    EXPECT_EQ(effect<6>(engine, volume), "setEffectsVolume err: -2");
+    EXPECT_EQ(effect<14>(engine, effect41::PauseAllMediaChannelReplay24{}),
+              "pauseAllChannelMediaRelay err: -3");
+    EXPECT_EQ(effect<13>(engine, effect41::ReleaseAllEffect23{}), "Success 0");
+}
+
+TEST_F(VidozEffectCommands, MixingStartsAndIsControlledWhileAFileIsMixed) {
+    EXPECT_EQ(mixing(engine, bell + ".missing"), "startAudioMixing err: -2");
+    EXPECT_EQ(mixing(engine, std::nullopt, 1), "pauseAudioMixing err: -3");
+    EXPECT_EQ(mixing(engine, bell), "Success");
+    EXPECT_EQ(calls("startAudioMixing filePath=" + bell + " "),
+              (std::vector<std::string>{"startAudioMixing filePath=" + bell +
+                                        " loopback=true cycle=1 startPos=100 -> 0"}));
+    EXPECT_EQ(mixing(engine, std::nullopt, 1), "Success");
+    EXPECT_EQ(mixing(engine, std::nullopt, 3), "Success");
+    EXPECT_EQ(mixing(engine, std::nullopt, 9), "Success") << "calls nothing";
+    EXPECT_EQ(mixing(engine, std::nullopt, 2), "Success");
+    EXPECT_EQ(mixing(engine, std::nullopt, 2), "stopAudioMixing err: -3");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace vidoz::standin {
 
 VIDOZ_SDK_API std::vector<std::string> call_log();
 VIDOZ_SDK_API void clear_call_log();
+// Waits until a line of the call log holds `text`, at most `timeout_ms`; whether one does.
+VIDOZ_SDK_API bool wait_for_call_log_line(const std::string& text, int timeout_ms);
 VIDOZ_SDK_API bool engine_alive();
 // Event and capture threads of the live engine that have not ended.
 VIDOZ_SDK_API int running_thread_count();
