@@ -91,6 +91,11 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int leaveChannelEx(const rtc::RtcConnection& connection) override;
     int muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& connection) override;
     int muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& connection) override;
+    int adjustUserPlaybackSignalVolume(uid_t uid, int volume) override;
+    int adjustRecordingSignalVolume(int volume) override;
+    int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
+                                         const rtc::RtcConnection& connection) override;
+    int adjustRecordingSignalVolumeEx(int volume, const rtc::RtcConnection& connection) override;
     int startAudioMixing(const char* filePath, bool loopback, int cycle) override;
     int startAudioMixing(const char* filePath, bool loopback, int cycle, int startPos) override;
     int pauseAudioMixing() override;

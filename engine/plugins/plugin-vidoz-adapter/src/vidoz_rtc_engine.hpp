@@ -133,6 +133,14 @@ class VidozRtcEngine {
         const ToVidoz28EnableAudioVolumeIndicationRequest& request);
     static ToVidoz29MuteRemoteStreamResponse c_29_mute_remote_stream(
         const ToVidoz29MuteRemoteStreamRequest& request);
+    static ToVidoz30GetDeviceListResponse c_30_get_device_list(
+        const ToVidoz30GetDeviceListRequest& request);
+    static ToVidoz31SetCurrentDeviceResponse c_31_set_current_device(
+        const ToVidoz31SetCurrentDeviceRequest& request);
+    static ToVidoz32GetCurrentDeviceResponse c_32_get_current_device(
+        const ToVidoz32GetCurrentDeviceRequest& request);
+    static ToVidoz33SetAudioVolumeResponse c_33_set_audio_volume(
+        const ToVidoz33SetAudioVolumeRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
     static ToVidoz35AudioMixingControlResponse c_35_audio_mixing_control(

@@ -1,8 +1,7 @@
-// The Vidoz adapter's class sounds as the command bridge and the interface reach them: the
-// adapter and the command hub are loaded through their proxy stubs from the directory this
-// program is staged in, and the entries' own results are read through their symbols.
+// The Vidoz adapter's class sounds as the command bridge and the interface reach them: shared
+// sound identifiers through entries 52_x, the command hub's record of stopped class sounds
+// through 53_x, and commands 35 and 41 against WAV files made by the tests.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,29 +13,18 @@
 #include <string>
 #include <thread>
 
-#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "shared_sound_system.hpp"
 #include "silent_wav.hpp"
+#include "vidoz_hub_client.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
-#include "vudo_base/plugin_entry_points.hpp"
-#include "vudo_google_proto/oneof.hpp"
 
 namespace {
 
-namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
-using Request = client::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
-using Response = client::command_to_vidoz_live_client::CommandToVidozLiveClientResponse;
-namespace req = client::command_to_vidoz_live_client::command_to_vidoz_live_client_request::
-    to_live_vidoz_request_either_data;
-namespace resp = client::command_to_vidoz_live_client::command_to_vidoz_live_client_response::
-    to_live_vidoz_response_either_data;
-using Alloc13 = client::to_vidoz_13_alloc_rtc_engine::ToVidoz13AllocRtcEngineRequest;
-using Free38 = client::to_vidoz_38_free_vidoz_live_engine::ToVidoz38FreeVidozLiveEngineRequest;
+using namespace vidoz_hub_client;
 using Mixing35 = client::to_vidoz_35_audio_mixing_control::ToVidoz35AudioMixingControlRequest;
 using Effect41 = client::to_vidoz_41_effect_control::ToVidoz41EffectControlRequest;
 namespace effect41 = client::to_vidoz_41_effect_control::to_vidoz41_effect_control_request;
 
-using Command = std::int32_t (*)(const std::uint8_t*, std::size_t, void*, PluginReplyCallback);
 using CreateOrGet = std::int32_t (*)(std::int32_t, const std::uint8_t*, std::size_t, std::int32_t*,
                                      void*, vidoz_adapter::EngineCheckClosure,
                                      vidoz_adapter::EngineDurationClosure);
@@ -44,41 +32,28 @@ using ClassToShared = std::int32_t (*)(std::int32_t, std::uint32_t*);
 using StoreStopped = std::int32_t (*)(std::int32_t);
 using AskStopped = std::int32_t (*)(std::int32_t, bool*);
 
-// The files' lengths that the fake engine measures, in microseconds. The reuse margin is 0: a
-// sound's identifier is free once its file's length has passed and the engine no longer plays
-// it.
+// The files' lengths that the fake engine measures, in microseconds. The reuse margin is 0
+// (vidoz_hub_client): a sound's identifier is free once its file's length has passed and the
+// engine no longer plays it.
 constexpr std::int64_t kLengthMicroSec = 1000;
 
 struct Entries {
-    Command command = nullptr;
     CreateOrGet create_or_get = nullptr;
     ClassToShared class_to_shared = nullptr;
     StoreStopped store_stopped = nullptr;
     AskStopped ask_stopped = nullptr;
 
     static const Entries& loaded() {
-        static const Entries entries = [] {
-            setenv(std::string(vidoz_adapter::SharedSoundSystem::kReuseMarginSetting).c_str(), "0",
-                   1);
-            // The host's warm-up call: it loads the library and hands it the registry.
-            (void)plugin_r_vidoz_adapter_20_0_allow_process_video_buffer(nullptr, 0);
-            Entries out;
-            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-            const std::string path = self.substr(0, self.rfind('/') + 1) + PLUGIN_FILE;
-            void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-            if (!library) return out;
-            out.command = reinterpret_cast<Command>(
-                dlsym(library, "plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request"));
-            out.create_or_get = reinterpret_cast<CreateOrGet>(
-                dlsym(library, "plugin_g_vidoz_adapter_52_0_create_or_get_shared_id"));
-            out.class_to_shared = reinterpret_cast<ClassToShared>(
-                dlsym(library, "plugin_g_vidoz_adapter_52_1_class_id_to_shared_id"));
-            out.store_stopped = reinterpret_cast<StoreStopped>(
-                dlsym(library, "plugin_g_vidoz_adapter_53_0_storage_stopped_class_sound_ident"));
-            out.ask_stopped = reinterpret_cast<AskStopped>(
-                dlsym(library, "plugin_g_vidoz_adapter_53_1_class_sound_ident_playable"));
-            return out;
-        }();
+        static const Entries entries{
+            reinterpret_cast<CreateOrGet>(
+                adapter_symbol("plugin_g_vidoz_adapter_52_0_create_or_get_shared_id")),
+            reinterpret_cast<ClassToShared>(
+                adapter_symbol("plugin_g_vidoz_adapter_52_1_class_id_to_shared_id")),
+            reinterpret_cast<StoreStopped>(
+                adapter_symbol("plugin_g_vidoz_adapter_53_0_storage_stopped_class_sound_ident")),
+            reinterpret_cast<AskStopped>(
+                adapter_symbol("plugin_g_vidoz_adapter_53_1_class_sound_ident_playable")),
+        };
         return entries;
     }
 };
@@ -205,56 +180,6 @@ TEST(VidozClassSoundState, StoppedClassSoundsAreRecordedInTheCommandHub) {
     EXPECT_FALSE(stopped);
 }
 
-// The commands as the bridge sends them.
-
-std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
-    static_cast<std::vector<std::uint8_t>*>(ctx)->assign(data, data + length);
-    return 0;
-}
-
-template <class Alt, class Value>
-Response send(Value value) {
-    Request request;
-    request.to_live_vidoz_request_either_data.emplace(Alt{std::move(value)});
-    const std::vector<std::uint8_t> bytes = request.encode_to_vec();
-    std::vector<std::uint8_t> reply;
-    EXPECT_EQ(Entries::loaded().command(bytes.data(), bytes.size(), &reply, &keep), 0);
-    auto decoded = Response::decode(reply);
-    EXPECT_TRUE(decoded.has_value());
-    return decoded ? *decoded : Response{};
-}
-
-// "Success", "Success <result>" or the Failed text of the command's answer.
-template <class Alt, class Message, class Either>
-std::string outcome(const Response& response, std::optional<Either> Message::*state) {
-    const auto& answer = response.to_live_vidoz_response_either_data;
-    if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
-    const auto& held = std::get<Alt>(*answer).value.*state;
-    if (!held) return "<no state>";
-    if (held->index() == 1) return std::get<1>(*held).value.debug_message;
-    if constexpr (requires { std::get<0>(*held).value.result; })
-        return "Success " + std::to_string(std::get<0>(*held).value.result);
-    else
-        return "Success";
-}
-
-std::uint64_t new_engine() {
-    Alloc13 request;
-    request.app_id = "app-1";
-    const Response response = send<req::AAllocRtcEngine13Request>(request);
-    const auto& state =
-        std::get<resp::AAllocRtcEngine13Response>(*response.to_live_vidoz_response_either_data)
-            .value.to_vidoz_response_either_state_data_13;
-    EXPECT_TRUE(state && state->index() == 0) << response.debug_text();
-    return state && state->index() == 0 ? std::get<0>(*state).value.engine_ptr : 0;
-}
-
-void free_engine(std::uint64_t engine) {
-    Free38 request;
-    request.engine_ptr = engine;
-    (void)send<req::AFreeVidozLiveEngine38Request>(request);
-}
-
 template <std::size_t I, class Sub>
 std::string effect(std::uint64_t engine, Sub sub) {
     Effect41 request;
@@ -306,18 +231,10 @@ std::string mixing(std::uint64_t engine, std::optional<std::string> path,
             to_vidoz_response_either_state_data_35);
 }
 
-// The stand-in's call lines that begin with `prefix`.
-std::vector<std::string> calls(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& line : vidoz::standin::call_log())
-        if (line.starts_with(prefix)) out.push_back(line);
-    return out;
-}
-
 class VidozEffectCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(Entries::loaded().command, nullptr);
+        ASSERT_NE(adapter_symbol(kCommandEntry), nullptr);
         directory_ = std::filesystem::temp_directory_path() /
                      ("vidoz-effects-" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory_);

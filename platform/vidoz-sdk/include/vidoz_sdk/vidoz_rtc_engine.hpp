@@ -67,6 +67,9 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) = 0;
     virtual int muteRemoteAudioStream(uid_t uid, bool mute) = 0;
     virtual int muteRemoteVideoStream(uid_t uid, bool mute) = 0;
+    // A remote user's playback volume, 0 to 100; the recorded signal's volume, 0 to 400.
+    virtual int adjustUserPlaybackSignalVolume(uid_t uid, int volume) = 0;
+    virtual int adjustRecordingSignalVolume(int volume) = 0;
 
     // Music mixing: one WAV file at a time, played `cycle` times (-1: until stopped) from
     // `startPos` milliseconds; pause, resume and stop need a mixed file.
@@ -122,6 +125,9 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
                                               const RtcConnection& connection) = 0;
     virtual int muteRemoteAudioStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
     virtual int muteRemoteVideoStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
+    virtual int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
+                                                 const RtcConnection& connection) = 0;
+    virtual int adjustRecordingSignalVolumeEx(int volume, const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc
