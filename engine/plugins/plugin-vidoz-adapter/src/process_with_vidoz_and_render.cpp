@@ -83,10 +83,16 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             VIDOZ_DISPATCH(27, AAllocSharedMemory27, c_27_alloc_shared_memory)
             VIDOZ_DISPATCH(28, AEnableAudioVolumeIndication28, c_28_enable_audio_volume_indication)
             VIDOZ_DISPATCH(29, AMuteRemoteStream29, c_29_mute_remote_stream)
+            VIDOZ_DISPATCH(30, AGetDeviceList30, c_30_get_device_list)
+            VIDOZ_DISPATCH(31, ASetCurrentDevice31, c_31_set_current_device)
+            VIDOZ_DISPATCH(32, AGetCurrentDevice32, c_32_get_current_device)
+            VIDOZ_DISPATCH(33, ASetAudioVolume33, c_33_set_audio_volume)
             VIDOZ_DISPATCH(34, ASetEngineParameter34, c_34_set_engine_parameter)
+            VIDOZ_DISPATCH(35, AAudioMixingControl35, c_35_audio_mixing_control)
             VIDOZ_DISPATCH(36, ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
             VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
             VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
+            VIDOZ_DISPATCH(41, AEffectControl41, c_41_effect_control)
             VIDOZ_DISPATCH(44, ACameraDeviceConfig44, c_44_camera_device_config)
         default:
             answer_command_11_failed(*response, "vidoz command switch err");
