@@ -26,6 +26,7 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     AudioEffectManager& operator=(const AudioEffectManager&) = delete;
 
     void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) override;
+    void setPreloadObserver(ITXMusicPreloadObserver* observer) override;
     void startPlayMusic(AudioMusicParam musicParam) override;
     void stopPlayMusic(std::int32_t id) override;
     void pausePlayMusic(std::int32_t id) override;
@@ -43,6 +44,10 @@ class AudioEffectManager final : public ITXAudioEffectManager {
 
     // Stops every track: nothing is reported afterwards.
     void stop_all();
+
+    // The observers set for music `id` and for preloading, or null.
+    ITXMusicPlayObserver* observer_of(std::int32_t id);
+    ITXMusicPreloadObserver* preload_observer();
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -67,13 +72,13 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     // cloud lives on.
     void let_go(std::int32_t id, const std::shared_ptr<Track>& track);
     void end_track(std::int32_t id);
-    ITXMusicPlayObserver* observer_of(std::int32_t id);
 
     const std::uint64_t cloud_number_;
     std::atomic<int> calls_in_flight_{0};
     std::mutex lock_;
     std::condition_variable wake_;
     std::map<std::int32_t, ITXMusicPlayObserver*> observers_;
+    ITXMusicPreloadObserver* preload_observer_ = nullptr;
     std::map<std::int32_t, std::shared_ptr<Track>> tracks_;
 };
 
