@@ -216,6 +216,34 @@ const cases = {
       host.child.kill('SIGKILL');
     }
   },
+
+  // A page that answers with another command set, one that stays silent past the one-second
+  // deadline and one that answers: each send's context is released once, the silent one's
+  // through the answer handler's no-data path.
+  async abandon() {
+    const host = startHost(['--log-level=info', '--web-socket-request-deadline-sec=1']);
+    try {
+      const { page } = await openPage(host, 'render-page-abandon');
+      host.child.stdin.write('fire user enter\n');
+      answer(page, await nextCommand(page), 'vidoz');
+      host.child.stdin.write('fire exit\n');
+      await nextCommand(page);
+      host.child.stdin.write('fire screen started\n');
+      answer(page, await nextCommand(page));
+      const released = await host.count(/render context released, live contexts: (\d+)/, 3);
+      const out = host.out;
+      host.child.stdin.write('exit\n');
+      await host.ended;
+      assert.equal(released[released.length - 1][1], '0', out);
+      const noData = [...out.matchAll(/process_to_tencent_render_response_closure err: [^]*?to proto slice err: (-?\d+)/g)];
+      assert.deepEqual(noData.map((m) => m[1]), ['-1003'], out);
+      // The hub turns the answer of another set into the command's failed answer.
+      assert.match(out, /render page reply refused for event 13: reply of another command set/);
+      await page.close();
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
 };
 
 const name = process.argv[2];

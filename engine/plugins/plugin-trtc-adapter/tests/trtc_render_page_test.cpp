@@ -37,4 +37,8 @@ TEST(TrtcAdapterRenderPage, EveryHandledReportReachesThePageAsOneStampedCommand)
     EXPECT_EQ(run_case("table"), "");
 }
 
+TEST(TrtcAdapterRenderPage, SendsThePageAnswersWronglyOrNeverAreReleasedOnce) {
+    EXPECT_EQ(run_case("abandon"), "");
+}
+
 }  // namespace
