@@ -217,6 +217,34 @@ const cases = {
     }
   },
 
+  // Two instances of one root: one report to each gives two commands with the root's stamp and
+  // the two indexes.
+  async instances() {
+    const host = startHost(['--log-level=info']);
+    try {
+      const { engine, page } = await openPage(host, 'render-page-instances');
+      host.child.stdin.write('expand\n');
+      await host.line(/expanded\n/);
+      host.child.stdin.write('fire exit\n');
+      const stamps = [];
+      for (let n = 0; n < 2; n += 1) {
+        const command = await nextCommand(page);
+        const exit = command.render.r_on_room_event_12_request;
+        assert.deepEqual(exit.exit_room_data, { exit_room_reason: 2 });
+        stamps.push(exit.engine_pointer_info);
+        answer(page, command);
+      }
+      stamps.sort((a, b) => a.instance_index - b.instance_index);
+      assert.deepEqual(stamps, [{ engine_pointer: engine, instance_index: 0 },
+        { engine_pointer: engine, instance_index: 1 }]);
+      host.child.stdin.write('exit\n');
+      await host.ended;
+      await page.close();
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+
   // A page that answers with another command set, one that stays silent past the one-second
   // deadline and one that answers: each send's context is released once, the silent one's
   // through the answer handler's no-data path.

@@ -2,8 +2,9 @@
 // their proxy stubs as engine-host does, with the stand-in cloud in this process. It starts the
 // live engine (the hub prints its launch answer), makes an engine root with one instance
 // (printing "engine <pointer>"), then reads names from standard input: "fire <event>" makes the
-// cloud report that event to the instance (through the stand-in's probe) and prints
-// "fired <event>"; "exit" ends it. The page (trtc_render_page.js) decodes what it receives.
+// cloud report that event to each instance (through the stand-in's probe) and prints
+// "fired <event>"; "expand" gives the root one more instance and prints "expanded"; "exit" ends
+// it. The page (trtc_render_page.js) decodes what it receives.
 
 #include <unistd.h>
 
@@ -48,6 +49,15 @@ Response command(Value value) {
     return decoded ? *decoded : Response{};
 }
 
+// Command 25: one more instance of the root.
+void expand_engine(std::uint64_t engine) {
+    client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest expand;
+    expand.engine_pointer = engine;
+    expand.instance_expand_either_data_request.emplace(std::in_place_index<1>);
+    std::get<1>(*expand.instance_expand_either_data_request).value.expand_size = 1;
+    command<16>(expand);
+}
+
 // Command 26 makes the root; command 25 gives it instance 0; command 23 sets the instance's play
 // observer of music 7.
 std::uint64_t make_engine() {
@@ -56,11 +66,7 @@ std::uint64_t make_engine() {
     const auto& state = std::get<16>(*made.to_tencent_live_response_either_data)
                             .value.to_tencent_live_response_either_state_data_26;
     const std::uint64_t engine = std::get<0>(*state).value.engine_pointer;
-    client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest expand;
-    expand.engine_pointer = engine;
-    expand.instance_expand_either_data_request.emplace(std::in_place_index<1>);
-    std::get<1>(*expand.instance_expand_either_data_request).value.expand_size = 1;
-    command<16>(expand);
+    expand_engine(engine);
     client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingRequest observe;
     observe.engine_pointer_info.engine_pointer = engine;
     observe.effect_playing_either_data.emplace(std::in_place_index<1>);
@@ -255,9 +261,15 @@ const std::map<std::string, std::function<void()>>& events() {
 
 int serve() {
     plugin_r_command_hub_13_0_live_engine_check_self_online();
-    print_line("engine " + std::to_string(make_engine()));
+    const std::uint64_t engine = make_engine();
+    print_line("engine " + std::to_string(engine));
     for (std::string line; std::getline(std::cin, line);) {
         if (line == "exit") return 0;
+        if (line == "expand") {
+            expand_engine(engine);
+            print_line("expanded");
+            continue;
+        }
         const std::string name = line.substr(line.find(' ') + 1);
         const auto found = events().find(name);
         if (!line.starts_with("fire ") || found == events().end()) {

@@ -37,6 +37,10 @@ TEST(TrtcAdapterRenderPage, EveryHandledReportReachesThePageAsOneStampedCommand)
     EXPECT_EQ(run_case("table"), "");
 }
 
+TEST(TrtcAdapterRenderPage, TwoInstancesOfOneRootSendTheRootAndTheirOwnIndexes) {
+    EXPECT_EQ(run_case("instances"), "");
+}
+
 TEST(TrtcAdapterRenderPage, SendsThePageAnswersWronglyOrNeverAreReleasedOnce) {
     EXPECT_EQ(run_case("abandon"), "");
 }
