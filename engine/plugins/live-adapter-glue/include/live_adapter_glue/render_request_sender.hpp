@@ -168,6 +168,15 @@ std::int32_t launch_to_render_request_callback(const std::uint8_t* data, std::si
         auto request = detail::wrapped_request<R>(data, length);
         if (!request) return entry.failed(request.error());
         auto once = std::make_shared<ReplyOnce>(context, reply);
+        // Unless the hub took the request, the caller keeps its context: nothing may reply, not
+        // even when a failure below (an exception included) lets go of the road.
+        struct DisarmUnlessHanded {
+            ReplyOnce& once;
+            bool handed = false;
+            ~DisarmUnlessHanded() {
+                if (!handed) once.disarm();
+            }
+        } guard{*once};
         // Slot A: the reply function, encoding the answer for the caller's callback.
         const auto slot_a = vizuzaror_base::
             ClosureWrapper<Response, vizuzaror_base::CrateResult<void>>::from_closure_sync(
@@ -193,8 +202,8 @@ std::int32_t launch_to_render_request_callback(const std::uint8_t* data, std::si
         const std::int32_t code =
             plugin_r_command_hub_12_0_launch_wrapped_request_live_engine_callback(
                 &*request, kRenderPageClientType, &slot_b);
+        guard.handed = code == 0;
         if (code == 0) return 0;
-        once->disarm();
         return entry.failed(VIZ_ERR(fmt::format(
             "plugin_r_command_hub_12_0_launch_wrapped_request_live_engine_callback error: {}",
             code)));
