@@ -66,6 +66,18 @@ void AudioEffectManager::setMusicObserver(std::int32_t musicId, ITXMusicPlayObse
     observers_[musicId] = observer;
 }
 
+void AudioEffectManager::setPreloadObserver(ITXMusicPreloadObserver* observer) {
+    CallGuard call(*this);
+    log(fmt::format("setPreloadObserver observer: {}", observer ? "set" : "none"));
+    std::lock_guard guard(lock_);
+    preload_observer_ = observer;
+}
+
+ITXMusicPreloadObserver* AudioEffectManager::preload_observer() {
+    std::lock_guard guard(lock_);
+    return preload_observer_;
+}
+
 void AudioEffectManager::startPlayMusic(AudioMusicParam musicParam) {
     CallGuard call(*this);
     const std::string path = musicParam.path ? musicParam.path : "";
@@ -151,8 +163,14 @@ void AudioEffectManager::preloadMusic(AudioMusicParam preloadParam) {
     CallGuard call(*this);
     const std::string path = preloadParam.path ? preloadParam.path : "";
     log(fmt::format("preloadMusic id: {}, path: {}", preloadParam.id, path));
-    if (!wav_tracks::wav_duration_ms(path))
+    // The file is read at once, so its outcome is reported before the call returns.
+    ITXMusicPreloadObserver* observer = preload_observer();
+    if (!wav_tracks::wav_duration_ms(path)) {
         log(fmt::format("preloadMusic failed: {} is no readable PCM WAV file", path));
+        if (observer) observer->onLoadError(preloadParam.id, ERR_MUSIC_FILE_INVALID);
+        return;
+    }
+    if (observer) observer->onLoadProgress(preloadParam.id, 100);
 }
 
 }  // namespace trtc::standin

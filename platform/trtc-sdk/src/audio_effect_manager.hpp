@@ -23,6 +23,7 @@ class AudioEffectManager final : public ITXAudioEffectManager, wav_tracks::Track
     AudioEffectManager& operator=(const AudioEffectManager&) = delete;
 
     void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) override;
+    void setPreloadObserver(ITXMusicPreloadObserver* observer) override;
     void startPlayMusic(AudioMusicParam musicParam) override;
     void stopPlayMusic(std::int32_t id) override;
     void pausePlayMusic(std::int32_t id) override;
@@ -41,11 +42,14 @@ class AudioEffectManager final : public ITXAudioEffectManager, wav_tracks::Track
     // Stops every track: nothing is reported afterwards.
     void stop_all();
 
+    // The observers set for music `id` and for preloading, or null.
+    ITXMusicPlayObserver* observer_of(std::int32_t id);
+    ITXMusicPreloadObserver* preload_observer();
+
   private:
     // Marks a call as running; logs when it meets another.
     class CallGuard;
     void log(const std::string& text) const;
-    ITXMusicPlayObserver* observer_of(std::int32_t id);
     void track_started(std::int32_t id, bool readable) override;
     void track_progress(std::int32_t id, std::int64_t position_ms, std::int64_t end_ms) override;
     void track_completed(std::int32_t id) override;
@@ -54,6 +58,7 @@ class AudioEffectManager final : public ITXAudioEffectManager, wav_tracks::Track
     std::atomic<int> calls_in_flight_{0};
     std::mutex lock_;
     std::map<std::int32_t, ITXMusicPlayObserver*> observers_;
+    ITXMusicPreloadObserver* preload_observer_ = nullptr;
     // Last: its tracks stop before the observers go.
     wav_tracks::TrackPlayer tracks_{*this};
 };

@@ -1570,8 +1570,8 @@ TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) 
              {position(8), wrapped, ""},
              {EffectChoice(effect23_choice::PreloadMusic25Data{preload}), "",
               "preloadMusic failed: " + song + ".missing"},
-             {EffectChoice(effect23_choice::MusicObserverField10Data{}),
-              "Failed: setMusicObserver err: no music handler", ""},
+             {EffectChoice(effect23_choice::MusicObserverField10Data{}), "",
+              "setMusicObserver id: 0, observer: set"},
              {std::nullopt, "Failed: EFFECT_PLAYING_EITHER_DATA_NOT_SET err", ""},
              {EffectChoice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
          }) {
