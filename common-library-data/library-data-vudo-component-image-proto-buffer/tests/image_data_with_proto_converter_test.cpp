@@ -13,6 +13,7 @@
 #include "outside_tool.hpp"
 #include "support/image_request_test_support.hpp"
 #include "support/loopback_http_server.hpp"
+#include "support/png_picture.hpp"
 #include "test_support.hpp"
 
 namespace {

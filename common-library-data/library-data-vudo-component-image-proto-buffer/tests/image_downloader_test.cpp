@@ -9,6 +9,7 @@
 
 #include "support/image_request_test_support.hpp"
 #include "support/loopback_http_server.hpp"
+#include "support/png_picture.hpp"
 
 namespace {
 
