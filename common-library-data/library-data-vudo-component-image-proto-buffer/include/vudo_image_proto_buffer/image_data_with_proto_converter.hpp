@@ -3,6 +3,7 @@
 // turned into an image and into a PNG file in the image-class cache directory, named by the
 // SHA-256 of the request's encoding, so that a later request with the same content reuses it.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,12 @@ struct ImageDataWithProtoConverter {
     disk_file_path_opposite_from_image_request(ImageProtoRequestData request, bool opposite);
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<std::string>>
     disk_file_path_from_image_request(ImageProtoRequestData request);
+
+    // The encoded request (no bytes: one without an alternative) made a file as above, run to
+    // its end on the calling thread inside this library's runtime: the adapters' 60_0 entries.
+    // A null pointer with a length is refused.
+    static vizuzaror_base::CrateResult<std::string> disk_file_path_blocking_from_request_bytes(
+        const std::uint8_t* bytes, std::size_t length);
 
     // The cache file name of a request: the digest of its encoding and ".png" or "-oppo.png".
     static std::string cache_file_name(const ImageProtoRequestData& request, bool opposite);

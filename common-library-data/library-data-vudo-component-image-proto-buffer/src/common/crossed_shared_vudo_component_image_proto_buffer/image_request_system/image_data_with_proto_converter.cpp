@@ -18,6 +18,8 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_compress/compress_secret_method.hpp"
 #include "vudo_google_proto/oneof.hpp"
 #include "vudo_image_proto_buffer/image_downloader.hpp"
@@ -187,6 +189,16 @@ Task<CrateResult<std::string>> ImageDataWithProtoConverter::disk_file_path_from_
     auto converted = co_await std::move(converting);
     if (!converted) co_return std::unexpected(std::move(converted.error()));
     co_return std::move(converted->first);
+}
+
+CrateResult<std::string> ImageDataWithProtoConverter::disk_file_path_blocking_from_request_bytes(
+    const std::uint8_t* bytes, std::size_t length) {
+    if (!bytes && length != 0) return std::unexpected(VIZ_ERR("null request bytes"));
+    auto decoded = vizuzaror_base::proto_from_buffer_vector<ImageProtoRequestData>(
+        std::span<const std::uint8_t>(bytes, length));
+    if (!decoded) return std::unexpected(std::move(decoded.error()));
+    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<std::string>(
+        vizuzaror_base::box_future(disk_file_path_from_image_request(std::move(*decoded))));
 }
 
 }  // namespace vudo_image_proto_buffer
