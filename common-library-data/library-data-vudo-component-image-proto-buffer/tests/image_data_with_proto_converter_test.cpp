@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "outside_tool.hpp"
 #include "support/image_request_test_support.hpp"
 #include "support/loopback_http_server.hpp"
 #include "support/png_picture.hpp"
+#include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -21,6 +21,7 @@ namespace {
 using test_support::LoopbackHttpServer;
 using test_support::png_of;
 using test_support::run_to_end;
+using test_support::sha256_of_protoc_image_request;
 using vudo_image_proto_buffer::ImageDataWithProtoConverter;
 using vudo_image_proto_buffer::ImageProtoRequestData;
 namespace parts = vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::
@@ -44,18 +45,6 @@ ImageProtoRequestData with(parts::CreateImageEitherData either) {
     return request;
 }
 
-std::string sha256_of_protoc_encoding(const std::string& text) {
-    const auto listed = outside_tool::run(
-        std::string(VIRAV_PROTOC) +
-            " --encode=generic_shared.defined_ident.image_proto_request_data.ImageProtoRequestData"
-            " -I" +
-            VIRAV_PROTO_ROOT +
-            " proto_google_orrin/generic_shared/defined_ident/image_proto_request_data.proto"
-            " | sha256sum",
-        text);
-    return listed ? listed->substr(0, 64) : "protoc failed";
-}
-
 std::string identified_size(const std::string& path) {
     return test_support::run_command(std::string(IMAGEMAGICK_IDENTIFY) + " -format '%w %h' '" +
                                      path + "' 2>/dev/null");
@@ -75,7 +64,8 @@ TEST(ImageDataWithProtoConverterTest, ALargeDownloadIsStoredShrunkOnceAndRebuilt
     auto stored =
         run_to_end(ImageDataWithProtoConverter::disk_file_path_from_image_request(request));
     ASSERT_TRUE(stored.has_value()) << stored.error().detailed();
-    EXPECT_EQ(file_name(*stored), sha256_of_protoc_encoding("img_url: \"" + url + "\"") + ".png");
+    EXPECT_EQ(file_name(*stored),
+              sha256_of_protoc_image_request("img_url: \"" + url + "\"") + ".png");
     EXPECT_EQ(std::filesystem::path(*stored).parent_path(),
               std::filesystem::path(data_root()) / "shared-file-system" / "virav-data-root" /
                   "cached-data" / "image-class");
@@ -119,10 +109,10 @@ TEST(ImageDataWithProtoConverterTest, NamesCoverTheAlternativeTheRetriesAndTheBo
         for (std::size_t j = i + 1; j < std::size(names); ++j) EXPECT_NE(names[i], names[j]);
     }
     // Every field of the nested messages is written, defaults included.
-    EXPECT_EQ(names[1], sha256_of_protoc_encoding("image_remote_field_data { image_url: \"" + url +
-                                                  "\" retry_count: 4 }") +
+    EXPECT_EQ(names[1], sha256_of_protoc_image_request("image_remote_field_data { image_url: \"" +
+                                                       url + "\" retry_count: 4 }") +
                             ".png");
-    EXPECT_EQ(names[3], sha256_of_protoc_encoding(
+    EXPECT_EQ(names[3], sha256_of_protoc_image_request(
                             "img_url: \"" + url +
                             "\" image_data_size_option { max_image_width_or_height: 6144 "
                             "resize_width_or_height: 4096 }") +

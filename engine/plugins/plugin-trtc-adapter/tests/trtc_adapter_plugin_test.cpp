@@ -28,6 +28,7 @@
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 #include "support/loopback_http_server.hpp"
 #include "support/png_picture.hpp"
+#include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -1901,20 +1902,6 @@ ImageRequest url_image(const std::string& url) {
     return image;
 }
 
-std::string sha256_of_protoc_encoding(const std::string& text) {
-    test_support::ScratchDirectory scratch;
-    test_support::write_text(scratch / "request.txt", text);
-    return test_support::run_command(
-               std::string(VIRAV_PROTOC) +
-               " --encode=generic_shared.defined_ident.image_proto_request_data."
-               "ImageProtoRequestData -I" +
-               VIRAV_PROTO_ROOT +
-               " proto_google_orrin/generic_shared/defined_ident/image_proto_request_data.proto "
-               "< " +
-               (scratch / "request.txt") + " | sha256sum")
-        .substr(0, 64);
-}
-
 // The one setWaterMark line since the log was cleared, or "" when there is none or more.
 std::string the_mark_call() {
     const auto calls = log_lines_with(" setWaterMark ");
@@ -1939,7 +1926,8 @@ void run_watermark_child() {
     trtc::standin::clear_call_log();
     ASSERT_EQ(mark(engine, addition_of(url_image(mark_url))), "");
     const std::string call = the_mark_call();
-    const std::string name = sha256_of_protoc_encoding("img_url: \"" + mark_url + "\"") + ".png";
+    const std::string name =
+        test_support::sha256_of_protoc_image_request("img_url: \"" + mark_url + "\"") + ".png";
     const std::size_t named = call.find("/cached-data/image-class/" + name + ",");
     ASSERT_NE(named, std::string::npos) << call;
     const std::string path = call.substr(call.find("source: ") + 8,
