@@ -55,6 +55,23 @@ TEST(ImageDownloaderTest, AnswersAndTheGetsTheyCost) {
     }
 }
 
+TEST(ImageDownloaderTest, ALaterAttemptThatSucceedsGivesTheImage) {
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Route flaky{200, "image/png", png_of(8, 4)};
+    flaky.dropped_first = 2;
+    server.route("/flaky.png", flaky);
+    auto image =
+        run_to_end(ImageDownloader::download_image_size_limit(server.url("/flaky.png"), 3, 6144));
+    ASSERT_TRUE(image.has_value()) << image.error().detailed();
+    EXPECT_EQ(image->image_matrix.width(), 8u);
+    EXPECT_EQ(server.count_of("/flaky.png"), 3u);
+    // Every GET is a plain one with the shared client's user agent.
+    for (const std::string& head : server.heads()) {
+        EXPECT_TRUE(head.starts_with("GET /flaky.png HTTP/1.1\r\n")) << head;
+        EXPECT_NE(head.find("\r\nUser-Agent:  at client tcp, x86_64-"), std::string::npos) << head;
+    }
+}
+
 TEST(ImageDownloaderTest, OnlyHttpAndHttpsUrlsAreFetched) {
     for (const std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/a.png", "not a url"}) {
         auto body = run_to_end(ImageDownloader::download_image_to_buffer(url));

@@ -25,6 +25,8 @@ class LoopbackHttpServer {
         std::string content_type = "image/png";
         std::string body;
         bool stalled = false;
+        // The first requests of the path that are closed without an answer.
+        std::size_t dropped_first = 0;
     };
 
     LoopbackHttpServer() {
@@ -65,6 +67,11 @@ class LoopbackHttpServer {
         std::lock_guard lock(mutex_);
         return requested_;
     }
+    // The request heads (request line and headers) in arrival order.
+    std::vector<std::string> heads() const {
+        std::lock_guard lock(mutex_);
+        return heads_;
+    }
     std::size_t count_of(const std::string& path) const {
         std::size_t count = 0;
         for (const std::string& seen : requested()) count += seen == path;
@@ -96,13 +103,19 @@ class LoopbackHttpServer {
         const std::size_t start = head.find(' ') + 1;
         const std::string path = head.substr(start, head.find(' ', start) - start);
         Route answer{404, "text/html", "<html><body>no such page</body></html>"};
+        bool dropped = false;
         {
             std::unique_lock lock(mutex_);
             requested_.push_back(path);
-            if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
+            heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
+            if (auto found = routes_.find(path); found != routes_.end()) {
+                dropped = found->second.dropped_first > 0;
+                if (dropped) --found->second.dropped_first;
+                answer = found->second;
+            }
             if (answer.stalled) ended_.wait(lock, [this] { return ending_; });
         }
-        if (!answer.stalled) {
+        if (!answer.stalled && !dropped) {
             const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) +
                                       " Answer\r\nContent-Type: " + answer.content_type +
                                       "\r\nContent-Length: " + std::to_string(answer.body.size()) +
@@ -125,6 +138,7 @@ class LoopbackHttpServer {
     bool ending_ = false;
     std::map<std::string, Route> routes_;
     std::vector<std::string> requested_;
+    std::vector<std::string> heads_;
     std::vector<std::thread> connections_;
 };
 
