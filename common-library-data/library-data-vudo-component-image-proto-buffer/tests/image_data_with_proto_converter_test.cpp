@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "stdout_capture.hpp"
 #include "support/image_request_test_support.hpp"
 #include "support/loopback_http_server.hpp"
 #include "support/png_picture.hpp"
@@ -159,6 +160,20 @@ TEST(ImageDataWithProtoConverterTest, LocalFilesAndRawPixels) {
     ASSERT_TRUE(swapped.has_value()) << swapped.error().detailed();
     EXPECT_TRUE(swapped->first.ends_with("-oppo.png"));
     EXPECT_EQ(swapped->second.img_rgba_raw_buffer(), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+}
+
+TEST(ImageDataWithProtoConverterTest, AMissLogsRawPixelsByTheirCountOnly) {
+    std::vector<std::uint8_t> pixels(100 * 100 * 4, 7);
+    test_support::StdoutCapture capture;
+    auto stored = run_to_end(ImageDataWithProtoConverter::disk_file_path_from_image_request(
+        with(choice::ImgRawFieldData{{100, 100, pixels}})));
+    const std::string printed = capture.finish();
+    ASSERT_TRUE(stored.has_value()) << stored.error().detailed();
+    const std::size_t logged = printed.find(" not found, using request: ");
+    ASSERT_NE(logged, std::string::npos) << printed;
+    const std::size_t counted = printed.find("}, img_buffer_rgba bytes: 40000", logged);
+    ASSERT_NE(counted, std::string::npos) << printed;
+    EXPECT_LT(counted - logged, 1000u);
 }
 
 TEST(ImageDataWithProtoConverterTest, ARequestWithoutAnAlternativeNamesTheEmptyChoice) {

@@ -54,6 +54,21 @@ CrateResult<BufferedImage> shrink(BufferedImage image, std::uint32_t resize_boun
     return image.sizing_inner(radeviva_base::MatrixGeneric<std::uint64_t>{{side, side}, 2, 1});
 }
 
+// The request's multi-line debug text with raw pixels given by their count only: a log line
+// per pixel byte would make a large picture's log larger than the picture.
+std::string request_log_text(const ImageProtoRequestData& request) {
+    const auto& either = request.create_image_either_data;
+    if (!either || either->index() != kIndex<alternative::ImgRawFieldData>)
+        return request.debug_text_pretty();
+    const auto& raw = std::get<alternative::ImgRawFieldData>(*either).value;
+    ImageProtoRequestData shown;
+    shown.image_data_size_option = request.image_data_size_option;
+    shown.create_image_either_data.emplace(
+        alternative::ImgRawFieldData{{raw.width, raw.height, {}}});
+    return shown.debug_text_pretty() +
+           ", img_buffer_rgba bytes: " + std::to_string(raw.img_buffer_rgba.size());
+}
+
 // A name in the file's directory that no other writer uses: the path, the process and a count.
 std::string temporary_path_beside(const std::string& path) {
     static std::atomic<std::uint64_t> written{0};
@@ -155,9 +170,9 @@ ImageDataWithProtoConverter::disk_file_path_opposite_from_image_request(
         auto decoded = BufferedImage::from_img_buffer(*cached);
         if (decoded) co_return std::pair{path, std::move(*decoded)};
         VIZ_LOG_INFO("{} does not decode, rebuilding it from request: {}, {}", path,
-                     request.debug_text_pretty(), decoded.error().detailed());
+                     request_log_text(request), decoded.error().detailed());
     } else {
-        VIZ_LOG_INFO("{} not found, using request: {}", path, request.debug_text_pretty());
+        VIZ_LOG_INFO("{} not found, using request: {}", path, request_log_text(request));
     }
     auto building = buffered_from_image_request(std::move(request));
     auto built = co_await std::move(building);
