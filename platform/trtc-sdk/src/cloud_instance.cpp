@@ -751,13 +751,13 @@ void CloudInstance::setWaterMark(TRTCVideoStreamType streamType, const char* src
                                  TRTCWaterMarkSrcType srcType, std::uint32_t nWidth,
                                  std::uint32_t nHeight, float xOffset, float yOffset,
                                  float fWidthRatio, bool isVisibleOnLocalPreview) {
-    const std::string source = srcType == TRTCWaterMarkSrcTypeFile ? text_of(srcData) : "pixels";
-    std::lock_guard guard(lock_);
     if (!srcData) {
         log(fmt::format("setWaterMark stream: {}, removed", static_cast<int>(streamType)));
+        std::lock_guard guard(lock_);
         media_.watermarks.erase(streamType);
         return;
     }
+    const std::string source = srcType == TRTCWaterMarkSrcTypeFile ? text_of(srcData) : "pixels";
     WaterMark mark{source, nWidth, nHeight, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview};
     if (srcType == TRTCWaterMarkSrcTypeFile) {
         // The size from the PNG signature and header chunk, as the SDK reads the file.
@@ -779,6 +779,7 @@ void CloudInstance::setWaterMark(TRTCVideoStreamType streamType, const char* src
                     "ratio {}, preview {:d}",
                     static_cast<int>(streamType), source, static_cast<int>(srcType), mark.width,
                     mark.height, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview));
+    std::lock_guard guard(lock_);
     media_.watermarks[streamType] = std::move(mark);
 }
 
