@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "stdout_capture.hpp"
 #include "support/image_request_test_support.hpp"
@@ -160,6 +161,29 @@ TEST(ImageDataWithProtoConverterTest, LocalFilesAndRawPixels) {
     ASSERT_TRUE(swapped.has_value()) << swapped.error().detailed();
     EXPECT_TRUE(swapped->first.ends_with("-oppo.png"));
     EXPECT_EQ(swapped->second.img_rgba_raw_buffer(), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+}
+
+TEST(ImageDataWithProtoConverterTest, RequestsOfOneContentAtOnceEachLeaveAWholeFile) {
+    std::vector<std::uint8_t> pixels(300 * 200 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 31);
+    const std::vector<std::uint8_t> bytes =
+        with(choice::ImgRawFieldData{{300, 200, pixels}}).encode_to_vec();
+    std::vector<std::string> paths(4);
+    std::vector<std::thread> threads;
+    for (std::string& path : paths) {
+        threads.emplace_back([&bytes, &path] {
+            auto stored = ImageDataWithProtoConverter::disk_file_path_blocking_from_request_bytes(
+                bytes.data(), bytes.size());
+            path = stored ? *stored : stored.error().detailed();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& path : paths) EXPECT_EQ(path, paths[0]);
+    EXPECT_EQ(identified_size(paths[0]), "300 200");
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(paths[0]).parent_path())) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    }
 }
 
 TEST(ImageDataWithProtoConverterTest, AMissLogsRawPixelsByTheirCountOnly) {
