@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "support/png_picture.hpp"
 #include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ namespace choice = parts::create_image_either_data;
 const std::string& data_root() {
     static const test_support::ScratchDirectory* root = [] {
         auto* made = new test_support::ScratchDirectory();
-        ::setenv("VIRAV_DATA_ROOT", made->path().c_str(), 1);
+        vizuzaror_base::CrossedEnv::set_env("VIRAV_DATA_ROOT", made->path());
         return made;
     }();
     return root->path();

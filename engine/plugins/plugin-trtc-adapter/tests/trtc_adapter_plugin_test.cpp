@@ -31,6 +31,7 @@
 #include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
 
@@ -1874,7 +1875,8 @@ using ImageRequest = ::vudo_google_proto::generic_shared::defined_ident::image_p
     ImageProtoRequestData;
 using MarkChoice = mark29_request::WaterTencentConfigMarkEitherData;
 
-constexpr const char* kWatermarkChild = "TRTC_ADAPTER_WATERMARK_CHILD";
+// The argument that makes a run of this program the watermark test's child.
+constexpr const char* kWatermarkChild = "trtc-adapter-watermark-child";
 
 // Command 29 on instance 0 of the engine: the Failed text, or "" for Success.
 std::string mark(std::uint64_t engine, std::optional<MarkChoice> choice, std::int32_t stream = 0) {
@@ -2030,16 +2032,14 @@ void run_watermark_child() {
 }  // namespace
 
 TEST(TrtcAdapterWatermark, ImagesBecomeCachedFilesThatTheCloudShows) {
-    if (std::getenv(kWatermarkChild)) return run_watermark_child();
+    if (vizuzaror_base::ProgramInput::filter_from_input_prefix(kWatermarkChild))
+        return run_watermark_child();
     test_support::ScratchDirectory root;
-    ::setenv(kWatermarkChild, "1", 1);
-    ::setenv("VIRAV_DATA_ROOT", root.path().c_str(), 1);
     test_support::LineProcess child(
         {std::filesystem::read_symlink("/proc/self/exe").string(),
          "--gtest_filter=TrtcAdapterWatermark.ImagesBecomeCachedFilesThatTheCloudShows",
-         "--image-download-time-limit-sec=1"});
-    ::unsetenv(kWatermarkChild);
-    ::unsetenv("VIRAV_DATA_ROOT");
+         "--image-download-time-limit-sec=1", "--rooting-directory=" + root.path(),
+         std::string("--") + kWatermarkChild + "=1"});
     const bool held = !child.wait_line("watermark rules held").empty();
     EXPECT_EQ(child.wait_exit(), 0);
     if (!held) {

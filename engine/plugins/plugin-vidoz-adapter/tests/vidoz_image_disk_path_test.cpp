@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -16,6 +15,7 @@
 #include "support/png_picture.hpp"
 #include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
+#include "vizuzaror_base/files/platform_env.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 namespace {
@@ -30,7 +30,7 @@ using ImageEntry = std::int32_t (*)(const std::uint8_t*, std::size_t, void*, Plu
 const test_support::ScratchDirectory& data_root() {
     static const auto* root = [] {
         auto* made = new test_support::ScratchDirectory();
-        ::setenv("VIRAV_DATA_ROOT", made->path().c_str(), 1);
+        vizuzaror_base::CrossedEnv::set_env("VIRAV_DATA_ROOT", made->path());
         return made;
     }();
     return *root;

@@ -9,9 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
@@ -86,11 +85,12 @@ CrateResult<void> store_file(const std::string& path, const std::vector<std::uin
                 .str_back(VIZ_POS_MSG("file png buffer save error: " +
                                       code_text(BufferedImageError::DiskStorageError))));
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed) {
         (void)FileSystem::remove_file(temporary);
         return std::unexpected(
-            VIZ_ERR("rename " + temporary + " to " + path + " error: " + std::strerror(failure))
+            VIZ_ERR("rename " + temporary + " to " + path + " error: " + renamed.message())
                 .str_back(VIZ_POS_MSG("file png buffer save error: " +
                                       code_text(BufferedImageError::DiskStorageError))));
     }
