@@ -755,6 +755,42 @@ std::int32_t CloudInstance::setRemoteVideoStreamType(const char* userId,
     return 0;
 }
 
+void CloudInstance::setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                                 TRTCWaterMarkSrcType srcType, std::uint32_t nWidth,
+                                 std::uint32_t nHeight, float xOffset, float yOffset,
+                                 float fWidthRatio, bool isVisibleOnLocalPreview) {
+    if (!srcData) {
+        log(fmt::format("setWaterMark stream: {}, removed", static_cast<int>(streamType)));
+        std::lock_guard guard(lock_);
+        media_.watermarks.erase(streamType);
+        return;
+    }
+    const std::string source = srcType == TRTCWaterMarkSrcTypeFile ? text_of(srcData) : "pixels";
+    WaterMark mark{source, nWidth, nHeight, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview};
+    if (srcType == TRTCWaterMarkSrcTypeFile) {
+        // The size from the PNG signature and header chunk, as the SDK reads the file.
+        std::ifstream file(source, std::ios::binary);
+        unsigned char head[24] = {};
+        file.read(reinterpret_cast<char*>(head), sizeof head);
+        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const bool png = file.gcount() == sizeof head &&
+                         std::equal(std::begin(kSignature), std::end(kSignature), head);
+        const auto big_endian = [&](int at) {
+            return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+                   std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+        };
+        mark.width = png ? big_endian(16) : 0;
+        mark.height = png ? big_endian(20) : 0;
+    }
+    log(
+        fmt::format("setWaterMark stream: {}, source: {}, type: {}, image: {}x{}, x {}, y {}, "
+                    "ratio {}, preview {:d}",
+                    static_cast<int>(streamType), source, static_cast<int>(srcType), mark.width,
+                    mark.height, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview));
+    std::lock_guard guard(lock_);
+    media_.watermarks[streamType] = std::move(mark);
+}
+
 std::int32_t CloudInstance::startAudioRecording(const TRTCAudioRecordingParams& params) {
     const std::string path = text_of(params.filePath);
     log(fmt::format("startAudioRecording path: {}, content: {}, maxDurationPerFile: {}", path,

@@ -83,6 +83,10 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
                                         const TRTCVideoEncParam& smallVideoEncParam) override;
     std::int32_t setRemoteVideoStreamType(const char* userId,
                                           TRTCVideoStreamType streamType) override;
+    void setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                      TRTCWaterMarkSrcType srcType, std::uint32_t nWidth, std::uint32_t nHeight,
+                      float xOffset, float yOffset, float fWidthRatio,
+                      bool isVisibleOnLocalPreview) override;
     std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) override;
     void stopAudioRecording() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,

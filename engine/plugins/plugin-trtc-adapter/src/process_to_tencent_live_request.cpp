@@ -129,6 +129,11 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_28_config_multiple_stream(
                     std::get<request_either::AConfigMultipleStream28Request>(*either).value)});
             return 0;
+        case 29:
+            answer.emplace(response_either::AWaterTencentMarkConfig29Response{
+                TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
+                    std::get<request_either::AWaterTencentMarkConfig29Request>(*either).value)});
+            return 0;
         case 30:
             answer.emplace(response_either::ARecordControl30Response{
                 TencentRtcEngine::c_tencent_30_record_control(

@@ -85,6 +85,9 @@ class TencentRtcEngine {
         const ToTencentLive23EffectPlayingRequest& request);
     static ToTencentLive28ConfigMultipleStreamResponse c_tencent_28_config_multiple_stream(
         const ToTencentLive28ConfigMultipleStreamRequest& request);
+    // Blocks while the image entry makes the watermark's image file (it may download it).
+    static ToTencentLive29WaterTencentMarkConfigResponse c_tencent_29_water_tencent_mark_config(
+        const ToTencentLive29WaterTencentMarkConfigRequest& request);
     static ToTencentLive30RecordControlResponse c_tencent_30_record_control(
         const ToTencentLive30RecordControlRequest& request);
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(

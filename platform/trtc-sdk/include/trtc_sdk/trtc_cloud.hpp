@@ -207,6 +207,13 @@ class TRTC_SDK_API ITRTCCloud {
                                                 const TRTCVideoEncParam& smallVideoEncParam) = 0;
     virtual std::int32_t setRemoteVideoStreamType(const char* userId,
                                                   TRTCVideoStreamType streamType) = 0;
+    // The watermark of a stream: an image at a fraction of the picture (offsets and width ratio
+    // of 0 to 1); a null source removes it. A file source is read at once; one that is not a
+    // readable PNG shows nothing.
+    virtual void setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                              TRTCWaterMarkSrcType srcType, std::uint32_t nWidth,
+                              std::uint32_t nHeight, float xOffset, float yOffset,
+                              float fWidthRatio, bool isVisibleOnLocalPreview) = 0;
     // Recording into a WAV file: 0; -1 without a path, -2 while recording, -3 when the file
     // cannot be made.
     virtual std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) = 0;
