@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc_adapter {
 
 class TencentRtcEngine;
+class TencentVideoRenderObserver;
+class TencentVideoProcessObserver;
 
 class TencentRtcInnerEngine {
   public:
@@ -22,6 +25,15 @@ class TencentRtcInnerEngine {
 
     trtc::ITRTCCloud* cloud() const { return m_cloud; }
     std::uint64_t instance_index() const { return m_instance_index; }
+    // The frame observers, made by config_shared_inner_instance; the cloud gets plain pointers.
+    const std::shared_ptr<TencentVideoRenderObserver>& render_observer() const {
+        return m_render_observer;
+    }
+    const std::shared_ptr<TencentVideoProcessObserver>& process_observer() const {
+        return m_process_observer;
+    }
+    // Which local source (TencentCamera 14, TencentScreen 15) the observers report frames under.
+    void change_device_proto_ident(std::int32_t device);
 
     // The handle that entry 21_0 gives out: it owns one reference of the inner engine.
     struct Handle {
@@ -29,8 +41,13 @@ class TencentRtcInnerEngine {
     };
 
   private:
+    friend void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root);
+
     trtc::ITRTCCloud* m_cloud = nullptr;
+    std::shared_ptr<TencentVideoRenderObserver> m_render_observer;
+    std::shared_ptr<TencentVideoProcessObserver> m_process_observer;
     std::uint64_t m_instance_index;
+    std::mutex m_mutex;
 };
 
 // A new inner engine for the index, configured under the root, as a handle of entry 21_0.

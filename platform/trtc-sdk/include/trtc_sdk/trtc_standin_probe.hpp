@@ -4,7 +4,9 @@
 // proxy last set; and the synchronous mode, in which events run on the calling thread before
 // the call returns.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,26 @@ TRTC_SDK_API void fill_test_pattern(char* bgra, std::uint32_t width, std::uint32
                                     std::uint32_t number);
 // The frame number carried by a frame of the pattern.
 TRTC_SDK_API std::uint32_t pattern_frame_number(const char* pixels);
+
+// Every custom frame that a cloud took (sendCustomVideoData): the count since the last clear,
+// and the newest frames with their cloud's number, stream, size, timestamp and bytes.
+struct CustomFrame {
+    std::uint64_t cloud = 0;
+    TRTCVideoStreamType stream = TRTCVideoStreamTypeBig;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t timestamp = 0;
+    std::vector<char> pixels;
+};
+inline constexpr std::size_t kKeptCustomFrames = 16;
+TRTC_SDK_API std::size_t custom_frame_count();
+TRTC_SDK_API std::vector<CustomFrame> custom_frames();
+TRTC_SDK_API void clear_custom_frames();
+// Whether the count reached `count` before the deadline.
+TRTC_SDK_API bool wait_custom_frames(std::size_t count, std::chrono::milliseconds deadline);
+// While on, a custom frame of the big stream is also rendered through the local render callback
+// on the sending thread, as the cloud's preview of what it sends.
+TRTC_SDK_API void set_custom_loopback(bool loopback);
 
 inline constexpr std::uint32_t kPreviewWidth = 160;
 inline constexpr std::uint32_t kPreviewHeight = 90;
