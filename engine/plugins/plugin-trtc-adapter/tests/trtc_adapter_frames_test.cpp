@@ -1,0 +1,288 @@
+// The Tencent adapter's frame side beside the real frame store and command hub plug-ins, all
+// reached through the proxy stubs from the directory they are staged in: channels allocated,
+// filled by the stand-in cloud's camera and read back as PNG; remote users' render callbacks;
+// custom capture of raw screen segments read by the cloud.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_google_proto/oneof.hpp"
+#include "vudo_image_buffer/buffered_image.hpp"
+#include "vudo_shared_memory/shm_utils.hpp"
+
+namespace {
+
+namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
+using Request = client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
+using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
+using Ident = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+    ProtoSharedMemoryIdent;
+namespace shm_utils = vudo_shared_memory::shm_utils;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 10s;
+
+std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
+    static_cast<std::vector<std::uint8_t>*>(ctx)->assign(data, data + length);
+    return 0;
+}
+
+// The command's response alternative (the request's index less one: no empty message there).
+template <std::size_t I, class Value>
+auto send(Value value) {
+    Request request;
+    std::get<I>(request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>)).value =
+        std::move(value);
+    const std::vector<std::uint8_t> bytes = request.encode_to_vec();
+    std::vector<std::uint8_t> reply;
+    EXPECT_EQ(plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(
+                  bytes.data(), bytes.size(), &reply, &keep),
+              0);
+    auto response = Response::decode(reply);
+    EXPECT_TRUE(response.has_value());
+    return std::get<I - 1>(*response->to_tencent_live_response_either_data).value;
+}
+
+// The Failed text of a response's state, "" for Success.
+template <class State>
+std::string failure_of(const State& state) {
+    return state && state->index() == 1 ? std::get<1>(*state).value.debug_message : "";
+}
+
+std::uint64_t new_engine() {
+    const auto response = send<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+                                       ToTencentLive26AllocTencentLiveEngineRequest{});
+    return std::get<0>(*response.to_tencent_live_response_either_state_data_26)
+        .value.engine_pointer;
+}
+
+std::uint32_t new_instance(std::uint64_t engine) {
+    client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest request;
+    request.engine_pointer = engine;
+    std::get<1>(request.instance_expand_either_data_request.emplace(std::in_place_index<1>))
+        .value.expand_size = 1;
+    const auto response = send<16>(request);
+    const auto& state = *response.to_tencent_live_response_either_state_data_25;
+    const auto& result = *std::get<0>(state).value.instance_expand_either_data_response;
+    return std::get<0>(result).value.expand_result_list.at(0).instance_index;
+}
+
+void delete_instance(std::uint64_t engine, std::uint32_t index) {
+    client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest request;
+    request.engine_pointer = engine;
+    std::get<2>(request.instance_expand_either_data_request.emplace(std::in_place_index<2>))
+        .value.delete_index = {index};
+    send<16>(request);
+}
+
+Ident camera_ident(std::uint32_t index) {
+    Ident ident;
+    auto& info =
+        std::get<1>(ident.shared_memory_type_either_data.emplace(std::in_place_index<1>)).value;
+    info.instance_index = index;
+    std::get<0>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>)).value =
+        14;
+    return ident;
+}
+
+Ident remote_ident(std::uint32_t index, const std::string& user) {
+    Ident ident = camera_ident(index);
+    auto& info = std::get<1>(*ident.shared_memory_type_either_data).value;
+    std::get<1>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<1>))
+        .value.tencent_remote_user_string_field = user;
+    return ident;
+}
+
+std::string alloc(std::uint64_t engine, const Ident& ident) {
+    client::to_tencent_live_15_alloc_shared_memory_tencent::
+        ToTencentLive15AllocSharedMemoryTencentRequest request;
+    request.engine_pointer = engine;
+    request.shared_memory_field = ident;
+    return failure_of(send<6>(request).to_tencent_live_response_either_state_data_15);
+}
+
+std::size_t lines_with(const std::string& part) {
+    std::size_t count = 0;
+    for (const std::string& line : trtc::standin::call_log())
+        if (line.find(part) != std::string::npos) ++count;
+    return count;
+}
+
+std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
+                       std::uint32_t fps = 30, std::int32_t stream = 0) {
+    client::to_tencent_live_31_custom_video_capture::ToTencentLive31CustomVideoCaptureRequest
+        request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.engine_pointer_info.instance_index = index;
+    request.enable = enable;
+    request.fps = fps;
+    request.stream_type = stream;
+    return failure_of(send<22>(request).to_tencent_live_response_either_state_data_31);
+}
+
+class TrtcAdapterFrames : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (const auto& [key, index] : segments)
+            shm_unlink(shm_utils::segment_name(key, index).c_str());
+    }
+    void write_segment(std::uint64_t key, std::uint32_t index, std::uint32_t width,
+                       std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
+        segments.emplace_back(key, index);
+        ASSERT_TRUE(
+            shm_utils::write_frame_to_shm(key, index, width, height, pixels.data(), pixels.size()))
+            << shm_utils::last_error_message();
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> segments;
+};
+
+}  // namespace
+
+TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(alloc(engine, camera_ident(index)), "");
+    EXPECT_EQ(lines_with("setRemoteVideoRenderCallback"), 0u);
+
+    client::to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateRequest
+        preview;
+    preview.engine_pointer_info.engine_pointer = engine;
+    preview.engine_pointer_info.instance_index = index;
+    namespace view = client::to_tencent_live_12_change_video_view_state::
+        to_tencent_live12_change_video_view_state_request;
+    preview.change_video_view_either_data.emplace(
+        std::in_place_index<::vudo_google_proto::kOneofIndexOf<
+            view::change_video_view_either_data::StartDataLocalPreview,
+            view::ChangeVideoViewEitherData>>);
+    ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+
+    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
+    capture.engine_pointer = engine;
+    capture.capturing_shared_memory_ident = {camera_ident(index)};
+    std::vector<std::uint8_t> png;
+    std::string last;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         png.empty() && std::chrono::steady_clock::now() < until;) {
+        const auto response = send<8>(capture);
+        const auto& state = response.to_tencent_live_response_either_state_data_17;
+        ASSERT_EQ(failure_of(state), "");
+        const auto& elements =
+            std::get<0>(*state).value.image_png_array_message.image_png_vec_result;
+        ASSERT_EQ(elements.size(), 1u);
+        const auto& result = elements[0].image_png_response_either_data;
+        if (result && result->index() == 0) png = std::get<0>(*result).value.proto_image_png_buffer;
+        if (png.empty()) std::this_thread::yield();
+    }
+    ASSERT_FALSE(png.empty()) << last;
+    const auto image = vudo_image_buffer::BufferedImage::from_img_buffer(png);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->image_matrix.width(), trtc::standin::kPreviewWidth);
+    EXPECT_EQ(image->image_matrix.height(), trtc::standin::kPreviewHeight);
+    // Pixel (1, 0) of the pattern is (1 + n, 2n, 1, 255) in BGRA: its red is 1.
+    const std::vector<std::uint8_t> rgba = image->img_rgba_raw_buffer();
+    EXPECT_EQ(rgba[4], 1);
+    EXPECT_EQ(rgba[7], 255);
+
+    client::to_tencent_live_16_remove_shared_memory_tencent::
+        ToTencentLive16RemoveSharedMemoryTencentRequest remove;
+    remove.engine_pointer = engine;
+    remove.removing_shared_memory_ident = camera_ident(index);
+    EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16), "");
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFrames, ARemoteUsersAllocationRegistersItsRenderCallbackEachTime) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(alloc(engine, remote_ident(index, "alice")), "");
+    EXPECT_EQ(alloc(engine, remote_ident(index, "alice")), "");
+    EXPECT_EQ(lines_with("setRemoteVideoRenderCallback alice format: 3, type: 1"), 2u);
+    EXPECT_EQ(alloc(engine, remote_ident(index + 40, "bob")),
+              "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1");
+    EXPECT_EQ(lines_with("setRemoteVideoRenderCallback bob"), 0u);
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFrames, Command31SendsTheSegmentsBytesAndADisableJoinsTheThread) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    const std::vector<std::uint8_t> pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    write_segment(engine, index, 2, 2, pixels);
+    trtc::standin::clear_custom_frames();
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(capture_31(engine, index, true, 60), "");
+    EXPECT_EQ(lines_with("enableCustomVideoCapture stream: 0, enable: true"), 1u);
+    ASSERT_TRUE(trtc::standin::wait_custom_frames(3, kDeadline));
+    for (const auto& frame : trtc::standin::custom_frames()) {
+        EXPECT_EQ(frame.width, 2u);
+        EXPECT_EQ(frame.height, 2u);
+        EXPECT_EQ(std::vector<std::uint8_t>(frame.pixels.begin(), frame.pixels.end()), pixels);
+    }
+    // A second start keeps the running capture; the other stream runs a thread of its own.
+    EXPECT_EQ(capture_31(engine, index, true, 10), "");
+    ASSERT_EQ(capture_31(engine, index, false), "");
+    const std::size_t after_disable = trtc::standin::custom_frame_count();
+    EXPECT_EQ(lines_with("enableCustomVideoCapture stream: 0, enable: false"), 1u);
+    // Another capture's frames prove time passed: the disabled one sent nothing more.
+    ASSERT_EQ(capture_31(engine, index, true, 60, 2), "");
+    ASSERT_TRUE(trtc::standin::wait_custom_frames(after_disable + 3, kDeadline));
+    ASSERT_EQ(capture_31(engine, index, false, 60, 2), "");
+    const std::size_t total = trtc::standin::custom_frame_count();
+    const auto newest = trtc::standin::custom_frames();
+    for (std::size_t n = newest.size() - std::min(newest.size(), total - after_disable);
+         n < newest.size(); ++n)
+        EXPECT_EQ(newest[n].stream, trtc::TRTCVideoStreamTypeSub);
+    // Disabling what is not captured still switches the cloud and answers Success.
+    EXPECT_EQ(capture_31(engine, index, false, 60, 1), "");
+    EXPECT_EQ(lines_with("enableCustomVideoCapture stream: 1, enable: false"), 1u);
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFrames, AnUnfinishedSegmentSendsNothingAndADeletedInstanceStopsSending) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t held = new_instance(engine);
+    const std::uint32_t running = new_instance(engine);
+    // The held segment's marker stays 0, as while a writer copies.
+    write_segment(engine, held, 2, 1, std::vector<std::uint8_t>(8, 7));
+    {
+        const int fd = shm_open(shm_utils::segment_name(engine, held).c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        void* mapped = mmap(nullptr, 20, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        std::memset(static_cast<std::uint8_t*>(mapped) + 16, 0, 4);
+        munmap(mapped, 20);
+        close(fd);
+    }
+    write_segment(engine, running, 1, 1, {9, 9, 9, 9});
+    trtc::standin::clear_custom_frames();
+    ASSERT_EQ(capture_31(engine, held, true, 60), "");
+    ASSERT_EQ(capture_31(engine, running, true, 60), "");
+    ASSERT_TRUE(trtc::standin::wait_custom_frames(5, kDeadline));
+    for (const auto& frame : trtc::standin::custom_frames()) EXPECT_EQ(frame.width, 1u);
+
+    // The running instance is deleted while it captures: nothing of it is sent afterwards.
+    delete_instance(engine, running);
+    const std::size_t after_delete = trtc::standin::custom_frame_count();
+    write_segment(engine, held, 3, 1, std::vector<std::uint8_t>(12, 5));
+    ASSERT_TRUE(trtc::standin::wait_custom_frames(after_delete + 3, kDeadline));
+    const auto newest = trtc::standin::custom_frames();
+    const std::size_t since = trtc::standin::custom_frame_count() - after_delete;
+    for (std::size_t n = newest.size() - std::min(newest.size(), since); n < newest.size(); ++n)
+        EXPECT_EQ(newest[n].width, 3u);
+    delete_instance(engine, held);
+}
