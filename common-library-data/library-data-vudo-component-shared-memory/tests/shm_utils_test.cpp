@@ -73,6 +73,7 @@ TEST_F(RawScreenSegment, PythonReadsTheWrittenImageAndOurReaderGetsItBack) {
     EXPECT_EQ(shm_utils::last_error_message(), "");
     auto facts = read_outside(name(0));
     EXPECT_EQ(facts["size"], "28");
+    EXPECT_EQ(facts["mode"], "600");
     EXPECT_EQ(facts["width"], "2");
     EXPECT_EQ(facts["height"], "2");
     EXPECT_EQ(facts["marker"], "A5A5A5A5");

@@ -97,6 +97,14 @@ Ident camera_ident(std::uint32_t index) {
     return ident;
 }
 
+Ident screen_ident(std::uint32_t index) {
+    Ident ident = camera_ident(index);
+    std::get<0>(*std::get<1>(*ident.shared_memory_type_either_data)
+                     .value.tencent_shared_memory_either_data_type)
+        .value = 15;
+    return ident;
+}
+
 Ident remote_ident(std::uint32_t index, const std::string& user) {
     Ident ident = camera_ident(index);
     auto& info = std::get<1>(*ident.shared_memory_type_either_data).value;
@@ -111,6 +119,40 @@ std::string alloc(std::uint64_t engine, const Ident& ident) {
     request.engine_pointer = engine;
     request.shared_memory_field = ident;
     return failure_of(send<6>(request).to_tencent_live_response_either_state_data_15);
+}
+
+// What the process writes to its standard output while `run` runs: the logs' console copy.
+template <class Run>
+std::string stdout_of(Run run) {
+    std::fflush(stdout);
+    char path[] = "/tmp/trtc-frames-stdout-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(file, STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::string text;
+    char buffer[4096];
+    lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(file);
+    unlink(path);
+    return text;
+}
+
+// Command 100, whose reply carries no answer.
+std::vector<std::uint8_t> send_test_log_info() {
+    Request request;
+    auto& either = request.to_tencent_live_request_either_data;
+    either.emplace(std::in_place_index<std::variant_size_v<std::decay_t<decltype(*either)>> - 1>);
+    const std::vector<std::uint8_t> bytes = request.encode_to_vec();
+    std::vector<std::uint8_t> reply{0xFF};
+    EXPECT_EQ(plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(
+                  bytes.data(), bytes.size(), &reply, &keep),
+              0);
+    return reply;
 }
 
 std::size_t lines_with(const std::string& part) {
@@ -285,4 +327,61 @@ TEST_F(TrtcAdapterFrames, AnUnfinishedSegmentSendsNothingAndADeletedInstanceStop
     for (std::size_t n = newest.size() - std::min(newest.size(), since); n < newest.size(); ++n)
         EXPECT_EQ(newest[n].width, 3u);
     delete_instance(engine, held);
+}
+
+TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBack) {
+    // Opaque red, half-transparent (200, 100, 50), transparent white, opaque blue, in RGBA.
+    const std::vector<std::uint8_t> rgba{255, 0,   0,   255, 200, 100, 50,  128,
+                                         255, 255, 255, 0,   0,   0,   255, 255};
+    const auto picture = vudo_image_buffer::BufferedImage::from_rgba8_raw_buffer(rgba, 2, 2);
+    ASSERT_TRUE(picture.has_value());
+    const auto png = picture->save_to_png_buffer();
+    ASSERT_TRUE(png.has_value());
+    const std::string path = "/tmp/trtc-frames-test-image-" + std::to_string(getpid()) + ".png";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(png->data(), 1, png->size(), file);
+        std::fclose(file);
+    }
+    ::setenv("TRTC_TEST_IMAGE_PATH", path.c_str(), 1);
+
+    const std::uint64_t engine = new_engine();
+    new_instance(engine);
+    ASSERT_EQ(alloc(engine, screen_ident(1)), "");
+    std::vector<std::uint8_t> reply;
+    std::string out = stdout_of([&] { reply = send_test_log_info(); });
+    EXPECT_TRUE(reply.empty());
+    EXPECT_NE(out.find("[test_log_info] engine: 0x"), std::string::npos) << out;
+    EXPECT_NE(out.find(", instances: 1"), std::string::npos);
+    EXPECT_NE(out.find("[test_log_info] instance: 0, render_ident: "), std::string::npos);
+    EXPECT_NE(out.find("[trtc_test][fn:testWriteShm]write shm ok, size: 2x2"), std::string::npos);
+    EXPECT_NE(out.find("[trtc_test][fn:testReadShm]read shm ok, png bytes: "), std::string::npos);
+
+    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
+    capture.engine_pointer = engine;
+    capture.capturing_shared_memory_ident = {screen_ident(1)};
+    const auto response = send<8>(capture);
+    const auto& state = response.to_tencent_live_response_either_state_data_17;
+    ASSERT_EQ(failure_of(state), "");
+    const auto& element =
+        std::get<0>(*state).value.image_png_array_message.image_png_vec_result.at(0);
+    const auto stored = vudo_image_buffer::BufferedImage::from_img_buffer(
+        std::get<0>(*element.image_png_response_either_data).value.proto_image_png_buffer);
+    ASSERT_TRUE(stored.has_value());
+    // The channel holds the picture with its colours premultiplied by their alpha.
+    EXPECT_EQ(
+        stored->img_rgba_raw_buffer(),
+        (std::vector<std::uint8_t>{255, 0, 0, 255, 100, 50, 25, 128, 0, 0, 0, 0, 0, 0, 255, 255}));
+
+    // Without the image only the load fails; the read-back still answers what the store holds.
+    std::remove(path.c_str());
+    out = stdout_of([&] { send_test_log_info(); });
+    EXPECT_NE(out.find("[trtc_test][fn:load_png_bgra]open file failed: " + path),
+              std::string::npos);
+    EXPECT_NE(out.find("[trtc_test][fn:testWriteShm]load_png_bgra failed: " + path),
+              std::string::npos);
+    EXPECT_NE(out.find("[trtc_test][fn:testReadShm]read shm ok, png bytes: "), std::string::npos);
+    ::unsetenv("TRTC_TEST_IMAGE_PATH");
 }
