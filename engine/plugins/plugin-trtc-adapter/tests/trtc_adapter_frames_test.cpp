@@ -10,12 +10,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
@@ -29,6 +33,9 @@ using Request = client::command_to_tencent_live_client::CommandToTencentLiveClie
 using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
 using Ident = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
     ProtoSharedMemoryIdent;
+using ImageElement =
+    ::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::
+        image_png_buffer_array_with_ident::ImagePngBufferWithIdentElement;
 namespace shm_utils = vudo_shared_memory::shm_utils;
 using namespace std::chrono_literals;
 
@@ -174,8 +181,18 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
     return failure_of(send<22>(request).to_tencent_live_response_either_state_data_31);
 }
 
+// Whether the command hub plug-in is staged beside this program: the copy of the tests in the
+// stage without it runs the tests that need it missing.
+bool hub_beside() {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return std::filesystem::exists(self.parent_path() / HUB_FILE);
+}
+
 class TrtcAdapterFrames : public ::testing::Test {
   protected:
+    void SetUp() override {
+        if (!hub_beside()) GTEST_SKIP() << "staged without the command hub";
+    }
     void TearDown() override {
         for (const auto& [key, index] : segments)
             shm_unlink(shm_utils::segment_name(key, index).c_str());
@@ -384,4 +401,84 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
               std::string::npos);
     EXPECT_NE(out.find("[trtc_test][fn:testReadShm]read shm ok, png bytes: "), std::string::npos);
     ::unsetenv("TRTC_TEST_IMAGE_PATH");
+}
+
+// The same commands where the command hub cannot be reached, from the stage without it.
+class TrtcAdapterFramesNoHub : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (hub_beside()) GTEST_SKIP() << "run by the copy staged without the command hub";
+    }
+};
+
+TEST(TrtcAdapterFramesWithoutHub, TheCopyBesideTheFrameStoreAlonePasses) {
+    if (!hub_beside()) GTEST_SKIP() << "this is the copy";
+    const std::string command =
+        std::string(NO_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoHub.*'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(TrtcAdapterFramesNoHub, SharedMemoryCommandsAnswerTheUnreachableHubAndRegisterNothing) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(alloc(engine, remote_ident(index, "carol")),
+              "plugin_g_trtc_adapter_12_5_shared_memory_wrapped_command err: -1");
+    EXPECT_EQ(lines_with("setRemoteVideoRenderCallback"), 0u);
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFramesNoHub, ProcessedFramesPassUnchangedWhenTheHubCannotBeReached) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    const std::vector<std::uint8_t> ident = camera_ident(index).encode_to_vec();
+    std::vector<std::uint8_t> allocated;
+    ASSERT_EQ(plugin_r_frame_store_12_0_shared_memory_writer_insert(ident.data(), ident.size(),
+                                                                    &allocated, &keep),
+              0);
+
+    ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo
+        enabled;
+    std::get<1>(enabled.engine_pointer_either_data.emplace(std::in_place_index<1>)).value = engine;
+    enabled.enabled_ident = camera_ident(index);
+    const std::vector<std::uint8_t> switch_on = enabled.encode_to_vec();
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(
+        plugin_r_trtc_adapter_20_0_allow_process_video_buffer(switch_on.data(), switch_on.size()),
+        0);
+    EXPECT_EQ(lines_with("enableLocalVideoCustomProcess enable: true"), 1u);
+
+    client::to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateRequest
+        preview;
+    preview.engine_pointer_info.engine_pointer = engine;
+    preview.engine_pointer_info.instance_index = index;
+    namespace view = client::to_tencent_live_12_change_video_view_state::
+        to_tencent_live12_change_video_view_state_request;
+    preview.change_video_view_either_data.emplace(
+        std::in_place_index<::vudo_google_proto::kOneofIndexOf<
+            view::change_video_view_either_data::StartDataLocalPreview,
+            view::ChangeVideoViewEitherData>>);
+    ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+
+    std::vector<std::uint8_t> png;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         png.empty() && std::chrono::steady_clock::now() < until;) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(plugin_r_frame_store_12_3_shared_memory_writer_read_data(
+                      ident.data(), ident.size(), &bytes, &keep),
+                  0);
+        const auto element = ImageElement::decode(bytes);
+        ASSERT_TRUE(element.has_value());
+        const auto& result = element->image_png_response_either_data;
+        if (result && result->index() == 0) png = std::get<0>(*result).value.proto_image_png_buffer;
+        if (png.empty()) std::this_thread::yield();
+    }
+    ASSERT_FALSE(png.empty());
+    const auto image = vudo_image_buffer::BufferedImage::from_img_buffer(png);
+    ASSERT_TRUE(image.has_value());
+    // The pattern, not the untouched zeros of the cloud's processing buffer.
+    const std::vector<std::uint8_t> rgba = image->img_rgba_raw_buffer();
+    EXPECT_EQ(rgba[4], 1);
+    EXPECT_EQ(rgba[7], 255);
+    delete_instance(engine, index);
 }
