@@ -162,6 +162,12 @@ std::vector<std::uint8_t> send_test_log_info() {
     return reply;
 }
 
+// A 1 x 1 raw screen segment of the instance.
+void write_raw(std::uint64_t engine, std::uint32_t index) {
+    const std::uint8_t pixel[4] = {1, 2, 3, 255};
+    ASSERT_TRUE(shm_utils::write_frame_to_shm(engine, index, 1, 1, pixel, sizeof pixel));
+}
+
 std::size_t lines_with(const std::string& part) {
     std::size_t count = 0;
     for (const std::string& line : trtc::standin::call_log())
@@ -181,18 +187,28 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
     return failure_of(send<22>(request).to_tencent_live_response_either_state_data_31);
 }
 
-// Whether the command hub plug-in is staged beside this program: the copy of the tests in the
-// stage without it runs the tests that need it missing.
-bool hub_beside() {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    return std::filesystem::exists(self.parent_path() / HUB_FILE);
+// Which of the command hub and the frame store are staged beside this program: the tests run
+// in the stage with both, which runs its copies in the stages with only one of them.
+enum class Beside { HubAndStore, StoreOnly, HubOnly };
+
+Beside beside() {
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    if (!std::filesystem::exists(dir / HUB_FILE)) return Beside::StoreOnly;
+    if (!std::filesystem::exists(dir / STORE_FILE)) return Beside::HubOnly;
+    return Beside::HubAndStore;
 }
 
-class TrtcAdapterFrames : public ::testing::Test {
+// A fixture whose tests run only in the stage of `Staged`.
+template <Beside Staged>
+class StagedTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!hub_beside()) GTEST_SKIP() << "staged without the command hub";
+        if (beside() != Staged) GTEST_SKIP() << "run in another stage";
     }
+};
+
+class TrtcAdapterFrames : public StagedTest<Beside::HubAndStore> {
+  protected:
     void TearDown() override {
         for (const auto& [key, index] : segments)
             shm_unlink(shm_utils::segment_name(key, index).c_str());
@@ -403,19 +419,17 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
     ::unsetenv("TRTC_TEST_IMAGE_PATH");
 }
 
-// The same commands where the command hub cannot be reached, from the stage without it.
-class TrtcAdapterFramesNoHub : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (hub_beside()) GTEST_SKIP() << "run by the copy staged without the command hub";
-    }
-};
+// The same commands where the command hub, or the frame store, cannot be reached.
+using TrtcAdapterFramesNoHub = StagedTest<Beside::StoreOnly>;
+using TrtcAdapterFramesNoStore = StagedTest<Beside::HubOnly>;
 
-TEST(TrtcAdapterFramesWithoutHub, TheCopyBesideTheFrameStoreAlonePasses) {
-    if (!hub_beside()) GTEST_SKIP() << "this is the copy";
-    const std::string command =
-        std::string(NO_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoHub.*'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+TEST(TrtcAdapterFramesStages, TheCopiesBesideOnlyOneOfTheTwoPass) {
+    if (beside() != Beside::HubAndStore) GTEST_SKIP() << "this is a copy";
+    for (const std::string& command :
+         {std::string(NO_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoHub.*'",
+          std::string(NO_STORE_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoStore.*'"}) {
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
 }
 
 TEST_F(TrtcAdapterFramesNoHub, SharedMemoryCommandsAnswerTheUnreachableHubAndRegisterNothing) {
@@ -480,5 +494,64 @@ TEST_F(TrtcAdapterFramesNoHub, ProcessedFramesPassUnchangedWhenTheHubCannotBeRea
     const std::vector<std::uint8_t> rgba = image->img_rgba_raw_buffer();
     EXPECT_EQ(rgba[4], 1);
     EXPECT_EQ(rgba[7], 255);
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFramesNoStore, TheHubsFailuresAreAnsweredAndARemoteUserIsStillRegistered) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    trtc::standin::clear_call_log();
+    EXPECT_EQ(alloc(engine, remote_ident(index, "dave")),
+              "plugin_r_frame_store_12_0_shared_memory_writer_insert result: -1");
+    EXPECT_EQ(lines_with("setRemoteVideoRenderCallback dave format: 3, type: 1"), 1u);
+
+    client::to_tencent_live_16_remove_shared_memory_tencent::
+        ToTencentLive16RemoveSharedMemoryTencentRequest remove;
+    remove.engine_pointer = engine;
+    remove.removing_shared_memory_ident = camera_ident(index);
+    EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16),
+              "plugin_r_frame_store_12_1_shared_memory_writer_remove result: -1");
+
+    // An empty list asks the store for its channels, which fails.
+    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
+    capture.engine_pointer = engine;
+    EXPECT_NE(
+        failure_of(send<8>(capture).to_tencent_live_response_either_state_data_17)
+            .find("plugin_r_frame_store_12_5_shared_memory_writer_ident_vector_filled error: -1"),
+        std::string::npos);
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFramesNoStore, LocalFramesThatCannotReachTheStoreAreLoggedThrottled) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    client::to_tencent_live_12_change_video_view_state::ToTencentLive12ChangeVideoViewStateRequest
+        preview;
+    preview.engine_pointer_info.engine_pointer = engine;
+    preview.engine_pointer_info.instance_index = index;
+    namespace view = client::to_tencent_live_12_change_video_view_state::
+        to_tencent_live12_change_video_view_state_request;
+    preview.change_video_view_either_data.emplace(
+        std::in_place_index<::vudo_google_proto::kOneofIndexOf<
+            view::change_video_view_either_data::StartDataLocalPreview,
+            view::ChangeVideoViewEitherData>>);
+    trtc::standin::set_custom_loopback(false);
+    const std::string out = stdout_of([&] {
+        ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+        // Custom frames of the big stream loop back into the render observer: a count to wait on.
+        trtc::standin::set_custom_loopback(true);
+        write_raw(engine, index);
+        ASSERT_EQ(capture_31(engine, index, true, 60), "");
+        ASSERT_TRUE(
+            trtc::standin::wait_custom_frames(trtc::standin::custom_frame_count() + 3, kDeadline));
+        ASSERT_EQ(capture_31(engine, index, false), "");
+        trtc::standin::set_custom_loopback(false);
+    });
+    EXPECT_NE(
+        out.find("plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data err: -1, ident: "),
+        std::string::npos);
+    EXPECT_NE(out.find("TencentDeviceField(TencentCamera)"), std::string::npos);
+    shm_unlink(shm_utils::segment_name(engine, index).c_str());
     delete_instance(engine, index);
 }
