@@ -23,6 +23,7 @@ namespace trtc::standin {
 namespace {
 
 constexpr std::chrono::milliseconds kFrameInterval{66};
+std::atomic<TRTCVideoRotation> g_preview_rotation{TRTCVideoRotation0};
 constexpr const char* kVersion = "11.0.0.standin";
 
 struct SubClouds {
@@ -527,7 +528,7 @@ void CloudInstance::camera_loop() {
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
-                             number,        TRTCVideoRotation0};
+                             number,        g_preview_rotation.load()};
         if (process) {
             TRTCVideoFrame target = frame;
             target.data = processed.data();
@@ -891,6 +892,8 @@ const char* CloudInstance::getSDKVersion() {
 }
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }
+
+void set_preview_rotation(TRTCVideoRotation rotation) { g_preview_rotation = rotation; }
 
 void clear_call_log() { CallLog::instance().clear(); }
 

@@ -162,6 +162,42 @@ std::vector<std::uint8_t> send_test_log_info() {
     return reply;
 }
 
+// Command 17 for one channel, repeated until it answers a picture or the deadline passes.
+struct Captured {
+    std::vector<std::uint8_t> png;
+    std::uint32_t rotation = 0;
+    std::string failure;
+};
+
+Captured capture_until_image(std::uint64_t engine, const Ident& ident) {
+    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
+    capture.engine_pointer = engine;
+    capture.capturing_shared_memory_ident = {ident};
+    Captured captured;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         captured.png.empty() && std::chrono::steady_clock::now() < until;) {
+        const auto response = send<8>(capture);
+        const auto& state = response.to_tencent_live_response_either_state_data_17;
+        captured.failure = failure_of(state);
+        if (!captured.failure.empty()) return captured;
+        const auto& elements =
+            std::get<0>(*state).value.image_png_array_message.image_png_vec_result;
+        if (elements.size() != 1) {
+            captured.failure = "elements: " + std::to_string(elements.size());
+            return captured;
+        }
+        const auto& result = elements[0].image_png_response_either_data;
+        if (result && result->index() == 0) {
+            captured.png = std::get<0>(*result).value.proto_image_png_buffer;
+            captured.rotation = std::get<0>(*result).value.image_rotation;
+        }
+        if (result && result->index() == 1) captured.failure = std::get<1>(*result).value;
+        if (captured.png.empty()) std::this_thread::yield();
+    }
+    return captured;
+}
+
 // A 1 x 1 raw screen segment of the instance.
 void write_raw(std::uint64_t engine, std::uint32_t index) {
     const std::uint8_t pixel[4] = {1, 2, 3, 255};
@@ -242,27 +278,13 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
         std::in_place_index<::vudo_google_proto::kOneofIndexOf<
             view::change_video_view_either_data::StartDataLocalPreview,
             view::ChangeVideoViewEitherData>>);
+    trtc::standin::set_preview_rotation(trtc::TRTCVideoRotation270);
     ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
 
-    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
-        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
-    capture.engine_pointer = engine;
-    capture.capturing_shared_memory_ident = {camera_ident(index)};
-    std::vector<std::uint8_t> png;
-    std::string last;
-    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
-         png.empty() && std::chrono::steady_clock::now() < until;) {
-        const auto response = send<8>(capture);
-        const auto& state = response.to_tencent_live_response_either_state_data_17;
-        ASSERT_EQ(failure_of(state), "");
-        const auto& elements =
-            std::get<0>(*state).value.image_png_array_message.image_png_vec_result;
-        ASSERT_EQ(elements.size(), 1u);
-        const auto& result = elements[0].image_png_response_either_data;
-        if (result && result->index() == 0) png = std::get<0>(*result).value.proto_image_png_buffer;
-        if (png.empty()) std::this_thread::yield();
-    }
-    ASSERT_FALSE(png.empty()) << last;
+    const Captured camera = capture_until_image(engine, camera_ident(index));
+    const std::vector<std::uint8_t>& png = camera.png;
+    ASSERT_FALSE(png.empty()) << camera.failure;
+    EXPECT_EQ(camera.rotation, 270u);
     const auto image = vudo_image_buffer::BufferedImage::from_img_buffer(png);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->image_matrix.width(), trtc::standin::kPreviewWidth);
@@ -271,6 +293,19 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
     const std::vector<std::uint8_t> rgba = image->img_rgba_raw_buffer();
     EXPECT_EQ(rgba[4], 1);
     EXPECT_EQ(rgba[7], 255);
+
+    // Once screen sharing starts, the local frames go to the screen's channel.
+    trtc::standin::set_preview_rotation(trtc::TRTCVideoRotation0);
+    ASSERT_EQ(alloc(engine, screen_ident(index)), "");
+    client::to_tencent_live_19_screen_capture_tencent::ToTencentLive19ScreenCaptureTencentRequest
+        share;
+    share.engine_pointer_info.engine_pointer = engine;
+    share.engine_pointer_info.instance_index = index;
+    share.screen_control_either_data.emplace(std::in_place_index<1>);
+    ASSERT_EQ(failure_of(send<10>(share).to_tencent_live_response_either_state_data_19), "");
+    const Captured screen = capture_until_image(engine, screen_ident(index));
+    EXPECT_FALSE(screen.png.empty()) << screen.failure;
+    EXPECT_EQ(screen.rotation, 0u);
 
     client::to_tencent_live_16_remove_shared_memory_tencent::
         ToTencentLive16RemoveSharedMemoryTencentRequest remove;

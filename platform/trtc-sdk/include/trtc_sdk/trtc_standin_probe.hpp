@@ -1,8 +1,9 @@
 #pragma once
 // What tests read of the stand-in cloud: its call log (one line per call and per remote user's
-// entry or leave, credentials named but never shown), the number of live sub-clouds and the
-// proxy last set; and the synchronous mode, in which events run on the calling thread before
-// the call returns.
+// entry or leave, credentials named but never shown), the number of live sub-clouds, the proxy
+// last set and the custom frames taken; and what they set: the synchronous mode, in which events
+// run on the calling thread before the call returns, the custom frames' loop-back and the
+// camera's rotation.
 
 #include <chrono>
 #include <cstddef>
@@ -49,6 +50,9 @@ TRTC_SDK_API bool wait_custom_frames(std::size_t count, std::chrono::millisecond
 // While on, a custom frame of the big stream is also rendered through the local render callback
 // on the sending thread, as the cloud's preview of what it sends.
 TRTC_SDK_API void set_custom_loopback(bool loopback);
+
+// The rotation that the camera's frames carry from now on (TRTCVideoRotation0 at start).
+TRTC_SDK_API void set_preview_rotation(TRTCVideoRotation rotation);
 
 inline constexpr std::uint32_t kPreviewWidth = 160;
 inline constexpr std::uint32_t kPreviewHeight = 90;
