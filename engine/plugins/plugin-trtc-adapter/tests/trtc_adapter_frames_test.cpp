@@ -225,11 +225,13 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
 
 // Which of the command hub and the frame store are staged beside this program: the tests run
 // in the stage with both, which runs its copies in the stages with only one of them.
-enum class Beside { HubAndStore, StoreOnly, HubOnly };
+// The stage of the hub that answers oddly is named by the setting TRTC_FRAMES_ODD_HUB.
+enum class Beside { HubAndStore, StoreOnly, HubOnly, OddHub };
 
 Beside beside() {
     const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     if (!std::filesystem::exists(dir / HUB_FILE)) return Beside::StoreOnly;
+    if (std::getenv("TRTC_FRAMES_ODD_HUB")) return Beside::OddHub;
     if (!std::filesystem::exists(dir / STORE_FILE)) return Beside::HubOnly;
     return Beside::HubAndStore;
 }
@@ -457,12 +459,15 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
 // The same commands where the command hub, or the frame store, cannot be reached.
 using TrtcAdapterFramesNoHub = StagedTest<Beside::StoreOnly>;
 using TrtcAdapterFramesNoStore = StagedTest<Beside::HubOnly>;
+using TrtcAdapterFramesOddHub = StagedTest<Beside::OddHub>;
 
 TEST(TrtcAdapterFramesStages, TheCopiesBesideOnlyOneOfTheTwoPass) {
     if (beside() != Beside::HubAndStore) GTEST_SKIP() << "this is a copy";
     for (const std::string& command :
          {std::string(NO_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoHub.*'",
-          std::string(NO_STORE_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoStore.*'"}) {
+          std::string(NO_STORE_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoStore.*'",
+          "TRTC_FRAMES_ODD_HUB=1 " + std::string(ODD_HUB_STAGE_TESTS) +
+              " --gtest_filter='TrtcAdapterFramesOddHub.*'"}) {
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 }
@@ -588,5 +593,49 @@ TEST_F(TrtcAdapterFramesNoStore, LocalFramesThatCannotReachTheStoreAreLoggedThro
         std::string::npos);
     EXPECT_NE(out.find("TencentDeviceField(TencentCamera)"), std::string::npos);
     shm_unlink(shm_utils::segment_name(engine, index).c_str());
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFramesOddHub, AnswersWithoutTheCommandsStateAreNotSetAndFailedOnesCarryTheText) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    client::to_tencent_live_16_remove_shared_memory_tencent::
+        ToTencentLive16RemoveSharedMemoryTencentRequest remove;
+    remove.engine_pointer = engine;
+    remove.removing_shared_memory_ident = camera_ident(index);
+    client::to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+        ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
+    capture.engine_pointer = engine;
+    struct Case {
+        const char* mode;
+        std::string alloc, remove, capture;
+    };
+    const std::string not_set = "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_";
+    for (const Case& c : {
+             Case{"none", not_set + "11_NOT_SET err", not_set + "12_NOT_SET err",
+                  not_set + "13_NOT_SET err"},
+             Case{"other", not_set + "11_NOT_SET err", not_set + "12_NOT_SET err",
+                  not_set + "13_NOT_SET err"},
+             Case{"stateless", not_set + "11_NOT_SET err", not_set + "12_NOT_SET err",
+                  not_set + "13_NOT_SET err"},
+             Case{"garbage", not_set + "11_NOT_SET err", not_set + "12_NOT_SET err",
+                  not_set + "13_NOT_SET err"},
+             Case{"failed", "odd hub refused", "odd hub refused", "odd hub refused"},
+         }) {
+        ::setenv("ODD_HUB_ANSWER", c.mode, 1);
+        trtc::standin::clear_call_log();
+        EXPECT_EQ(alloc(engine, remote_ident(index, "erin")), c.alloc) << c.mode;
+        // Only an answer of the hub goes on to the registration.
+        EXPECT_EQ(lines_with("setRemoteVideoRenderCallback erin"),
+                  c.alloc == "odd hub refused" ? 1u : 0u)
+            << c.mode;
+        EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16),
+                  c.remove)
+            << c.mode;
+        EXPECT_EQ(failure_of(send<8>(capture).to_tencent_live_response_either_state_data_17),
+                  c.capture)
+            << c.mode;
+    }
+    ::unsetenv("ODD_HUB_ANSWER");
     delete_instance(engine, index);
 }
