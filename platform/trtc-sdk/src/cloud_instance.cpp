@@ -545,6 +545,17 @@ void CloudInstance::camera_loop() {
     }
 }
 
+bool CloudInstance::render_local(TRTCVideoFrame* frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        render = local_render_;
+    }
+    if (!render) return false;
+    render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, frame);
+    return true;
+}
+
 std::int32_t CloudInstance::setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
                                                         TRTCVideoBufferType type,
                                                         ITRTCVideoRenderCallback* callback) {
@@ -904,6 +915,22 @@ std::size_t live_sub_cloud_count() {
 }
 
 void set_synchronous(bool synchronous) { sub_clouds().synchronous = synchronous; }
+
+std::vector<ITRTCCloud*> live_sub_clouds() {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    std::vector<ITRTCCloud*> live;
+    for (const auto& cloud : clouds.live) live.push_back(cloud.get());
+    return live;
+}
+
+bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    const auto found =
+        std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
+    return found != clouds.live.end() && (*found)->render_local(frame);
+}
 
 }  // namespace trtc::standin
 

@@ -31,6 +31,8 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
 
     // Leaves the room, stops the camera and the event thread: nothing is called back afterwards.
     void shut_down();
+    // Hands the frame to the local render callback on the calling thread; false without one.
+    bool render_local(TRTCVideoFrame* frame);
 
     ITRTCCloud* createSubCloud() override;
     void destroySubCloud(ITRTCCloud* subCloud) override;

@@ -51,6 +51,12 @@ TRTC_SDK_API bool wait_custom_frames(std::size_t count, std::chrono::millisecond
 // on the sending thread, as the cloud's preview of what it sends.
 TRTC_SDK_API void set_custom_loopback(bool loopback);
 
+// The live sub-clouds, oldest first.
+TRTC_SDK_API std::vector<ITRTCCloud*> live_sub_clouds();
+// Renders the frame as a local frame of the live sub-cloud, through its local render callback on
+// the calling thread (the benchmarks' way in); false for no such cloud or no callback.
+TRTC_SDK_API bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame);
+
 // The rotation that the camera's frames carry from now on (TRTCVideoRotation0 at start).
 TRTC_SDK_API void set_preview_rotation(TRTCVideoRotation rotation);
 
