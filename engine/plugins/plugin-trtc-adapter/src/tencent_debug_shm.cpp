@@ -7,6 +7,7 @@
 #include <iterator>
 #include <span>
 
+#include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "tencent_frame_messages.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_observer_ident.hpp"
@@ -17,6 +18,10 @@
 namespace trtc_adapter {
 
 namespace {
+
+using ImagePngBufferWithIdentElement =
+    ::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::
+        image_png_buffer_array_with_ident::ImagePngBufferWithIdentElement;
 
 constexpr const char* kSource = "trtc_test";
 constexpr const char* kDefaultTestImage = "trtc-test-image.png";
@@ -73,13 +78,15 @@ bool load_png_bgra(const std::string& path, std::vector<std::uint8_t>& pixels, s
         log_error(fmt::format("[{}][fn:load_png_bgra]read file failed: {}", kSource, path));
         return false;
     }
-    const bool is_png =
-        bytes.size() >= sizeof kPngSignature &&
-        std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
-    auto image = is_png ? vudo_image_buffer::BufferedImage::from_img_buffer(bytes)
-                        : vizuzaror_base::CrateResult<vudo_image_buffer::BufferedImage>{};
-    if (!is_png || !image) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]png decode failed: {}", kSource, path));
+    if (bytes.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+        log_error(fmt::format("[{}][fn:load_png_bgra]not a png file: {}", kSource, path));
+        return false;
+    }
+    auto image = vudo_image_buffer::BufferedImage::from_img_buffer(bytes);
+    if (!image) {
+        log_error(fmt::format("[{}][fn:load_png_bgra]png decode failed: {}, {}", kSource, path,
+                              image.error().compact()));
         return false;
     }
     width = static_cast<std::uint32_t>(image->image_matrix.width());

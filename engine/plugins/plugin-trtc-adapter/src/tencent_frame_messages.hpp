@@ -1,10 +1,7 @@
 #pragma once
 // Short names of the generated messages of the adapter's frame side: the channel identifier,
-// the shared-memory commands 15 to 17 with the command hub's request and answer, custom capture
-// (command 31) and the frame store's read-back element.
+// the shared-memory commands 15 to 17 and custom capture (command 31).
 
-#include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
-#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/proto_shared_memory_ident.msg.hpp"
 #include "vudo_google_proto/oneof.hpp"
@@ -38,16 +35,5 @@ using ToTencentLive31CustomVideoCaptureRequest = tencent_frame_client::
     to_tencent_live_31_custom_video_capture::ToTencentLive31CustomVideoCaptureRequest;
 using ToTencentLive31CustomVideoCaptureResponse = tencent_frame_client::
     to_tencent_live_31_custom_video_capture::ToTencentLive31CustomVideoCaptureResponse;
-
-namespace shared_memory_client =
-    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client;
-using CommandToSharedMemoryClientRequest =
-    shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientRequest;
-using CommandToSharedMemoryClientResponse =
-    shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse;
-
-using ImagePngBufferWithIdentElement =
-    ::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::
-        image_png_buffer_array_with_ident::ImagePngBufferWithIdentElement;
 
 }  // namespace trtc_adapter

@@ -8,6 +8,7 @@
 
 #include "live_adapter_glue/copy_different_proto.hpp"
 #include "live_adapter_glue/set_proto_closure.hpp"
+#include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
@@ -19,6 +20,12 @@ namespace trtc_adapter {
 namespace {
 
 using live_adapter_glue::copy_different_proto;
+namespace shared_memory_client =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client;
+using CommandToSharedMemoryClientRequest =
+    shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientRequest;
+using CommandToSharedMemoryClientResponse =
+    shared_memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse;
 
 using Response15 = ToTencentLive15AllocSharedMemoryTencentResponse;
 using Response16 = ToTencentLive16RemoveSharedMemoryTencentResponse;

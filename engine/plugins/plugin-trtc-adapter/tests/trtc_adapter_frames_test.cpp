@@ -445,14 +445,31 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
         stored->img_rgba_raw_buffer(),
         (std::vector<std::uint8_t>{255, 0, 0, 255, 100, 50, 25, 128, 0, 0, 0, 0, 0, 0, 255, 255}));
 
-    // Without the image only the load fails; the read-back still answers what the store holds.
+    // Without a usable image only the load fails; the read-back still answers what the store
+    // holds.
+    struct Case {
+        const char* content;  // null: no file
+        const char* failure;
+    };
+    for (const Case& c : {Case{nullptr, "open file failed: "}, Case{"", "empty file: "},
+                          Case{"not a picture", "not a png file: "}}) {
+        std::remove(path.c_str());
+        if (c.content) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs(c.content, file);
+            std::fclose(file);
+        }
+        out = stdout_of([&] { send_test_log_info(); });
+        EXPECT_NE(out.find(std::string("[trtc_test][fn:load_png_bgra]") + c.failure + path),
+                  std::string::npos)
+            << c.failure << out;
+        EXPECT_NE(out.find("[trtc_test][fn:testWriteShm]load_png_bgra failed: " + path),
+                  std::string::npos);
+        EXPECT_NE(out.find("[trtc_test][fn:testReadShm]read shm ok, png bytes: "),
+                  std::string::npos);
+    }
     std::remove(path.c_str());
-    out = stdout_of([&] { send_test_log_info(); });
-    EXPECT_NE(out.find("[trtc_test][fn:load_png_bgra]open file failed: " + path),
-              std::string::npos);
-    EXPECT_NE(out.find("[trtc_test][fn:testWriteShm]load_png_bgra failed: " + path),
-              std::string::npos);
-    EXPECT_NE(out.find("[trtc_test][fn:testReadShm]read shm ok, png bytes: "), std::string::npos);
     ::unsetenv("TRTC_TEST_IMAGE_PATH");
 }
 
