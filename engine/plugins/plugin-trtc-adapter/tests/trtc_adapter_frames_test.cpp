@@ -198,6 +198,13 @@ Captured capture_until_image(std::uint64_t engine, const Ident& ident) {
     return captured;
 }
 
+// The number in lower-case hexadecimal, as segment names and logs write keys.
+std::string fmt_hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 // A 1 x 1 raw screen segment of the instance.
 void write_raw(std::uint64_t engine, std::uint32_t index) {
     const std::uint8_t pixel[4] = {1, 2, 3, 255};
@@ -654,5 +661,38 @@ TEST_F(TrtcAdapterFramesOddHub, AnswersWithoutTheCommandsStateAreNotSetAndFailed
             << c.mode;
     }
     ::unsetenv("ODD_HUB_ANSWER");
+    delete_instance(engine, index);
+}
+
+TEST_F(TrtcAdapterFrames, Command31LogsItsPaceAndKeepsARunningCapture) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    const std::string source = "[tencent_rtc_engine_31_custom_video_capture]";
+    const std::string segment = fmt_hex(engine) + "_" + std::to_string(index);
+    std::string out = stdout_of([&] {
+        ASSERT_EQ(capture_31(engine, index, true, 0), "");
+        ASSERT_EQ(capture_31(engine, index, true, 61), "");
+        ASSERT_EQ(capture_31(engine, index, true, 60, 2), "");
+        ASSERT_EQ(capture_31(engine, index, false), "");
+        ASSERT_EQ(capture_31(engine, index, false, 60, 2), "");
+    });
+    for (const std::string& line : {
+             source + "[fn:c_tencent_31_custom_video_capture]invalid fps: 0, use default: 10",
+             source +
+                 "[fn:startCustomVideoCapture]custom video capture enabled, fps:10, "
+                 "stream_type:0, shm_key:" +
+                 segment,
+             source + "[fn:c_tencent_31_custom_video_capture]invalid fps: 61, use default: 10",
+             source + "[fn:startCustomVideoCapture]already started, stream_type:0",
+             source +
+                 "[fn:startCustomVideoCapture]custom video capture enabled, fps:60, "
+                 "stream_type:2, shm_key:" +
+                 segment,
+             source + "[fn:stopCustomVideoCapture]stopped, stream_type:0",
+             source + "[fn:startCustomVideoCapture]thread exit, stream_type:2",
+             source + "[fn:stopCustomVideoCapture]stopped, stream_type:2",
+         }) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
     delete_instance(engine, index);
 }
