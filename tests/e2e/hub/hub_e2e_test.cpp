@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -192,6 +193,14 @@ class HubHost : public Child {
             if (content != std::to_string(port)) ::usleep(10000);
         }
         return content;
+    }
+
+    // Whether the hub prints the text, waiting for it up to the limit.
+    bool printed(const std::string& text, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (output_.find(text) == std::string::npos)
+            if (Clock::now() >= deadline || !read_more(deadline)) return false;
+        return true;
     }
 
     // Every log file below the root, concatenated.
@@ -463,6 +472,49 @@ TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
     const auto [status, out] = scenario("served", second, hub);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(hub.logs().find("listener accept error: "), std::string::npos);
+}
+
+// The open descriptors of a process.
+std::size_t open_descriptors(pid_t pid) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++count;
+    return count;
+}
+
+// Out of descriptors, the hub waits before accepting again and keeps its port: with its limit
+// lowered from outside to a few above what it holds, a crowd of idle connections makes accept
+// fail with EMFILE; once they are gone, the same port serves a client and no re-bind happened.
+TEST_F(HubEndToEnd, OutOfDescriptorsTheHubPausesAndKeepsItsPort) {
+    HubHost hub(root_, 11, {});
+    const int port = serving_port(hub);
+    ASSERT_GT(port, 0);
+    rlimit before{};
+    ASSERT_EQ(::prlimit(hub.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    // The soft limit only, so that it can be raised again without privileges.
+    const rlimit lowered{open_descriptors(hub.pid()) + 4, before.rlim_max};
+    ASSERT_EQ(::prlimit(hub.pid(), RLIMIT_NOFILE, &lowered, nullptr), 0);
+    std::vector<int> crowd;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        crowd.push_back(fd);
+    }
+    // Out of descriptors, the hub cannot open its log file either: the console says so.
+    EXPECT_TRUE(hub.printed("Too many open files", std::chrono::seconds(20)));
+    // Still under the lowered limit: the crowd's descriptors come back to the hub as their
+    // handshakes end.
+    for (const int fd : crowd) ::close(fd);
+    const auto [status, out] = scenario("served", port, hub);
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_EQ(::prlimit(hub.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    EXPECT_EQ(hub.port_file_once(port), std::to_string(port));
+    EXPECT_EQ(hub.wait_listening(std::chrono::seconds(1)), -1) << "the hub bound another port";
 }
 
 // A client of another process finds the service manager's hub by its port file and gets what it

@@ -1,16 +1,16 @@
-// The live engine's Tencent frame path through the real engine-host: the real command hub, frame
-// store and Tencent adapter (with its cloud stand-in) in place of their fixtures. A Node `ws`
-// client as the interface makes a root and an instance, allocates the camera's channel and starts
-// the preview; a reading process of its own, given the channel's reader information, reads the
-// camera's frames in increasing order, each equal to the pattern of its number; then command 17
-// answers a PNG equal to one frame of that pattern.
+// The Tencent adapter's frames through the real engine-host: staged with the real command hub,
+// frame store and Tencent adapter (and its cloud stand-in) in place of their fixtures. A Node
+// `ws` client as the interface makes a root and an instance, allocates the camera's channel
+// (15) and starts the preview (12); a reading process of its own, given the reader information
+// of 15's answer, reads the camera's frames in increasing order, each equal to the pattern of its
+// number; then command 17 answers a PNG equal to one frame of that pattern.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <chrono>
-#include <filesystem>
+#include <algorithm>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "live_engine_run.hpp"
@@ -19,33 +19,25 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using live_engine_e2e::answer_of;
 
-TEST(LiveTencentFrames, AReaderProcessSeesTheCameraInOrderAndCommand17AnswersItsPicture) {
+TEST(LiveTencentFrames, AReaderSeesTheCameraInOrderAndCommand17AnswersOneOfItsFrames) {
     const auto stage = live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                                     {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                                     {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
-    const fs::path info = stage->root() / "frames-reader-info.bin";
-    std::string reader_out;
-    // The reader runs while the client waits for it, then lets the client capture.
-    std::thread reader([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(info) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (fs::exists(info))
-            reader_out = test_support::run_command(std::string(TENCENT_PATTERN_READER) + " " +
-                                                   info.string() + " 10 2>&1");
-        test_support::write_text(stage->root() / "frames-read", "");
-    });
-    const live_engine_e2e::ClientRun run =
-        live_engine_e2e::run_with_client(*stage, "tencent_frames_client.js");
-    reader.join();
+    setenv("FRAME_READER", TENCENT_FRAME_READER, 1);
+    const auto run = live_engine_e2e::run_with_client(*stage, "tencent_frames_client.js");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
-    EXPECT_NE(reader_out.find("bad 0 backwards 0 distinct 10"), std::string::npos)
-        << reader_out << run.client;
+    const std::string& out = run.client;
+    EXPECT_NE(answer_of(out, "channel").find("new_reader_necessary_info"), std::string::npos)
+        << out;
+    EXPECT_NE(answer_of(out, "preview").find("success_tencent_live_12_response"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("read camera: frames 10 size 160x90 bad 0 backwards 0\n"), std::string::npos)
+        << out;
 
     const std::string png = engine_host_e2e::read_file(stage->root() / "frames-capture.png");
-    ASSERT_FALSE(png.empty()) << run.client;
+    ASSERT_FALSE(png.empty()) << out;
     const auto image =
         vudo_image_buffer::BufferedImage::from_img_buffer(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));

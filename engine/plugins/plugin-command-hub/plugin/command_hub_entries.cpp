@@ -6,6 +6,7 @@
 #include "effect_allow_live_process.hpp"
 #include "live_engine_online.hpp"
 #include "must_crash.hpp"
+#include "process_face_effect_video_buffer.hpp"
 #include "processor_request_frame_memory.hpp"
 #include "random_image_storage.hpp"
 #include "video_capture_access.hpp"
@@ -78,6 +79,17 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
     VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
     return plugin_g_command_hub_11_0_process_to_native_memory_client_request VUDO_PLUGIN_ARGS(
         VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_command_hub_10_0_process_face_effect_video_buffer(const std::uint8_t* ident,
+                                                           std::size_t ident_len,
+                                                           const std::uint8_t* source_pixels,
+                                                           std::uint8_t* target_pixels,
+                                                           std::size_t width, std::size_t height,
+                                                           std::size_t bytes_per_pixel) {
+    return plugin_g_command_hub_10_0_process_face_effect_video_buffer(
+        ident, ident_len, source_pixels, target_pixels, width, height, bytes_per_pixel);
 }
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t

@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 constexpr std::string_view kLinePrefix = "service launched: [launch-parameter]";
 constexpr std::string_view kClose = "[/launch-parameter]";
 
-// Stops the host once it has gone past 13_0: it has called the window plug-in's loop.
+// Stops the host once it has gone past 13_0: it has printed the launch answer (from a task of
+// its own, which may come after the loop has started) and called the window plug-in's loop.
 HostStage::StopWhen past_the_start(const HostStage& stage) {
-    return [&stage](const std::string&) {
-        return engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
-               std::string::npos;
+    return [&stage](const std::string& out) {
+        return out.find(kClose) != std::string::npos &&
+               engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
+                   std::string::npos;
     };
 }
 
@@ -111,6 +113,7 @@ TEST(CommandHubExports, OnlyPlugInEntriesAreDynamicSymbols) {
     for (const auto& name : names) EXPECT_EQ(name.rfind("plugin_", 0), 0u) << name;
     for (const std::string entry :
          {"plugin_c_command_hub_09_0_set_env_ref", "plugin_c_command_hub_10_7_must_crash",
+          "plugin_c_command_hub_10_0_process_face_effect_video_buffer",
           "plugin_c_command_hub_10_1_effect_allow_live_process_video_buffer",
           "plugin_c_command_hub_11_0_process_to_native_memory_client_request",
           "plugin_c_command_hub_11_1_generate_random_image_buffer",

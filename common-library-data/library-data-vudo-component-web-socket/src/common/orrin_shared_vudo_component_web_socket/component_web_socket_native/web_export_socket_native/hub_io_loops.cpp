@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ std::size_t loop_count() {
 }
 
 struct Loop {
+    Loop() {
+        // The loop's reactor (its epoll, event and timer descriptors) is made with the loop:
+        // made by its first connection, it could fail in a process out of descriptors, and take
+        // the accept that needed it, and so the listener, with it.
+        const asio::ip::tcp::socket first(io);
+    }
     // One thread runs it: the loop takes no locks for its own handlers.
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
@@ -68,12 +75,16 @@ class Loops {
     std::atomic<std::size_t> next_{0};
 };
 
-}  // namespace
-
-asio::io_context& next_hub_io_loop() {
+Loops& loops() {
     // Never destroyed: its threads run until the process ends.
     static Loops* const loops = new Loops;
-    return loops->next();
+    return *loops;
 }
+
+}  // namespace
+
+void start_hub_io_loops() { (void)loops(); }
+
+asio::io_context& next_hub_io_loop() { return loops().next(); }
 
 }  // namespace vudo_web_socket

@@ -10,7 +10,10 @@
 
 namespace vudo_web_socket {
 
-// The event loop of the next accepted connection.
+// Starts the loops, each with the descriptors its event loop needs, unless they run already.
+void start_hub_io_loops();
+
+// The event loop of the next accepted connection; starts the loops first if need be.
 boost::asio::io_context& next_hub_io_loop();
 
 }  // namespace vudo_web_socket

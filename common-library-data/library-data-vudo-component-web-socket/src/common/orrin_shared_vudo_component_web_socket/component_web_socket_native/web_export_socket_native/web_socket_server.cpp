@@ -169,6 +169,9 @@ Task<CrateResult<void>> ServerWebSocket::bind_loop_closure(std::uint64_t bridge_
                                                            ConnectionHandler handler) {
     auto bridge = WebSocketPortBridgeArc::from_dynamic_pointer(bridge_pointer);
     if (!bridge) co_return std::unexpected(std::move(bridge.error()));
+    // Before any port is published: a client that finds one is accepted without the hub
+    // needing another descriptor first.
+    start_hub_io_loops();
     std::uint64_t without_bind = 0;
     for (std::uint64_t step = 1;; ++step) {
         if (step == std::numeric_limits<std::uint64_t>::max())
