@@ -23,6 +23,7 @@ namespace trtc::standin {
 namespace {
 
 constexpr std::chrono::milliseconds kFrameInterval{66};
+std::atomic<TRTCVideoRotation> g_preview_rotation{TRTCVideoRotation0};
 constexpr const char* kVersion = "11.0.0.standin";
 
 struct SubClouds {
@@ -535,7 +536,7 @@ void CloudInstance::camera_loop() {
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
-                             number,        TRTCVideoRotation0};
+                             number,        g_preview_rotation.load()};
         if (process) {
             TRTCVideoFrame target = frame;
             target.data = processed.data();
@@ -550,6 +551,17 @@ void CloudInstance::camera_loop() {
         guard.lock();
         camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
     }
+}
+
+bool CloudInstance::render_local(TRTCVideoFrame* frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        render = local_render_;
+    }
+    if (!render) return false;
+    render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, frame);
+    return true;
 }
 
 std::int32_t CloudInstance::setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
@@ -976,6 +988,8 @@ void report_preload_event(std::function<void(ITXMusicPreloadObserver&)> report) 
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }
 
+void set_preview_rotation(TRTCVideoRotation rotation) { g_preview_rotation = rotation; }
+
 void clear_call_log() { CallLog::instance().clear(); }
 
 std::size_t live_sub_cloud_count() {
@@ -985,6 +999,22 @@ std::size_t live_sub_cloud_count() {
 }
 
 void set_synchronous(bool synchronous) { sub_clouds().synchronous = synchronous; }
+
+std::vector<ITRTCCloud*> live_sub_clouds() {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    std::vector<ITRTCCloud*> live;
+    for (const auto& cloud : clouds.live) live.push_back(cloud.get());
+    return live;
+}
+
+bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    const auto found =
+        std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
+    return found != clouds.live.end() && (*found)->render_local(frame);
+}
 
 }  // namespace trtc::standin
 

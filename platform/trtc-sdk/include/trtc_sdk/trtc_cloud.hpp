@@ -235,6 +235,14 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void pauseScreenCapture() = 0;
     virtual void resumeScreenCapture() = 0;
 
+    // Custom capture: frames that the caller sends in place of a capturing device, per stream.
+    // sendCustomVideoData takes a frame only while its stream is enabled, BGRA32 or RGBA32 in a
+    // plain memory buffer of at least width x height x 4 bytes; others are refused and logged.
+    virtual void enableCustomVideoCapture(TRTCVideoStreamType streamType, bool enable) = 0;
+    // A timestamp for a custom frame: milliseconds of the cloud's monotonic clock.
+    virtual std::uint64_t generateCustomPTS() = 0;
+    virtual void sendCustomVideoData(TRTCVideoStreamType streamType, TRTCVideoFrame* frame) = 0;
+
     virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
     // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.
     virtual std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
