@@ -262,14 +262,11 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<22>(client::to_tencent_live_31_custom_video_capture::
-                                               ToTencentLive31CustomVideoCaptureRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
-             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 31", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
