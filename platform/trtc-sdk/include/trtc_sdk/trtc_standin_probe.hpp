@@ -32,6 +32,13 @@ TRTC_SDK_API void report_music_event(std::int32_t id,
                                      std::function<void(ITXMusicPlayObserver&)> report);
 TRTC_SDK_API void report_preload_event(std::function<void(ITXMusicPreloadObserver&)> report);
 
+// Hot-plug: a device of the type comes or goes, and every live sub-cloud hears onDeviceChange
+// with Add or Remove. False, with nothing reported, for an unknown type, an id that is there
+// already (plug) or one that is not (unplug).
+TRTC_SDK_API bool plug_device(TXMediaDeviceType type, const std::string& id,
+                              const std::string& name);
+TRTC_SDK_API bool unplug_device(TXMediaDeviceType type, const std::string& id);
+
 // The test pattern of frame `number`: pixel (x, y) in BGRA order is
 // (x + number, y + 2 * number, x ^ y, 255) modulo 256, and the first four bytes hold the frame
 // number (little-endian) instead of pixel (0, 0).
