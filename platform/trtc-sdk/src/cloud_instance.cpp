@@ -564,6 +564,19 @@ bool CloudInstance::render_local(TRTCVideoFrame* frame) {
     return true;
 }
 
+bool CloudInstance::render_remote(const std::string& user, TRTCVideoStreamType stream,
+                                  TRTCVideoFrame* frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = remote_views_.find(user);
+        if (found != remote_views_.end()) render = found->second.render;
+    }
+    if (!render) return false;
+    render->onRenderVideoFrame(user.c_str(), stream, frame);
+    return true;
+}
+
 std::int32_t CloudInstance::setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
                                                         TRTCVideoBufferType type,
                                                         ITRTCVideoRenderCallback* callback) {
@@ -1014,6 +1027,15 @@ bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame) {
     const auto found =
         std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
     return found != clouds.live.end() && (*found)->render_local(frame);
+}
+
+bool render_remote_frame(ITRTCCloud* cloud, const std::string& user, TRTCVideoStreamType stream,
+                         TRTCVideoFrame* frame) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    const auto found =
+        std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
+    return found != clouds.live.end() && (*found)->render_remote(user, stream, frame);
 }
 
 }  // namespace trtc::standin

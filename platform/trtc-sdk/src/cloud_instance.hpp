@@ -33,6 +33,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void shut_down();
     // Hands the frame to the local render callback on the calling thread; false without one.
     bool render_local(TRTCVideoFrame* frame);
+    bool render_remote(const std::string& user, TRTCVideoStreamType stream, TRTCVideoFrame* frame);
 
     ITRTCCloud* createSubCloud() override;
     void destroySubCloud(ITRTCCloud* subCloud) override;

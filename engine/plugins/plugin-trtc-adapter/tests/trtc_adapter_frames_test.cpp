@@ -324,13 +324,41 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
     delete_instance(engine, index);
 }
 
-TEST_F(TrtcAdapterFrames, ARemoteUsersAllocationRegistersItsRenderCallbackEachTime) {
+TEST_F(TrtcAdapterFrames, ARemoteUsersAllocationRegistersItsRenderCallbackForBothItsStreams) {
     const std::uint64_t engine = new_engine();
     const std::uint32_t index = new_instance(engine);
     trtc::standin::clear_call_log();
     EXPECT_EQ(alloc(engine, remote_ident(index, "alice")), "");
     EXPECT_EQ(alloc(engine, remote_ident(index, "alice")), "");
     EXPECT_EQ(lines_with("setRemoteVideoRenderCallback alice format: 3, type: 1"), 2u);
+    // The user's big and sub streams fill the one channel of the user: each frame rendered is
+    // the channel's picture (pixel (1, 0) of pattern frame n has the blue 1 + n).
+    std::vector<char> pixels(std::size_t{trtc::standin::kPreviewWidth} *
+                             trtc::standin::kPreviewHeight * 4);
+    for (const auto& [stream, number] :
+         {std::pair{trtc::TRTCVideoStreamTypeSub, 7u}, std::pair{trtc::TRTCVideoStreamTypeBig, 9u},
+          std::pair{trtc::TRTCVideoStreamTypeSub, 11u}}) {
+        trtc::standin::fill_test_pattern(pixels.data(), trtc::standin::kPreviewWidth,
+                                         trtc::standin::kPreviewHeight, number);
+        trtc::TRTCVideoFrame frame{trtc::TRTCVideoPixelFormat_BGRA32,
+                                   trtc::TRTCVideoBufferType_Buffer,
+                                   pixels.data(),
+                                   static_cast<std::uint32_t>(pixels.size()),
+                                   trtc::standin::kPreviewWidth,
+                                   trtc::standin::kPreviewHeight,
+                                   number,
+                                   trtc::TRTCVideoRotation0};
+        bool rendered = false;
+        for (trtc::ITRTCCloud* cloud : trtc::standin::live_sub_clouds())
+            rendered =
+                trtc::standin::render_remote_frame(cloud, "alice", stream, &frame) || rendered;
+        ASSERT_TRUE(rendered) << number;
+        const Captured picture = capture_until_image(engine, remote_ident(index, "alice"));
+        ASSERT_FALSE(picture.png.empty()) << picture.failure;
+        const auto image = vudo_image_buffer::BufferedImage::from_img_buffer(picture.png);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->img_rgba_raw_buffer()[6], 1 + number) << "stream " << stream;
+    }
     EXPECT_EQ(alloc(engine, remote_ident(index + 40, "bob")),
               "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1");
     EXPECT_EQ(lines_with("setRemoteVideoRenderCallback bob"), 0u);

@@ -72,6 +72,10 @@ TRTC_SDK_API std::vector<ITRTCCloud*> live_sub_clouds();
 // Renders the frame as a local frame of the live sub-cloud, through its local render callback on
 // the calling thread (the benchmarks' way in); false for no such cloud or no callback.
 TRTC_SDK_API bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame);
+// Hands `frame` of the user's stream (big or sub) to the render callback registered for that
+// remote user of a live sub-cloud, on the calling thread; false when there is none.
+TRTC_SDK_API bool render_remote_frame(ITRTCCloud* cloud, const std::string& user,
+                                      TRTCVideoStreamType stream, TRTCVideoFrame* frame);
 
 // The rotation that the camera's frames carry from now on (TRTCVideoRotation0 at start).
 TRTC_SDK_API void set_preview_rotation(TRTCVideoRotation rotation);
