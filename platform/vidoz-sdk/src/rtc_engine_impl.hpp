@@ -89,6 +89,17 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int leaveChannelEx(const rtc::RtcConnection& connection) override;
     int muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& connection) override;
     int muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& connection) override;
+    int setDualStreamMode(rtc::SIMULCAST_STREAM_MODE mode,
+                          const rtc::SimulcastStreamConfig& streamConfig) override;
+    int enableDualStreamMode(bool enabled, const rtc::SimulcastStreamConfig& streamConfig) override;
+    int setRemoteVideoStreamType(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType) override;
+    int setDualStreamModeEx(rtc::SIMULCAST_STREAM_MODE mode,
+                            const rtc::SimulcastStreamConfig& streamConfig,
+                            const rtc::RtcConnection& connection) override;
+    int enableDualStreamModeEx(bool enabled, const rtc::SimulcastStreamConfig& streamConfig,
+                               const rtc::RtcConnection& connection) override;
+    int setRemoteVideoStreamTypeEx(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType,
+                                   const rtc::RtcConnection& connection) override;
 
     // For the queried interfaces: the checks and the state they share with the engine.
     std::unique_lock<std::mutex> usable(int& code);
@@ -116,6 +127,11 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                     bool main_channel);
     void shut_down();
+    // The dual-stream calls of a channel (the main one when `connection` is null); under the lock.
+    int set_dual_stream(const std::string& line, const rtc::RtcConnection* connection,
+                        rtc::SIMULCAST_STREAM_MODE mode, const rtc::SimulcastStreamConfig& config);
+    int set_remote_stream(const std::string& line, const rtc::RtcConnection* connection, uid_t uid,
+                          rtc::VIDEO_STREAM_TYPE type);
 
     mutable std::mutex lock_;
     bool initialized_ = false;
@@ -129,6 +145,10 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     std::map<std::string, std::string> devices_;
     bool video_enabled_ = false;
     bool audio_enabled_ = true;
+    // Per channel (the main channel under the empty name): its dual-stream mode, and the stream
+    // asked of each remote user.
+    std::map<ChannelKey, rtc::SIMULCAST_STREAM_MODE> dual_stream_modes_;
+    std::map<std::pair<ChannelKey, uid_t>, rtc::VIDEO_STREAM_TYPE> remote_stream_types_;
     FrameSink sink_;
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     EventThread events_;

@@ -18,6 +18,7 @@
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "test_support.hpp"
+#include "vidoz_sdk/vidoz_rtc_engine.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
@@ -1004,6 +1005,155 @@ TEST(VidozAdapterLifecycle, ReleaseWaitsForCommandsRunningOnOtherThreads) {
     EXPECT_EQ(unexpected.load(), 0);
     EXPECT_EQ(role(engine), "vidoz live engine released");
     EXPECT_FALSE(vidoz::standin::engine_alive());
+}
+
+// Commands 42 and 43: the SDK build number and the dual streams.
+using Version42 = client::to_vidoz_42_get_vidoz_version::ToVidoz42GetVidozVersionRequest;
+using Streams43 =
+    client::to_vidoz_43_set_vidoz_multiple_stream::ToVidoz43SetVidozMultipleStreamRequest;
+using StreamConfig43 = client::to_vidoz_43_set_vidoz_multiple_stream::
+    to_vidoz43_set_vidoz_multiple_stream_request::StreamModeConfig;
+using ChannelInfo =
+    client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelJoinedInfo;
+
+std::string outcome_43(const Response& response) {
+    return outcome<resp::ASetVidozMultipleStream43Response>(
+        response,
+        &client::to_vidoz_43_set_vidoz_multiple_stream::ToVidoz43SetVidozMultipleStreamResponse::
+            to_vidoz_response_either_state_data_43);
+}
+
+// The build number of a Success, else -1.
+std::int64_t build_number_42() {
+    const Response response = send<req::AGetVidozVersion42Request>(Version42{});
+    const auto& answer = response.to_live_vidoz_response_either_data;
+    if (!answer || !std::holds_alternative<resp::AGetVidozVersion42Response>(*answer)) return -1;
+    const auto& state = std::get<resp::AGetVidozVersion42Response>(*answer)
+                            .value.to_vidoz_response_either_state_data_42;
+    if (!state || state->index() != 0) return -1;
+    return std::get<0>(*state).value.vidoz_build_number;
+}
+
+TEST(VidozAdapterVersion, Command42AnswersTheBuildNumberWithoutAnyEngine) {
+    int build = 0;
+    getVidozSdkVersion(&build);
+    ASSERT_GT(build, 0);
+    // Before any engine and after the last one is freed; 42 itself makes none.
+    const bool before_any = !vidoz::standin::engine_alive();
+    vidoz::standin::clear_call_log();
+    if (before_any) {
+        EXPECT_EQ(build_number_42(), build);
+    }
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(free_engine(engine), "Success");
+    ASSERT_FALSE(vidoz::standin::engine_alive());
+    vidoz::standin::clear_call_log();
+    EXPECT_EQ(build_number_42(), build);
+    EXPECT_FALSE(vidoz::standin::engine_alive());
+    EXPECT_TRUE(vidoz::standin::call_log().empty());
+}
+
+Streams43 dual_mode(std::uint64_t engine, std::int32_t mode, std::optional<StreamConfig43> config,
+                    std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<0>);
+    auto& set = std::get<0>(*either).value;
+    set.stream_enum_data_mode = mode;
+    set.stream_data_mode_config = std::move(config);
+    set.stream_mode_ex_info = std::move(ex);
+    return request;
+}
+Streams43 dual_enable(std::uint64_t engine, bool enabled, std::optional<StreamConfig43> config,
+                      std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<1>);
+    auto& enable = std::get<1>(*either).value;
+    enable.enabled_dual = enabled;
+    enable.stream_data_mode_config = std::move(config);
+    enable.stream_enabled_ex_info = std::move(ex);
+    return request;
+}
+Streams43 remote_stream(std::uint64_t engine, std::uint32_t user, std::int32_t type,
+                        std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<2>);
+    auto& remote = std::get<2>(*either).value;
+    remote.user_id = user;
+    remote.video_stream_data_enum = type;
+    remote.remote_video_stream_set_ex_info = std::move(ex);
+    return request;
+}
+
+TEST(VidozAdapterStreams, Command43ConvertsModesAndConfigurationsAndTakesOneChannel) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(join(engine, true, "side", 9), "Success");
+    const ChannelInfo side{"side", 9};
+    const ChannelInfo unjoined{"elsewhere", 4};
+    StreamConfig43 config;
+    config.width = 320;
+    config.height = 180;
+    config.k_bitrate = 140;
+    config.frame_rate = 15;
+    const struct {
+        const char* what;
+        Streams43 request;
+        const char* expected;
+        const char* call;  // the one engine call, or null for none
+    } cases[] = {
+        {"mode 7 is automatic, no configuration is zeros", dual_mode(engine, 7, std::nullopt),
+         "Success", "setDualStreamMode mode=-1 config=0x0 kBitrate=0 framerate=0 -> 0"},
+        {"mode -1", dual_mode(engine, -1, config), "Success",
+         "setDualStreamMode mode=-1 config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"mode 1", dual_mode(engine, 1, config), "Success",
+         "setDualStreamMode mode=1 config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"mode 0 on the connection", dual_mode(engine, 0, std::nullopt, side), "Success",
+         "setDualStreamModeEx mode=0 config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=side, uid=9} -> 0"},
+        {"a connection not joined", dual_mode(engine, 1, config, unjoined),
+         "setDualStreamModeEx err: -3",
+         "setDualStreamModeEx mode=1 config=320x180 kBitrate=140 framerate=15 "
+         "connection={channel=elsewhere, uid=4} -> -3"},
+        {"enable", dual_enable(engine, true, config), "Success",
+         "enableDualStreamMode true config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"disable on the connection", dual_enable(engine, false, std::nullopt, side), "Success",
+         "enableDualStreamModeEx false config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=side, uid=9} -> 0"},
+        {"enable on a connection not joined", dual_enable(engine, true, std::nullopt, unjoined),
+         "enableDualStreamModeEx err: -3",
+         "enableDualStreamModeEx true config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=elsewhere, uid=4} -> -3"},
+        {"remote low stream", remote_stream(engine, 77, 1), "Success",
+         "setRemoteVideoStreamType uid=77 type=1 -> 0"},
+        {"remote high stream on the connection", remote_stream(engine, 78, 0, side), "Success",
+         "setRemoteVideoStreamTypeEx uid=78 type=0 connection={channel=side, uid=9} -> 0"},
+        {"remote on a connection not joined", remote_stream(engine, 79, 1, unjoined),
+         "setRemoteVideoStreamTypeEx err: -3",
+         "setRemoteVideoStreamTypeEx uid=79 type=1 connection={channel=elsewhere, uid=4} -> -3"},
+        {"no engine", dual_mode(0, 1, config), "engine pointer is no engine of this process: 0",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        vidoz::standin::clear_call_log();
+        EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(c.request)), c.expected)
+            << c.what;
+        const auto log = vidoz::standin::call_log();
+        if (c.call) {
+            EXPECT_EQ(log, std::vector<std::string>{c.call}) << c.what;
+        } else {
+            EXPECT_TRUE(log.empty()) << c.what;
+        }
+    }
+    ASSERT_EQ(free_engine(engine), "Success");
+    EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, 1, config))),
+              "vidoz live engine released");
 }
 
 }  // namespace

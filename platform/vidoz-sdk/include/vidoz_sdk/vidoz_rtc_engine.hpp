@@ -68,6 +68,13 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int muteRemoteAudioStream(uid_t uid, bool mute) = 0;
     virtual int muteRemoteVideoStream(uid_t uid, bool mute) = 0;
 
+    // The dual-stream mode of the main channel; enabling is the mode ENABLE or DISABLE.
+    virtual int setDualStreamMode(SIMULCAST_STREAM_MODE mode,
+                                  const SimulcastStreamConfig& streamConfig) = 0;
+    virtual int enableDualStreamMode(bool enabled, const SimulcastStreamConfig& streamConfig) = 0;
+    // Which of a remote user's streams the main channel receives.
+    virtual int setRemoteVideoStreamType(uid_t uid, VIDEO_STREAM_TYPE streamType) = 0;
+
   protected:
     virtual ~IRtcEngine() = default;
 };
@@ -91,6 +98,13 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
                                               const RtcConnection& connection) = 0;
     virtual int muteRemoteAudioStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
     virtual int muteRemoteVideoStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
+    virtual int setDualStreamModeEx(SIMULCAST_STREAM_MODE mode,
+                                    const SimulcastStreamConfig& streamConfig,
+                                    const RtcConnection& connection) = 0;
+    virtual int enableDualStreamModeEx(bool enabled, const SimulcastStreamConfig& streamConfig,
+                                       const RtcConnection& connection) = 0;
+    virtual int setRemoteVideoStreamTypeEx(uid_t uid, VIDEO_STREAM_TYPE streamType,
+                                           const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc
