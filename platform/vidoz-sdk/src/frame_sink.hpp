@@ -17,8 +17,16 @@ class FrameSink {
     // (I420 and the default are not produced here), are not made.
     void deliver_capture(media::VIDEO_SOURCE_TYPE source, int width, int height,
                          std::uint32_t number);
+    // Hands over a pushed frame of packed BGRA or RGBA pixels (`format`), in the observer's
+    // order of the two; other asked formats get nothing.
+    void deliver_pushed(media::VIDEO_SOURCE_TYPE source, media::base::VIDEO_PIXEL_FORMAT format,
+                        int width, int height, const std::uint8_t* pixels);
 
   private:
+    // The observer's pixel format when it watches capture frames and takes BGRA or RGBA, else
+    // the default; under the lock.
+    media::base::VIDEO_PIXEL_FORMAT observed_format() const;
+
     std::mutex lock_;
     media::IVideoFrameObserver* observer_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -100,6 +101,13 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
                                const rtc::RtcConnection& connection) override;
     int setRemoteVideoStreamTypeEx(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType,
                                    const rtc::RtcConnection& connection) override;
+    video_track_id_t createCustomVideoTrack() override;
+    int destroyCustomVideoTrack(video_track_id_t videoTrackId) override;
+    std::int64_t getCurrentMonotonicTimeInMs() override;
+
+    // The media engine's pushVideoFrame: checks the frame and the track, records the frame and
+    // loops it back to the observer as a capture frame of the custom source.
+    int push_custom_frame(const media::base::ExternalVideoFrame* frame, video_track_id_t track);
 
     // For the queried interfaces: the checks and the state they share with the engine.
     std::unique_lock<std::mutex> usable(int& code);
@@ -149,6 +157,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // asked of each remote user.
     std::map<ChannelKey, rtc::SIMULCAST_STREAM_MODE> dual_stream_modes_;
     std::map<std::pair<ChannelKey, uid_t>, rtc::VIDEO_STREAM_TYPE> remote_stream_types_;
+    // Custom video tracks made and not destroyed; track 0 is always there.
+    std::set<video_track_id_t> custom_tracks_;
+    video_track_id_t next_custom_track_ = 1;
     FrameSink sink_;
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     EventThread events_;

@@ -75,6 +75,13 @@ class VIDOZ_SDK_API IRtcEngine {
     // Which of a remote user's streams the main channel receives.
     virtual int setRemoteVideoStreamType(uid_t uid, VIDEO_STREAM_TYPE streamType) = 0;
 
+    // A new custom video track for pushed frames, or 4294967295 (all bits set) when none can
+    // be made; destroying an unknown track fails.
+    virtual video_track_id_t createCustomVideoTrack() = 0;
+    virtual int destroyCustomVideoTrack(video_track_id_t videoTrackId) = 0;
+    // The engine's monotonic clock in milliseconds, negative once the engine is unusable.
+    virtual std::int64_t getCurrentMonotonicTimeInMs() = 0;
+
   protected:
     virtual ~IRtcEngine() = default;
 };

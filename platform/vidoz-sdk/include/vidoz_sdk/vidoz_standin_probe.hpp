@@ -1,7 +1,7 @@
 #pragma once
 // What tests read of the stand-in engine: its call log (one line per call with its converted
 // arguments; tokens appear as "<set>" or "<empty>", never their value), whether an engine lives,
-// how many of its threads run, and the camera test pattern.
+// how many of its threads run, the camera test pattern, and the frames pushed into custom tracks.
 
 #include <cstdint>
 #include <string>
@@ -23,5 +23,20 @@ VIDOZ_SDK_API int running_thread_count();
 VIDOZ_SDK_API void fill_camera_pattern(std::uint8_t* pixels, int width, int height, bool rgba,
                                        std::uint32_t number);
 VIDOZ_SDK_API std::uint32_t camera_pattern_number(const std::uint8_t* pixels);
+
+// One frame that pushVideoFrame accepted, with a copy of its pixels.
+struct PushedFrame {
+    std::uint32_t track = 0;
+    std::int32_t format = 0;
+    int width = 0;
+    int height = 0;
+    std::int64_t timestamp = 0;
+    std::vector<std::uint8_t> pixels;
+};
+// The newest pushed frames (at most 16, oldest first), and how many were accepted in all since
+// the last clear.
+VIDOZ_SDK_API std::vector<PushedFrame> pushed_frames();
+VIDOZ_SDK_API std::uint64_t pushed_frame_count();
+VIDOZ_SDK_API void clear_pushed_frames();
 
 }  // namespace vidoz::standin
