@@ -47,6 +47,9 @@ VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
 VIDOZ_COMMAND_MESSAGES(42, get_vidoz_version, GetVidozVersion)
 VIDOZ_COMMAND_MESSAGES(43, set_vidoz_multiple_stream, SetVidozMultipleStream)
 VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
+VIDOZ_COMMAND_MESSAGES(45, create_custom_video_track, CreateCustomVideoTrack)
+VIDOZ_COMMAND_MESSAGES(46, destroy_custom_video_track, DestroyCustomVideoTrack)
+VIDOZ_COMMAND_MESSAGES(47, custom_video_capture, CustomVideoCapture)
 
 #undef VIDOZ_COMMAND_MESSAGES
 

@@ -4,6 +4,7 @@
 // library in this process, so its call log shows what the adapter asked of it.
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <barrier>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
@@ -1154,6 +1157,255 @@ TEST(VidozAdapterStreams, Command43ConvertsModesAndConfigurationsAndTakesOneChan
     ASSERT_EQ(free_engine(engine), "Success");
     EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, 1, config))),
               "vidoz live engine released");
+}
+
+// Commands 45 to 47: custom video tracks fed from raw screen segments.
+using Track45 =
+    client::to_vidoz_45_create_custom_video_track::ToVidoz45CreateCustomVideoTrackRequest;
+using Destroy46 =
+    client::to_vidoz_46_destroy_custom_video_track::ToVidoz46DestroyCustomVideoTrackRequest;
+using Capture47 = client::to_vidoz_47_custom_video_capture::ToVidoz47CustomVideoCaptureRequest;
+
+// The track of a Success, else the Failed text.
+std::variant<std::int32_t, std::string> create_track(std::uint64_t engine) {
+    Track45 request;
+    request.engine_ptr = engine;
+    const Response response = send<req::ACreateCustomVideoTrack45Request>(request);
+    const auto& state = std::get<resp::ACreateCustomVideoTrack45Response>(
+                            *response.to_live_vidoz_response_either_data)
+                            .value.to_vidoz_response_either_state_data_45;
+    if (!state) return std::string("<no state>");
+    if (state->index() == 0) return std::get<0>(*state).value.video_track_id;
+    return std::get<1>(*state).value.debug_message;
+}
+std::string destroy_track(std::uint64_t engine, std::int32_t track) {
+    Destroy46 request;
+    request.engine_ptr = engine;
+    request.video_track_id = track;
+    return outcome<resp::ADestroyCustomVideoTrack46Response>(
+        send<req::ADestroyCustomVideoTrack46Request>(request),
+        &client::to_vidoz_46_destroy_custom_video_track::ToVidoz46DestroyCustomVideoTrackResponse::
+            to_vidoz_response_either_state_data_46);
+}
+std::string capture(std::uint64_t engine, std::int32_t track, std::optional<bool> enable,
+                    std::optional<std::uint32_t> fps = 60) {
+    Capture47 request;
+    request.engine_ptr = engine;
+    request.video_track_id = track;
+    request.enable = enable;
+    request.fps = fps;
+    return outcome<resp::ACustomVideoCapture47Response>(
+        send<req::ACustomVideoCapture47Request>(request),
+        &client::to_vidoz_47_custom_video_capture::ToVidoz47CustomVideoCaptureResponse::
+            to_vidoz_response_either_state_data_47);
+}
+
+// Byte n of the test's screen image.
+std::uint8_t screen_byte(std::size_t n) { return static_cast<std::uint8_t>(n * 7 + 3); }
+
+// Another process publishes a width x height image as the raw screen segment of the engine and
+// track, in the segment layout: width and height (u32), the pixels, the end marker.
+void write_screen_segment(std::uint64_t engine, std::uint32_t track, int width, int height) {
+    test_support::ScratchDirectory scratch;
+    test_support::write_text(scratch / "writer.py", R"(import mmap, os, struct, sys
+name, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+pixels = bytes((n * 7 + 3) % 256 for n in range(width * height * 4))
+size = 8 + len(pixels) + 4
+fd = os.open('/dev/shm/' + name, os.O_CREAT | os.O_RDWR | os.O_TRUNC, 0o600)
+os.ftruncate(fd, size)
+segment = mmap.mmap(fd, size)
+segment[0:8] = struct.pack('=II', width, height)
+segment[8:8 + len(pixels)] = pixels
+segment[8 + len(pixels):size] = struct.pack('=I', 0xA5A5A5A5)
+segment.close()
+os.close(fd)
+print('written')
+)");
+    const std::string name = fmt::format("veltrano_screen_{:x}_{}", engine, track);
+    EXPECT_EQ(test_support::run_command(
+                  fmt::format("python3 {} {} {} {}", scratch / "writer.py", name, width, height)),
+              "written\n");
+}
+void remove_screen_segment(std::uint64_t engine, std::uint32_t track) {
+    std::filesystem::remove(fmt::format("/dev/shm/veltrano_screen_{:x}_{}", engine, track));
+}
+
+// Threads of this process that run a custom capture.
+int capture_threads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (test_support::read_text(task.path() / "comm") == "vidoz-capture\n") ++count;
+    return count;
+}
+
+TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    const auto track = create_track(engine);
+    ASSERT_EQ(track, (std::variant<std::int32_t, std::string>{1}));
+    write_screen_segment(engine, 1, 8, 4);
+    write_screen_segment(engine, 0, 2, 2);
+    vidoz::standin::clear_pushed_frames();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(capture(engine, 1, std::nullopt), "Success") << "no enable starts";
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(2, 10000));
+    EXPECT_EQ(capture(engine, 1, true), "Success");
+    EXPECT_EQ(capture_threads(), 1) << "a second start starts nothing";
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture_threads(), 0) << "the stop waited for its thread";
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture(engine, 3, false), "Success");
+    // A track below 1 is track 0, for the segment and the push.
+    vidoz::standin::clear_pushed_frames();
+    EXPECT_EQ(capture(engine, -5, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
+    EXPECT_EQ(capture(engine, 0, false), "Success");
+    EXPECT_EQ(capture_threads(), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_GT(pushed, 1u);
+
+    for (const auto& frame : vidoz::standin::pushed_frames()) {
+        EXPECT_EQ(frame.track, 0u);
+        EXPECT_EQ(frame.width, 2);
+        EXPECT_EQ(frame.height, 2);
+    }
+    ASSERT_EQ(free_engine(engine), "Success");
+    remove_screen_segment(engine, 1);
+    remove_screen_segment(engine, 0);
+    for (const char* line : {
+             "[vidoz_rtc_engine_47_custom_video_capture][fn:c_47_custom_video_capture]start "
+             "custom capture, track_id:1, fps:60, interval_ms:16, key:",
+             "[fn:c_47_custom_video_capture]already started, track_id:1",
+             "[fn:c_47_custom_video_capture]thread exit, track_id:1",
+             "[fn:c_47_custom_video_capture]stopped, track_id:1",
+             "[fn:c_47_custom_video_capture]stop request but no ctx, track_id:3",
+             "[fn:c_47_custom_video_capture]read_ok:true, pushed:true, width:8, height:4",
+             "[fn:c_47_custom_video_capture]start custom capture, track_id:0, fps:60",
+         }) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(log.find(fmt::format("key:{:x}_1", engine)), std::string::npos);
+}
+
+TEST(VidozAdapterCustomCapture, PushedFramesHoldTheSegmentsBytesInBgraWithTheEngineTime) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
+    write_screen_segment(engine, 1, 16, 8);
+    vidoz::standin::clear_pushed_frames();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
+    ASSERT_EQ(capture(engine, 1, false), "Success");
+    std::vector<std::uint8_t> expected(16 * 8 * 4);
+    for (std::size_t n = 0; n < expected.size(); ++n) expected[n] = screen_byte(n);
+    const auto frames = vidoz::standin::pushed_frames();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& frame : frames) {
+        EXPECT_EQ(frame.track, 1u);
+        EXPECT_EQ(frame.format, 2) << "BGRA";
+        EXPECT_EQ(frame.width, 16);
+        EXPECT_EQ(frame.height, 8);
+        EXPECT_GT(frame.timestamp, 0) << "the engine's monotonic time";
+        EXPECT_EQ(frame.pixels, expected);
+    }
+    // Without a segment nothing is pushed, and the capture still stops.
+    remove_screen_segment(engine, 1);
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(vidoz::standin::pushed_frame_count(), pushed);
+    ASSERT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterCustomCapture, FrameRatesTracksAndEngineChecks) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    vidoz::standin::clear_call_log();
+    const struct {
+        std::optional<std::uint32_t> fps;
+        const char* start;  // the start line's rate and interval
+        bool warned;
+    } rates[] = {{std::nullopt, "fps:10, interval_ms:100", false},
+                 {0, "fps:10, interval_ms:100", true},
+                 {61, "fps:10, interval_ms:100", true},
+                 {7, "fps:7, interval_ms:142", false},
+                 {60, "fps:60, interval_ms:16", false}};
+    std::vector<std::string> logs;
+    for (const auto& rate : rates) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(capture(engine, 4, true, rate.fps), "Success");
+        EXPECT_EQ(capture(engine, 4, false), "Success");
+        logs.push_back(testing::internal::GetCapturedStdout());
+    }
+    for (std::size_t n = 0; n < logs.size(); ++n) {
+        EXPECT_NE(logs[n].find(std::string("track_id:4, ") + rates[n].start), std::string::npos)
+            << n;
+        EXPECT_EQ(logs[n].find("invalid fps:") != std::string::npos, rates[n].warned) << n;
+    }
+    EXPECT_NE(logs[2].find("invalid fps:61, use default:10"), std::string::npos);
+
+    // Eight tracks is as many as the engine makes; the ninth fails with the SDK's answer.
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{n}));
+    }
+    EXPECT_EQ(create_track(engine),
+              (std::variant<std::int32_t, std::string>{
+                  "[vidoz_rtc_engine_45_create_custom_video_track][fn:c_45_create_custom_video_"
+                  "track]createCustomVideoTrack err, track_id:4294967295"}));
+    EXPECT_EQ(destroy_track(engine, 8), "Success");
+    EXPECT_EQ(destroy_track(engine, 8),
+              "[vidoz_rtc_engine_46_destroy_custom_video_track][fn:c_46_destroy_custom_video_"
+              "track]destroyCustomVideoTrack err:-2, track_id:8");
+    EXPECT_TRUE(logged("destroyCustomVideoTrack 8 -> 0"));
+    EXPECT_EQ(destroy_track(engine, -5),
+              "[vidoz_rtc_engine_46_destroy_custom_video_track][fn:c_46_destroy_custom_video_"
+              "track]destroyCustomVideoTrack err:-2, track_id:-5");
+    EXPECT_TRUE(logged("destroyCustomVideoTrack 0 -> -2")) << "-5 is track 0";
+
+    // No engine, an unknown one and a released one are refused before any SDK call.
+    const std::uint64_t unknown = engine + 8;
+    ASSERT_EQ(free_engine(engine), "Success");
+    vidoz::standin::clear_call_log();
+    for (const std::uint64_t handle : {std::uint64_t{0}, unknown, engine}) {
+        EXPECT_EQ(create_track(handle), (std::variant<std::int32_t, std::string>{
+                                            fmt::format("engine null, ptr:0x{:x}", handle)}));
+        EXPECT_EQ(destroy_track(handle, 1), fmt::format("engine null, ptr:0x{:x}", handle));
+        EXPECT_EQ(capture(handle, 1, true),
+                  fmt::format("engine or media_engine null, ptr:0x{:x}", handle));
+        EXPECT_EQ(capture(handle, 1, false),
+                  fmt::format("engine or media_engine null, ptr:0x{:x}", handle));
+    }
+    EXPECT_TRUE(vidoz::standin::call_log().empty());
+    EXPECT_EQ(capture_threads(), 0);
+}
+
+TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    write_screen_segment(engine, 1, 4, 4);
+    write_screen_segment(engine, 2, 4, 4);
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{2}));
+    vidoz::standin::clear_pushed_frames();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_EQ(capture(engine, 2, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(4, 10000));
+    EXPECT_EQ(capture_threads(), 2);
+    ASSERT_EQ(free_engine(engine), "Success");
+    // Nothing of the engine's captures is left to push once the release has returned.
+    EXPECT_EQ(capture_threads(), 0);
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    EXPECT_EQ(capture(engine, 1, false),
+              fmt::format("engine or media_engine null, ptr:0x{:x}", engine));
+    EXPECT_EQ(vidoz::standin::pushed_frame_count(), pushed);
+    // A new engine starts without the old one's captures.
+    const std::uint64_t next = new_engine();
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(free_engine(next), "Success");
+    remove_screen_segment(engine, 1);
+    remove_screen_segment(engine, 2);
 }
 
 }  // namespace

@@ -38,5 +38,7 @@ struct PushedFrame {
 VIDOZ_SDK_API std::vector<PushedFrame> pushed_frames();
 VIDOZ_SDK_API std::uint64_t pushed_frame_count();
 VIDOZ_SDK_API void clear_pushed_frames();
+// Whether the count reaches `count` within `timeout_ms`.
+VIDOZ_SDK_API bool wait_for_pushed_frames(std::uint64_t count, int timeout_ms);
 
 }  // namespace vidoz::standin
