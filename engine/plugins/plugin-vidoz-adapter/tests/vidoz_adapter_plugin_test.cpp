@@ -6,12 +6,16 @@
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -1406,6 +1410,44 @@ TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
     EXPECT_EQ(free_engine(next), "Success");
     remove_screen_segment(engine, 1);
     remove_screen_segment(engine, 2);
+}
+
+TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    // In a child process whose address space has no room left for a thread's stack.
+    const int status = test_support::in_child_process([engine] {
+        // Threads that hold every stack the C library keeps for reuse, so that a new thread
+        // needs new address space.
+        std::mutex hold;
+        std::unique_lock holding(hold);
+        std::vector<std::thread> holders;
+        for (int n = 0; n < 8; ++n) holders.emplace_back([&hold] { std::lock_guard wait(hold); });
+        rlimit limit{};
+        if (getrlimit(RLIMIT_AS, &limit) != 0) return 10;
+        const rlimit before = limit;
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        limit.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (512u << 10);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return 11;
+        const std::string refused = capture(engine, 1, true);
+        const int threads = capture_threads();
+        if (setrlimit(RLIMIT_AS, &before) != 0) return 12;
+        if (!refused.starts_with("start custom capture thread err: ")) return 13;
+        if (!refused.ends_with(", track_id:1")) return 14;
+        if (threads != 0) return 15;
+        // No context stayed behind: the next start runs a thread of its own.
+        if (capture(engine, 1, true) != "Success") return 16;
+        if (capture_threads() != 1) return 17;
+        if (capture(engine, 1, false) != "Success") return 18;
+        const int left = capture_threads();
+        holding.unlock();
+        for (auto& holder : holders) holder.join();
+        return left == 0 ? 0 : 19;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(free_engine(engine), "Success");
 }
 
 }  // namespace
