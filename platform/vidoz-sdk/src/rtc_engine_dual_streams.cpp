@@ -5,6 +5,7 @@
 
 #include "option_text.hpp"
 #include "rtc_engine_impl.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
 
 namespace vidoz::standin {
 
@@ -35,6 +36,24 @@ rtc::SIMULCAST_STREAM_MODE enabled_mode(bool enabled) {
 }
 
 }  // namespace
+
+std::int32_t RtcEngineImpl::dual_stream_mode_of(const std::string& channel, uid_t local_uid) {
+    const auto engine = live();
+    if (!engine) return rtc::DISABLE_SIMULCAST_STREAM;
+    std::lock_guard guard(engine->lock_);
+    const auto found = engine->dual_stream_modes_.find({channel, local_uid});
+    return found == engine->dual_stream_modes_.end() ? rtc::DISABLE_SIMULCAST_STREAM
+                                                     : found->second;
+}
+
+std::int32_t RtcEngineImpl::remote_stream_type_of(const std::string& channel, uid_t local_uid,
+                                                  uid_t remote_uid) {
+    const auto engine = live();
+    if (!engine) return rtc::VIDEO_STREAM_HIGH;
+    std::lock_guard guard(engine->lock_);
+    const auto found = engine->remote_stream_types_.find({{channel, local_uid}, remote_uid});
+    return found == engine->remote_stream_types_.end() ? rtc::VIDEO_STREAM_HIGH : found->second;
+}
 
 int RtcEngineImpl::set_dual_stream(const std::string& line, const rtc::RtcConnection* connection,
                                    rtc::SIMULCAST_STREAM_MODE mode,
@@ -110,6 +129,15 @@ int RtcEngineImpl::setRemoteVideoStreamTypeEx(uid_t uid, rtc::VIDEO_STREAM_TYPE 
         fmt::format("setRemoteVideoStreamTypeEx uid={} type={} connection={}", uid,
                     static_cast<int>(streamType), connection_text(connection)),
         &connection, uid, streamType);
+}
+
+std::int32_t dual_stream_mode(const std::string& channel, std::uint32_t local_uid) {
+    return RtcEngineImpl::dual_stream_mode_of(channel, local_uid);
+}
+
+std::int32_t remote_stream_type(const std::string& channel, std::uint32_t local_uid,
+                                std::uint32_t remote_uid) {
+    return RtcEngineImpl::remote_stream_type_of(channel, local_uid, remote_uid);
 }
 
 }  // namespace vidoz::standin

@@ -86,6 +86,11 @@ bool RtcEngineImpl::alive() {
     return slot().live != nullptr;
 }
 
+std::shared_ptr<RtcEngineImpl> RtcEngineImpl::live() {
+    std::lock_guard guard(slot().lock);
+    return slot().live;
+}
+
 int RtcEngineImpl::running_threads() {
     std::lock_guard guard(slot().lock);
     if (!slot().live) return 0;

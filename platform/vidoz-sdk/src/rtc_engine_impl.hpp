@@ -29,7 +29,13 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     static RtcEngineImpl* create();
     static void release_live();
     static bool alive();
+    // The live engine, or null.
+    static std::shared_ptr<RtcEngineImpl> live();
     static int running_threads();
+    // The dual-stream state of a channel of the live engine, for the probe.
+    static std::int32_t dual_stream_mode_of(const std::string& channel, uid_t local_uid);
+    static std::int32_t remote_stream_type_of(const std::string& channel, uid_t local_uid,
+                                              uid_t remote_uid);
 
     int initialize(const rtc::RtcEngineContext& context) override;
     int queryInterface(INTERFACE_ID_TYPE iid, void** inter) override;

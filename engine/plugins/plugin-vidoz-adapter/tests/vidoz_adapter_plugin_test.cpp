@@ -1158,6 +1158,16 @@ TEST(VidozAdapterStreams, Command43ConvertsModesAndConfigurationsAndTakesOneChan
             EXPECT_TRUE(log.empty()) << c.what;
         }
     }
+    // The engine keeps each channel's last mode and the streams asked of remote users.
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("", 0), 1);
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("side", 9), 0);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("", 0, 77), 1);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("side", 9, 78), 0);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("", 0, 79), 0) << "refused on the connection";
+    EXPECT_EQ(
+        outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, -1, config))),
+        "Success");
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("", 0), -1);
     ASSERT_EQ(free_engine(engine), "Success");
     EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, 1, config))),
               "vidoz live engine released");

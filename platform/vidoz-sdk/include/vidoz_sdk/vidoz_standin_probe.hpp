@@ -24,6 +24,13 @@ VIDOZ_SDK_API void fill_camera_pattern(std::uint8_t* pixels, int width, int heig
                                        std::uint32_t number);
 VIDOZ_SDK_API std::uint32_t camera_pattern_number(const std::uint8_t* pixels);
 
+// The dual-stream mode of a channel of the live engine (the main channel under the empty name
+// and uid 0; 0, disabled, until set), and the stream type asked of a remote user there (0, the
+// high stream, until set).
+VIDOZ_SDK_API std::int32_t dual_stream_mode(const std::string& channel, std::uint32_t local_uid);
+VIDOZ_SDK_API std::int32_t remote_stream_type(const std::string& channel, std::uint32_t local_uid,
+                                              std::uint32_t remote_uid);
+
 // One frame that pushVideoFrame accepted, with a copy of its pixels.
 struct PushedFrame {
     std::uint32_t track = 0;
