@@ -42,7 +42,6 @@ vidoz::media::base::ExternalVideoFrame frame_of(std::vector<std::uint8_t>& pixel
 }
 
 void custom_capture_thread(CustomCaptureArgs args) {
-    pthread_setname_np(pthread_self(), "vidoz-capture");
     CaptureCtx& ctx = *args.ctx;
     std::int64_t last_report = 0;
     while (!ctx.stop.load()) {
@@ -102,6 +101,8 @@ std::string start_custom_capture_thread(CustomCaptureArgs args) {
     } catch (const std::system_error& error) {
         return error.what();
     }
+    // Named before 47 answers, so the thread is known by its name as soon as it exists.
+    pthread_setname_np(thread.native_handle(), "vidoz-capture");
     std::unique_lock guard(ctx->lock);
     if (!ctx->stop.load()) {
         ctx->thread = std::move(thread);

@@ -1428,18 +1428,25 @@ TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
     // In a child process whose address space has no room left for a thread's stack.
     const int status = test_support::in_child_process([engine] {
         // Threads that hold every stack the C library keeps for reuse, so that a new thread
-        // needs new address space.
-        std::mutex hold;
-        std::unique_lock holding(hold);
-        std::vector<std::thread> holders;
-        for (int n = 0; n < 8; ++n) holders.emplace_back([&hold] { std::lock_guard wait(hold); });
+        // needs new address space; they end with the child's checks.
+        struct Holders {
+            std::mutex hold;
+            std::unique_lock<std::mutex> holding{hold};
+            std::vector<std::thread> threads;
+            ~Holders() {
+                holding.unlock();
+                for (auto& thread : threads) thread.join();
+            }
+        } holders;
+        for (int n = 0; n < 8; ++n)
+            holders.threads.emplace_back([&holders] { std::lock_guard wait(holders.hold); });
         rlimit limit{};
         if (getrlimit(RLIMIT_AS, &limit) != 0) return 10;
         const rlimit before = limit;
         std::ifstream statm("/proc/self/statm");
         std::uint64_t pages = 0;
         statm >> pages;
-        limit.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (512u << 10);
+        limit.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
         if (setrlimit(RLIMIT_AS, &limit) != 0) return 11;
         const std::string refused = capture(engine, 1, true);
         const int threads = capture_threads();
@@ -1451,10 +1458,7 @@ TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
         if (capture(engine, 1, true) != "Success") return 16;
         if (capture_threads() != 1) return 17;
         if (capture(engine, 1, false) != "Success") return 18;
-        const int left = capture_threads();
-        holding.unlock();
-        for (auto& holder : holders) holder.join();
-        return left == 0 ? 0 : 19;
+        return capture_threads() == 0 ? 0 : 19;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(free_engine(engine), "Success");
