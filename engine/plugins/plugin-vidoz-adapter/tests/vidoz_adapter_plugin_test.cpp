@@ -1464,4 +1464,26 @@ TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
     EXPECT_EQ(free_engine(engine), "Success");
 }
 
+TEST(VidozAdapterCustomCapture, StartsAndStopsFromSeveralThreadsLeaveNoThreadBehind) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                // Two threads on one track, two on another; starts and stops interleave.
+                if (capture(engine, 1 + t % 2, (round + t) % 2 == 0) != "Success") ++unexpected;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture(engine, 2, false), "Success");
+    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(free_engine(engine), "Success");
+}
+
 }  // namespace
