@@ -7,7 +7,8 @@
 #
 # VIRAV_TEST_PRESETS picks the presets (default: "default release sanitize tsan").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a
-# machine with little disk holds one tree at a time (.ci/run sets it).
+# machine with little disk holds one tree at a time (.ci/run sets it); its default tree then
+# carries line tables only instead of full debug information.
 #
 # Every stage prints its wall seconds when it ends, and the list of them closes the output (also
 # after a failure), so a CI log shows where its time went.
@@ -53,7 +54,15 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   if [[ "${preset}" != default && -x "${generator}" ]]; then
     reuse="${generator}"
   fi
-  stage "${preset}: configure" quiet cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}"
+  # A tree that is pruned after its tests is never debugged: line tables, as the sanitizer
+  # presets have, are enough for the stack traces of failing tests and spare about a third of
+  # the default build's compile time (the full debug information's output and its variable
+  # tracking).
+  lines=()
+  if [[ "${VIRAV_TEST_PRUNE:-0}" == 1 && "${preset}" == default ]]; then
+    lines=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  fi
+  stage "${preset}: configure" quiet cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}" "${lines[@]}"
   if [[ "${preset}" == release ]]; then
     stage "${preset}: build" cmake --build --preset "${preset}" --target benchmarks engine-host
     prune "${preset}"

@@ -8,9 +8,8 @@ namespace {
 constexpr std::chrono::milliseconds kFrameInterval{66};
 }  // namespace
 
-CaptureThread::CaptureThread(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width,
-                             int height)
-    : sink_(sink), source_(source), width_(width), height_(height), thread_([this] { run(); }) {}
+CaptureThread::CaptureThread(std::function<void(std::uint32_t number)> deliver)
+    : deliver_(std::move(deliver)), thread_([this] { run(); }) {}
 
 CaptureThread::~CaptureThread() {
     {
@@ -27,7 +26,7 @@ void CaptureThread::run() {
     // The frame clock of the source: one frame per interval until stopped.
     while (!wake_.wait_for(guard, kFrameInterval, [this] { return stopping_; })) {
         guard.unlock();
-        sink_.deliver_capture(source_, width_, height_, number++);
+        deliver_(number++);
         guard.lock();
     }
 }

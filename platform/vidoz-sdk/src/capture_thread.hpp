@@ -1,19 +1,18 @@
 #pragma once
-// One capturing camera or screen source: a thread that makes about fifteen frames a second of the
-// configured size and hands them to the sink until stopped.
+// The frame clock of one capturing camera or screen source or of one remote user's video: a
+// thread that hands about fifteen frame numbers a second, from 0, to its delivery until stopped.
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
-
-#include "frame_sink.hpp"
 
 namespace vidoz::standin {
 
 class CaptureThread {
   public:
-    CaptureThread(FrameSink& sink, media::VIDEO_SOURCE_TYPE source, int width, int height);
+    explicit CaptureThread(std::function<void(std::uint32_t number)> deliver);
     ~CaptureThread();
     CaptureThread(const CaptureThread&) = delete;
     CaptureThread& operator=(const CaptureThread&) = delete;
@@ -21,10 +20,7 @@ class CaptureThread {
   private:
     void run();
 
-    FrameSink& sink_;
-    const media::VIDEO_SOURCE_TYPE source_;
-    const int width_;
-    const int height_;
+    const std::function<void(std::uint32_t number)> deliver_;
     std::mutex lock_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -47,6 +50,11 @@ bool is_screen(media::VIDEO_SOURCE_TYPE source) {
 bool is_orientation(rtc::VIDEO_ORIENTATION orientation) {
     return orientation == rtc::VIDEO_ORIENTATION_0 || orientation == rtc::VIDEO_ORIENTATION_90 ||
            orientation == rtc::VIDEO_ORIENTATION_180 || orientation == rtc::VIDEO_ORIENTATION_270;
+}
+
+std::string remote_video_start_line(const std::string& channel, uid_t uid, int width, int height) {
+    return fmt::format("remote video start channel={} uid={} size={}x{}", channel, uid, width,
+                       height);
 }
 
 bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
@@ -95,21 +103,25 @@ int RtcEngineImpl::running_threads() {
     std::lock_guard guard(slot().lock);
     if (!slot().live) return 0;
     std::lock_guard engine_guard(slot().live->lock_);
-    return static_cast<int>(slot().live->captures_.size()) +
+    return static_cast<int>(slot().live->captures_.size() + slot().live->remote_videos_.size()) +
            (slot().live->events_.running() ? 1 : 0);
 }
 
 void RtcEngineImpl::shut_down() {
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> cameras;
+    std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos;
     {
         std::lock_guard guard(lock_);
         released_ = true;
         cameras = std::move(captures_);
         captures_.clear();
+        remote_videos = std::move(remote_videos_);
+        remote_videos_.clear();
         main_channel_.reset();
         ex_channels_.clear();
     }
     cameras.clear();
+    remote_videos.clear();
     sink_.set_observer(nullptr);
     events_.stop();
 }
@@ -234,7 +246,9 @@ int RtcEngineImpl::joinChannel(const char* token, const char* channelId, uid_t u
     main_channel_ = ChannelKey{channelId, uid};
     if (options.clientRoleType.has_value()) role_ = options.clientRoleType.value();
     post_join(rtc::RtcConnection{channelId, uid}, handler_, true);
-    return record(line, 0);
+    record(line, 0);
+    start_configured_remote_videos(channelId);
+    return 0;
 }
 
 int RtcEngineImpl::updateChannelMediaOptions(const rtc::ChannelMediaOptions& options) {
@@ -247,6 +261,7 @@ int RtcEngineImpl::updateChannelMediaOptions(const rtc::ChannelMediaOptions& opt
 }
 
 int RtcEngineImpl::leaveChannel(const rtc::LeaveChannelOptions& options) {
+    std::vector<std::unique_ptr<CaptureThread>> ended;  // ended after the lock is left
     std::lock_guard guard(lock_);
     const std::string line = fmt::format(
         "leaveChannel stopAudioMixing={} stopAllEffect={} stopMicrophoneRecording={}",
@@ -255,7 +270,9 @@ int RtcEngineImpl::leaveChannel(const rtc::LeaveChannelOptions& options) {
     if (!main_channel_) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
     post_leave(rtc::RtcConnection{main_channel_->first.c_str(), main_channel_->second}, handler_,
                true);
+    const std::string channel = main_channel_->first;
     main_channel_.reset();
+    take_remote_videos(channel, ended);
     return record(line, 0);
 }
 
@@ -289,6 +306,7 @@ int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& o
 }
 
 int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
+    std::vector<std::unique_ptr<CaptureThread>> ended;  // ended after the lock is left
     std::lock_guard guard(lock_);
     const std::string line = "leaveChannelEx connection=" + connection_text(connection);
     if (const int code = check_ready()) return record(line, code);
@@ -297,6 +315,7 @@ int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
     if (found == ex_channels_.end()) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
     post_leave(connection, found->second, false);
     ex_channels_.erase(found);
+    take_remote_videos(text_of(connection.channelId), ended);
     return record(line, 0);
 }
 
@@ -383,7 +402,10 @@ int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
 int RtcEngineImpl::start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
                                  int width, int height) {
     if (captures_.contains(source)) return record(line, -ERR_REFUSED);
-    captures_.emplace(source, std::make_unique<CaptureThread>(sink_, source, width, height));
+    captures_.emplace(source, std::make_unique<CaptureThread>(
+                                  [this, source, width, height](std::uint32_t number) {
+                                      sink_.deliver_capture(source, width, height, number);
+                                  }));
     rtc::IRtcEngineEventHandler* handler = handler_;
     events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 1, 0); });
     return record(line, 0);
@@ -663,6 +685,105 @@ extern "C" VIDOZ_SDK_API const char* getVidozSdkVersion(int* build) {
 }
 
 namespace vidoz::standin {
+
+bool RtcEngineImpl::channel_joined(const std::string& channel) const {
+    if (main_channel_ && main_channel_->first == channel) return true;
+    return std::ranges::any_of(ex_channels_,
+                               [&](const auto& joined) { return joined.first.first == channel; });
+}
+
+int RtcEngineImpl::start_remote_video(const std::string& channel, uid_t uid, int width,
+                                      int height) {
+    std::lock_guard guard(lock_);
+    const std::string line = remote_video_start_line(channel, uid, width, height);
+    if (const int code = check_ready()) return record(line, code);
+    if (!channel_joined(channel)) return record(line, -ERR_NOT_READY);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return record(line, -ERR_INVALID_ARGUMENT);
+    const ChannelKey key{channel, uid};
+    if (remote_videos_.contains(key)) return record(line, -ERR_REFUSED);
+    add_remote_video(key, width, height);
+    return record(line, 0);
+}
+
+void RtcEngineImpl::add_remote_video(const ChannelKey& key, int width, int height) {
+    remote_videos_.emplace(
+        key, std::make_unique<CaptureThread>([this, key, width, height](std::uint32_t number) {
+            sink_.deliver_render(key.first, key.second, width, height, number);
+        }));
+}
+
+int RtcEngineImpl::stop_remote_video(const std::string& channel, uid_t uid) {
+    std::unique_ptr<CaptureThread> ended;  // ended after the lock is left
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("remote video stop channel={} uid={}", channel, uid);
+    const auto found = remote_videos_.find(ChannelKey{channel, uid});
+    if (found == remote_videos_.end()) return record(line, -ERR_NOT_READY);
+    ended = std::move(found->second);
+    remote_videos_.erase(found);
+    return record(line, 0);
+}
+
+void RtcEngineImpl::take_remote_videos(const std::string& channel,
+                                       std::vector<std::unique_ptr<CaptureThread>>& ended) {
+    // A channel joined twice (main and additional) keeps its users until the last leave.
+    if (channel_joined(channel)) return;
+    for (auto it = remote_videos_.begin(); it != remote_videos_.end();) {
+        if (it->first.first != channel) {
+            ++it;
+            continue;
+        }
+        ended.push_back(std::move(it->second));
+        it = remote_videos_.erase(it);
+    }
+}
+
+void RtcEngineImpl::start_configured_remote_videos(const std::string& channel) {
+    const char* users = std::getenv("VIDOZ_STANDIN_REMOTE_VIDEO_USERS");
+    if (!users) return;
+    std::string_view rest(users);
+    while (!rest.empty()) {
+        const std::string_view item = rest.substr(0, rest.find(','));
+        rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+        uid_t uid = 0;
+        const auto [end, failed] = std::from_chars(item.data(), item.data() + item.size(), uid);
+        if (failed != std::errc{} || end != item.data() + item.size()) continue;
+        const ChannelKey key{channel, uid};
+        if (remote_videos_.contains(key)) continue;
+        add_remote_video(key, 320, 240);
+        record(remote_video_start_line(channel, uid, 320, 240), 0);
+    }
+}
+
+EncodedFrame last_encoded_frame(media::VIDEO_SOURCE_TYPE source) {
+    const auto engine = RtcEngineImpl::live();
+    return engine ? engine->sink().last_encoded(source) : EncodedFrame{};
+}
+
+media::IVideoFrameObserver* registered_video_frame_observer() {
+    const auto engine = RtcEngineImpl::live();
+    return engine ? engine->sink().observer() : nullptr;
+}
+
+int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int width, int height,
+                          std::uint32_t number) {
+    const auto engine = RtcEngineImpl::live();
+    if (!engine) return -ERR_NOT_INITIALIZED;
+    engine->sink().deliver_capture(source, width, height, number);
+    return 0;
+}
+
+int start_remote_video(const char* channel, uid_t uid, int width, int height) {
+    const auto engine = RtcEngineImpl::live();
+    return engine ? engine->start_remote_video(text_of(channel), uid, width, height)
+                  : -ERR_NOT_INITIALIZED;
+}
+
+int stop_remote_video(const char* channel, uid_t uid) {
+    const auto engine = RtcEngineImpl::live();
+    return engine ? engine->stop_remote_video(text_of(channel), uid) : -ERR_NOT_INITIALIZED;
+}
+
 bool engine_alive() { return RtcEngineImpl::alive(); }
 int running_thread_count() { return RtcEngineImpl::running_threads(); }
 }  // namespace vidoz::standin

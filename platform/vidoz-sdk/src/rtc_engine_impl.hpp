@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "capture_thread.hpp"
 #include "event_thread.hpp"
@@ -118,6 +119,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // For the queried interfaces: the checks and the state they share with the engine.
     std::unique_lock<std::mutex> usable(int& code);
     FrameSink& sink() { return sink_; }
+    // A remote user of a joined channel starting or stopping its video (see the probe).
+    int start_remote_video(const std::string& channel, uid_t uid, int width, int height);
+    int stop_remote_video(const std::string& channel, uid_t uid);
     std::string& device(const std::string& kind) { return devices_[kind]; }
 
   private:
@@ -136,6 +140,8 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
                      std::unique_ptr<CaptureThread>& stopped);
     // 0 when the connection is one of the additional channels, else the code; under the lock.
     int check_connection(const rtc::RtcConnection& connection) const;
+    // Whether the main channel or an additional one is that channel; under the lock.
+    bool channel_joined(const std::string& channel) const;
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                    bool main_channel);
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
@@ -146,6 +152,15 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
                         rtc::SIMULCAST_STREAM_MODE mode, const rtc::SimulcastStreamConfig& config);
     int set_remote_stream(const std::string& line, const rtc::RtcConnection* connection, uid_t uid,
                           rtc::VIDEO_STREAM_TYPE type);
+    // Takes the render threads of a channel's remote users out, for the caller to end after
+    // leaving the lock; under the lock.
+    void take_remote_videos(const std::string& channel,
+                            std::vector<std::unique_ptr<CaptureThread>>& ended);
+    // Starts the render thread of a remote user; under the lock.
+    void add_remote_video(const ChannelKey& key, int width, int height);
+    // The users named by VIDOZ_STANDIN_REMOTE_VIDEO_USERS start sending on the channel; under
+    // the lock.
+    void start_configured_remote_videos(const std::string& channel);
 
     mutable std::mutex lock_;
     bool initialized_ = false;
@@ -168,6 +183,8 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     video_track_id_t next_custom_track_ = 1;
     FrameSink sink_;
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
+    // The render thread of each remote user sending video, by channel and user.
+    std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos_;
     EventThread events_;
 };
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +43,12 @@ class Recorder : public IRtcEngineEventHandlerEx, public media::IVideoFrameObser
         changed_.notify_all();
         return true;
     }
+    bool onPreEncodeVideoFrame(media::VIDEO_SOURCE_TYPE, media::base::VideoFrame&) override {
+        return true;
+    }
+    bool onMediaPlayerVideoFrame(media::base::VideoFrame&, int) override { return true; }
     bool onRenderVideoFrame(const char*, uid_t, media::base::VideoFrame&) override { return true; }
+    bool onTranscodedVideoFrame(media::base::VideoFrame&) override { return true; }
     media::base::VIDEO_PIXEL_FORMAT getVideoFormatPreference() override { return format; }
 
     bool wait_for(const std::string& event) {
@@ -234,6 +241,149 @@ TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
             EXPECT_EQ(blue, static_cast<std::uint8_t>(1 + 3 * n));
         }
     }
+}
+
+// An observer that marks the pixels it sees (byte 4, the blue or red of pixel (1, 0), becomes
+// 0xEE) and answers `keep`; it records each remote frame's user, channel and thread.
+class MarkingObserver : public media::IVideoFrameObserver {
+  public:
+    bool onCaptureVideoFrame(media::VIDEO_SOURCE_TYPE, media::base::VideoFrame& frame) override {
+        frame.yBuffer[4] = 0xEE;
+        return keep;
+    }
+    bool onPreEncodeVideoFrame(media::VIDEO_SOURCE_TYPE, media::base::VideoFrame&) override {
+        return true;
+    }
+    bool onMediaPlayerVideoFrame(media::base::VideoFrame&, int) override { return true; }
+    bool onRenderVideoFrame(const char* channel, uid_t uid,
+                            media::base::VideoFrame& frame) override {
+        std::unique_lock guard(lock_);
+        remote_.push_back({channel, uid, std::this_thread::get_id(),
+                           standin::camera_pattern_number(frame.yBuffer)});
+        changed_.notify_all();
+        // The first frame of each user waits for the other user's inside its callback too.
+        if (inside_.insert(uid).second)
+            met_ = changed_.wait_for(guard, 5s, [&] { return inside_.size() >= 2; }) || met_;
+        return false;
+    }
+    bool onTranscodedVideoFrame(media::base::VideoFrame&) override { return true; }
+    VIDEO_FRAME_PROCESS_MODE getVideoFrameProcessMode() override { return mode; }
+    media::base::VIDEO_PIXEL_FORMAT getVideoFormatPreference() override {
+        return media::base::VIDEO_PIXEL_RGBA;
+    }
+    std::uint32_t getObservedFramePosition() override { return positions; }
+
+    struct Remote {
+        std::string channel;
+        uid_t uid;
+        std::thread::id thread;
+        std::uint32_t number;
+    };
+    // Waits until each of the users has sent `count` frames.
+    std::vector<Remote> wait_remote(const std::vector<uid_t>& users, std::size_t count) {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, 10s, [&] {
+            return std::ranges::all_of(users, [&](uid_t uid) {
+                return static_cast<std::size_t>(std::ranges::count(remote_, uid, &Remote::uid)) >=
+                       count;
+            });
+        });
+        return remote_;
+    }
+
+    // Whether two users' render callbacks ran at the same time.
+    bool met() {
+        std::lock_guard guard(lock_);
+        return met_;
+    }
+
+    VIDEO_FRAME_PROCESS_MODE mode = PROCESS_MODE_READ_WRITE;
+    std::uint32_t positions = POSITION_POST_CAPTURER | POSITION_PRE_RENDERER;
+    bool keep = true;
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Remote> remote_;
+    std::set<uid_t> inside_;
+    bool met_ = false;
+};
+
+// What the observer leaves in the buffer is what the engine encodes, in read-write mode only; a
+// read-write observer answering false drops the frame; an observer not watching the capture
+// position is not asked, and the frame is encoded as made.
+TEST_F(VidozEngineTest, TheEncoderTakesWhatAReadWriteObserverLeftInTheBuffer) {
+    using Observer = media::IVideoFrameObserver;
+    const struct {
+        Observer::VIDEO_FRAME_PROCESS_MODE mode;
+        std::uint32_t positions;
+        bool keep;
+        std::uint64_t encoded;
+        // Byte 4 of the encoded frame 5: 0xEE when marked, else the red of pixel (1, 0) (0) in the
+        // observer's RGBA or its blue (1 + 3 * 5) in the BGRA made for nobody.
+        std::uint8_t byte4;
+    } cases[] = {
+        {Observer::PROCESS_MODE_READ_WRITE, Observer::POSITION_POST_CAPTURER, true, 1, 0xEE},
+        {Observer::PROCESS_MODE_READ_ONLY, Observer::POSITION_POST_CAPTURER, true, 1, 0},
+        {Observer::PROCESS_MODE_READ_WRITE, Observer::POSITION_POST_CAPTURER, false, 0, 0},
+        {Observer::PROCESS_MODE_READ_WRITE, Observer::POSITION_PRE_RENDERER, true, 1, 16},
+    };
+    for (const auto& c : cases) {
+        MarkingObserver observer;
+        observer.mode = c.mode;
+        observer.positions = c.positions;
+        observer.keep = c.keep;
+        IRtcEngineEx* engine = start();
+        util::AutoPtr<media::IMediaEngine> media_engine;
+        ASSERT_TRUE(media_engine.queryInterface(engine, VIDOZ_IID_MEDIA_ENGINE));
+        ASSERT_EQ(media_engine->registerVideoFrameObserver(&observer), 0);
+        ASSERT_EQ(standin::deliver_capture_frame(media::VIDEO_SOURCE_CAMERA_PRIMARY, 8, 2, 5), 0);
+        const standin::EncodedFrame encoded =
+            standin::last_encoded_frame(media::VIDEO_SOURCE_CAMERA_PRIMARY);
+        EXPECT_EQ(encoded.count, c.encoded) << c.mode << " " << c.positions;
+        if (c.encoded != 0) {
+            ASSERT_EQ(encoded.pixels.size(), 8u * 2 * 4);
+            EXPECT_EQ(standin::camera_pattern_number(encoded.pixels.data()), 5u);
+            EXPECT_EQ(encoded.pixels[4], c.byte4) << c.mode << " " << c.positions;
+        }
+        IRtcEngine::release(true);
+        EXPECT_EQ(standin::deliver_capture_frame(media::VIDEO_SOURCE_CAMERA_PRIMARY, 8, 2, 6),
+                  -ERR_NOT_INITIALIZED);
+    }
+}
+
+// Remote users of a joined channel send on render threads of their own, one per user, whose
+// callbacks run at the same time; leaving the channel ends them, and a channel not joined or a
+// user already sending is refused.
+TEST_F(VidozEngineTest, EachRemoteUserRendersOnItsOwnThreadUntilTheChannelIsLeft) {
+    MarkingObserver observer;
+    IRtcEngineEx* engine = start();
+    util::AutoPtr<media::IMediaEngine> media_engine;
+    ASSERT_TRUE(media_engine.queryInterface(engine, VIDOZ_IID_MEDIA_ENGINE));
+    ASSERT_EQ(media_engine->registerVideoFrameObserver(&observer), 0);
+    EXPECT_EQ(standin::start_remote_video("room", 7, 16, 8), -ERR_NOT_READY);
+    ASSERT_EQ(engine->joinChannel("t", "room", 1, {}), 0);
+    ASSERT_EQ(standin::start_remote_video("room", 7, 16, 8), 0);
+    ASSERT_EQ(standin::start_remote_video("room", 8, 16, 8), 0);
+    EXPECT_EQ(standin::start_remote_video("room", 8, 16, 8), -ERR_REFUSED);
+    EXPECT_EQ(standin::running_thread_count(), 3);
+    const auto frames = observer.wait_remote({7, 8}, 3);
+    std::map<uid_t, std::set<std::thread::id>> threads;
+    std::map<uid_t, std::uint32_t> next;
+    for (const auto& frame : frames) {
+        EXPECT_EQ(frame.channel, "room");
+        threads[frame.uid].insert(frame.thread);
+        EXPECT_EQ(frame.number, next[frame.uid]++) << frame.uid;
+    }
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[7].size(), 1u);
+    EXPECT_EQ(threads[8].size(), 1u);
+    EXPECT_NE(*threads[7].begin(), *threads[8].begin());
+    EXPECT_TRUE(observer.met());
+    EXPECT_EQ(standin::stop_remote_video("room", 7), 0);
+    EXPECT_EQ(standin::stop_remote_video("room", 7), -ERR_NOT_READY);
+    ASSERT_EQ(engine->leaveChannel({}), 0);
+    EXPECT_EQ(standin::running_thread_count(), 1) << "only the event thread is left";
 }
 
 media::base::ExternalVideoFrame bgra_frame(std::vector<std::uint8_t>& pixels, int width,

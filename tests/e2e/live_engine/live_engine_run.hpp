@@ -2,8 +2,10 @@
 // The live engine under the real engine-host for the end-to-end tests: a stage of the fixture
 // plug-ins with some real plug-ins in their place, and a run in which a Node client script talks
 // to the engine over its hub (tests/e2e/hub/live_engine_client.js) while the host serves in its
-// live-engine role; the host is stopped once the client is done.
+// live-engine role; the host is stopped once the client is done. The clients print each answer
+// of their table after a line "=== <case name>", which the table checks read back.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +90,45 @@ inline ClientRun run_with_client(const HostStage& stage, const std::string& scri
         stage.run_until({"--log-level=info"}, [&](const std::string&) { return done.load(); });
     client.join();
     return run;
+}
+
+// The client's output for the case `name`: from its "=== name" line to the next case's.
+inline std::string answer_of(const std::string& out, const std::string& name) {
+    const std::string head = "=== " + name + "\n";
+    const std::size_t at = out.find(head);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + head.size();
+    return out.substr(from, out.find("===", from) - from);
+}
+
+// One case of a client's table: a text its answer holds (none: the answer holds no failure
+// text), and the call it leaves in the SDK stand-in's log (none: no call to look for).
+struct CommandCase {
+    const char* name;
+    const char* answer;
+    const char* call;
+};
+
+// Each case's answer came under its own context and holds its text, and each call is in the
+// stand-in's log after the calls of the cases before it.
+inline void expect_answers_and_calls(std::span<const CommandCase> cases, const std::string& client,
+                                     const std::string& sdk_log) {
+    std::size_t from = 0;
+    for (const CommandCase& c : cases) {
+        const std::string answer = answer_of(client, c.name);
+        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
+            << c.name << "\n"
+            << client;
+        if (c.answer != nullptr) {
+            EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
+        } else {
+            EXPECT_EQ(answer.find("debug_message"), std::string::npos) << c.name << "\n" << answer;
+        }
+        if (c.call == nullptr) continue;
+        const std::size_t at = sdk_log.find(c.call, from);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << sdk_log;
+        if (at != std::string::npos) from = at;
+    }
 }
 
 }  // namespace live_engine_e2e

@@ -13,22 +13,7 @@
 
 namespace {
 
-// The client's output for the case `name`: from its "=== name" line to the next case's.
-std::string answer_of(const std::string& out, const std::string& name) {
-    const std::string head = "=== " + name + "\n";
-    const std::size_t at = out.find(head);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + head.size();
-    return out.substr(from, out.find("===", from) - from);
-}
-
-struct MediaCase {
-    const char* name;
-    const char* answer;  // a text of the answer; none for a success without a failure text
-    const char* call;    // the cloud's log line for it, or none
-};
-
-constexpr MediaCase kCases[] = {
+constexpr live_engine_e2e::CommandCase kCases[] = {
     {"encoder", nullptr, "setVideoEncoderParam resolution 114, resMode 0, fps 15, bitrate 4096"},
     {"remote render", nullptr,
      "setRemoteRenderParams student stream: 0, rotation: 0, fillMode: 1, mirrorType: 2"},
@@ -65,22 +50,7 @@ TEST(LiveTencent, MediaRoomAndRecordingCommandsCallTheCloudWithConvertedValues) 
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
-    std::size_t from = 0;  // each call comes after the one before it
-    for (const MediaCase& c : kCases) {
-        const std::string answer = answer_of(run.client, c.name);
-        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
-            << c.name << "\n"
-            << run.client;
-        if (c.answer != nullptr) {
-            EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
-        } else {
-            EXPECT_EQ(answer.find("debug_message"), std::string::npos) << c.name << "\n" << answer;
-        }
-        if (c.call == nullptr) continue;
-        const std::size_t at = cloud_log.find(c.call, from);
-        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << cloud_log;
-        if (at != std::string::npos) from = at;
-    }
+    live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
     // A stopped class sound is not played again.
     EXPECT_EQ(cloud_log.find("startPlayMusic id: 8"), std::string::npos) << cloud_log;
     const std::string everything = live_engine_e2e::files_below(*stage);

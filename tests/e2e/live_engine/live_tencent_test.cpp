@@ -14,22 +14,7 @@
 
 namespace {
 
-// The client's output for the case `name`: from its "=== name" line to the next case's.
-std::string answer_of(const std::string& out, const std::string& name) {
-    const std::string head = "=== " + name + "\n";
-    const std::size_t at = out.find(head);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + head.size();
-    return out.substr(from, out.find("===", from) - from);
-}
-
-struct TencentCase {
-    const char* name;
-    const char* answer;
-    const char* call;  // the cloud's log line for it, or none
-};
-
-constexpr TencentCase kCases[] = {
+constexpr live_engine_e2e::CommandCase kCases[] = {
     {"alloc", "success_tencent_live_26_response", nullptr},
     {"expand", "expand_result_list", "cloud 0 createSubCloud cloud 3"},
     {"delete refused", "failed_tencent_live_25_response", nullptr},
@@ -49,19 +34,8 @@ TEST(LiveTencent, EachCommandReachesTheCloudInOrderAndTheExperimentalTextIsNodes
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
-    std::size_t from = 0;  // each call comes after the one before it
-    for (const TencentCase& c : kCases) {
-        const std::string answer = answer_of(run.client, c.name);
-        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
-            << c.name << "\n"
-            << run.client;
-        EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
-        if (c.call == nullptr) continue;
-        const std::size_t at = cloud_log.find(c.call, from);
-        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << cloud_log;
-        if (at != std::string::npos) from = at;
-    }
-    const std::string text = answer_of(run.client, "experimental text");
+    live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
+    const std::string text = live_engine_e2e::answer_of(run.client, "experimental text");
     ASSERT_FALSE(text.empty()) << run.client;
     EXPECT_NE(cloud_log.find("callExperimentalAPI " + text), std::string::npos) << text << "\n"
                                                                                 << cloud_log;

@@ -14,15 +14,6 @@
 
 namespace {
 
-// The client's answer to the case `name`: from its "=== name" line to the next case's.
-std::string answer_of(const std::string& out, const std::string& name) {
-    const std::string head = "=== " + name + "\n";
-    const std::size_t at = out.find(head);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + head.size();
-    return out.substr(from, out.find("=== ", from) - from);
-}
-
 struct LiveRun {
     live_engine_e2e::ClientRun run;
     std::string engine_log;
@@ -41,13 +32,7 @@ LiveRun run_vidoz_table() {
 }
 
 // Each case of the client's table: what its answer holds and the engine's call it makes, if any.
-struct VidozCase {
-    const char* name;
-    const char* answer;
-    const char* call;
-};
-
-constexpr VidozCase kCases[] = {
+constexpr live_engine_e2e::CommandCase kCases[] = {
     {"alloc 8192", "version_string: \"4.3.2.standin\"",
      "/extern-live-custom-vidoz/vidoz-live.log logSizeKB=8192 logLevel=1 handler=event_handler_ex "
      "-> 0"},
@@ -111,18 +96,7 @@ TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
     const LiveRun live = run_vidoz_table();
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
     ASSERT_FALSE(live.engine_log.empty()) << live.run.host.out;
-    std::size_t from = 0;  // each call comes after the one before it
-    for (const VidozCase& c : kCases) {
-        const std::string answer = answer_of(live.run.client, c.name);
-        EXPECT_NE(answer.find(std::string("context_id: \"") + c.name + "\""), std::string::npos)
-            << c.name << "\n"
-            << live.run.client;
-        EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << answer;
-        if (c.call == nullptr) continue;
-        const std::size_t at = live.engine_log.find(c.call, from);
-        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.call << "\n" << live.engine_log;
-        if (at != std::string::npos) from = at;
-    }
+    live_engine_e2e::expect_answers_and_calls(kCases, live.run.client, live.engine_log);
     // No log of the run holds a token's value: the host's output, the client's answers, the
     // engine's log and every other file the run wrote.
     for (const std::string& text :

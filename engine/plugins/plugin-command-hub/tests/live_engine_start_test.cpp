@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 constexpr std::string_view kLinePrefix = "service launched: [launch-parameter]";
 constexpr std::string_view kClose = "[/launch-parameter]";
 
-// Stops the host once it has gone past 13_0: it has called the window plug-in's loop.
+// Stops the host once it has gone past 13_0: it has printed the launch answer (from a task of
+// its own, which may come after the loop has started) and called the window plug-in's loop.
 HostStage::StopWhen past_the_start(const HostStage& stage) {
-    return [&stage](const std::string&) {
-        return engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
-               std::string::npos;
+    return [&stage](const std::string& out) {
+        return out.find(kClose) != std::string::npos &&
+               engine_host_e2e::read_file(stage.call_log()).find("window_pump_40_3_") !=
+                   std::string::npos;
     };
 }
 

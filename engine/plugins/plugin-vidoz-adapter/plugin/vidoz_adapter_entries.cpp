@@ -130,6 +130,33 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_1_get_stora
     });
 }
 
+// Forwarders to other plug-ins: the proxy stub's result (0 when the target was called).
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data(
+    const std::uint8_t* ident, std::size_t ident_len, const std::uint8_t* pixels,
+    std::uint32_t width, std::uint32_t height, std::uint32_t bytes_per_pixel,
+    std::uint32_t rotation, bool is_rgba) {
+    return plugin_r_frame_store_12_2_shared_memory_writer_write_data(
+        ident, ident_len, pixels, width, height, bytes_per_pixel, rotation, is_rgba);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_12_5_shared_memory_wrapped_command(const std::uint8_t* request,
+                                                          std::size_t request_len, void* ctx,
+                                                          PluginReplyCallback reply) {
+    return plugin_r_command_hub_11_0_process_to_native_memory_client_request(request, request_len,
+                                                                             ctx, reply);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_51_0_process_face_video_buffer(
+    const std::uint8_t* ident, std::size_t ident_len, const std::uint8_t* source_pixels,
+    std::uint8_t* target_pixels, std::size_t width, std::size_t height,
+    std::size_t bytes_per_pixel) {
+    return plugin_r_command_hub_10_0_process_face_effect_video_buffer(
+        ident, ident_len, source_pixels, target_pixels, width, height, bytes_per_pixel);
+}
+
 // The command hub writes the camera-access answer through the flag's pointer.
 extern "C" VUDO_PLUGIN_EXPORT bool plugin_g_vidoz_adapter_50_0_valid_has_video_capture_access() {
     bool flag = false;

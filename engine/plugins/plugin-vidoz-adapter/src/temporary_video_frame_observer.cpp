@@ -1,31 +1,123 @@
 #include "temporary_video_frame_observer.hpp"
 
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "vidoz_adapter_entries.hpp"
+#include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
 
 namespace vidoz_adapter {
 
-// Frames are accepted unchanged; their way into shared memory is the frame channel's business.
-bool TemporaryVideoFrameObserver::onCaptureVideoFrame(vidoz::media::VIDEO_SOURCE_TYPE,
-                                                      vidoz::media::base::VideoFrame&) {
+namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+    proto_shared_memory_ident;
+namespace vidoz_either = ident_ns::vidoz_memory_info::vidoz_shared_memory_either_data_type;
+using vidoz::media::base::VideoFrame;
+
+namespace {
+
+constexpr std::size_t kBytesPerPixel = 4;
+
+ProtoSharedMemoryIdent vidoz_ident(
+    ident_ns::vidoz_memory_info::VidozSharedMemoryEitherDataType which) {
+    ident_ns::VidozMemoryInfo info;
+    info.vidoz_shared_memory_either_data_type = std::move(which);
+    ProtoSharedMemoryIdent ident;
+    ident.shared_memory_type_either_data =
+        ident_ns::shared_memory_type_either_data::VidozDataMemoryInfo{std::move(info)};
+    return ident;
+}
+
+// Through the throttled log, so that a failing frame stream does not flood it.
+void print_limited(const std::string& text) {
+    plugin_g_vidoz_adapter_31_0_print_log_limited_with_closure(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+        &VidozLogger::print_vidoz_log_pointer_error);
+}
+
+}  // namespace
+
+ProtoSharedMemoryIdent TemporaryVideoFrameObserver::capture_ident(
+    vidoz::media::VIDEO_SOURCE_TYPE source) {
+    // VidozCameraOne 1, VidozCameraTwo 2, VidozScreenOne 3, VidozScreenTwo 4, VidozDeviceOther 100.
+    const std::int32_t device = source >= vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY &&
+                                        source <= vidoz::media::VIDEO_SOURCE_SCREEN_SECONDARY
+                                    ? static_cast<std::int32_t>(source) + 1
+                                    : 100;
+    return vidoz_ident(vidoz_either::VidozDeviceField{device});
+}
+
+ProtoSharedMemoryIdent TemporaryVideoFrameObserver::remote_user_ident(vidoz::uid_t user) {
+    return vidoz_ident(vidoz_either::VidozRemoteUserIdField{user});
+}
+
+void TemporaryVideoFrameObserver::write_to_memory(const ProtoSharedMemoryIdent& ident,
+                                                  VideoFrame& frame) const {
+    // The frame store reads width x height packed pixels from the plane: a frame without one is
+    // not handed on.
+    if (frame.yBuffer == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    const std::vector<std::uint8_t> bytes = ident.encode_to_vec();
+    const auto width = static_cast<std::uint32_t>(frame.width);
+    const auto height = static_cast<std::uint32_t>(frame.height);
+    if (m_read_write) {
+        const std::int32_t code = plugin_g_vidoz_adapter_51_0_process_face_video_buffer(
+            bytes.data(), bytes.size(), frame.yBuffer, frame.yBuffer, width, height,
+            kBytesPerPixel);
+        if (code != 0)
+            print_limited(
+                fmt::format("plugin_g_vidoz_adapter_51_0_process_face_video_buffer err: {}", code));
+    }
+    const std::int32_t code = plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data(
+        bytes.data(), bytes.size(), frame.yBuffer, width, height, kBytesPerPixel,
+        static_cast<std::uint32_t>(frame.rotation),
+        frame.type == vidoz::media::base::VIDEO_PIXEL_RGBA);
+    if (code != 0)
+        print_limited(fmt::format(
+            "plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data err: {}, ident: {}", code,
+            ident.debug_text()));
+}
+
+bool TemporaryVideoFrameObserver::onCaptureVideoFrame(vidoz::media::VIDEO_SOURCE_TYPE sourceType,
+                                                      VideoFrame& videoFrame) {
+    write_to_memory(capture_ident(sourceType), videoFrame);
     return true;
 }
 
-bool TemporaryVideoFrameObserver::onRenderVideoFrame(const char*, vidoz::uid_t,
-                                                     vidoz::media::base::VideoFrame&) {
-    return true;
+// The channel id is not part of the name: one user seen on two connections writes one channel.
+bool TemporaryVideoFrameObserver::onRenderVideoFrame(const char*, vidoz::uid_t remoteUid,
+                                                     VideoFrame& videoFrame) {
+    write_to_memory(remote_user_ident(remoteUid), videoFrame);
+    return false;
 }
+
+bool TemporaryVideoFrameObserver::onPreEncodeVideoFrame(vidoz::media::VIDEO_SOURCE_TYPE,
+                                                        VideoFrame&) {
+    return false;
+}
+
+bool TemporaryVideoFrameObserver::onMediaPlayerVideoFrame(VideoFrame&, int) { return false; }
+
+bool TemporaryVideoFrameObserver::onTranscodedVideoFrame(VideoFrame&) { return false; }
 
 vidoz::media::IVideoFrameObserver::VIDEO_FRAME_PROCESS_MODE
 TemporaryVideoFrameObserver::getVideoFrameProcessMode() {
-    return m_read_write ? PROCESS_MODE_READ_WRITE : PROCESS_MODE_READ_ONLY;
+    return PROCESS_MODE_READ_WRITE;
 }
 
 vidoz::media::base::VIDEO_PIXEL_FORMAT TemporaryVideoFrameObserver::getVideoFormatPreference() {
     return VidozRtcEngine::c_13_convert_to_engine_format();
 }
 
+bool TemporaryVideoFrameObserver::getRotationApplied() { return false; }
+
+bool TemporaryVideoFrameObserver::getMirrorApplied() { return false; }
+
 std::uint32_t TemporaryVideoFrameObserver::getObservedFramePosition() {
     return POSITION_POST_CAPTURER | POSITION_PRE_RENDERER;
 }
+
+bool TemporaryVideoFrameObserver::isExternal() { return true; }
 
 }  // namespace vidoz_adapter

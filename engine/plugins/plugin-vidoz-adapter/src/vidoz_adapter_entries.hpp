@@ -1,6 +1,7 @@
 #pragma once
 // The plug-in's exported service entries that its own glue calls directly: logging, launch
-// facts, directories, build information and the camera-access question.
+// facts, directories, build information, the camera-access question and the forwarders of
+// frames and shared-memory commands to the frame store and the command hub.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,17 @@ VUDO_PLUGIN_EXPORT std::size_t plugin_g_vidoz_adapter_40_1_get_log_level_enumera
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_40_2_get_build_info_with_proto(
     void* ctx, PluginReplyCallback reply);
 VUDO_PLUGIN_EXPORT bool plugin_g_vidoz_adapter_50_0_valid_has_video_capture_access();
+// The forwarders answer their proxy stub's result: 0 once the target entry was called.
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data(
+    const std::uint8_t* ident, std::size_t ident_len, const std::uint8_t* pixels,
+    std::uint32_t width, std::uint32_t height, std::uint32_t bytes_per_pixel,
+    std::uint32_t rotation, bool is_rgba);
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_12_5_shared_memory_wrapped_command(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_51_0_process_face_video_buffer(
+    const std::uint8_t* ident, std::size_t ident_len, const std::uint8_t* source_pixels,
+    std::uint8_t* target_pixels, std::size_t width, std::size_t height,
+    std::size_t bytes_per_pixel);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_0_get_log_directory_path(
     void* ctx, ::vudo_base::ContextPathCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_1_get_storage_directory_path(

@@ -125,6 +125,10 @@ class VidozRtcEngine {
         const ToVidoz20StartVideoCameraRequest& request);
     static ToVidoz24StopCameraCaptureResponse c_24_stop_camera_capture(
         const ToVidoz24StopCameraCaptureRequest& request);
+    static ToVidoz25RemoveSharedMemoryResponse c_25_remove_shared_memory(
+        const ToVidoz25RemoveSharedMemoryRequest& request);
+    static ToVidoz27AllocSharedMemoryResponse c_27_alloc_shared_memory(
+        const ToVidoz27AllocSharedMemoryRequest& request);
     static ToVidoz26ConfigLoopBackRecordResponse c_26_enable_loop_back_record(
         const ToVidoz26ConfigLoopBackRecordRequest& request);
     static ToVidoz28EnableAudioVolumeIndicationResponse c_28_enable_audio_volume_indication(

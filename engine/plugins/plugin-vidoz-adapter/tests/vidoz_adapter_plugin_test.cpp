@@ -160,6 +160,10 @@ VIDOZ_OUTCOME(20, AStartVideoCamera20,
 VIDOZ_OUTCOME(24, AStopCameraCapture24,
               to_vidoz_24_stop_camera_capture::ToVidoz24StopCameraCaptureResponse)
 VIDOZ_OUTCOME(17, AJoinChannel17, to_vidoz_17_join_channel::ToVidoz17JoinChannelResponse)
+VIDOZ_OUTCOME(25, ARemoveSharedMemory25,
+              to_vidoz_25_remove_shared_memory::ToVidoz25RemoveSharedMemoryResponse)
+VIDOZ_OUTCOME(27, AAllocSharedMemory27,
+              to_vidoz_27_alloc_shared_memory::ToVidoz27AllocSharedMemoryResponse)
 VIDOZ_OUTCOME(21, AUpdateChannelMediaOption21,
               to_vidoz_21_update_channel_media_option::ToVidoz21UpdateChannelMediaOptionResponse)
 VIDOZ_OUTCOME(22, ALeaveChannel22, to_vidoz_22_leave_channel::ToVidoz22LeaveChannelResponse)
@@ -508,7 +512,7 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     Request empty_message;
     empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
     Request not_built;
-    not_built.to_live_vidoz_request_either_data.emplace(req::ARemoveSharedMemory25Request{});
+    not_built.to_live_vidoz_request_either_data.emplace(req::AWaterVidozMarkConfig39Request{});
     struct Unmatched {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -540,6 +544,18 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     std::get<0>(*unknown.engine_pointer_either_data).value = 0xDEAD0000;
     const auto unknown_bytes = unknown.encode_to_vec();
     EXPECT_EQ(entries.allow_processing(unknown_bytes.data(), unknown_bytes.size()), -124);
+}
+
+// No command hub beside this program: commands 27 and 25 answer that export 12_5 did not reach
+// it, whatever the engine handle.
+TEST(VidozAdapterEntry, SharedMemoryCommandsAnswerAnUnreachableCommandHub) {
+    const std::string unreached =
+        "plugin_g_vidoz_adapter_12_5_shared_memory_wrapped_command err: -1";
+    client::to_vidoz_27_alloc_shared_memory::ToVidoz27AllocSharedMemoryRequest alloc;
+    alloc.engine_ptr = 0x1234;
+    EXPECT_EQ(outcome_27(send<req::AAllocSharedMemory27Request>(alloc)), unreached);
+    client::to_vidoz_25_remove_shared_memory::ToVidoz25RemoveSharedMemoryRequest remove;
+    EXPECT_EQ(outcome_25(send<req::ARemoveSharedMemory25Request>(remove)), unreached);
 }
 
 TEST(VidozAdapterEntry, Commands10To12AnswerBuildInformationTheEchoAndDeprecation) {

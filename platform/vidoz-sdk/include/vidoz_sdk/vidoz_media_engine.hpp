@@ -76,18 +76,28 @@ struct ExternalVideoFrame {
     ColorSpace colorSpace;
 };
 
+// The frame callbacks run on the engine's threads: capture frames on the source's capture
+// thread, each remote user's frames on a render thread of that user. In read-write mode the
+// observer works on the engine's own buffer: what it leaves there is what the engine encodes (a
+// capture callback answering false drops the frame); in read-only mode it sees a copy.
 class IVideoFrameObserver {
   public:
     enum VIDEO_FRAME_PROCESS_MODE { PROCESS_MODE_READ_ONLY = 0, PROCESS_MODE_READ_WRITE = 1 };
 
     virtual ~IVideoFrameObserver() = default;
     virtual bool onCaptureVideoFrame(VIDEO_SOURCE_TYPE sourceType, VideoFrame& videoFrame) = 0;
+    virtual bool onPreEncodeVideoFrame(VIDEO_SOURCE_TYPE sourceType, VideoFrame& videoFrame) = 0;
+    virtual bool onMediaPlayerVideoFrame(VideoFrame& videoFrame, int mediaPlayerId) = 0;
     virtual bool onRenderVideoFrame(const char* channelId, uid_t remoteUid,
                                     VideoFrame& videoFrame) = 0;
+    virtual bool onTranscodedVideoFrame(VideoFrame& videoFrame) = 0;
     virtual VIDEO_FRAME_PROCESS_MODE getVideoFrameProcessMode() { return PROCESS_MODE_READ_ONLY; }
     virtual VIDEO_PIXEL_FORMAT getVideoFormatPreference() { return VIDEO_PIXEL_DEFAULT; }
+    virtual bool getRotationApplied() { return false; }
+    virtual bool getMirrorApplied() { return false; }
     // A mask of the positions below.
     virtual std::uint32_t getObservedFramePosition() { return POSITION_POST_CAPTURER; }
+    virtual bool isExternal() { return true; }
 
     static constexpr std::uint32_t POSITION_POST_CAPTURER = 1;
     static constexpr std::uint32_t POSITION_PRE_RENDERER = 2;

@@ -1,13 +1,14 @@
 #pragma once
 // What tests read of the stand-in engine: its call log (one line per call with its converted
 // arguments; tokens appear as "<set>" or "<empty>", never their value), whether an engine lives,
-// how many of its threads run, the camera test pattern, and the frames pushed into custom tracks.
+// how many of its threads run, the camera test pattern, the frames it encoded, frames that tests
+// hand to its observer, the dual-stream state and the frames pushed into custom tracks.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "vidoz_sdk/vidoz_base.hpp"
+#include "vidoz_sdk/vidoz_media_engine.hpp"
 
 namespace vidoz::standin {
 
@@ -47,5 +48,32 @@ VIDOZ_SDK_API std::uint64_t pushed_frame_count();
 VIDOZ_SDK_API void clear_pushed_frames();
 // Whether the count reaches `count` within `timeout_ms`.
 VIDOZ_SDK_API bool wait_for_pushed_frames(std::uint64_t count, int timeout_ms);
+// The newest frame of a source that the live engine encoded, as the observer left it; `count`
+// is how many it encoded, 0 (and no pixels) before the first or without a live engine.
+struct EncodedFrame {
+    std::uint64_t count = 0;
+    int width = 0;
+    int height = 0;
+    media::base::VIDEO_PIXEL_FORMAT type = media::base::VIDEO_PIXEL_DEFAULT;
+    std::vector<std::uint8_t> pixels;
+};
+VIDOZ_SDK_API EncodedFrame last_encoded_frame(media::VIDEO_SOURCE_TYPE source);
+
+// The observer registered with the live engine's media engine, or null, for tests that ask it
+// what the engine would.
+VIDOZ_SDK_API media::IVideoFrameObserver* registered_video_frame_observer();
+
+// Frame `number` of a capturing source, made and handed to the observer on the caller's thread
+// as a capture thread would; -ERR_NOT_INITIALIZED without a live engine.
+VIDOZ_SDK_API int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int width, int height,
+                                        std::uint32_t number);
+// A remote user of a joined channel starts or stops sending video: its frames (the camera
+// pattern) reach the observer's render callback on a render thread of that user. Start answers
+// -ERR_NOT_READY for a channel not joined and -ERR_REFUSED for a user already sending; stop
+// answers -ERR_NOT_READY for a user not sending. Leaving the channel stops its users. A main
+// channel joined while VIDOZ_STANDIN_REMOTE_VIDEO_USERS holds user ids ("7,8") starts those
+// users at 320x240, for tests in another process.
+VIDOZ_SDK_API int start_remote_video(const char* channel, uid_t uid, int width, int height);
+VIDOZ_SDK_API int stop_remote_video(const char* channel, uid_t uid);
 
 }  // namespace vidoz::standin

@@ -1,0 +1,147 @@
+// A 1080p BGRA capture frame through the Vidoz adapter's frame observer (the ident, export 12_2,
+// the frame store's proxy stub and its write into the channel that a renderer follows) beside a
+// bare memcpy of the same bytes into a pre-mapped shared-memory segment, and beside the frame
+// store's entry called directly. The adapter and the frame store are loaded from beside this
+// program as a host loads them; the observer is the one the adapter registered with the stand-in
+// engine. Five interleaved rounds of 200 frames each; prints the medians and the ratios. Run by
+// hand from its stage:
+//   vidoz_observer_write_bench
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "proto_google_orrin/business/shared_memory_proto/shared_memory_alloc_result.msg.hpp"
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_shared_memory/memory_map_data.hpp"
+#include "vudo_shared_memory/video_ident_memory_render_view.hpp"
+
+namespace {
+
+namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
+using Request = client::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
+namespace req = client::command_to_vidoz_live_client::command_to_vidoz_live_client_request::
+    to_live_vidoz_request_either_data;
+using Alloc13 = client::to_vidoz_13_alloc_rtc_engine::ToVidoz13AllocRtcEngineRequest;
+using SharedMemoryAllocResult = ::vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::SharedMemoryAllocResult;
+namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+    proto_shared_memory_ident;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kFrames = 200, kRounds = 5;
+
+template <class Step>
+double seconds_of(Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kFrames; ++n) step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t len) {
+    static_cast<std::vector<std::uint8_t>*>(ctx)->assign(data, data + len);
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    // The host's warm-up call loads the adapter; its command 13 registers the observer.
+    if (plugin_r_vidoz_adapter_20_0_allow_process_video_buffer(nullptr, 0) != 0) return 1;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    void* adapter =
+        dlopen((self.substr(0, self.rfind('/') + 1) + PLUGIN_FILE).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!adapter) return 1;
+    const auto command = reinterpret_cast<
+        decltype(&plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request)>(
+        dlsym(adapter, "plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request"));
+    Alloc13 alloc;
+    alloc.app_id = "app-bench";
+    Request request;
+    request.to_live_vidoz_request_either_data.emplace(req::AAllocRtcEngine13Request{alloc});
+    const auto request_bytes = request.encode_to_vec();
+    std::vector<std::uint8_t> answer;
+    if (!command || command(request_bytes.data(), request_bytes.size(), &answer, &keep) != 0)
+        return 1;
+    auto* observer = vidoz::standin::registered_video_frame_observer();
+    if (!observer) return 1;
+
+    // The first camera's channel, followed by a renderer that has reported its reader.
+    ident_ns::VidozMemoryInfo info;
+    info.vidoz_shared_memory_either_data_type =
+        ident_ns::vidoz_memory_info::vidoz_shared_memory_either_data_type::VidozDeviceField{1};
+    vudo_shared_memory::ProtoSharedMemoryIdent ident;
+    ident.shared_memory_type_either_data =
+        ident_ns::shared_memory_type_either_data::VidozDataMemoryInfo{info};
+    const std::vector<std::uint8_t> ident_bytes = ident.encode_to_vec();
+    std::vector<std::uint8_t> reply;
+    if (plugin_r_frame_store_12_0_shared_memory_writer_insert(
+            ident_bytes.data(), ident_bytes.size(), &reply, &keep) != 0)
+        return 1;
+    const auto result = SharedMemoryAllocResult::decode(reply);
+    if (!result || !result->reader_alloc_either_data_result ||
+        result->reader_alloc_either_data_result->index() != 0)
+        return 1;
+    auto render = vudo_shared_memory::VideoIdentMemoryChannelRenderView::create_from_reader_info(
+        std::get<0>(*result->reader_alloc_either_data_result).value);
+
+    const std::size_t size = std::size_t{kWidth} * kHeight * 4;
+    std::vector<std::uint8_t> pixels(size, 7);
+    vidoz::media::base::VideoFrame frame;
+    frame.type = vidoz::media::base::VIDEO_PIXEL_BGRA;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.yStride = kWidth * 4;
+    frame.yBuffer = pixels.data();
+    const auto through_observer = [&] {
+        observer->onCaptureVideoFrame(vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY, frame);
+    };
+    const auto through_store = [&] {
+        if (plugin_r_frame_store_12_2_shared_memory_writer_write_data(
+                ident_bytes.data(), ident_bytes.size(), pixels.data(), kWidth, kHeight, 4, 0,
+                false) != 0)
+            std::abort();
+    };
+    through_observer();
+    if (!render || !render->read_video_data_via_reader()) return 1;
+    for (int n = 0; n < 8; ++n) through_observer();
+
+    auto segment = vudo_shared_memory::MemoryMapData::create_shared_memory(
+        vudo_shared_memory::SharedMemoryNecessaryInfo::from_mapping_size(size));
+    if (!segment) return 1;
+    std::uint8_t* mapped = segment->get_data_ptr();
+    std::memset(mapped, 0, size);
+
+    std::vector<double> copies, observed, stored;
+    for (int round = 0; round < kRounds; ++round) {
+        copies.push_back(seconds_of([&] {
+            std::memcpy(mapped, pixels.data(), size);
+            asm volatile("" : : "r"(mapped) : "memory");
+        }));
+        observed.push_back(seconds_of(through_observer));
+        stored.push_back(seconds_of(through_store));
+    }
+    const double copy = median(copies), observer_time = median(observed),
+                 store_time = median(stored);
+    const double bytes = static_cast<double>(size) * kFrames;
+    std::printf("memcpy into a mapped segment: %.2f GB/s\n", bytes / copy / 1e9);
+    std::printf("observer and export 12_2: %.2f GB/s\n", bytes / observer_time / 1e9);
+    std::printf("frame store entry 12_2 alone: %.2f GB/s\n", bytes / store_time / 1e9);
+    std::printf("time ratio observer / memcpy: %.2f (goal at most 1.2)\n", observer_time / copy);
+    std::printf("time ratio observer / frame store entry: %.2f\n", observer_time / store_time);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Command 27: the command hub creates the frame channel of the ident (shared-memory command 11)
+// and answers its reader information. The engine handle is not used: the ident alone names the
+// channel.
+
+#include <fmt/format.h>
+
+#include "live_adapter_glue/command_answers.hpp"
+#include "live_adapter_glue/copy_different_proto.hpp"
+#include "vidoz_rtc_engine.hpp"
+#include "vidoz_shared_memory_command.hpp"
+
+namespace vidoz_adapter {
+
+ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
+    const ToVidoz27AllocSharedMemoryRequest& request) {
+    using Response = ToVidoz27AllocSharedMemoryResponse;
+    using live_adapter_glue::answer_failed;
+    using live_adapter_glue::copy_different_proto;
+    constexpr auto kEither = &Response::to_vidoz_response_either_state_data_27;
+    const auto reply = exchange_shared_memory_command<1>(request);
+    if (!reply) return answer_failed(kEither, reply.error());
+    const auto* answer = answered_case<1>(*reply, "to_shared_memory_response_either_state_data_11");
+    if (!answer)
+        return answer_failed(kEither, "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_11_NOT_SET err");
+    const auto& state = *answer->to_shared_memory_response_either_state_data_11;
+    Response response;
+    std::int32_t code = 0;
+    if (state.index() == 0) {
+        code = copy_different_proto(&std::get<0>(state).value,
+                                    &live_adapter_glue::answer_success(response, kEither));
+    } else {
+        (response.*kEither).emplace(std::in_place_index<1>);
+        code = copy_different_proto(&std::get<1>(state).value,
+                                    &std::get<1>(*(response.*kEither)).value);
+    }
+    if (code != 0)
+        return answer_failed(
+            kEither, fmt::format("copy_different_proto err: {}, source: {}, target: {}", code,
+                                 (*reply)->debug_text(), response.debug_text()));
+    return response;
+}
+
+}  // namespace vidoz_adapter
