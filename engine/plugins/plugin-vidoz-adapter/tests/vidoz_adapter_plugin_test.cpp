@@ -24,6 +24,7 @@
 
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "screen_segment_writer.hpp"
 #include "test_support.hpp"
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
@@ -1230,36 +1231,6 @@ std::string capture(std::uint64_t engine, std::int32_t track, std::optional<bool
             to_vidoz_response_either_state_data_47);
 }
 
-// Byte n of the test's screen image.
-std::uint8_t screen_byte(std::size_t n) { return static_cast<std::uint8_t>(n * 7 + 3); }
-
-// Another process publishes a width x height image as the raw screen segment of the engine and
-// track, in the segment layout: width and height (u32), the pixels, the end marker.
-void write_screen_segment(std::uint64_t engine, std::uint32_t track, int width, int height) {
-    test_support::ScratchDirectory scratch;
-    test_support::write_text(scratch / "writer.py", R"(import mmap, os, struct, sys
-name, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-pixels = bytes((n * 7 + 3) % 256 for n in range(width * height * 4))
-size = 8 + len(pixels) + 4
-fd = os.open('/dev/shm/' + name, os.O_CREAT | os.O_RDWR | os.O_TRUNC, 0o600)
-os.ftruncate(fd, size)
-segment = mmap.mmap(fd, size)
-segment[0:8] = struct.pack('=II', width, height)
-segment[8:8 + len(pixels)] = pixels
-segment[8 + len(pixels):size] = struct.pack('=I', 0xA5A5A5A5)
-segment.close()
-os.close(fd)
-print('written')
-)");
-    const std::string name = fmt::format("veltrano_screen_{:x}_{}", engine, track);
-    EXPECT_EQ(test_support::run_command(
-                  fmt::format("python3 {} {} {} {}", scratch / "writer.py", name, width, height)),
-              "written\n");
-}
-void remove_screen_segment(std::uint64_t engine, std::uint32_t track) {
-    std::filesystem::remove(fmt::format("/dev/shm/veltrano_screen_{:x}_{}", engine, track));
-}
-
 // Threads of this process that run a custom capture.
 int capture_threads() {
     int count = 0;
@@ -1273,8 +1244,8 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
     ASSERT_NE(engine, 0u);
     const auto track = create_track(engine);
     ASSERT_EQ(track, (std::variant<std::int32_t, std::string>{1}));
-    write_screen_segment(engine, 1, 8, 4);
-    write_screen_segment(engine, 0, 2, 2);
+    screen_segment::write(engine, 1, 8, 4);
+    screen_segment::write(engine, 0, 2, 2);
     vidoz::standin::clear_pushed_frames();
     testing::internal::CaptureStdout();
     EXPECT_EQ(capture(engine, 1, std::nullopt), "Success") << "no enable starts";
@@ -1301,8 +1272,8 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
         EXPECT_EQ(frame.height, 2);
     }
     ASSERT_EQ(free_engine(engine), "Success");
-    remove_screen_segment(engine, 1);
-    remove_screen_segment(engine, 0);
+    screen_segment::remove(engine, 1);
+    screen_segment::remove(engine, 0);
     for (const char* line : {
              "[vidoz_rtc_engine_47_custom_video_capture][fn:c_47_custom_video_capture]start "
              "custom capture, track_id:1, fps:60, interval_ms:16, key:",
@@ -1322,13 +1293,13 @@ TEST(VidozAdapterCustomCapture, PushedFramesHoldTheSegmentsBytesInBgraWithTheEng
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
     ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
-    write_screen_segment(engine, 1, 16, 8);
+    screen_segment::write(engine, 1, 16, 8);
     vidoz::standin::clear_pushed_frames();
     ASSERT_EQ(capture(engine, 1, true), "Success");
     ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
     ASSERT_EQ(capture(engine, 1, false), "Success");
     std::vector<std::uint8_t> expected(16 * 8 * 4);
-    for (std::size_t n = 0; n < expected.size(); ++n) expected[n] = screen_byte(n);
+    for (std::size_t n = 0; n < expected.size(); ++n) expected[n] = screen_segment::pixel_byte(n);
     const auto frames = vidoz::standin::pushed_frames();
     ASSERT_FALSE(frames.empty());
     for (const auto& frame : frames) {
@@ -1340,7 +1311,7 @@ TEST(VidozAdapterCustomCapture, PushedFramesHoldTheSegmentsBytesInBgraWithTheEng
         EXPECT_EQ(frame.pixels, expected);
     }
     // Without a segment nothing is pushed, and the capture still stops.
-    remove_screen_segment(engine, 1);
+    screen_segment::remove(engine, 1);
     const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
     ASSERT_EQ(capture(engine, 1, true), "Success");
     ASSERT_EQ(capture(engine, 1, false), "Success");
@@ -1413,8 +1384,8 @@ TEST(VidozAdapterCustomCapture, FrameRatesTracksAndEngineChecks) {
 TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
-    write_screen_segment(engine, 1, 4, 4);
-    write_screen_segment(engine, 2, 4, 4);
+    screen_segment::write(engine, 1, 4, 4);
+    screen_segment::write(engine, 2, 4, 4);
     ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
     ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{2}));
     vidoz::standin::clear_pushed_frames();
@@ -1434,8 +1405,8 @@ TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
     ASSERT_NE(next, 0u);
     EXPECT_EQ(capture_threads(), 0);
     EXPECT_EQ(free_engine(next), "Success");
-    remove_screen_segment(engine, 1);
-    remove_screen_segment(engine, 2);
+    screen_segment::remove(engine, 1);
+    screen_segment::remove(engine, 2);
 }
 
 TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
