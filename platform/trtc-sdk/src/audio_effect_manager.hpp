@@ -5,20 +5,17 @@
 // are logged as such.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "trtc_sdk/trtc_cloud.hpp"
+#include "wav_tracks/track_player.hpp"
 
 namespace trtc::standin {
 
-class AudioEffectManager final : public ITXAudioEffectManager {
+class AudioEffectManager final : public ITXAudioEffectManager, wav_tracks::TrackPlayer::Listener {
   public:
     explicit AudioEffectManager(std::uint64_t cloud_number);
     ~AudioEffectManager() override;
@@ -26,6 +23,7 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     AudioEffectManager& operator=(const AudioEffectManager&) = delete;
 
     void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) override;
+    void setPreloadObserver(ITXMusicPreloadObserver* observer) override;
     void startPlayMusic(AudioMusicParam musicParam) override;
     void stopPlayMusic(std::int32_t id) override;
     void pausePlayMusic(std::int32_t id) override;
@@ -44,37 +42,25 @@ class AudioEffectManager final : public ITXAudioEffectManager {
     // Stops every track: nothing is reported afterwards.
     void stop_all();
 
+    // The observers set for music `id` and for preloading, or null.
+    ITXMusicPlayObserver* observer_of(std::int32_t id);
+    ITXMusicPreloadObserver* preload_observer();
+
   private:
-    using Clock = std::chrono::steady_clock;
-    struct Track {
-        std::int64_t start_ms = 0;
-        std::int64_t end_ms = 0;
-        std::int32_t loops_left = 0;
-        std::int64_t position_ms = 0;  // at `since`, while playing
-        Clock::time_point since;
-        bool paused = false;
-        bool stopping = false;
-        float speed = 1.0F;
-        std::thread player;
-    };
     // Marks a call as running; logs when it meets another.
     class CallGuard;
     void log(const std::string& text) const;
-    // The position now; call under lock_.
-    static std::int64_t position_of(const Track& track, Clock::time_point now);
-    void play(std::int32_t id, std::shared_ptr<Track> track);
-    // A track that ended by itself lets its thread go, so that none is left unjoined while the
-    // cloud lives on.
-    void let_go(std::int32_t id, const std::shared_ptr<Track>& track);
-    void end_track(std::int32_t id);
-    ITXMusicPlayObserver* observer_of(std::int32_t id);
+    void track_started(std::int32_t id, bool readable) override;
+    void track_progress(std::int32_t id, std::int64_t position_ms, std::int64_t end_ms) override;
+    void track_completed(std::int32_t id) override;
 
     const std::uint64_t cloud_number_;
     std::atomic<int> calls_in_flight_{0};
     std::mutex lock_;
-    std::condition_variable wake_;
     std::map<std::int32_t, ITXMusicPlayObserver*> observers_;
-    std::map<std::int32_t, std::shared_ptr<Track>> tracks_;
+    ITXMusicPreloadObserver* preload_observer_ = nullptr;
+    // Last: its tracks stop before the observers go.
+    wav_tracks::TrackPlayer tracks_{*this};
 };
 
 }  // namespace trtc::standin

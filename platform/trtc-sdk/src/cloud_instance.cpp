@@ -39,6 +39,11 @@ SubClouds& sub_clouds() {
 
 std::string text_of(const char* text) { return text ? text : ""; }
 
+// The message of a publishing task's report: empty on success.
+std::string publish_message(std::int32_t code) {
+    return code == 0 ? std::string() : fmt::format("publishing failed: {}", code);
+}
+
 std::string room_key(std::uint32_t room_id, const char* str_room_id) {
     return room_id != 0 ? fmt::format("#{}", room_id) : fmt::format("'{}'", text_of(str_room_id));
 }
@@ -340,7 +345,8 @@ void CloudInstance::startPublishMediaStream(TRTCPublishTarget* target,
         }
     }
     report([task, code](ITRTCCloudCallback& callback) {
-        callback.onStartPublishMediaStream(task.c_str(), code);
+        callback.onStartPublishMediaStream(task.c_str(), code, publish_message(code).c_str(),
+                                           nullptr);
     });
 }
 
@@ -355,7 +361,8 @@ void CloudInstance::updatePublishMediaStream(const char* taskId, TRTCPublishTarg
         if (code == 0 && !publish_tasks_.contains(task)) code = ERR_PUBLISH_TASK_UNKNOWN;
     }
     report([task, code](ITRTCCloudCallback& callback) {
-        callback.onUpdatePublishMediaStream(task.c_str(), code);
+        callback.onUpdatePublishMediaStream(task.c_str(), code, publish_message(code).c_str(),
+                                            nullptr);
     });
 }
 
@@ -368,7 +375,8 @@ void CloudInstance::stopPublishMediaStream(const char* taskId) {
         if (publish_tasks_.erase(task) == 0) code = ERR_PUBLISH_TASK_UNKNOWN;
     }
     report([task, code](ITRTCCloudCallback& callback) {
-        callback.onStopPublishMediaStream(task.c_str(), code);
+        callback.onStopPublishMediaStream(task.c_str(), code, publish_message(code).c_str(),
+                                          nullptr);
     });
 }
 
@@ -888,6 +896,46 @@ std::string CloudInstance::callExperimentalAPI(const char* json) {
 const char* CloudInstance::getSDKVersion() {
     log("getSDKVersion");
     return kVersion;
+}
+
+void CloudInstance::report_probe(std::function<void(ITRTCCloudCallback&)> report_one) {
+    report([report_one](ITRTCCloudCallback& callback) { report_one(callback); });
+}
+
+void CloudInstance::report_music_probe(std::int32_t id,
+                                       std::function<void(ITXMusicPlayObserver&)> report_one) {
+    events_.post([this, id, report_one] {
+        if (ITXMusicPlayObserver* observer = effects_.observer_of(id)) report_one(*observer);
+    });
+}
+
+void CloudInstance::report_preload_probe(std::function<void(ITXMusicPreloadObserver&)> report_one) {
+    events_.post([this, report_one] {
+        if (ITXMusicPreloadObserver* observer = effects_.preload_observer()) report_one(*observer);
+    });
+}
+
+namespace {
+
+template <class Report>
+void each_live_sub_cloud(const Report& report) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    for (const auto& cloud : clouds.live) report(*cloud);
+}
+
+}  // namespace
+
+void report_room_event(std::function<void(ITRTCCloudCallback&)> report) {
+    each_live_sub_cloud([&](CloudInstance& cloud) { cloud.report_probe(report); });
+}
+
+void report_music_event(std::int32_t id, std::function<void(ITXMusicPlayObserver&)> report) {
+    each_live_sub_cloud([&](CloudInstance& cloud) { cloud.report_music_probe(id, report); });
+}
+
+void report_preload_event(std::function<void(ITXMusicPreloadObserver&)> report) {
+    each_live_sub_cloud([&](CloudInstance& cloud) { cloud.report_preload_probe(report); });
 }
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }

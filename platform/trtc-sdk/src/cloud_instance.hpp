@@ -104,6 +104,11 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::string callExperimentalAPI(const char* json) override;
     const char* getSDKVersion() override;
 
+    // The probe's reports (trtc_standin_probe.hpp), on the event thread.
+    void report_probe(std::function<void(ITRTCCloudCallback&)> report);
+    void report_music_probe(std::int32_t id, std::function<void(ITXMusicPlayObserver&)> report);
+    void report_preload_probe(std::function<void(ITXMusicPreloadObserver&)> report);
+
   private:
     void notice_remote_enter(const std::string& user) override;
     void notice_remote_leave(const std::string& user) override;

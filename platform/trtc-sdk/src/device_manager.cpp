@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "call_log.hpp"
-#include "wav_file.hpp"
+#include "wav_tracks/wav_file.hpp"
 
 namespace trtc::standin {
 
@@ -169,7 +169,7 @@ std::int32_t DeviceManager::stopMicDeviceTest() {
 std::int32_t DeviceManager::startSpeakerDeviceTest(const char* filePath) {
     const std::string path = filePath ? filePath : "";
     log("startSpeakerDeviceTest path: " + path);
-    if (!wav_duration_ms(path)) return kMissingFile;
+    if (!wav_tracks::wav_duration_ms(path)) return kMissingFile;
     std::lock_guard guard(lock_);
     speaker_test_ = true;
     return 0;

@@ -33,13 +33,16 @@ class Recorder : public trtc::ITRTCCloudCallback {
         add("role " + std::to_string(code));
     }
     void onRemoteUserEnterRoom(const char* user) override { add(std::string("+") + user); }
-    void onStartPublishMediaStream(const char* task, std::int32_t code) override {
+    void onStartPublishMediaStream(const char* task, std::int32_t code, const char*,
+                                   void*) override {
         add("publish " + std::string(task) + " " + std::to_string(code));
     }
-    void onUpdatePublishMediaStream(const char* task, std::int32_t code) override {
+    void onUpdatePublishMediaStream(const char* task, std::int32_t code, const char*,
+                                    void*) override {
         add("update " + std::string(task) + " " + std::to_string(code));
     }
-    void onStopPublishMediaStream(const char* task, std::int32_t code) override {
+    void onStopPublishMediaStream(const char* task, std::int32_t code, const char*,
+                                  void*) override {
         add("stop " + std::string(task) + " " + std::to_string(code));
     }
     void onRemoteUserLeaveRoom(const char* user, std::int32_t) override {

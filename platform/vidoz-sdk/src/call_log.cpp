@@ -18,6 +18,16 @@ void CallLog::append(std::string line) {
         file << line << '\n';
     }
     lines_.push_back(std::move(line));
+    appended_.notify_all();
+}
+
+bool CallLog::wait_for_line(const std::string& text, std::chrono::milliseconds timeout) {
+    std::unique_lock guard(lock_);
+    return appended_.wait_for(guard, timeout, [&] {
+        for (const std::string& line : lines_)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    });
 }
 
 std::vector<std::string> CallLog::snapshot() const {
@@ -37,5 +47,8 @@ void CallLog::set_file(std::string path) {
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }
 void clear_call_log() { CallLog::instance().clear(); }
+bool wait_for_call_log_line(const std::string& text, int timeout_ms) {
+    return CallLog::instance().wait_for_line(text, std::chrono::milliseconds(timeout_ms));
+}
 
 }  // namespace vidoz::standin

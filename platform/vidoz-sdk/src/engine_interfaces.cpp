@@ -2,39 +2,20 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "call_log.hpp"
+#include "media_devices.hpp"
 
 namespace vidoz::standin {
 
 namespace {
 
-struct Device {
-    const char* kind;
-    const char* name;
-    const char* id;
-};
-
-constexpr std::array kDevices{
-    Device{"video", "Stand-in Camera A", "standin-camera-a"},
-    Device{"video", "Stand-in Camera B", "standin-camera-b"},
-    Device{"playback", "Stand-in Speaker", "standin-speaker"},
-    Device{"recording", "Stand-in Microphone", "standin-microphone"},
-};
-
 int record(std::string line, int code) {
     CallLog::instance().append(fmt::format("{} -> {}", line, code));
     return code;
-}
-
-void copy_text(char* buffer, std::string_view text) {
-    const std::size_t length = std::min(text.size(), std::size_t{rtc::MAX_DEVICE_ID_LENGTH - 1});
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
 }
 
 // The text for the log of an id buffer that may lack its terminator.
@@ -45,40 +26,16 @@ std::string id_text(const char* id) {
     return std::string(id, length);
 }
 
-class Collection final : public rtc::IDeviceCollection {
-  public:
-    explicit Collection(const char* kind) {
-        for (const Device& device : kDevices)
-            if (std::string_view(device.kind) == kind) devices_.push_back(&device);
-    }
-    void release() override { delete this; }
-    int getCount() override { return static_cast<int>(devices_.size()); }
-    int getDevice(int index, char name[rtc::MAX_DEVICE_ID_LENGTH],
-                  char id[rtc::MAX_DEVICE_ID_LENGTH]) override {
-        if (!name || !id || index < 0 || index >= getCount()) return -ERR_INVALID_ARGUMENT;
-        copy_text(name, devices_[index]->name);
-        copy_text(id, devices_[index]->id);
-        return 0;
-    }
-    int getDefaultDevice(char name[rtc::MAX_DEVICE_ID_LENGTH],
-                         char id[rtc::MAX_DEVICE_ID_LENGTH]) override {
-        return getDevice(0, name, id);
-    }
-
-  private:
-    std::vector<const Device*> devices_;
-};
-
 // What both device managers do: enumerate, set and read the current device of a kind.
 class DeviceKinds {
   protected:
     explicit DeviceKinds(std::shared_ptr<RtcEngineImpl> engine) : engine_(std::move(engine)) {}
 
-    rtc::IDeviceCollection* enumerate(const char* kind) {
+    DeviceCollection* enumerate(const char* kind, const char* group) {
         int code = 0;
         auto guard = engine_->usable(code);
         record(fmt::format("enumerateDevices {}", kind), code);
-        return code == 0 ? new Collection(kind) : nullptr;
+        return code == 0 ? new DeviceCollection(kind, group) : nullptr;
     }
     int set(const char* kind, const char* id) {
         int code = 0;
@@ -95,7 +52,34 @@ class DeviceKinds {
         const std::string line = fmt::format("getDevice {}", kind);
         if (code != 0) return record(line, code);
         if (!id) return record(line, -ERR_INVALID_ARGUMENT);
-        copy_text(id, engine_->device(kind));
+        const std::string& current = engine_->device(kind);
+        std::memcpy(id, current.c_str(), current.size() + 1);
+        return record(line, 0);
+    }
+    // A device volume of 0 to 255 or a mute, set or read under the devices' lock.
+    int set_level(const std::string& line, int AudioLevels::*level, int value) {
+        int code = 0;
+        auto guard = engine_->usable(code);
+        if (code != 0) return record(line, code);
+        if (value < 0 || value > 255) return record(line, -ERR_INVALID_ARGUMENT);
+        MediaDevices::instance().with_levels([&](AudioLevels& levels) { levels.*level = value; });
+        return record(line, 0);
+    }
+    template <class T>
+    int get_level(const std::string& line, T AudioLevels::*level, T* out) {
+        int code = 0;
+        auto guard = engine_->usable(code);
+        if (code != 0) return record(line, code);
+        if (!out) return record(line, -ERR_INVALID_ARGUMENT);
+        *out = MediaDevices::instance().with_levels(
+            [&](AudioLevels& levels) { return levels.*level; });
+        return record(line, 0);
+    }
+    int set_mute(const std::string& line, bool AudioLevels::*mute, bool value) {
+        int code = 0;
+        auto guard = engine_->usable(code);
+        if (code != 0) return record(line, code);
+        MediaDevices::instance().with_levels([&](AudioLevels& levels) { levels.*mute = value; });
         return record(line, 0);
     }
 
@@ -108,7 +92,9 @@ class VideoDeviceManager final : public rtc::IVideoDeviceManager, DeviceKinds {
     explicit VideoDeviceManager(std::shared_ptr<RtcEngineImpl> engine)
         : DeviceKinds(std::move(engine)) {}
     void release() override { delete this; }
-    rtc::IDeviceCollection* enumerateVideoDevices() override { return enumerate("video"); }
+    rtc::IVideoDeviceCollection* enumerateVideoDevices() override {
+        return enumerate("video", "video");
+    }
     int setDevice(const char id[rtc::MAX_DEVICE_ID_LENGTH]) override { return set("video", id); }
     int getDevice(char id[rtc::MAX_DEVICE_ID_LENGTH]) override { return get("video", id); }
 };
@@ -118,8 +104,12 @@ class AudioDeviceManager final : public rtc::IAudioDeviceManager, DeviceKinds {
     explicit AudioDeviceManager(std::shared_ptr<RtcEngineImpl> engine)
         : DeviceKinds(std::move(engine)) {}
     void release() override { delete this; }
-    rtc::IDeviceCollection* enumeratePlaybackDevices() override { return enumerate("playback"); }
-    rtc::IDeviceCollection* enumerateRecordingDevices() override { return enumerate("recording"); }
+    rtc::IAudioDeviceCollection* enumeratePlaybackDevices() override {
+        return enumerate("playback", "audio");
+    }
+    rtc::IAudioDeviceCollection* enumerateRecordingDevices() override {
+        return enumerate("recording", "audio");
+    }
     int setPlaybackDevice(const char id[rtc::MAX_DEVICE_ID_LENGTH]) override {
         return set("playback", id);
     }
@@ -131,6 +121,34 @@ class AudioDeviceManager final : public rtc::IAudioDeviceManager, DeviceKinds {
     }
     int getRecordingDevice(char id[rtc::MAX_DEVICE_ID_LENGTH]) override {
         return get("recording", id);
+    }
+    int setPlaybackDeviceVolume(int volume) override {
+        return set_level(fmt::format("setPlaybackDeviceVolume volume={}", volume),
+                         &AudioLevels::playback_volume, volume);
+    }
+    int getPlaybackDeviceVolume(int* volume) override {
+        return get_level("getPlaybackDeviceVolume", &AudioLevels::playback_volume, volume);
+    }
+    int setPlaybackDeviceMute(bool mute) override {
+        return set_mute(fmt::format("setPlaybackDeviceMute mute={}", mute),
+                        &AudioLevels::playback_mute, mute);
+    }
+    int getPlaybackDeviceMute(bool* mute) override {
+        return get_level("getPlaybackDeviceMute", &AudioLevels::playback_mute, mute);
+    }
+    int setRecordingDeviceVolume(int volume) override {
+        return set_level(fmt::format("setRecordingDeviceVolume volume={}", volume),
+                         &AudioLevels::recording_volume, volume);
+    }
+    int getRecordingDeviceVolume(int* volume) override {
+        return get_level("getRecordingDeviceVolume", &AudioLevels::recording_volume, volume);
+    }
+    int setRecordingDeviceMute(bool mute) override {
+        return set_mute(fmt::format("setRecordingDeviceMute mute={}", mute),
+                        &AudioLevels::recording_mute, mute);
+    }
+    int getRecordingDeviceMute(bool* mute) override {
+        return get_level("getRecordingDeviceMute", &AudioLevels::recording_mute, mute);
     }
 };
 
@@ -179,10 +197,7 @@ class Parameter final : public rtc::IVidozParameter {
 }  // namespace
 
 const char* known_device(const char* kind, const char* id) {
-    if (!id || strnlen(id, rtc::MAX_DEVICE_ID_LENGTH) == rtc::MAX_DEVICE_ID_LENGTH) return nullptr;
-    for (const Device& device : kDevices)
-        if (std::string_view(device.kind) == kind && std::string_view(device.id) == id) return id;
-    return nullptr;
+    return MediaDevices::instance().known(kind, id) ? id : nullptr;
 }
 
 IInterface* make_interface(std::shared_ptr<RtcEngineImpl> engine, INTERFACE_ID_TYPE iid) {

@@ -10,6 +10,7 @@
 
 #include "call_log.hpp"
 #include "engine_interfaces.hpp"
+#include "media_devices.hpp"
 #include "option_text.hpp"
 #include "screen_sources.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
@@ -64,9 +65,11 @@ bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
 }  // namespace
 
 RtcEngineImpl::RtcEngineImpl() {
-    devices_["video"] = "standin-camera-a";
-    devices_["playback"] = "standin-speaker";
-    devices_["recording"] = "standin-microphone";
+    // Each kind's current device starts as the machine's default one.
+    for (const char* kind : {"video", "playback", "recording"}) {
+        MediaDevice device;
+        if (MediaDevices::instance().default_device(kind, device) == 0) devices_[kind] = device.id;
+    }
 }
 
 RtcEngineImpl::~RtcEngineImpl() { shut_down(); }
@@ -122,6 +125,8 @@ void RtcEngineImpl::shut_down() {
     }
     cameras.clear();
     remote_videos.clear();
+    effects_.stop_all();
+    mixing_.stop();
     sink_.set_observer(nullptr);
     events_.stop();
 }

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio_effects.hpp"
+#include "audio_mixing.hpp"
 #include "capture_thread.hpp"
 #include "event_thread.hpp"
 #include "frame_sink.hpp"
@@ -115,6 +117,35 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The media engine's pushVideoFrame: checks the frame and the track, records the frame and
     // loops it back to the observer as a capture frame of the custom source.
     int push_custom_frame(const media::base::ExternalVideoFrame* frame, video_track_id_t track);
+    int adjustUserPlaybackSignalVolume(uid_t uid, int volume) override;
+    int adjustRecordingSignalVolume(int volume) override;
+    int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
+                                         const rtc::RtcConnection& connection) override;
+    int adjustRecordingSignalVolumeEx(int volume, const rtc::RtcConnection& connection) override;
+    int startAudioMixing(const char* filePath, bool loopback, int cycle) override;
+    int startAudioMixing(const char* filePath, bool loopback, int cycle, int startPos) override;
+    int pauseAudioMixing() override;
+    int resumeAudioMixing() override;
+    int stopAudioMixing() override;
+    int preloadEffect(int soundId, const char* filePath, int startPos) override;
+    int playEffect(int soundId, const char* filePath, int loopCount, double pitch, double pan,
+                   int gain, bool publish, int startPos) override;
+    int pauseEffect(int soundId) override;
+    int pauseAllEffects() override;
+    int resumeEffect(int soundId) override;
+    int stopEffect(int soundId) override;
+    int stopAllEffects() override;
+    int unloadEffect(int soundId) override;
+    int unloadAllEffects() override;
+    int setEffectsVolume(int volume) override;
+    int getEffectsVolume() override;
+    int setVolumeOfEffect(int soundId, int volume) override;
+    int getVolumeOfEffect(int soundId) override;
+    int setEffectPosition(int soundId, int pos) override;
+    int getEffectCurrentPosition(int soundId) override;
+    int getEffectDuration(const char* filePath) override;
+    int pauseAllChannelMediaRelay() override;
+    int resumeAllChannelMediaRelay() override;
 
     // For the queried interfaces: the checks and the state they share with the engine.
     std::unique_lock<std::mutex> usable(int& code);
@@ -161,6 +192,11 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The users named by VIDOZ_STANDIN_REMOTE_VIDEO_USERS start sending on the channel; under
     // the lock.
     void start_configured_remote_videos(const std::string& channel);
+    // Report an effect or the mixed file that played to its end, on the event thread.
+    void post_effect_finished(int sound_id);
+    void post_mixing_finished();
+    // The handler, null once released.
+    rtc::IRtcEngineEventHandler* live_handler();
 
     mutable std::mutex lock_;
     bool initialized_ = false;
@@ -186,6 +222,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The render thread of each remote user sending video, by channel and user.
     std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos_;
     EventThread events_;
+    // After the event thread: they stop before it goes.
+    AudioEffects effects_{[this](int sound_id) { post_effect_finished(sound_id); }};
+    AudioMixing mixing_{[this] { post_mixing_finished(); }};
 };
 
 }  // namespace vidoz::standin

@@ -49,11 +49,12 @@ class LiveEngineClient {
     this.port = port;
     this.peer = peer;
     this.M = packetMessage();
+    this.renders = [];  // the Tencent render commands received, each answered
+    this.answers = new Map();  // answers by context, not yet taken
   }
 
-  // Sends the request in the envelope's field under the context; resolves with the answer's
-  // bytes and its decoded object.
-  async request(context, field, request, ms = 30000) {
+  // Sends the request in the envelope's field under the context to the engine.
+  send(context, field, request) {
     const M = this.M;
     this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
       client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
@@ -61,8 +62,54 @@ class LiveEngineClient {
       context_id: context, code_enum_type_data: 2, target_type_info: 0,
       to_target_data: { [field]: request },
     })).finish()));
+  }
+
+  // Sends the request; resolves with its answer's bytes and decoded object.
+  async request(context, field, request, ms = 30000) {
+    this.send(context, field, request);
+    return this.answerOf(context, ms);
+  }
+
+  // Takes the next message: a render command to this page is answered and kept, any other
+  // message is kept as the answer under its context.
+  async pump(ms = 30000) {
     const { data } = await this.peer.next(ms);
-    return { data, answer: M.toObject(M.decode(data), { longs: String }) };
+    const answer = this.M.toObject(this.M.decode(data), { longs: String });
+    if (answer.to_target_data?.to_tencent_live_render_request_data) {
+      this.answerRender(answer);
+      this.renders.push(answer.to_target_data.to_tencent_live_render_request_data);
+    } else {
+      this.answers.set(answer.context_id, { data, answer });
+    }
+  }
+
+  async answerOf(context, ms = 30000) {
+    while (!this.answers.has(context)) await this.pump(ms);
+    const found = this.answers.get(context);
+    this.answers.delete(context);
+    return found;
+  }
+
+  // The first render command received that `test` accepts.
+  async renderWhere(test, ms = 30000) {
+    while (!this.renders.some(test)) await this.pump(ms);
+    return this.renders.find(test);
+  }
+
+  // As the render page (client type 1): answers a Tencent render command with its success,
+  // under the command's identifier, to its sender.
+  answerRender(packet) {
+    const M = this.M;
+    const render = packet.to_target_data.to_tencent_live_render_request_data;
+    const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
+    const number = /_(\d+)_response$/.exec(alternative)[1];
+    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
+      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
+      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.port } },
+      context_id: packet.context_id, code_enum_type_data: 2, target_client_info: packet.client_info,
+      to_target_data: { to_tencent_live_render_response_data: {
+        [alternative]: { [`success_render_${number}_response`]: {} } } },
+    })).finish()));
   }
 
   close() { return this.peer.close(); }

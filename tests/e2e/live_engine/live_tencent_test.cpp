@@ -7,9 +7,11 @@
 // wrote it; the experimental call's text is the one Node writes for the same object.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
+#include "line_process.hpp"
 #include "live_engine_run.hpp"
 
 namespace {
@@ -42,3 +44,29 @@ TEST(LiveTencent, EachCommandReachesTheCloudInOrderAndTheExperimentalTextIsNodes
 }
 
 }  // namespace
+
+// The Tencent events at the page: the engine (client type 0) sends each as a render command to
+// the page (client type 1), which here is the interface's own client: entering a room gives
+// command 12 with its duration, a stand-in peer of another process joining with its camera gives
+// 13 and 14, each stamped with the root and the instance, and the page's answers are logged.
+TEST(LiveTencent, RoomEventsReachThePageAsStampedRenderCommands) {
+    test_support::ScratchDirectory scratch;
+    const std::string rooms = scratch / "rooms";
+    test_support::LineProcess service({TRTC_ROOM_SERVICE_PROGRAM, rooms});
+    ASSERT_FALSE(service.wait_line("listening ").empty());
+    setenv("TRTC_ROOM_SERVICE_DIR", rooms.c_str(), 1);
+    setenv("TRTC_ROOM_PEER", TRTC_ROOM_PEER_PROGRAM, 1);
+    const auto stage = live_engine_e2e::live_stage(
+        {{"plugin-command-hub", COMMAND_HUB_PLUGIN}, {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
+    const live_engine_e2e::ClientRun run =
+        live_engine_e2e::run_with_client(*stage, "tencent_render_events_client.js");
+    unsetenv("TRTC_ROOM_SERVICE_DIR");
+    ASSERT_FALSE(run.host.timed_out) << run.host.out;
+    for (const char* line : {"=== render 12 elapsed true engine root index 0\n",
+                             "=== render 13 student engine root index 0\n",
+                             "=== render 14 student available true engine root index 0\n"})
+        EXPECT_NE(run.client.find(line), std::string::npos) << line << run.client;
+    const std::string logs = run.host.out + live_engine_e2e::files_below(*stage);
+    EXPECT_NE(logs.find("receive to_render_response in tencent live native:"), std::string::npos);
+    EXPECT_NE(logs.find("ROnRoomEvent12Response"), std::string::npos);
+}

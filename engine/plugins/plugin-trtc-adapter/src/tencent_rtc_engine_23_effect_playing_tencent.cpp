@@ -6,6 +6,7 @@
 
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
+#include "tencent_music_handlers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
@@ -62,8 +63,10 @@ Response23 run_effect(TencentRtcInnerEngine& inner, const Choice& held) {
         case kIndex<choice::EmptyCommandEitherFieldData>:
             return answer_failed(kEither23, "kEmptyCommandEitherFieldData err");
         case kIndex<choice::MusicObserverField10Data>:
-            // The music reports go to the instance's event handler, which is not built yet.
-            return answer_failed(kEither23, "setMusicObserver err: no music handler");
+            effects->setMusicObserver(
+                std::get<choice::MusicObserverField10Data>(held).value.music_id,
+                inner.music_handler());
+            return success();
         case kIndex<choice::StartPlayMusicField11Data>:
             return start_music(*effects,
                                std::get<choice::StartPlayMusicField11Data>(held).value.music_info);

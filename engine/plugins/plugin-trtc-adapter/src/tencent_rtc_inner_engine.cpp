@@ -6,7 +6,9 @@
 #include <string>
 
 #include "live_adapter_glue/set_proto_closure.hpp"
+#include "tencent_event_handler.hpp"
 #include "tencent_live_logger.hpp"
+#include "tencent_music_handlers.hpp"
 #include "trtc_adapter_entries.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 
@@ -68,7 +70,7 @@ trtc::TRTCLogLevel convert_to_lite_log_level(std::uint64_t level) {
     }
 }
 
-void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine&) {
+void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root) {
     trtc::ITRTCCloud* cloud = inner.cloud();
     TencentLiveLogger::print_tencent_log_string_info(
         fmt::format("config_shared_inner_instance pointer: 0x{:X}", address_of(cloud)));
@@ -83,6 +85,13 @@ void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine
         fmt::format("plugin_g_trtc_adapter_10_1_get_log_directory_path result: {}, directory: {}",
                     code, directory));
     if (code == 0) cloud->setLogDirPath(directory.c_str());
+    const auto index = static_cast<std::uint32_t>(inner.m_instance_index);
+    inner.m_event_handler = std::make_shared<TencentEventHandler>(&root, index);
+    inner.m_music_handler = std::make_shared<TencentMusicHandler>(&root, index);
+    inner.m_preload_handler = std::make_shared<TencentPreloadHandler>(&root, index);
+    cloud->addCallback(inner.m_event_handler.get());
+    if (trtc::ITXAudioEffectManager* effects = cloud->getAudioEffectManager())
+        effects->setPreloadObserver(inner.m_preload_handler.get());
 }
 
 TencentRtcInnerEngine::Handle* alloc_inner_engine(std::uint64_t index, TencentRtcEngine* root) {

@@ -12,6 +12,9 @@
 namespace trtc_adapter {
 
 class TencentRtcEngine;
+class TencentEventHandler;
+class TencentMusicHandler;
+class TencentPreloadHandler;
 
 class TencentRtcInnerEngine {
   public:
@@ -22,6 +25,8 @@ class TencentRtcInnerEngine {
 
     trtc::ITRTCCloud* cloud() const { return m_cloud; }
     std::uint64_t instance_index() const { return m_instance_index; }
+    // The play observer that command 23 sets for a music id.
+    TencentMusicHandler* music_handler() const { return m_music_handler.get(); }
 
     // The handle that entry 21_0 gives out: it owns one reference of the inner engine.
     struct Handle {
@@ -29,8 +34,15 @@ class TencentRtcInnerEngine {
     };
 
   private:
+    friend void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root);
+
     trtc::ITRTCCloud* m_cloud = nullptr;
     std::uint64_t m_instance_index;
+    // The SDK's callbacks of this instance, made by its configuration; released after the
+    // sub-cloud is destroyed (nothing calls them then), the preload handler first.
+    std::shared_ptr<TencentEventHandler> m_event_handler;
+    std::shared_ptr<TencentMusicHandler> m_music_handler;
+    std::shared_ptr<TencentPreloadHandler> m_preload_handler;
 };
 
 // A new inner engine for the index, configured under the root, as a handle of entry 21_0.

@@ -24,6 +24,18 @@ VUDO_PLUGIN_EXPORT bool plugin_g_trtc_adapter_40_0_get_video_buffer_format_is_rg
 VUDO_PLUGIN_EXPORT std::size_t plugin_g_trtc_adapter_40_1_get_log_level_enumerate(std::size_t* out);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_40_2_get_build_info_with_proto(
     void* ctx, PluginReplyCallback reply);
+// Render commands to the interface page: an encoded CommandToTencentLiveRenderRequest, answered
+// through the reply callback later (15_0, at most once) or before returning (15_1).
+VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_trtc_adapter_15_0_web_socket_launch_to_render_request_callback(const std::uint8_t* request,
+                                                                        std::size_t request_len,
+                                                                        void* ctx,
+                                                                        PluginReplyCallback reply);
+VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_trtc_adapter_15_1_web_socket_launch_to_render_request_blocking(const std::uint8_t* request,
+                                                                        std::size_t request_len,
+                                                                        void* ctx,
+                                                                        PluginReplyCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_41_0_generate_user_signature(
     const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_45_0_create_basic_window(

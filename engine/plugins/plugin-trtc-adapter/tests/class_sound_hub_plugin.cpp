@@ -1,5 +1,6 @@
 // A test plug-in in the command hub's place that keeps only its record of stopped class
-// sounds, so that the adapter's class-sound rule can be seen across the plug-in boundary.
+// sounds, so that the adapter's class-sound rule can be seen across the plug-in boundary, and
+// refuses every request to the page: it keeps neither the request's handler nor an answer.
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -35,4 +36,15 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_command_hub_17_1_class_sound
     std::lock_guard guard(stopped_sounds().lock);
     if (stopped_sounds().idents.contains(ident)) *out_stopped = true;
     return 0;
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_command_hub_12_0_launch_wrapped_request_live_engine_callback(void*, std::int32_t,
+                                                                      const void*) {
+    return -1;
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_c_command_hub_12_1_launch_wrapped_request_live_engine_blocking(void*, std::int32_t, void*) {
+    return -1;
 }

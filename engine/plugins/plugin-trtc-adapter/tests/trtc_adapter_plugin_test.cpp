@@ -24,6 +24,7 @@
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "silent_wav.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -1511,31 +1512,9 @@ std::string effect(std::uint64_t engine, std::optional<EffectChoice> choice) {
     return result ? std::to_string(*result) : "";
 }
 
-// A PCM WAV file of `ms` milliseconds of silence (8000 samples a second, 16 bits, mono).
+// A PCM WAV file of `ms` milliseconds of silence.
 void write_wav(const std::string& path, std::uint32_t ms) {
-    const std::uint32_t data = ms * 16;
-    std::string bytes;
-    const auto add32 = [&](std::uint32_t value) {
-        for (int n = 0; n < 4; ++n) bytes.push_back(static_cast<char>(value >> (8 * n)));
-    };
-    const auto add16 = [&](std::uint16_t value) {
-        bytes.push_back(static_cast<char>(value));
-        bytes.push_back(static_cast<char>(value >> 8));
-    };
-    bytes += "RIFF";
-    add32(36 + data);
-    bytes += "WAVEfmt ";
-    add32(16);
-    add16(1);
-    add16(1);
-    add32(8000);
-    add32(16000);
-    add16(2);
-    add16(16);
-    bytes += "data";
-    add32(data);
-    bytes.append(data, '\0');
-    test_support::write_text(path, bytes);
+    ASSERT_TRUE(wav_tracks::test::write_silent_wav(path, ms)) << path;
 }
 
 TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) {
@@ -1591,8 +1570,8 @@ TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) 
              {position(8), wrapped, ""},
              {EffectChoice(effect23_choice::PreloadMusic25Data{preload}), "",
               "preloadMusic failed: " + song + ".missing"},
-             {EffectChoice(effect23_choice::MusicObserverField10Data{}),
-              "Failed: setMusicObserver err: no music handler", ""},
+             {EffectChoice(effect23_choice::MusicObserverField10Data{}), "",
+              "setMusicObserver id: 0, observer: set"},
              {std::nullopt, "Failed: EFFECT_PLAYING_EITHER_DATA_NOT_SET err", ""},
              {EffectChoice(std::in_place_index<0>), "Failed: kEmptyCommandEitherFieldData err", ""},
          }) {

@@ -42,10 +42,16 @@ VIDOZ_COMMAND_MESSAGES(26, config_loop_back_record, ConfigLoopBackRecord)
 VIDOZ_COMMAND_MESSAGES(27, alloc_shared_memory, AllocSharedMemory)
 VIDOZ_COMMAND_MESSAGES(28, enable_audio_volume_indication, EnableAudioVolumeIndication)
 VIDOZ_COMMAND_MESSAGES(29, mute_remote_stream, MuteRemoteStream)
+VIDOZ_COMMAND_MESSAGES(30, get_device_list, GetDeviceList)
+VIDOZ_COMMAND_MESSAGES(31, set_current_device, SetCurrentDevice)
+VIDOZ_COMMAND_MESSAGES(32, get_current_device, GetCurrentDevice)
+VIDOZ_COMMAND_MESSAGES(33, set_audio_volume, SetAudioVolume)
 VIDOZ_COMMAND_MESSAGES(34, set_engine_parameter, SetEngineParameter)
+VIDOZ_COMMAND_MESSAGES(35, audio_mixing_control, AudioMixingControl)
 VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfiguration)
 VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
+VIDOZ_COMMAND_MESSAGES(41, effect_control, EffectControl)
 VIDOZ_COMMAND_MESSAGES(42, get_vidoz_version, GetVidozVersion)
 VIDOZ_COMMAND_MESSAGES(43, set_vidoz_multiple_stream, SetVidozMultipleStream)
 VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
@@ -67,5 +73,8 @@ using StreamModeConfig = vidoz_client::to_vidoz_43_set_vidoz_multiple_stream::
     to_vidoz43_set_vidoz_multiple_stream_request::StreamModeConfig;
 using ChannelJoinedInfo =
     vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelJoinedInfo;
+
+using DeviceInfo = vidoz_client::to_vidoz_30_get_device_list::to_vidoz30_get_device_list_response::
+    to_vidoz30_get_device_list_response_success::DeviceInfo;
 
 }  // namespace vidoz_adapter

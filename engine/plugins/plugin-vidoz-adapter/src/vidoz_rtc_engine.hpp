@@ -39,6 +39,8 @@ class VidozRtcEngine {
 
     // Exclusive: engine creation, leaving a channel, release. Shared: every other engine command.
     static std::shared_mutex m_vidoz_engine_lock;
+    // Serialises command 41 in the process, from its request to its reply.
+    static std::mutex m_vidoz_engine_effect_lock;
 
     std::uint64_t handle() const;
 
@@ -135,8 +137,20 @@ class VidozRtcEngine {
         const ToVidoz28EnableAudioVolumeIndicationRequest& request);
     static ToVidoz29MuteRemoteStreamResponse c_29_mute_remote_stream(
         const ToVidoz29MuteRemoteStreamRequest& request);
+    static ToVidoz30GetDeviceListResponse c_30_get_device_list(
+        const ToVidoz30GetDeviceListRequest& request);
+    static ToVidoz31SetCurrentDeviceResponse c_31_set_current_device(
+        const ToVidoz31SetCurrentDeviceRequest& request);
+    static ToVidoz32GetCurrentDeviceResponse c_32_get_current_device(
+        const ToVidoz32GetCurrentDeviceRequest& request);
+    static ToVidoz33SetAudioVolumeResponse c_33_set_audio_volume(
+        const ToVidoz33SetAudioVolumeRequest& request);
     static ToVidoz34SetEngineParameterResponse c_34_set_engine_parameter(
         const ToVidoz34SetEngineParameterRequest& request);
+    static ToVidoz35AudioMixingControlResponse c_35_audio_mixing_control(
+        const ToVidoz35AudioMixingControlRequest& request);
+    static ToVidoz41EffectControlResponse c_41_effect_control(
+        const ToVidoz41EffectControlRequest& request);
     static ToVidoz36SetVideoEncodeConfigurationResponse c_36_set_video_encode_configuration(
         const ToVidoz36SetVideoEncodeConfigurationRequest& request);
     static ToVidoz37SetVideoDeviceOrientationResponse c_37_set_video_device_orientation(

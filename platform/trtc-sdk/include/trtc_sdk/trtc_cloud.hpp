@@ -26,13 +26,6 @@ class TRTC_SDK_API ITRTCScreenCaptureSourceList {
     virtual ~ITRTCScreenCaptureSourceList() = default;
 };
 
-enum TXMediaDeviceType : std::int32_t {
-    TXMediaDeviceTypeUnknown = -1,
-    TXMediaDeviceTypeMic = 0,
-    TXMediaDeviceTypeSpeaker = 1,
-    TXMediaDeviceTypeCamera = 2,
-};
-
 // Devices of one kind, or one device; texts stay valid until release, which frees it.
 class TRTC_SDK_API ITXDeviceCollection {
   public:
@@ -103,11 +96,20 @@ class TRTC_SDK_API ITXMusicPlayObserver {
     virtual void onComplete(std::int32_t id, std::int32_t errCode) = 0;
 };
 
+// Reports of preloading a track of music: its progress (100 once loaded) or its failure.
+class TRTC_SDK_API ITXMusicPreloadObserver {
+  public:
+    virtual ~ITXMusicPreloadObserver() = default;
+    virtual void onLoadProgress(std::int32_t id, std::int32_t progress) = 0;
+    virtual void onLoadError(std::int32_t id, std::int32_t errorCode) = 0;
+};
+
 // Music of one cloud, played in real time; its calls must not overlap (a call that meets
 // another is logged as such). Positions and durations are -1 for unknown music or files.
 class TRTC_SDK_API ITXAudioEffectManager {
   public:
     virtual void setMusicObserver(std::int32_t musicId, ITXMusicPlayObserver* observer) = 0;
+    virtual void setPreloadObserver(ITXMusicPreloadObserver* observer) = 0;
     virtual void startPlayMusic(AudioMusicParam musicParam) = 0;
     virtual void stopPlayMusic(std::int32_t id) = 0;
     virtual void pausePlayMusic(std::int32_t id) = 0;

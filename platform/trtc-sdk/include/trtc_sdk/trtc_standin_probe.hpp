@@ -5,6 +5,7 @@
 // the call returns.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ TRTC_SDK_API std::size_t live_sub_cloud_count();
 TRTC_SDK_API std::string socks5_proxy();
 // Events of sub-clouds made while it is on run on the caller's thread.
 TRTC_SDK_API void set_synchronous(bool synchronous);
+
+// Makes every live sub-cloud report as the vendor's cloud would, on the sub-cloud's event
+// thread: `report` runs with each added room callback, with the play observer set for music
+// `id`, or with the preload observer (a sub-cloud without one reports nothing).
+TRTC_SDK_API void report_room_event(std::function<void(ITRTCCloudCallback&)> report);
+TRTC_SDK_API void report_music_event(std::int32_t id,
+                                     std::function<void(ITXMusicPlayObserver&)> report);
+TRTC_SDK_API void report_preload_event(std::function<void(ITXMusicPreloadObserver&)> report);
 
 // The test pattern of frame `number`: pixel (x, y) in BGRA order is
 // (x + number, y + 2 * number, x ^ y, 255) modulo 256, and the first four bytes hold the frame

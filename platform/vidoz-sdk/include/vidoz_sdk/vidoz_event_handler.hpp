@@ -17,6 +17,8 @@ class IRtcEngineEventHandler {
     virtual void onLocalVideoStateChanged(media::VIDEO_SOURCE_TYPE /*source*/, int /*state*/,
                                           int /*reason*/) {}
     virtual void onError(int /*err*/, const char* /*message*/) {}
+    virtual void onAudioEffectFinished(int /*soundId*/) {}
+    virtual void onAudioMixingFinished() {}
 };
 
 class IRtcEngineEventHandlerEx : public IRtcEngineEventHandler {

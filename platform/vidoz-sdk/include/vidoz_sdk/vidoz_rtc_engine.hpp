@@ -67,6 +67,40 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int enableAudioVolumeIndication(int interval, int smooth, bool reportVad) = 0;
     virtual int muteRemoteAudioStream(uid_t uid, bool mute) = 0;
     virtual int muteRemoteVideoStream(uid_t uid, bool mute) = 0;
+    // A remote user's playback volume, 0 to 100; the recorded signal's volume, 0 to 400.
+    virtual int adjustUserPlaybackSignalVolume(uid_t uid, int volume) = 0;
+    virtual int adjustRecordingSignalVolume(int volume) = 0;
+
+    // Music mixing: one WAV file at a time, played `cycle` times (-1: until stopped) from
+    // `startPos` milliseconds; pause, resume and stop need a mixed file.
+    virtual int startAudioMixing(const char* filePath, bool loopback, int cycle) = 0;
+    virtual int startAudioMixing(const char* filePath, bool loopback, int cycle, int startPos) = 0;
+    virtual int pauseAudioMixing() = 0;
+    virtual int resumeAudioMixing() = 0;
+    virtual int stopAudioMixing() = 0;
+    // Sound effects by sound id, each from its WAV file; one that plays to its end is reported by
+    // onAudioEffectFinished. Positions and durations are milliseconds, volumes 0 to 100; the
+    // current position is negative for a sound that does not play.
+    virtual int preloadEffect(int soundId, const char* filePath, int startPos) = 0;
+    virtual int playEffect(int soundId, const char* filePath, int loopCount, double pitch,
+                           double pan, int gain, bool publish, int startPos) = 0;
+    virtual int pauseEffect(int soundId) = 0;
+    virtual int pauseAllEffects() = 0;
+    virtual int resumeEffect(int soundId) = 0;
+    virtual int stopEffect(int soundId) = 0;
+    virtual int stopAllEffects() = 0;
+    virtual int unloadEffect(int soundId) = 0;
+    virtual int unloadAllEffects() = 0;
+    virtual int setEffectsVolume(int volume) = 0;
+    virtual int getEffectsVolume() = 0;
+    virtual int setVolumeOfEffect(int soundId, int volume) = 0;
+    virtual int getVolumeOfEffect(int soundId) = 0;
+    virtual int setEffectPosition(int soundId, int pos) = 0;
+    virtual int getEffectCurrentPosition(int soundId) = 0;
+    virtual int getEffectDuration(const char* filePath) = 0;
+    // Media relay to other channels; none runs in this engine.
+    virtual int pauseAllChannelMediaRelay() = 0;
+    virtual int resumeAllChannelMediaRelay() = 0;
 
     // The dual-stream mode of the main channel; enabling is the mode ENABLE or DISABLE.
     virtual int setDualStreamMode(SIMULCAST_STREAM_MODE mode,
@@ -112,6 +146,9 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
                                        const RtcConnection& connection) = 0;
     virtual int setRemoteVideoStreamTypeEx(uid_t uid, VIDEO_STREAM_TYPE streamType,
                                            const RtcConnection& connection) = 0;
+    virtual int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
+                                                 const RtcConnection& connection) = 0;
+    virtual int adjustRecordingSignalVolumeEx(int volume, const RtcConnection& connection) = 0;
 };
 
 }  // namespace vidoz::rtc

@@ -14,7 +14,16 @@ namespace vidoz::standin {
 
 VIDOZ_SDK_API std::vector<std::string> call_log();
 VIDOZ_SDK_API void clear_call_log();
+// Waits until a line of the call log holds `text`, at most `timeout_ms`; whether one does.
+VIDOZ_SDK_API bool wait_for_call_log_line(const std::string& text, int timeout_ms);
 VIDOZ_SDK_API bool engine_alive();
+// Hot-plug of the machine's devices ("video", "playback", "recording"), seen by the collections
+// made afterwards; unplugging a kind's default device leaves it without one until it comes back.
+VIDOZ_SDK_API void plug_device(const std::string& kind, const std::string& name,
+                               const std::string& id);
+VIDOZ_SDK_API bool unplug_device(const std::string& kind, const std::string& id);
+// How often a device collection was made while another of its group (video, or audio) lived.
+VIDOZ_SDK_API int device_collection_overlaps();
 // Event and capture threads of the live engine that have not ended.
 VIDOZ_SDK_API int running_thread_count();
 

@@ -1,10 +1,10 @@
-#include "wav_file.hpp"
+#include "wav_tracks/wav_file.hpp"
 
 #include <array>
 #include <cstring>
 #include <fstream>
 
-namespace trtc::standin {
+namespace wav_tracks {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::optional<std::int64_t> wav_duration_ms(const std::string& path) {
     return std::nullopt;
 }
 
-}  // namespace trtc::standin
+}  // namespace wav_tracks

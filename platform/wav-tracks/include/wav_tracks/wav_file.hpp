@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace trtc::standin {
+namespace wav_tracks {
 
 std::optional<std::int64_t> wav_duration_ms(const std::string& path);
 
-}  // namespace trtc::standin
+}  // namespace wav_tracks
