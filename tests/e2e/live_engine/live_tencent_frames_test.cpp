@@ -25,7 +25,8 @@ TEST(LiveTencentFrames, AReaderSeesTheCameraInOrderAndCommand17AnswersOneOfItsFr
     const auto stage = live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                                     {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                                     {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
-    setenv("FRAME_READER", TENCENT_FRAME_READER, 1);
+    setenv("FRAME_READER", FRAME_READER, 1);
+    setenv("FRAME_PATTERN", "tencent", 1);
     const auto run = live_engine_e2e::run_with_client(*stage, "tencent_frames_client.js");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string& out = run.client;
@@ -33,7 +34,8 @@ TEST(LiveTencentFrames, AReaderSeesTheCameraInOrderAndCommand17AnswersOneOfItsFr
         << out;
     EXPECT_NE(answer_of(out, "preview").find("success_tencent_live_12_response"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("read camera: frames 10 size 160x90 bad 0 backwards 0\n"), std::string::npos)
+    EXPECT_NE(out.find("read camera: frames 10 size 160x90 rgba 0 bad 0 backwards 0\n"),
+              std::string::npos)
         << out;
 
     const std::string png = engine_host_e2e::read_file(stage->root() / "frames-capture.png");

@@ -1,8 +1,8 @@
 'use strict';
 // The interface's side of the live Tencent frame case: `node tencent_frames_client.js <root>`
-// with HUB_SCRIPTS, PROTO_ROOT, PROTOC and FRAME_READER (the reading program). It makes an
-// engine root (26) and one instance (25), allocates the camera's channel of instance 0 (15),
-// starts the preview (12), runs one reading process on the reader information of 15's answer,
+// with HUB_SCRIPTS, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and
+// the stand-in whose pattern it checks). It makes an engine root (26) and one instance (25),
+// allocates the camera's channel of instance 0 (15), starts the preview (12), runs one reading process on the reader information of 15's answer,
 // then captures the channel as PNG (17) into <root>/frames-capture.png. It prints every answer
 // as protoc decodes it after "=== <case name>", the reader's summary after "read camera: ", and
 // exits 0.
@@ -44,8 +44,8 @@ runClient(async () => {
     engine_pointer_info: at(engine, 0), start_data_local_preview: {} } });
 
   const hex = Buffer.from(readerInfo.encode(readerInfo.fromObject(info)).finish()).toString('hex');
-  const { stdout } = await promisify(execFile)(process.env.FRAME_READER, [hex, '10'],
-    { maxBuffer: 64 << 20 });
+  const { stdout } = await promisify(execFile)(process.env.FRAME_READER,
+    [process.env.FRAME_PATTERN, hex, '10'], { maxBuffer: 64 << 20 });
   // The reader's own summary among the frame channel library's console records.
   const summary = stdout.split('\n').filter((line) => /^(frames|stuck|error) /.test(line));
   process.stdout.write(`read camera: ${summary.join(' | ')}\n`);
