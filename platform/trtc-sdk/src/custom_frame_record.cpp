@@ -1,5 +1,8 @@
 #include "custom_frame_record.hpp"
 
+#include "call_log.hpp"
+#include "custom_frame_file.hpp"
+
 namespace trtc::standin {
 
 CustomFrameRecord& CustomFrameRecord::instance() {
@@ -11,6 +14,7 @@ void CustomFrameRecord::add(CustomFrame frame) {
     {
         std::lock_guard guard(lock_);
         ++count_;
+        write_custom_frame_file(CallLog::instance().directory(), frame, count_);
         newest_.push_back(std::move(frame));
         if (newest_.size() > kKeptCustomFrames) newest_.pop_front();
     }

@@ -1,9 +1,14 @@
 // The stand-in cloud's custom capture: frames taken only on an enabled stream and in a plain
 // memory buffer of their size, each recorded, and the big stream's looped back to the local
-// render callback on the sending thread when asked.
+// render callback on the sending thread when asked; once a log directory is set, the newest is
+// also a file there.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,4 +106,35 @@ TEST(TrtcCustomCapture, TheBigStreamLoopsBackToTheLocalRenderCallbackWhenAsked) 
     EXPECT_EQ(render.widths, (std::vector<std::uint32_t>{3}));
     EXPECT_EQ(render.threads, (std::vector<std::thread::id>{std::this_thread::get_id()}));
     trtc::getTRTCShareInstance()->destroySubCloud(cloud);
+}
+
+TEST(TrtcCustomCapture, TheNewestFrameIsAFileInTheLogDirectory) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trtc-custom-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path directory = pattern;
+    trtc::ITRTCCloud* cloud = trtc::getTRTCShareInstance()->createSubCloud();
+    cloud->enableCustomVideoCapture(trtc::TRTCVideoStreamTypeSub, true);
+    std::vector<char> first(4 * 2, 7);
+    trtc::TRTCVideoFrame frame = frame_of(first, 2, 1);
+    cloud->sendCustomVideoData(trtc::TRTCVideoStreamTypeSub, &frame);
+    EXPECT_FALSE(std::filesystem::exists(directory / "trtc-custom-frame.bgra"));
+
+    trtc::standin::clear_custom_frames();
+    cloud->setLogDirPath(directory.c_str());
+    cloud->sendCustomVideoData(trtc::TRTCVideoStreamTypeSub, &frame);
+    std::vector<char> second{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, char(0x80), char(0xFF), 0, 16};
+    frame = frame_of(second, 2, 2);
+    cloud->sendCustomVideoData(trtc::TRTCVideoStreamTypeSub, &frame);
+    cloud->setLogDirPath("");
+
+    std::ifstream file(directory / "trtc-custom-frame.bgra", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t head_end = text.find('\n');
+    ASSERT_NE(head_end, std::string::npos) << text;
+    EXPECT_NE(text.substr(0, head_end).find(" stream 2 size 2x2 count 2"), std::string::npos)
+        << text.substr(0, head_end);
+    EXPECT_EQ(text.substr(head_end + 1), std::string(second.begin(), second.end()));
+    EXPECT_FALSE(std::filesystem::exists(directory / "trtc-custom-frame.bgra.part"));
+    trtc::getTRTCShareInstance()->destroySubCloud(cloud);
+    std::filesystem::remove_all(directory);
 }

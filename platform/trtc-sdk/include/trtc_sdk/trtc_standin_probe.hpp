@@ -49,6 +49,8 @@ TRTC_SDK_API std::uint32_t pattern_frame_number(const char* pixels);
 
 // Every custom frame that a cloud took (sendCustomVideoData): the count since the last clear,
 // and the newest frames with their cloud's number, stream, size, timestamp and bytes.
+// Once a log directory is set (setLogDirPath), the newest frame is also written there as
+// "trtc-custom-frame.bgra" for tests outside the cloud's process (src/custom_frame_file.hpp).
 struct CustomFrame {
     std::uint64_t cloud = 0;
     TRTCVideoStreamType stream = TRTCVideoStreamTypeBig;
