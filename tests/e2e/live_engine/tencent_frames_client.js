@@ -2,10 +2,10 @@
 // The interface's side of the live Tencent frame case: `node tencent_frames_client.js <root>`
 // with HUB_SCRIPTS, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and
 // the stand-in whose pattern it checks). It makes an engine root (26) and one instance (25),
-// allocates the camera's channel of instance 0 (15), starts the preview (12), runs one reading process on the reader information of 15's answer,
-// then captures the channel as PNG (17) into <root>/frames-capture.png. It prints every answer
-// as protoc decodes it after "=== <case name>", the reader's summary after "read camera: ", and
-// exits 0.
+// allocates the camera's channel of instance 0 (15), starts the preview (12), runs one reading
+// process on the reader information of 15's answer, then captures the channel as PNG (17) into
+// <root>/frames-capture.png. It prints every answer as protoc decodes it after "=== <case name>",
+// the reader's summary after "read camera: ", and exits 0.
 
 const fs = require('fs');
 const path = require('path');
