@@ -58,7 +58,8 @@ TEST(LiveTencent, MediaRoomAndRecordingCommandsCallTheCloudWithConvertedValues) 
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
     live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
-    EXPECT_EQ(live_engine_e2e::answer_of(run.client, "watermark gets"), "/mark.png\n/missing\n") << run.client;
+    EXPECT_EQ(live_engine_e2e::answer_of(run.client, "watermark gets"), "/mark.png\n/missing\n")
+        << run.client;
     // Both additions show the one cached file.
     std::vector<std::string> marks;
     for (std::size_t at = cloud_log.find("setWaterMark stream: 2, source: ");
