@@ -4,13 +4,18 @@
 // first camera and of users 7 and 8 with command 27, starts the camera and joins; separate
 // reading processes then read each channel from the reader information of command 27's answer,
 // and command 25 removes user 8's channel: user 7's goes on, and command 27 makes user 8's anew.
+// Command 40 answers the camera's channel as a PNG of the stand-in's pattern.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "live_engine_run.hpp"
+#include "vidoz_sdk/vidoz_standin_probe.hpp"
+#include "vudo_image_buffer/buffered_image.hpp"
 
 namespace {
 
@@ -53,6 +58,23 @@ TEST(LiveVidozFrames, ReadersFollowEachChannelUntilCommand25RemovesIt) {
     EXPECT_NE(answer_of(out, "channel user 8 again").find("new_reader_necessary_info"),
               std::string::npos)
         << out;
+
+    // Command 40: the command hub's PNG of the camera's channel is a frame of the pattern; an
+    // empty list is the hub's empty success.
+    EXPECT_NE(answer_of(out, "capture none").find("success_vidoz_40_response"), std::string::npos)
+        << out;
+    const std::string png = engine_host_e2e::read_file(stage->root() / "frames-capture.png");
+    ASSERT_FALSE(png.empty()) << answer_of(out, "capture");
+    const auto image =
+        vudo_image_buffer::BufferedImage::from_img_buffer(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(image.has_value());
+    const std::vector<std::uint8_t> bgra = image->img_bgra_raw_buffer();
+    std::vector<std::uint8_t> expected(std::size_t{320} * 240 * 4);
+    ASSERT_EQ(bgra.size(), expected.size());
+    vidoz::standin::fill_camera_pattern(expected.data(), 320, 240, false,
+                                        vidoz::standin::camera_pattern_number(bgra.data()));
+    EXPECT_EQ(bgra, expected);
 }
 
 }  // namespace

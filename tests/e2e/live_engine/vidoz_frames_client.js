@@ -5,10 +5,12 @@
 // the first camera and of remote users 7 and 8, starts the camera and joins a channel (whose
 // users 7 and 8 send video), then runs one reading process per channel at once on the reader
 // information of command 27's answer, removes user 8's channel with command 25, reads user 7's
-// channel once more and has command 27 make user 8's anew. It prints every answer as protoc
-// decodes it after "=== <case name>", each reader's summary after "read <channel>: ", then
-// exits 0.
+// channel once more, has command 27 make user 8's anew and command 40 capture the camera's
+// channel as PNG into <root>/frames-capture.png (and an empty list of channels). It prints every
+// answer as protoc decodes it after "=== <case name>", each reader's summary after
+// "read <channel>: ", then exits 0.
 
+const fs = require('fs');
 const path = require('path');
 const { execFile } = require('child_process');
 const { promisify } = require('util');
@@ -60,5 +62,13 @@ runClient(async () => {
   await read('user 7 again', readers[1][1], 5);
   await send('channel user 8 again', { a_alloc_shared_memory_27_request: { engine_ptr: engine,
     shared_memory_field: user(8) } });
+  // The camera's channel as PNG (40), kept for the test; an empty list still reaches the hub.
+  const captured = await send('capture', { a_capture_frame_to_png_buffer_40_request: {
+    engine_ptr: engine, capturing_shared_memory_ident: [camera] } });
+  const element = captured.a_capture_frame_to_png_buffer_40_response?.success_vidoz_40_response
+    ?.image_png_array_message?.image_png_vec_result?.[0];
+  const png = element?.proto_image_png_with_rotation_buffer?.proto_image_png_buffer;
+  if (png) fs.writeFileSync(path.join(process.argv[2], 'frames-capture.png'), png);
+  await send('capture none', { a_capture_frame_to_png_buffer_40_request: { engine_ptr: engine } });
   await client.close();
 });

@@ -149,6 +149,9 @@ class VidozRtcEngine {
         const ToVidoz34SetEngineParameterRequest& request);
     static ToVidoz35AudioMixingControlResponse c_35_audio_mixing_control(
         const ToVidoz35AudioMixingControlRequest& request);
+    // Command 40: the command hub's PNG snapshots of the named frame channels.
+    static ToVidoz40CaptureFrameToPngBufferResponse c_40_capture_frame_to_png_buffer(
+        const ToVidoz40CaptureFrameToPngBufferRequest& request);
     static ToVidoz41EffectControlResponse c_41_effect_control(
         const ToVidoz41EffectControlRequest& request);
     static ToVidoz36SetVideoEncodeConfigurationResponse c_36_set_video_encode_configuration(

@@ -1,0 +1,45 @@
+// Command 40: PNG snapshots of frame channels, taken by the command hub (shared-memory command
+// 13). The engine handle travels along unused: the idents alone name the channels, and an empty
+// list still goes to the hub, which answers it.
+
+#include <fmt/format.h>
+
+#include "live_adapter_glue/command_answers.hpp"
+#include "live_adapter_glue/copy_different_proto.hpp"
+#include "vidoz_rtc_engine.hpp"
+#include "vidoz_shared_memory_command.hpp"
+
+namespace vidoz_adapter {
+
+ToVidoz40CaptureFrameToPngBufferResponse VidozRtcEngine::c_40_capture_frame_to_png_buffer(
+    const ToVidoz40CaptureFrameToPngBufferRequest& request) {
+    using Response = ToVidoz40CaptureFrameToPngBufferResponse;
+    using live_adapter_glue::answer_failed;
+    using live_adapter_glue::copy_different_proto;
+    constexpr auto kEither = &Response::to_vidoz_response_either_state_data_40;
+    const auto reply = exchange_shared_memory_command<3>(request);
+    if (!reply) return answer_failed(kEither, reply.error());
+    const auto* answer = answered_case<3>(*reply, "to_shared_memory_response_either_state_data_13");
+    if (!answer)
+        return answer_failed(kEither, "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_13_NOT_SET err");
+    const auto& state = *answer->to_shared_memory_response_either_state_data_13;
+    Response response;
+    std::int32_t code = 0;
+    // The PNG array keeps field 1; the hub's error_message arrives as debug_message.
+    if (state.index() == 0) {
+        (response.*kEither).emplace(std::in_place_index<0>);
+        code = copy_different_proto(&std::get<0>(state).value,
+                                    &std::get<0>(*(response.*kEither)).value);
+    } else {
+        (response.*kEither).emplace(std::in_place_index<1>);
+        code = copy_different_proto(&std::get<1>(state).value,
+                                    &std::get<1>(*(response.*kEither)).value);
+    }
+    if (code != 0)
+        return answer_failed(
+            kEither, fmt::format("copy_different_proto err: {}, source: {}, target: {}", code,
+                                 (*reply)->debug_text(), response.debug_text()));
+    return response;
+}
+
+}  // namespace vidoz_adapter
