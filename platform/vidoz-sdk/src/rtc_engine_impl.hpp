@@ -110,6 +110,11 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
                                const rtc::RtcConnection& connection) override;
     int setRemoteVideoStreamTypeEx(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType,
                                    const rtc::RtcConnection& connection) override;
+    int addVideoWatermark(const char* watermarkUrl, const rtc::WatermarkOptions& options) override;
+    int clearVideoWatermarks() override;
+    int addVideoWatermarkEx(const char* watermarkUrl, const rtc::WatermarkOptions& options,
+                            const rtc::RtcConnection& connection) override;
+    int clearVideoWatermarkEx(const rtc::RtcConnection& connection) override;
     video_track_id_t createCustomVideoTrack() override;
     int destroyCustomVideoTrack(video_track_id_t videoTrackId) override;
     std::int64_t getCurrentMonotonicTimeInMs() override;
@@ -181,6 +186,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The dual-stream calls of a channel (the main one when `connection` is null); under the lock.
     int set_dual_stream(const std::string& line, const rtc::RtcConnection* connection,
                         rtc::SIMULCAST_STREAM_MODE mode, const rtc::SimulcastStreamConfig& config);
+    int add_watermark(const std::string& line, const rtc::RtcConnection* connection,
+                      const char* url);
+    int clear_watermarks(const std::string& line, const rtc::RtcConnection* connection);
     int set_remote_stream(const std::string& line, const rtc::RtcConnection* connection, uid_t uid,
                           rtc::VIDEO_STREAM_TYPE type);
     // Takes the render threads of a channel's remote users out, for the caller to end after
@@ -214,6 +222,8 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // asked of each remote user.
     std::map<ChannelKey, rtc::SIMULCAST_STREAM_MODE> dual_stream_modes_;
     std::map<std::pair<ChannelKey, uid_t>, rtc::VIDEO_STREAM_TYPE> remote_stream_types_;
+    // Per channel: the image files of its watermarks, in the order added.
+    std::map<ChannelKey, std::vector<std::string>> watermarks_;
     // Custom video tracks made and not destroyed; track 0 is always there.
     std::set<video_track_id_t> custom_tracks_;
     video_track_id_t next_custom_track_ = 1;

@@ -78,6 +78,16 @@ constexpr live_engine_e2e::CommandCase kCases[] = {
     {"camera config", "success_vidoz_44_response",
      "setCameraCapturerConfiguration device=standin-camera-b format=640x480@30 "
      "followEncodeDimensionRatio=false -> 0"},
+    {"watermark ratio", "success_vidoz_39_response",
+     ".png options={visibleInPreview=true landscape=0,0 0x0 portrait=0,0 0x0 ratio=0.5,0.25,0.2 "
+     "mode=1} -> 0"},
+    {"watermark position", "success_vidoz_39_response",
+     ".png options={visibleInPreview=true landscape=1,2 30x40 portrait=3,4 50x60 ratio=0,0,0 "
+     "mode=0} -> 0"},
+    {"watermark page", "plugin_g_vidoz_adapter_60_0_image_disk_path_from_request err: ", nullptr},
+    {"watermark clear", "success_vidoz_39_response", "clearVideoWatermarks -> 0"},
+    {"watermark clear left channel", "debug_message: \"clearVideoWatermarkEx err: -",
+     "clearVideoWatermarkEx connection={channel=side, uid=9} -> -"},
     {"sdk build", "vidoz_build_number: 1203", nullptr},
     {"dual stream mode 7", "success_vidoz_43_response",
      "setDualStreamMode mode=-1 config=0x0 kBitrate=0 framerate=0 -> 0"},
@@ -97,6 +107,10 @@ TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
     ASSERT_FALSE(live.engine_log.empty()) << live.run.host.out;
     live_engine_e2e::expect_answers_and_calls(kCases, live.run.client, live.engine_log);
+    // The watermark is the picture made a cached PNG file by export 60_0.
+    EXPECT_NE(live.engine_log.find("addVideoWatermark url=/"), std::string::npos);
+    EXPECT_NE(live.engine_log.find("/cached-data/image-class/"), std::string::npos)
+        << live.engine_log;
     // No log of the run holds a token's value: the host's output, the client's answers, the
     // engine's log and every other file the run wrote.
     for (const std::string& text :

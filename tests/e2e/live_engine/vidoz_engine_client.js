@@ -6,6 +6,7 @@
 // answer as protoc decodes it after a line "=== <case name>", then exits 0.
 
 const path = require('path');
+const { pictureServer } = require('./picture_server');
 const { LiveEngineClient, decodeText, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 
@@ -15,7 +16,16 @@ const size = (width, height) => ({ width, height });
 const shareParameter = { width: 1280, height: 720, frame_rate: 15, bit_rate: 0,
   capture_mouse: true, window_focus: false };
 
-// Each case: its name and its request, given the engine's handle.
+// A watermark addition of the picture at `url` in one fit mode.
+const watermark = (e, url, fit) => ({ a_water_vidoz_mark_config_39_request: { engine_ptr: e,
+  add_command_water_mark_data: { visible_in_preview: true, ...fit,
+    image_water_mark_field_data: { img_url: url } } } });
+const byRatio = { image_radio_mode_field_data: { x_radio: 0.5, y_radio: 0.25, width_radio: 0.2 } };
+const byPosition = { cover_position_mode_field_data: {
+  position_in_landscape_mode: { x: 1, y: 2, width: 30, height: 40 },
+  position_in_portrait_mode: { x: 3, y: 4, width: 50, height: 60 } } };
+
+// Each case: its name and its request, given the engine's handle and the picture server's base.
 const cases = [
   ['alloc 8192', () => ({ a_alloc_rtc_engine_13_request: { app_id: 'app-e2e',
     init_video_manager: true, init_audio_manager: true, log_file_vidoz_size_kb: 8192 } })],
@@ -65,6 +75,13 @@ const cases = [
     camera_set_capture_configuration_field_command: { camera_device_id: 'standin-camera-b',
       pixel_size_data: size(640, 480), frame_per_second: 30,
       follow_encode_dimension_ratio: false } } })],
+  ['watermark ratio', (e, base) => watermark(e, `${base}/mark.png`, byRatio)],
+  ['watermark position', (e, base) => watermark(e, `${base}/mark.png`, byPosition)],
+  ['watermark page', (e, base) => watermark(e, `${base}/missing`, byRatio)],
+  ['watermark clear', (e) => ({ a_water_vidoz_mark_config_39_request: { engine_ptr: e,
+    clear_command_water_mark_data: {} } })],
+  ['watermark clear left channel', (e) => ({ a_water_vidoz_mark_config_39_request: {
+    engine_ptr: e, clear_command_water_mark_data: {}, water_mark_channel_ex_info: side } })],
   ['sdk build', () => ({ a_get_vidoz_version_42_request: {} })],
   ['dual stream mode 7', (e) => ({ a_set_vidoz_multiple_stream_43_request: { engine_ptr: e,
     set_data_message_dual_stream_mode_or_ex: { stream_enum_data_mode: 7 } } })],
@@ -87,15 +104,18 @@ const cases = [
 ];
 
 runClient(async () => {
+  const server = await pictureServer([]);
+  const base = `http://127.0.0.1:${server.address().port}`;
   const client = await LiveEngineClient.open(process.argv[2], 'live-vidoz-page');
   let engine = '0';
   for (const [name, request] of cases) {
     const { data, answer } = await client.request(name, 'to_vidoz_live_client_request_data',
-      request(engine));
+      request(engine, base));
     const made = answer.to_target_data?.to_vidoz_live_client_response_data
       ?.a_alloc_rtc_engine_13_response?.success_vidoz_13_response;
     if (made && engine === '0') engine = made.engine_ptr;
     process.stdout.write(`=== ${name}\n${decodeText(data)}`);
   }
+  server.close();
   await client.close();
 });

@@ -92,6 +92,7 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             VIDOZ_DISPATCH(36, ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
             VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
             VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
+            VIDOZ_DISPATCH(39, AWaterVidozMarkConfig39, c_39_water_vidoz_mark_config)
             VIDOZ_DISPATCH(40, ACaptureFrameToPngBuffer40, c_40_capture_frame_to_png_buffer)
             VIDOZ_DISPATCH(41, AEffectControl41, c_41_effect_control)
             VIDOZ_DISPATCH(42, AGetVidozVersion42, c_42_get_vidoz_version)

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's exported service entries that its own glue calls directly: logging, launch
-// facts, directories, build information, the camera-access question and the forwarders of
-// frames and shared-memory commands to the frame store and the command hub.
+// facts, directories, build information, the camera-access question, image requests as files
+// and the forwarders of frames and shared-memory commands to the frame store and the command hub.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,10 @@ VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_51_0_process_face_video_b
     const std::uint8_t* ident, std::size_t ident_len, const std::uint8_t* source_pixels,
     std::uint8_t* target_pixels, std::size_t width, std::size_t height,
     std::size_t bytes_per_pixel);
+// An encoded image request to the path of its cached PNG file, delivered through the reply; on
+// failure the error text is delivered and the answer is not 0.
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_60_0_image_disk_path_from_request(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_0_get_log_directory_path(
     void* ctx, ::vudo_base::ContextPathCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_1_get_storage_directory_path(

@@ -51,6 +51,7 @@ VIDOZ_COMMAND_MESSAGES(35, audio_mixing_control, AudioMixingControl)
 VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfiguration)
 VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
+VIDOZ_COMMAND_MESSAGES(39, water_vidoz_mark_config, WaterVidozMarkConfig)
 VIDOZ_COMMAND_MESSAGES(40, capture_frame_to_png_buffer, CaptureFrameToPngBuffer)
 VIDOZ_COMMAND_MESSAGES(41, effect_control, EffectControl)
 VIDOZ_COMMAND_MESSAGES(42, get_vidoz_version, GetVidozVersion)
@@ -67,6 +68,10 @@ using ToVidoz20StartVideoCameraRequest =
     vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCameraRequest;
 using ToVidoz20StartVideoCaptureResponse =
     vidoz_client::to_vidoz_20_start_video_camera::ToVidoz20StartVideoCaptureResponse;
+
+// The rectangles of screen capture and of watermarks.
+using IntegerRectangle = vidoz_client::to_vidoz_19_start_screen_capture::
+    to_vidoz19_start_screen_capture_request::screen_capture_config::IntegerRectangle;
 
 using ChannelMediaOption =
     vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelMediaOption;

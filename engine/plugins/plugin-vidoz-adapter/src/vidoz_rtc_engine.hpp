@@ -86,6 +86,9 @@ class VidozRtcEngine {
     // Every option unset but those present in the message; the token text stays the message's.
     static vidoz::rtc::ChannelMediaOptions c_17_set_join_channel_media_option_from_proto(
         const ChannelMediaOption& option);
+    // A message rectangle as the engine's, one to one (commands 19 and 39).
+    static vidoz::rtc::Rectangle convert_proto_rectangle_to_vidoz(
+        const IntegerRectangle& rectangle);
     static vidoz::rtc::RtcConnection c_17_convert_to_vidoz_rtc_connection(
         const ChannelJoinedInfo& info);
 
@@ -149,6 +152,9 @@ class VidozRtcEngine {
         const ToVidoz34SetEngineParameterRequest& request);
     static ToVidoz35AudioMixingControlResponse c_35_audio_mixing_control(
         const ToVidoz35AudioMixingControlRequest& request);
+    // Command 39: adds or clears a watermark, its image made a file by export 60_0.
+    static ToVidoz39WaterVidozMarkConfigResponse c_39_water_vidoz_mark_config(
+        const ToVidoz39WaterVidozMarkConfigRequest& request);
     // Command 40: the command hub's PNG snapshots of the named frame channels.
     static ToVidoz40CaptureFrameToPngBufferResponse c_40_capture_frame_to_png_buffer(
         const ToVidoz40CaptureFrameToPngBufferRequest& request);

@@ -509,11 +509,9 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     EXPECT_EQ(entries.command(nullptr, 4, &reply, &keep), -1);
     EXPECT_FALSE(reply.called);
 
-    // Requests that name no command built here: command 11's Failed, result 0.
+    // Requests that name no command: command 11's Failed, result 0.
     Request empty_message;
     empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
-    Request not_built;
-    not_built.to_live_vidoz_request_either_data.emplace(req::AWaterVidozMarkConfig39Request{});
     struct Unmatched {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -523,8 +521,7 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err"},
-             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"a command not built", not_built.encode_to_vec(), "vidoz command switch err"}}) {
+             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;

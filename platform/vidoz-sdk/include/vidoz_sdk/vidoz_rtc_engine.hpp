@@ -9,6 +9,7 @@
 #include "vidoz_sdk/vidoz_media_engine.hpp"
 #include "vidoz_sdk/vidoz_rtc_types.hpp"
 #include "vidoz_sdk/vidoz_screen_capture.hpp"
+#include "vidoz_sdk/vidoz_watermark.hpp"
 
 namespace vidoz::rtc {
 
@@ -109,6 +110,11 @@ class VIDOZ_SDK_API IRtcEngine {
     // Which of a remote user's streams the main channel receives.
     virtual int setRemoteVideoStreamType(uid_t uid, VIDEO_STREAM_TYPE streamType) = 0;
 
+    // Watermarks of the main channel's local video: the image is a PNG file that is read at
+    // once (a missing or other file is refused).
+    virtual int addVideoWatermark(const char* watermarkUrl, const WatermarkOptions& options) = 0;
+    virtual int clearVideoWatermarks() = 0;
+
     // A new custom video track for pushed frames, or 4294967295 (all bits set) when none can
     // be made; destroying an unknown track fails.
     virtual video_track_id_t createCustomVideoTrack() = 0;
@@ -146,6 +152,9 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
                                        const RtcConnection& connection) = 0;
     virtual int setRemoteVideoStreamTypeEx(uid_t uid, VIDEO_STREAM_TYPE streamType,
                                            const RtcConnection& connection) = 0;
+    virtual int addVideoWatermarkEx(const char* watermarkUrl, const WatermarkOptions& options,
+                                    const RtcConnection& connection) = 0;
+    virtual int clearVideoWatermarkEx(const RtcConnection& connection) = 0;
     virtual int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
                                                  const RtcConnection& connection) = 0;
     virtual int adjustRecordingSignalVolumeEx(int volume, const RtcConnection& connection) = 0;

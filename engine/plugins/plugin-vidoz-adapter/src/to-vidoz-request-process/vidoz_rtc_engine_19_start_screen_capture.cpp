@@ -27,13 +27,13 @@ vidoz::rtc::ScreenCaptureParameters convert_proto_parameter(
     return out;
 }
 
-vidoz::rtc::Rectangle convert_proto_rectangle_to_vidoz(
-    const request_types::IntegerRectangle& rectangle) {
+}  // namespace
+
+vidoz::rtc::Rectangle VidozRtcEngine::convert_proto_rectangle_to_vidoz(
+    const IntegerRectangle& rectangle) {
     return {static_cast<int>(rectangle.x), static_cast<int>(rectangle.y),
             static_cast<int>(rectangle.width), static_cast<int>(rectangle.height)};
 }
-
-}  // namespace
 
 ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
     const ToVidoz19StartScreenCaptureRequest& request) {

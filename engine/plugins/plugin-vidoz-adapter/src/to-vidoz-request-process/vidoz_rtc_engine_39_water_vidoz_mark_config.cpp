@@ -1,0 +1,97 @@
+// Command 39: adds a watermark to the local video of the main channel or a connection, its image
+// made a file by export 60_0 before any engine call, or clears them; the channel-info field alone
+// chooses the connection call.
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "live_adapter_glue/command_answers.hpp"
+#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vidoz_adapter_entries.hpp"
+#include "vidoz_rtc_engine.hpp"
+
+namespace vidoz_adapter {
+
+namespace {
+
+namespace mark =
+    vidoz_client::to_vidoz_39_water_vidoz_mark_config::to_vidoz39_water_vidoz_mark_config_request;
+
+// The engine's options as the addition asks: by rectangles (cover position) or by ratios of the
+// video (image ratio), the other form's fields zero.
+vidoz::rtc::WatermarkOptions watermark_options(const mark::CommandWaterMarkAddition& addition) {
+    vidoz::rtc::WatermarkOptions options;
+    options.visibleInPreview = addition.visible_in_preview;
+    const auto& fit = *addition.water_fit_mode_config_either_data;
+    if (fit.index() == 0) {
+        const auto& cover = std::get<0>(fit).value;
+        options.positionInLandscapeMode =
+            VidozRtcEngine::convert_proto_rectangle_to_vidoz(cover.position_in_landscape_mode);
+        options.positionInPortraitMode =
+            VidozRtcEngine::convert_proto_rectangle_to_vidoz(cover.position_in_portrait_mode);
+        options.mode = vidoz::rtc::FIT_MODE_COVER_POSITION;
+    } else {
+        const auto& ratio = std::get<1>(fit).value;
+        options.watermarkRatio = {ratio.x_radio, ratio.y_radio, ratio.width_radio};
+        options.mode = vidoz::rtc::FIT_MODE_USE_IMAGE_RATIO;
+    }
+    return options;
+}
+
+}  // namespace
+
+ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_config(
+    const ToVidoz39WaterVidozMarkConfigRequest& request) {
+    using Response = ToVidoz39WaterVidozMarkConfigResponse;
+    using live_adapter_glue::answer_failed;
+    constexpr auto kEither = &Response::to_vidoz_response_either_state_data_39;
+    auto engine = hold_engine(request.engine_ptr);
+    if (!engine) return answer_failed(kEither, engine.error());
+    const auto& either = request.command_water_mark_either_data_config;
+    if (!either || request.first_unset_choice() == "command_water_mark_either_data_config")
+        return answer_failed(kEither, "COMMAND_WATER_MARK_EITHER_DATA_CONFIG_NOT_SET err");
+    vidoz::rtc::IRtcEngine& main = *(*engine)->m_rtc_engine;
+    vidoz::rtc::IRtcEngineEx& ex = *(*engine)->m_rtc_engine_ex;
+    const auto* channel =
+        request.water_mark_channel_ex_info ? &*request.water_mark_channel_ex_info : nullptr;
+    int code = 0;
+    const char* call = nullptr;
+    if (either->index() == 0) {
+        const auto& addition = std::get<0>(*either).value;
+        if (!addition.water_fit_mode_config_either_data ||
+            addition.first_unset_choice() == "water_fit_mode_config_either_data")
+            return answer_failed(kEither, "WATER_FIT_MODE_CONFIG_EITHER_DATA_NOT_SET err");
+        const vidoz::rtc::WatermarkOptions options = watermark_options(addition);
+        const std::vector<std::uint8_t> image =
+            addition.image_water_mark_field_data.encode_to_vec();
+        std::string path;
+        if (const std::int32_t made = plugin_g_vidoz_adapter_60_0_image_disk_path_from_request(
+                image.data(), image.size(), &path, &live_adapter_glue::set_string_closure))
+            return answer_failed(
+                kEither,
+                fmt::format("plugin_g_vidoz_adapter_60_0_image_disk_path_from_request err: {}",
+                            path));
+        if (channel) {
+            call = "addVideoWatermarkEx";
+            code = ex.addVideoWatermarkEx(path.c_str(), options,
+                                          c_17_convert_to_vidoz_rtc_connection(*channel));
+        } else {
+            call = "addVideoWatermark";
+            code = main.addVideoWatermark(path.c_str(), options);
+        }
+    } else if (channel) {
+        call = "clearVideoWatermarkEx";
+        code = ex.clearVideoWatermarkEx(c_17_convert_to_vidoz_rtc_connection(*channel));
+    } else {
+        call = "clearVideoWatermarks";
+        code = main.clearVideoWatermarks();
+    }
+    if (code != 0) return answer_failed(kEither, fmt::format("{} err: {}", call, code));
+    Response response;
+    live_adapter_glue::answer_success(response, kEither);
+    return response;
+}
+
+}  // namespace vidoz_adapter
