@@ -4,6 +4,7 @@
 // out by queryInterface share it and fail once it is released.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The live engine, or null.
     static std::shared_ptr<RtcEngineImpl> live();
     static int running_threads();
+    // Runs `report` with the handler on the event thread and waits for it; -ERR_NOT_INITIALIZED
+    // without a handler.
+    int report_event(const std::function<void(rtc::IRtcEngineEventHandler&)>& report);
 
     int initialize(const rtc::RtcEngineContext& context) override;
     int queryInterface(INTERFACE_ID_TYPE iid, void** inter) override;
