@@ -9,7 +9,7 @@ packages=(
   clang clang-format clang-tidy clang-format-16 clang-tidy-16
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
-  libprotoc-dev protobuf-compiler
+  libprotoc-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
   python3-numpy qhull-bin
   lldb llvm
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev

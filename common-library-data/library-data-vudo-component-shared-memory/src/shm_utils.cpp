@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace vudo_shared_memory::shm_utils {
@@ -21,8 +23,18 @@ constexpr int kReadAttempts = 3;
 constexpr auto kMarkerUnsetPause = std::chrono::microseconds(300);
 constexpr auto kMarkerChangedPause = std::chrono::microseconds(200);
 
-std::uint64_t frame_size_of(std::uint32_t width, std::uint32_t height) {
-    return std::uint64_t{width} * height * 4;
+// Width x height x 4 and that plus the overhead, or nothing when either passes 64 bits.
+struct FrameSizes {
+    std::uint64_t frame = 0;
+    std::uint64_t total = 0;
+};
+
+std::optional<FrameSizes> frame_sizes_of(std::uint32_t width, std::uint32_t height) {
+    FrameSizes sizes;
+    if (__builtin_mul_overflow(std::uint64_t{width} * height, std::uint64_t{4}, &sizes.frame) ||
+        __builtin_add_overflow(sizes.frame, std::uint64_t{kSegmentOverhead}, &sizes.total))
+        return std::nullopt;
+    return sizes;
 }
 
 // The marker word is read and written as an atomic: the other side may be another process.
@@ -49,7 +61,14 @@ bool write_frame_to_shm(std::uint64_t key, std::uint32_t index, std::uint32_t wi
                         std::uint32_t height, const std::uint8_t* data, std::size_t length) {
     g_last_error_message.clear();
     const std::string name = segment_name(key, index);
-    const std::uint64_t frame_size = frame_size_of(width, height);
+    const auto sizes = frame_sizes_of(width, height);
+    // A frame whose segment passes the file-size range cannot be made.
+    if (!sizes || sizes->total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        g_last_error_message =
+            "frame_size overflow: (" + std::to_string(width) + "x" + std::to_string(height) + "x4)";
+        return false;
+    }
+    const std::uint64_t frame_size = sizes->frame;
     if (length < frame_size) {
         g_last_error_message = "insufficient data_size: " + std::to_string(length) +
                                " < frame_size: " + std::to_string(frame_size) + " (" +
@@ -63,7 +82,7 @@ bool write_frame_to_shm(std::uint64_t key, std::uint32_t index, std::uint32_t wi
             "shm_open failed, name: " + name + ", errno: " + std::to_string(errno);
         return false;
     }
-    const std::uint64_t total_size = frame_size + kSegmentOverhead;
+    const std::uint64_t total_size = sizes->total;
     if (ftruncate(fd, static_cast<off_t>(total_size)) != 0) {
         const int error = errno;
         close(fd);
@@ -95,6 +114,8 @@ bool write_frame_to_shm(std::uint64_t key, std::uint32_t index, std::uint32_t wi
 
 bool read_frame_from_shm(std::uint64_t key, std::uint32_t index, std::vector<std::uint8_t>& pixels,
                          std::uint32_t& width, std::uint32_t& height) {
+    // What the vector held before never passes for a frame.
+    pixels.clear();
     const std::string name = segment_name(key, index);
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
     if (fd < 0) return false;
@@ -110,21 +131,24 @@ bool read_frame_from_shm(std::uint64_t key, std::uint32_t index, std::vector<std
         return false;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(mapped);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    bool whole = false;
+    for (int attempt = 0; attempt < kReadAttempts && !whole; ++attempt) {
         std::memcpy(&width, bytes, 4);
         std::memcpy(&height, bytes + 4, 4);
-        const std::uint64_t frame_size = frame_size_of(width, height);
-        if (size < frame_size + kSegmentOverhead) break;
-        const std::uint8_t* marker = bytes + 8 + frame_size;
+        const auto sizes = frame_sizes_of(width, height);
+        if (!sizes || size < sizes->total) break;
+        const std::uint8_t* marker = bytes + 8 + sizes->frame;
         if (load_marker(marker) != kEndMarker) {
             std::this_thread::sleep_for(kMarkerUnsetPause);
             continue;
         }
-        pixels.resize(frame_size);
-        if (frame_size != 0) std::memcpy(pixels.data(), bytes + 8, frame_size);
-        if (load_marker(marker) == kEndMarker) break;
-        std::this_thread::sleep_for(kMarkerChangedPause);
+        pixels.resize(sizes->frame);
+        if (sizes->frame != 0) std::memcpy(pixels.data(), bytes + 8, sizes->frame);
+        whole = load_marker(marker) == kEndMarker;
+        if (!whole) std::this_thread::sleep_for(kMarkerChangedPause);
     }
+    // A copy that the writer may have torn never leaves the reader.
+    if (!whole) pixels.clear();
     munmap(mapped, size);
     close(fd);
     return !pixels.empty();

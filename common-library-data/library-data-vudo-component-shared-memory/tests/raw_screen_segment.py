@@ -1,5 +1,6 @@
 # Reads or makes a raw screen segment from outside our code.
-#   raw_screen_segment.py read <name>     prints size, width, height, marker (hex), pixels (hex)
+#   raw_screen_segment.py read <name>     prints size, mode (octal permission bits), width, height,
+#                                         marker (hex), pixels (hex)
 #   raw_screen_segment.py make <name> <width> <height> <size> <marker>
 #                                         a segment of <size> bytes with that header and, when it
 #                                         fits, that marker after the announced pixels
@@ -11,11 +12,13 @@ import sys
 path = "/dev/shm/" + sys.argv[2].lstrip("/")
 if sys.argv[1] == "read":
     with open(path, "rb") as f:
-        size = os.fstat(f.fileno()).st_size
+        facts = os.fstat(f.fileno())
+        size = facts.st_size
         m = mmap.mmap(f.fileno(), size, prot=mmap.PROT_READ)
         width, height = struct.unpack_from("<II", m, 0)
         frame = width * height * 4
         print("size", size)
+        print("mode", "%o" % (facts.st_mode & 0o777))
         print("width", width)
         print("height", height)
         print("marker", "%08X" % struct.unpack_from("<I", m, 8 + frame)[0])

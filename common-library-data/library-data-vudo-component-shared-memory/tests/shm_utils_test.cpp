@@ -73,6 +73,7 @@ TEST_F(RawScreenSegment, PythonReadsTheWrittenImageAndOurReaderGetsItBack) {
     EXPECT_EQ(shm_utils::last_error_message(), "");
     auto facts = read_outside(name(0));
     EXPECT_EQ(facts["size"], "28");
+    EXPECT_EQ(facts["mode"], "600");
     EXPECT_EQ(facts["width"], "2");
     EXPECT_EQ(facts["height"], "2");
     EXPECT_EQ(facts["marker"], "A5A5A5A5");
@@ -109,6 +110,17 @@ TEST_F(RawScreenSegment, TooFewBytesFailWithTheSizesAndWriteNothing) {
     EXPECT_EQ(shm_utils::last_error_message(), "");
 }
 
+TEST_F(RawScreenSegment, SizesPastSixtyFourBitsFailTheWriteWithoutASegment) {
+    const std::uint8_t pixel[4] = {};
+    EXPECT_FALSE(shm_utils::write_frame_to_shm(key, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, pixel, 4));
+    EXPECT_EQ(shm_utils::last_error_message(), "frame_size overflow: (4294967295x4294967295x4)");
+    EXPECT_FALSE(shm_utils::write_frame_to_shm(key, 5, 0x80000000u, 0x80000000u, pixel, 4));
+    EXPECT_EQ(shm_utils::last_error_message(), "frame_size overflow: (2147483648x2147483648x4)");
+    std::vector<std::uint8_t> read;
+    std::uint32_t width = 0, height = 0;
+    EXPECT_FALSE(shm_utils::read_frame_from_shm(key, 5, read, width, height));
+}
+
 TEST_F(RawScreenSegment, AnEmptyImageIsAValidSegmentThatReadsAsNothing) {
     ASSERT_TRUE(shm_utils::write_frame_to_shm(key, 2, 0, 7, nullptr, 0));
     auto facts = read_outside(name(2));
@@ -135,17 +147,21 @@ TEST_F(RawScreenSegment, SegmentsMadeOutsideThatAreShortOrUnfinishedReadAsNothin
         {"a marker that stays unset", 2, 1, 20, 0, false},
         {"a torn marker", 2, 1, 20, 0xA5A5A5A4, false},
         {"a segment below the header size", 0, 0, 8, 0, false},
+        {"a header whose frame passes 64 bits", 0xFFFFFFFFu, 0xFFFFFFFFu, 20, 0, false},
+        {"a header whose frame with the overhead passes 64 bits", 0x80000000u, 0x80000000u, 20, 0,
+         false},
     };
     std::uint32_t index = 3;
     for (const Case& c : cases) {
         run_python("make " + name(index) + " " + std::to_string(c.width) + " " +
                    std::to_string(c.height) + " " + std::to_string(c.size) + " " +
                    std::to_string(c.marker));
-        std::vector<std::uint8_t> read;
+        // What the vector held before never passes for a frame.
+        std::vector<std::uint8_t> read(3, 0xEE);
         std::uint32_t width = 0, height = 0;
         EXPECT_EQ(shm_utils::read_frame_from_shm(key, index, read, width, height), c.read)
             << c.what;
-        EXPECT_EQ(read.size(), c.read ? c.width * c.height * 4u : 0u) << c.what;
+        EXPECT_EQ(read.size(), c.read ? std::size_t{c.width} * c.height * 4u : 0u) << c.what;
         shm_unlink(name(index).c_str());
     }
 }

@@ -33,4 +33,9 @@ void CallLog::set_directory(std::string directory) {
     directory_ = std::move(directory);
 }
 
+std::string CallLog::directory() const {
+    std::lock_guard guard(lock_);
+    return directory_;
+}
+
 }  // namespace trtc::standin

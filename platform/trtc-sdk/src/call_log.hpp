@@ -16,6 +16,7 @@ class CallLog {
     std::vector<std::string> snapshot() const;
     void clear();
     void set_directory(std::string directory);
+    std::string directory() const;
 
   private:
     mutable std::mutex lock_;

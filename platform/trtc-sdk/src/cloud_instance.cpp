@@ -23,6 +23,7 @@ namespace trtc::standin {
 namespace {
 
 constexpr std::chrono::milliseconds kFrameInterval{66};
+std::atomic<TRTCVideoRotation> g_preview_rotation{TRTCVideoRotation0};
 constexpr const char* kVersion = "11.0.0.standin";
 
 struct SubClouds {
@@ -535,7 +536,7 @@ void CloudInstance::camera_loop() {
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
-                             number,        TRTCVideoRotation0};
+                             number,        g_preview_rotation.load()};
         if (process) {
             TRTCVideoFrame target = frame;
             target.data = processed.data();
@@ -550,6 +551,30 @@ void CloudInstance::camera_loop() {
         guard.lock();
         camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
     }
+}
+
+bool CloudInstance::render_local(TRTCVideoFrame* frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        render = local_render_;
+    }
+    if (!render) return false;
+    render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, frame);
+    return true;
+}
+
+bool CloudInstance::render_remote(const std::string& user, TRTCVideoStreamType stream,
+                                  TRTCVideoFrame* frame) {
+    ITRTCVideoRenderCallback* render = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = remote_views_.find(user);
+        if (found != remote_views_.end()) render = found->second.render;
+    }
+    if (!render) return false;
+    render->onRenderVideoFrame(user.c_str(), stream, frame);
+    return true;
 }
 
 std::int32_t CloudInstance::setLocalVideoRenderCallback(TRTCVideoPixelFormat format,
@@ -755,6 +780,42 @@ std::int32_t CloudInstance::setRemoteVideoStreamType(const char* userId,
     return 0;
 }
 
+void CloudInstance::setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                                 TRTCWaterMarkSrcType srcType, std::uint32_t nWidth,
+                                 std::uint32_t nHeight, float xOffset, float yOffset,
+                                 float fWidthRatio, bool isVisibleOnLocalPreview) {
+    if (!srcData) {
+        log(fmt::format("setWaterMark stream: {}, removed", static_cast<int>(streamType)));
+        std::lock_guard guard(lock_);
+        media_.watermarks.erase(streamType);
+        return;
+    }
+    const std::string source = srcType == TRTCWaterMarkSrcTypeFile ? text_of(srcData) : "pixels";
+    WaterMark mark{source, nWidth, nHeight, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview};
+    if (srcType == TRTCWaterMarkSrcTypeFile) {
+        // The size from the PNG signature and header chunk, as the SDK reads the file.
+        std::ifstream file(source, std::ios::binary);
+        unsigned char head[24] = {};
+        file.read(reinterpret_cast<char*>(head), sizeof head);
+        static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const bool png = file.gcount() == sizeof head &&
+                         std::equal(std::begin(kSignature), std::end(kSignature), head);
+        const auto big_endian = [&](int at) {
+            return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+                   std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+        };
+        mark.width = png ? big_endian(16) : 0;
+        mark.height = png ? big_endian(20) : 0;
+    }
+    log(
+        fmt::format("setWaterMark stream: {}, source: {}, type: {}, image: {}x{}, x {}, y {}, "
+                    "ratio {}, preview {:d}",
+                    static_cast<int>(streamType), source, static_cast<int>(srcType), mark.width,
+                    mark.height, xOffset, yOffset, fWidthRatio, isVisibleOnLocalPreview));
+    std::lock_guard guard(lock_);
+    media_.watermarks[streamType] = std::move(mark);
+}
+
 std::int32_t CloudInstance::startAudioRecording(const TRTCAudioRecordingParams& params) {
     const std::string path = text_of(params.filePath);
     log(fmt::format("startAudioRecording path: {}, content: {}, maxDurationPerFile: {}", path,
@@ -940,6 +1001,8 @@ void report_preload_event(std::function<void(ITXMusicPreloadObserver&)> report) 
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }
 
+void set_preview_rotation(TRTCVideoRotation rotation) { g_preview_rotation = rotation; }
+
 void clear_call_log() { CallLog::instance().clear(); }
 
 std::size_t live_sub_cloud_count() {
@@ -949,6 +1012,31 @@ std::size_t live_sub_cloud_count() {
 }
 
 void set_synchronous(bool synchronous) { sub_clouds().synchronous = synchronous; }
+
+std::vector<ITRTCCloud*> live_sub_clouds() {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    std::vector<ITRTCCloud*> live;
+    for (const auto& cloud : clouds.live) live.push_back(cloud.get());
+    return live;
+}
+
+bool render_local_frame(ITRTCCloud* cloud, TRTCVideoFrame* frame) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    const auto found =
+        std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
+    return found != clouds.live.end() && (*found)->render_local(frame);
+}
+
+bool render_remote_frame(ITRTCCloud* cloud, const std::string& user, TRTCVideoStreamType stream,
+                         TRTCVideoFrame* frame) {
+    auto& clouds = sub_clouds();
+    std::lock_guard guard(clouds.lock);
+    const auto found =
+        std::ranges::find_if(clouds.live, [&](const auto& live) { return live.get() == cloud; });
+    return found != clouds.live.end() && (*found)->render_remote(user, stream, frame);
+}
 
 }  // namespace trtc::standin
 

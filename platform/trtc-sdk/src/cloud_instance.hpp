@@ -31,6 +31,9 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
 
     // Leaves the room, stops the camera and the event thread: nothing is called back afterwards.
     void shut_down();
+    // Hands the frame to the local render callback on the calling thread; false without one.
+    bool render_local(TRTCVideoFrame* frame);
+    bool render_remote(const std::string& user, TRTCVideoStreamType stream, TRTCVideoFrame* frame);
 
     ITRTCCloud* createSubCloud() override;
     void destroySubCloud(ITRTCCloud* subCloud) override;
@@ -83,6 +86,10 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
                                         const TRTCVideoEncParam& smallVideoEncParam) override;
     std::int32_t setRemoteVideoStreamType(const char* userId,
                                           TRTCVideoStreamType streamType) override;
+    void setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                      TRTCWaterMarkSrcType srcType, std::uint32_t nWidth, std::uint32_t nHeight,
+                      float xOffset, float yOffset, float fWidthRatio,
+                      bool isVisibleOnLocalPreview) override;
     std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) override;
     void stopAudioRecording() override;
     ITRTCScreenCaptureSourceList* getScreenCaptureSources(const SIZE& thumbSize,
@@ -95,6 +102,9 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     void stopScreenCapture() override;
     void pauseScreenCapture() override;
     void resumeScreenCapture() override;
+    void enableCustomVideoCapture(TRTCVideoStreamType streamType, bool enable) override;
+    std::uint64_t generateCustomPTS() override;
+    void sendCustomVideoData(TRTCVideoStreamType streamType, TRTCVideoFrame* frame) override;
     std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) override;
     std::int32_t enableLocalVideoCustomProcess(bool enable, TRTCVideoPixelFormat format,
                                                TRTCVideoBufferType type) override;
@@ -175,6 +185,9 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     ScreenShare screen_share_ = ScreenShare::Off;
     // Moves the share to `to` when it is in one of `from`; whether it moved.
     bool move_screen_share(std::initializer_list<ScreenShare> from, ScreenShare to);
+
+    // The streams whose custom capture is enabled.
+    std::set<TRTCVideoStreamType> custom_streams_;
 
     std::condition_variable camera_wake_;
     bool camera_on_ = false;

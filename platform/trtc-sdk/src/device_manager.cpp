@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "call_log.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
 #include "wav_tracks/wav_file.hpp"
 
 namespace trtc::standin {
@@ -51,6 +53,13 @@ class Info final : public ITXDeviceInfo {
     DeviceManager::Device device_;
 };
 
+// Tells every live sub-cloud of the change, on its own event thread.
+void report_change(const std::string& id, TXMediaDeviceType type, TXMediaDeviceState state) {
+    report_room_event([id, type, state](ITRTCCloudCallback& callback) {
+        callback.onDeviceChange(id.c_str(), type, state);
+    });
+}
+
 }  // namespace
 
 DeviceManager& DeviceManager::instance() {
@@ -76,6 +85,41 @@ DeviceManager::DeviceManager() {
             {std::string(entry.substr(first + 1, second - first - 1)),
              std::string(entry.substr(second + 1))});
     }
+}
+
+bool DeviceManager::plug(TXMediaDeviceType type, Device device) {
+    log(fmt::format("plug type: {}, id: {}", static_cast<int>(type), device.id));
+    const std::string id = device.id;
+    {
+        std::lock_guard guard(lock_);
+        Kind* kind = kind_of(type);
+        if (!kind ||
+            std::ranges::any_of(kind->devices, [&](const Device& known) { return known.id == id; }))
+            return false;
+        kind->devices.push_back(std::move(device));
+    }
+    report_change(id, type, TXMediaDeviceStateAdd);
+    return true;
+}
+
+bool DeviceManager::unplug(TXMediaDeviceType type, const std::string& id) {
+    log(fmt::format("unplug type: {}, id: {}", static_cast<int>(type), id));
+    {
+        std::lock_guard guard(lock_);
+        Kind* kind = kind_of(type);
+        if (!kind) return false;
+        const auto at = std::ranges::find_if(kind->devices,
+                                             [&](const Device& known) { return known.id == id; });
+        if (at == kind->devices.end()) return false;
+        const auto index = static_cast<std::size_t>(at - kind->devices.begin());
+        kind->devices.erase(at);
+        if (index == kind->current)
+            kind->current = 0;
+        else if (index < kind->current)
+            --kind->current;
+    }
+    report_change(id, type, TXMediaDeviceStateRemove);
+    return true;
 }
 
 DeviceManager::Kind* DeviceManager::kind_of(TXMediaDeviceType type) {
@@ -180,6 +224,14 @@ std::int32_t DeviceManager::stopSpeakerDeviceTest() {
     std::lock_guard guard(lock_);
     speaker_test_ = false;
     return 0;
+}
+
+bool plug_device(TXMediaDeviceType type, const std::string& id, const std::string& name) {
+    return DeviceManager::instance().plug(type, {id, name});
+}
+
+bool unplug_device(TXMediaDeviceType type, const std::string& id) {
+    return DeviceManager::instance().unplug(type, id);
 }
 
 }  // namespace trtc::standin

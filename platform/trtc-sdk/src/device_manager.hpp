@@ -3,7 +3,8 @@
 // entries separated by ';', kind mic, speaker or camera; one of each when unset), read when the
 // manager is first used. The first device of a kind is current until another is chosen; each
 // kind has a volume (100) and a mute switch; the microphone and speaker tests run or not.
-// Every call is logged.
+// Tests plug devices in and out (the probe's plug_device and unplug_device): every live
+// sub-cloud then hears onDeviceChange on its event thread. Every call is logged.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,12 @@ class DeviceManager final : public ITXDeviceManager {
         std::string id;
         std::string name;
     };
+
+    // False for an unknown kind or an id the kind has already.
+    bool plug(TXMediaDeviceType type, Device device);
+    // False for an unknown kind or device. The current device, when it goes, is followed by the
+    // kind's first.
+    bool unplug(TXMediaDeviceType type, const std::string& id);
 
   private:
     DeviceManager();

@@ -13,6 +13,18 @@ namespace trtc::standin {
 
 inline constexpr std::int32_t kMaxVolume = 150;
 
+// A stream's watermark: the picture's size (0 x 0 when its file was not a readable PNG) and
+// where it is drawn.
+struct WaterMark {
+    std::string source;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float x_offset = 0;
+    float y_offset = 0;
+    float width_ratio = 0;
+    bool visible_in_preview = false;
+};
+
 struct MediaSettings {
     TRTCRenderParams local_render;
     TRTCVideoEncParam encoder;
@@ -34,6 +46,7 @@ struct MediaSettings {
     TRTCVideoEncParam small_encoder;
     std::map<std::string, TRTCVideoStreamType> received_streams;
     std::string recording_path;  // empty while not recording
+    std::map<TRTCVideoStreamType, WaterMark> watermarks;
 };
 
 // The volume held within 0 to kMaxVolume.

@@ -68,6 +68,10 @@ class Recorder : public trtc::ITRTCCloudCallback {
     void onScreenCaptureStoped(std::int32_t reason) override {
         add("screen stopped " + std::to_string(reason));
     }
+    void onDeviceChange(const char* id, trtc::TXMediaDeviceType type,
+                        trtc::TXMediaDeviceState state) override {
+        add("device " + std::string(id) + " " + std::to_string(type) + " " + std::to_string(state));
+    }
 
     bool wait_for(const std::string& event) {
         std::unique_lock guard(lock_);
@@ -558,6 +562,63 @@ TEST(TrtcCloud, MutedStreamsLeaveTheRoomAndTheRenderer) {
         }
         EXPECT_TRUE(remote.wait_frames(count_of(remote) + 2)) << all;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The ids of the kind's list, in order.
+std::vector<std::string> device_ids(trtc::TXMediaDeviceType type) {
+    std::vector<std::string> ids;
+    trtc::ITXDeviceCollection* list =
+        trtc::getTRTCShareInstance()->getDeviceManager()->getDevicesList(type);
+    for (std::uint32_t n = 0; list != nullptr && n < list->getCount(); ++n)
+        ids.emplace_back(list->getDevicePID(n));
+    if (list != nullptr) list->release();
+    return ids;
+}
+
+std::string current_device(trtc::TXMediaDeviceType type) {
+    trtc::ITXDeviceInfo* info =
+        trtc::getTRTCShareInstance()->getDeviceManager()->getCurrentDevice(type);
+    if (info == nullptr) return "";
+    std::string id = info->getDevicePID();
+    info->release();
+    return id;
+}
+
+// Devices come and go while sub-clouds live: the lists follow, every sub-cloud hears each
+// change on its event thread, a current device that goes is followed by the kind's first, and
+// what is not there to plug or unplug changes nothing and reports nothing.
+TEST(TrtcCloud, PluggedDevicesJoinTheListsAndEverySubCloudHearsOfThem) {
+    using trtc::TXMediaDeviceTypeCamera;
+    namespace standin = trtc::standin;
+    SubCloud first;
+    SubCloud second;
+    const auto before = device_ids(TXMediaDeviceTypeCamera);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(standin::plug_device(TXMediaDeviceTypeCamera, "usb-cam", "USB camera"));
+    EXPECT_FALSE(standin::plug_device(TXMediaDeviceTypeCamera, "usb-cam", "USB camera again"));
+    EXPECT_FALSE(standin::plug_device(trtc::TXMediaDeviceTypeUnknown, "x", "nowhere"));
+    auto with = before;
+    with.push_back("usb-cam");
+    EXPECT_EQ(device_ids(TXMediaDeviceTypeCamera), with);
+    for (Recorder* events : {&first.events, &second.events}) {
+        EXPECT_TRUE(events->wait_for("device usb-cam 2 0"));
+        EXPECT_NE(events->last_thread(), std::this_thread::get_id());
+    }
+
+    auto* devices = trtc::getTRTCShareInstance()->getDeviceManager();
+    ASSERT_EQ(devices->setCurrentDevice(TXMediaDeviceTypeCamera, "usb-cam"), 0);
+    ASSERT_TRUE(standin::unplug_device(TXMediaDeviceTypeCamera, "usb-cam"));
+    EXPECT_FALSE(standin::unplug_device(TXMediaDeviceTypeCamera, "usb-cam"));
+    EXPECT_EQ(device_ids(TXMediaDeviceTypeCamera), before);
+    EXPECT_EQ(current_device(TXMediaDeviceTypeCamera), before.front());
+    EXPECT_TRUE(second.events.wait_for("device usb-cam 2 1"));
+    EXPECT_EQ(std::ranges::count_if(second.events.events(),
+                                    [](const std::string& e) { return e.starts_with("device "); }),
+              2);
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ class MediaEngine final : public media::IMediaEngine {
         engine_->sink().set_observer(observer);
         return record(line, 0);
     }
+    int pushVideoFrame(media::base::ExternalVideoFrame* frame,
+                       video_track_id_t videoTrackId) override {
+        return engine_->push_custom_frame(frame, videoTrackId);
+    }
 
   private:
     std::shared_ptr<RtcEngineImpl> engine_;

@@ -66,7 +66,30 @@ void FrameSink::deliver_capture(media::VIDEO_SOURCE_TYPE source, int width, int 
     std::vector<std::uint8_t> pixels;
     VideoFrame frame =
         pattern_frame(pixels, captured.value_or(VIDEO_PIXEL_BGRA), width, height, number);
-    if (captured && !observe(frame, [&](VideoFrame& seen) {
+    pass_captured(source, frame, captured.has_value());
+}
+
+void FrameSink::deliver_pushed(media::VIDEO_SOURCE_TYPE source, VIDEO_PIXEL_FORMAT format,
+                               int width, int height, const std::uint8_t* pixels) {
+    std::shared_lock guard(lock_);
+    const auto captured = observed_format(IVideoFrameObserver::POSITION_POST_CAPTURER);
+    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    std::vector<std::uint8_t> copy(pixels, pixels + size);
+    const VIDEO_PIXEL_FORMAT type = captured.value_or(format);
+    // BGRA and RGBA differ in the places of blue and red.
+    if (type != format)
+        for (std::size_t at = 0; at < size; at += 4) std::swap(copy[at], copy[at + 2]);
+    VideoFrame frame;
+    frame.type = type;
+    frame.width = width;
+    frame.height = height;
+    frame.yStride = width * 4;
+    frame.yBuffer = copy.data();
+    pass_captured(source, frame, captured.has_value());
+}
+
+void FrameSink::pass_captured(media::VIDEO_SOURCE_TYPE source, VideoFrame& frame, bool observed) {
+    if (observed && !observe(frame, [&](VideoFrame& seen) {
             return observer_->onCaptureVideoFrame(source, seen);
         }))
         return;

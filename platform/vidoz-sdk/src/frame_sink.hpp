@@ -24,6 +24,10 @@ class FrameSink {
     // passes. I420 and the default are not produced here: such an observer is not called.
     void deliver_capture(media::VIDEO_SOURCE_TYPE source, int width, int height,
                          std::uint32_t number);
+    // A frame pushed into a custom track, packed BGRA or RGBA pixels (`format`): seen by the
+    // observer as a capture frame of `source`, in its order of the two, and encoded like one.
+    void deliver_pushed(media::VIDEO_SOURCE_TYPE source, media::base::VIDEO_PIXEL_FORMAT format,
+                        int width, int height, const std::uint8_t* pixels);
     // Frame `number` of a remote user, for an observer of the render position only.
     void deliver_render(const std::string& channel, uid_t uid, int width, int height,
                         std::uint32_t number);
@@ -38,6 +42,10 @@ class FrameSink {
     // counts only in read-write mode.
     template <class Callback>
     bool observe(media::base::VideoFrame& frame, Callback callback);
+    // The captured frame's way past the observer's capture and pre-encode positions into the
+    // encoder; under the shared lock.
+    void pass_captured(media::VIDEO_SOURCE_TYPE source, media::base::VideoFrame& frame,
+                       bool observed);
     void encode(media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame);
 
     // Shared while a frame is delivered, exclusive while the observer is replaced.

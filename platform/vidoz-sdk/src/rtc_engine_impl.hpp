@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // Runs `report` with the handler on the event thread and waits for it; -ERR_NOT_INITIALIZED
     // without a handler.
     int report_event(const std::function<void(rtc::IRtcEngineEventHandler&)>& report);
+    // The dual-stream state of a channel of the live engine, for the probe.
+    static std::int32_t dual_stream_mode_of(const std::string& channel, uid_t local_uid);
+    static std::int32_t remote_stream_type_of(const std::string& channel, uid_t local_uid,
+                                              uid_t remote_uid);
 
     int initialize(const rtc::RtcEngineContext& context) override;
     int queryInterface(INTERFACE_ID_TYPE iid, void** inter) override;
@@ -98,6 +103,24 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     int leaveChannelEx(const rtc::RtcConnection& connection) override;
     int muteLocalVideoStreamEx(bool mute, const rtc::RtcConnection& connection) override;
     int muteLocalAudioStreamEx(bool mute, const rtc::RtcConnection& connection) override;
+    int setDualStreamMode(rtc::SIMULCAST_STREAM_MODE mode,
+                          const rtc::SimulcastStreamConfig& streamConfig) override;
+    int enableDualStreamMode(bool enabled, const rtc::SimulcastStreamConfig& streamConfig) override;
+    int setRemoteVideoStreamType(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType) override;
+    int setDualStreamModeEx(rtc::SIMULCAST_STREAM_MODE mode,
+                            const rtc::SimulcastStreamConfig& streamConfig,
+                            const rtc::RtcConnection& connection) override;
+    int enableDualStreamModeEx(bool enabled, const rtc::SimulcastStreamConfig& streamConfig,
+                               const rtc::RtcConnection& connection) override;
+    int setRemoteVideoStreamTypeEx(uid_t uid, rtc::VIDEO_STREAM_TYPE streamType,
+                                   const rtc::RtcConnection& connection) override;
+    video_track_id_t createCustomVideoTrack() override;
+    int destroyCustomVideoTrack(video_track_id_t videoTrackId) override;
+    std::int64_t getCurrentMonotonicTimeInMs() override;
+
+    // The media engine's pushVideoFrame: checks the frame and the track, records the frame and
+    // loops it back to the observer as a capture frame of the custom source.
+    int push_custom_frame(const media::base::ExternalVideoFrame* frame, video_track_id_t track);
     int adjustUserPlaybackSignalVolume(uid_t uid, int volume) override;
     int adjustRecordingSignalVolume(int volume) override;
     int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
@@ -159,6 +182,11 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                     bool main_channel);
     void shut_down();
+    // The dual-stream calls of a channel (the main one when `connection` is null); under the lock.
+    int set_dual_stream(const std::string& line, const rtc::RtcConnection* connection,
+                        rtc::SIMULCAST_STREAM_MODE mode, const rtc::SimulcastStreamConfig& config);
+    int set_remote_stream(const std::string& line, const rtc::RtcConnection* connection, uid_t uid,
+                          rtc::VIDEO_STREAM_TYPE type);
     // Takes the render threads of a channel's remote users out, for the caller to end after
     // leaving the lock; under the lock.
     void take_remote_videos(const std::string& channel,
@@ -186,6 +214,13 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     std::map<std::string, std::string> devices_;
     bool video_enabled_ = false;
     bool audio_enabled_ = true;
+    // Per channel (the main channel under the empty name): its dual-stream mode, and the stream
+    // asked of each remote user.
+    std::map<ChannelKey, rtc::SIMULCAST_STREAM_MODE> dual_stream_modes_;
+    std::map<std::pair<ChannelKey, uid_t>, rtc::VIDEO_STREAM_TYPE> remote_stream_types_;
+    // Custom video tracks made and not destroyed; track 0 is always there.
+    std::set<video_track_id_t> custom_tracks_;
+    video_track_id_t next_custom_track_ = 1;
     FrameSink sink_;
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     // The render thread of each remote user sending video, by channel and user.

@@ -386,6 +386,83 @@ TEST_F(VidozEngineTest, EachRemoteUserRendersOnItsOwnThreadUntilTheChannelIsLeft
     EXPECT_EQ(standin::running_thread_count(), 1) << "only the event thread is left";
 }
 
+media::base::ExternalVideoFrame bgra_frame(std::vector<std::uint8_t>& pixels, int width,
+                                           int height) {
+    media::base::ExternalVideoFrame frame;
+    frame.type = media::base::ExternalVideoFrame::VIDEO_BUFFER_ARRAY;
+    frame.format = media::base::VIDEO_PIXEL_BGRA;
+    frame.buffer = pixels.data();
+    frame.stride = width;
+    frame.height = height;
+    frame.timestamp = 1234;
+    return frame;
+}
+
+TEST_F(VidozEngineTest, CustomTracksTakePushedFramesAndLoopThemBackAsTheCustomSource) {
+    IRtcEngineEx* engine = start();
+    util::AutoPtr<media::IMediaEngine> media_engine;
+    ASSERT_TRUE(media_engine.queryInterface(engine, VIDOZ_IID_MEDIA_ENGINE));
+    standin::clear_pushed_frames();
+    const video_track_id_t track = engine->createCustomVideoTrack();
+    ASSERT_NE(track, 0xFFFFFFFFu);
+    EXPECT_GT(engine->getCurrentMonotonicTimeInMs(), 0);
+    std::vector<std::uint8_t> pixels(8 * 4 * 4);
+    standin::fill_camera_pattern(pixels.data(), 8, 4, false, 42);
+    const struct {
+        media::base::VIDEO_PIXEL_FORMAT observed;
+        std::size_t blue_at;  // of pixel (1, 0) in the observer's order
+    } formats[] = {{media::base::VIDEO_PIXEL_BGRA, 0}, {media::base::VIDEO_PIXEL_RGBA, 2}};
+    for (const auto& f : formats) {
+        Recorder observer;
+        observer.format = f.observed;
+        ASSERT_EQ(media_engine->registerVideoFrameObserver(&observer), 0);
+        auto frame = bgra_frame(pixels, 8, 4);
+        ASSERT_EQ(media_engine->pushVideoFrame(&frame, track), 0);
+        ASSERT_EQ(media_engine->registerVideoFrameObserver(nullptr), 0);
+        const auto seen = observer.frames();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].source, media::VIDEO_SOURCE_CUSTOM);
+        EXPECT_EQ(seen[0].type, f.observed);
+        EXPECT_EQ(seen[0].width, 8);
+        EXPECT_EQ(seen[0].height, 4);
+        EXPECT_EQ(f.blue_at == 0 ? seen[0].byte0 : seen[0].byte2, 1 + 3 * 42);
+    }
+    const auto pushed = standin::pushed_frames();
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0].track, track);
+    EXPECT_EQ(pushed[0].timestamp, 1234);
+    EXPECT_EQ(pushed[0].pixels, pixels);
+
+    // Refusals: a frame that is not packed pixels in memory, an unknown or destroyed track.
+    auto texture = bgra_frame(pixels, 8, 4);
+    texture.type = media::base::ExternalVideoFrame::VIDEO_BUFFER_TEXTURE;
+    auto i420 = bgra_frame(pixels, 8, 4);
+    i420.format = media::base::VIDEO_PIXEL_I420;
+    auto empty = bgra_frame(pixels, 8, 4);
+    empty.buffer = nullptr;
+    auto good = bgra_frame(pixels, 8, 4);
+    EXPECT_EQ(media_engine->pushVideoFrame(&texture, track), -ERR_NOT_SUPPORTED);
+    EXPECT_EQ(media_engine->pushVideoFrame(&i420, track), -ERR_NOT_SUPPORTED);
+    EXPECT_EQ(media_engine->pushVideoFrame(&empty, track), -ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(media_engine->pushVideoFrame(nullptr, track), -ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(media_engine->pushVideoFrame(&good, track + 1), -ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(media_engine->pushVideoFrame(&good, 0), 0) << "the engine's own track";
+    EXPECT_EQ(engine->destroyCustomVideoTrack(track), 0);
+    EXPECT_EQ(engine->destroyCustomVideoTrack(track), -ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(media_engine->pushVideoFrame(&good, track), -ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(standin::pushed_frame_count(), 3u);
+
+    // Eight tracks at once at most; none once released.
+    std::vector<video_track_id_t> made;
+    for (int n = 0; n < 8; ++n) made.push_back(engine->createCustomVideoTrack());
+    EXPECT_EQ(std::ranges::count(made, 0xFFFFFFFFu), 0);
+    EXPECT_EQ(engine->createCustomVideoTrack(), 0xFFFFFFFFu);
+    IRtcEngine::release(true);
+    EXPECT_EQ(media_engine->pushVideoFrame(&good, made[0]), -ERR_NOT_INITIALIZED);
+    EXPECT_LT(engine->getCurrentMonotonicTimeInMs(), 0);
+    EXPECT_EQ(engine->createCustomVideoTrack(), 0xFFFFFFFFu);
+}
+
 }  // namespace
 
 // A plain handler, which the engine never calls in the connection form.

@@ -1,13 +1,15 @@
-// The Tencent adapter's media, room, screen, music, stream and recording commands through the real
-// engine-host: one Node `ws` client sends a table of them to one instance over the engine's hub.
-// Each answer as protoc decodes it, the cloud stand-in's calls with the converted values in its
-// log file in the order sent, and what the host's logs hold of the two room entries: the signed
-// one never shows its signature; the unsigned one says so and enters with what the signature
-// entry makes (the stage's canvas fixture makes none).
+// The Tencent adapter's media, room, screen, music, stream, recording and watermark commands
+// through the real engine-host: one Node `ws` client sends a table of them to one instance over the
+// engine's hub. Each answer as protoc decodes it, the cloud stand-in's calls with the converted
+// values in its log file in the order sent, and what the host's logs hold of the two room entries:
+// the signed one never shows its signature; the unsigned one says so and enters with what the
+// signature entry makes (the stage's canvas fixture makes none). The watermark's picture comes from
+// the client's own HTTP server, fetched by engine-host once for two identical requests.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "live_engine_run.hpp"
 
@@ -40,6 +42,11 @@ constexpr live_engine_e2e::CommandCase kCases[] = {
     {"record short", nullptr, "content: 0, maxDurationPerFile: 1"},
     {"record stop", nullptr, "stopAudioRecording"},
     {"record long", nullptr, "content: 2, maxDurationPerFile: 500"},
+    // The picture is fetched once from the client's server, stored and shown from the cache.
+    {"watermark", nullptr, "setWaterMark stream: 2, source: "},
+    {"watermark again", nullptr, "type: 0, image: 64x32, x 0.5, y 0.25, ratio 0.5, preview 1"},
+    {"watermark page", "[s-BIE]UnknownFormat[e-BIE]", nullptr},
+    {"watermark remove", nullptr, "setWaterMark stream: 2, removed"},
 };
 
 TEST(LiveTencent, MediaRoomAndRecordingCommandsCallTheCloudWithConvertedValues) {
@@ -51,6 +58,16 @@ TEST(LiveTencent, MediaRoomAndRecordingCommandsCallTheCloudWithConvertedValues) 
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
     live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
+    EXPECT_EQ(live_engine_e2e::answer_of(run.client, "watermark gets"), "/mark.png\n/missing\n")
+        << run.client;
+    // Both additions show the one cached file.
+    std::vector<std::string> marks;
+    for (std::size_t at = cloud_log.find("setWaterMark stream: 2, source: ");
+         at != std::string::npos; at = cloud_log.find("setWaterMark stream: 2, source: ", at + 1))
+        marks.push_back(cloud_log.substr(at, cloud_log.find('\n', at) - at));
+    ASSERT_EQ(marks.size(), 2u) << cloud_log;
+    EXPECT_EQ(marks[0], marks[1]);
+    EXPECT_NE(marks[0].find("/cached-data/image-class/"), std::string::npos) << marks[0];
     // A stopped class sound is not played again.
     EXPECT_EQ(cloud_log.find("startPlayMusic id: 8"), std::string::npos) << cloud_log;
     const std::string everything = live_engine_e2e::files_below(*stage);

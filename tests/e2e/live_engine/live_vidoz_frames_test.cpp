@@ -27,7 +27,8 @@ TEST(LiveVidozFrames, ReadersFollowEachChannelUntilCommand25RemovesIt) {
         live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                      {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                      {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
-    setenv("FRAME_READER", VIDOZ_FRAME_READER, 1);
+    setenv("FRAME_READER", FRAME_READER, 1);
+    setenv("FRAME_PATTERN", "vidoz", 1);
     setenv("VIDOZ_STANDIN_REMOTE_VIDEO_USERS", "7,8", 1);
     const auto run = live_engine_e2e::run_with_client(*stage, "vidoz_frames_client.js");
     unsetenv("VIDOZ_STANDIN_REMOTE_VIDEO_USERS");

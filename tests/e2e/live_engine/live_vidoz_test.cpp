@@ -2,9 +2,9 @@
 // plug-ins with the real command hub and Vidoz adapter (and its engine stand-in) in place of
 // theirs. One Node `ws` client sends a table of Vidoz commands over the engine's hub, in order:
 // an engine made with an 8192 KB log and refused a second time, then every engine command on its
-// handle, and its release twice. Each answer, as protoc decodes it, and the engine's call with
-// its converted arguments in the engine's own log file, as the host's process wrote it; no log of
-// the run holds a token's value.
+// handle (a custom capture left running), its release twice and a capture command after it. Each
+// answer, as protoc decodes it, and the engine's call with its converted arguments in the
+// engine's own log file, as the host's process wrote it; no log of the run holds a token's value.
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,18 @@ constexpr live_engine_e2e::CommandCase kCases[] = {
     {"camera config", "success_vidoz_44_response",
      "setCameraCapturerConfiguration device=standin-camera-b format=640x480@30 "
      "followEncodeDimensionRatio=false -> 0"},
+    {"sdk build", "vidoz_build_number: 1203", nullptr},
+    {"dual stream mode 7", "success_vidoz_43_response",
+     "setDualStreamMode mode=-1 config=0x0 kBitrate=0 framerate=0 -> 0"},
+    {"custom track", "video_track_id: 1", "createCustomVideoTrack -> 1"},
+    {"custom capture", "success_vidoz_47_response", nullptr},
+    {"custom capture again", "success_vidoz_47_response", nullptr},
+    {"custom capture stop", "success_vidoz_47_response", nullptr},
+    {"custom track destroy", "success_vidoz_46_response", "destroyCustomVideoTrack 1 -> 0"},
+    {"custom capture at release", "success_vidoz_47_response", nullptr},
     {"free", "success_vidoz_38_response", "IRtcEngine::release sync=true"},
     {"free again", "debug_message: \"vidoz_live_engine_ex pointer null\"", nullptr},
+    {"custom capture released", "debug_message: \"engine or media_engine null, ptr:0x", nullptr},
 };
 
 TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
@@ -94,6 +104,17 @@ TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
         EXPECT_EQ(text.find("secret-e2e"), std::string::npos) << text;
     }
     EXPECT_NE(live.run.host.out.find("command case: 17"), std::string::npos) << live.run.host.out;
+    // The second start of a custom capture starts nothing; the release ended the one left running
+    // before it answered.
+    const std::string& host = live.run.host.out;
+    EXPECT_NE(host.find("[fn:c_47_custom_video_capture]already started, track_id:1"),
+              std::string::npos)
+        << host;
+    const std::size_t exit_2 = host.find("[fn:c_47_custom_video_capture]thread exit, track_id:2");
+    EXPECT_NE(exit_2, std::string::npos) << host;
+    const std::size_t released = host.find("SuccessVidoz38Response");
+    ASSERT_NE(released, std::string::npos) << host;
+    EXPECT_LT(exit_2, released) << host;
 }
 
 }  // namespace

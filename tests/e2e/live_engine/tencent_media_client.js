@@ -1,11 +1,14 @@
 'use strict';
 // The interface's side of the live Tencent media case: `node tencent_media_client.js <root>` with
 // HUB_SCRIPTS, PROTO_ROOT and PROTOC. After an engine root (26) with one instance (25) it sends
-// one table of the instance's video, audio, mute, room, screen, music, stream and recording
-// commands in order, and prints every answer as protoc decodes it after "=== <case name>".
+// one table of the instance's video, audio, mute, room, screen, music, stream, recording and
+// watermark commands in order, and prints every answer as protoc decodes it after
+// "=== <case name>"; last, after "=== watermark gets", the paths its picture server was asked for.
 
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 const { LiveEngineClient, decodeText, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 
@@ -58,6 +61,66 @@ const cases = [
   ['record long', 'a_record_control_30_request', recording(2, 500000)],
 ];
 
+// The watermark of stream 2 from a URL, and its removal.
+const watermark = (url) => ({ tencent_video_water_stream_addition_or_remove_mark_type: 2,
+  water_tencent_command_addition_field_data: { visible_in_tencent_preview: true,
+    x_tencent_offset: 0.5, y_tencent_offset: 0.25, tencent_width_radio: 0.5,
+    image_water_mark_tencent_field_data: { img_url: url } } });
+const watermarkCases = (base) => [
+  ['watermark', 'a_water_tencent_mark_config_29_request', watermark(`${base}/mark.png`)],
+  ['watermark again', 'a_water_tencent_mark_config_29_request', watermark(`${base}/mark.png`)],
+  ['watermark page', 'a_water_tencent_mark_config_29_request', watermark(`${base}/missing`)],
+  ['watermark remove', 'a_water_tencent_mark_config_29_request',
+    { tencent_video_water_stream_addition_or_remove_mark_type: 2,
+      water_tencent_command_remove_field_data: {} }],
+];
+
+// A PNG of width x height grey pixels (8-bit RGBA, no filter).
+function pngOf(width, height) {
+  const table = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = table[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4);
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0); header.writeUInt32BE(height, 4); header[8] = 8; header[9] = 6;
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 4, 0xC0)]);
+  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
+  const signature = Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]);
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(pixels)),
+    chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A loopback server of one 64 x 32 picture; every other path answers 404 with an HTML page.
+async function pictureServer(gets) {
+  const picture = pngOf(64, 32);
+  const server = http.createServer((request, response) => {
+    gets.push(request.url);
+    if (request.url === '/mark.png') {
+      response.writeHead(200, { 'Content-Type': 'image/png' });
+      response.end(picture);
+    } else {
+      response.writeHead(404, { 'Content-Type': 'text/html' });
+      response.end('<html><body>no such page</body></html>');
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
 // A mono 16-bit WAV file of `ms` milliseconds of silence at 8 kHz.
 function writeWav(file, ms) {
   const data = ms * 16;
@@ -71,6 +134,8 @@ function writeWav(file, ms) {
 
 runClient(async () => {
   writeWav(path.join(root, 'bell.wav'), 250);
+  const gets = [];
+  const server = await pictureServer(gets);
   const client = await LiveEngineClient.open(root, 'live-tencent-media-page');
   const { answer: made } = await client.request('alloc', 'to_tencent_live_client_request_data',
     { a_alloc_tencent_live_engine_26_request: { face_category_enum: 1 } });
@@ -79,11 +144,14 @@ runClient(async () => {
   await client.request('expand', 'to_tencent_live_client_request_data', {
     a_instance_expand_25_request: { engine_pointer: engine,
       instance_expand_request_10_data: { expand_size: 1 } } });
-  for (const [name, field, body, index] of cases) {
+  const base = `http://127.0.0.1:${server.address().port}`;
+  for (const [name, field, body, index] of [...cases, ...watermarkCases(base)]) {
     const request = field ? { [field]: { engine_pointer_info: at(engine, index), ...body } } : {};
     const { data } = await client.request(name, 'to_tencent_live_client_request_data', request);
     process.stdout.write(`=== ${name}\n${decodeText(data)}`);
   }
+  process.stdout.write(`=== watermark gets\n${gets.join('\n')}\n`);
   process.stdout.write('===\n');
+  server.close();
   await client.close();
 });

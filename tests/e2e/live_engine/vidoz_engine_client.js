@@ -65,8 +65,25 @@ const cases = [
     camera_set_capture_configuration_field_command: { camera_device_id: 'standin-camera-b',
       pixel_size_data: size(640, 480), frame_per_second: 30,
       follow_encode_dimension_ratio: false } } })],
+  ['sdk build', () => ({ a_get_vidoz_version_42_request: {} })],
+  ['dual stream mode 7', (e) => ({ a_set_vidoz_multiple_stream_43_request: { engine_ptr: e,
+    set_data_message_dual_stream_mode_or_ex: { stream_enum_data_mode: 7 } } })],
+  ['custom track', (e) => ({ a_create_custom_video_track_45_request: { engine_ptr: e } })],
+  ['custom capture', (e) => ({ a_custom_video_capture_47_request: { engine_ptr: e,
+    video_track_id: 1, fps: 30 } })],
+  ['custom capture again', (e) => ({ a_custom_video_capture_47_request: { engine_ptr: e,
+    video_track_id: 1 } })],
+  ['custom capture stop', (e) => ({ a_custom_video_capture_47_request: { engine_ptr: e,
+    video_track_id: 1, enable: false } })],
+  ['custom track destroy', (e) => ({ a_destroy_custom_video_track_46_request: { engine_ptr: e,
+    video_track_id: 1 } })],
+  // Left running: the release ends it.
+  ['custom capture at release', (e) => ({ a_custom_video_capture_47_request: { engine_ptr: e,
+    video_track_id: 2 } })],
   ['free', (e) => ({ a_free_vidoz_live_engine_38_request: { engine_ptr: e } })],
   ['free again', (e) => ({ a_free_vidoz_live_engine_38_request: { engine_ptr: e } })],
+  ['custom capture released', (e) => ({ a_custom_video_capture_47_request: { engine_ptr: e,
+    video_track_id: 2, enable: false } })],
 ];
 
 runClient(async () => {

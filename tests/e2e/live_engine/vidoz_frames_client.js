@@ -1,12 +1,13 @@
 'use strict';
 // The interface's side of the live Vidoz frame case: `node vidoz_frames_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT, PROTOC and FRAME_READER (the reading program). It makes an engine,
-// has command 27 create the channels of the first camera and of remote users 7 and 8, starts the
-// camera and joins a channel (whose users 7 and 8 send video), then runs one reading process per
-// channel at once on the reader information of command 27's answer, removes user 8's channel
-// with command 25, reads user 7's channel once more and has command 27 make user 8's anew. It prints every answer as
-// protoc decodes it after "=== <case name>", each reader's summary after "read <channel>: ",
-// then exits 0.
+// HUB_SCRIPTS, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and the
+// stand-in whose pattern it checks). It makes an engine, has command 27 create the channels of
+// the first camera and of remote users 7 and 8, starts the camera and joins a channel (whose
+// users 7 and 8 send video), then runs one reading process per channel at once on the reader
+// information of command 27's answer, removes user 8's channel with command 25, reads user 7's
+// channel once more and has command 27 make user 8's anew. It prints every answer as protoc
+// decodes it after "=== <case name>", each reader's summary after "read <channel>: ", then
+// exits 0.
 
 const path = require('path');
 const { execFile } = require('child_process');
@@ -29,8 +30,8 @@ runClient(async () => {
     return answer.to_target_data?.to_vidoz_live_client_response_data ?? {};
   };
   const read = async (name, hex, count) => {
-    const { stdout } = await promisify(execFile)(process.env.FRAME_READER, [hex, String(count)],
-      { maxBuffer: 64 << 20 });
+    const { stdout } = await promisify(execFile)(process.env.FRAME_READER,
+      [process.env.FRAME_PATTERN, hex, String(count)], { maxBuffer: 64 << 20 });
     // The reader's own summary among the frame channel library's console records.
     const summary = stdout.split('\n').filter((line) => /^(frames|stuck|error) /.test(line));
     process.stdout.write(`read ${name}: ${summary.join(' | ')}\n`);

@@ -27,6 +27,9 @@ struct BufferedImage {
         "common-library-data/library-data-vudo-component-image-buffer/src/common/crossed_shared_"
         "vudo_component_image_buffer/crossed_system_vision/buffered_image:11";
 
+    // The most bytes of pixels that decoding allocates: 512 MiB.
+    static constexpr std::uint64_t kMaxDecodeAllocBytes = 536870912;
+
     ImageBufferMatrix image_matrix;
 
     friend bool operator==(const BufferedImage&, const BufferedImage&) = default;

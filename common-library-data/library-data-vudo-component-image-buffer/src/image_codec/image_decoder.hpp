@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vudo_image_buffer/buffered_image.hpp"
+
 namespace vudo_image_buffer::codec {
 
 enum class ImageFormat {
@@ -56,7 +58,7 @@ inline DecodeFail decoding_failed(ImageFormat format, std::string message) {
 struct DecodeLimits {
     std::optional<std::uint32_t> max_width;
     std::optional<std::uint32_t> max_height;
-    std::uint64_t max_alloc = 536870912;
+    std::uint64_t max_alloc = BufferedImage::kMaxDecodeAllocBytes;
 };
 
 // Decoded pixels: 4 bytes R, G, B, A per pixel, rows top to bottom.

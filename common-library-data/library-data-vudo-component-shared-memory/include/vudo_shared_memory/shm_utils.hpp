@@ -22,16 +22,19 @@ inline constexpr std::size_t kSegmentOverhead = 12;
 std::string segment_name(std::uint64_t key, std::uint32_t index);
 
 // Publishes an image of width x height pixels from the first width x height x 4 of `length`
-// bytes. False on failure, with the reason in the calling thread's last error text ("insufficient
-// data_size: ...", "shm_open failed, ...", "ftruncate failed, ...", "mmap failed, ..."); every
-// call first empties that text.
+// bytes. False on failure, with the reason in the calling thread's last error text ("frame_size
+// overflow: ..." for sizes past 64 bits or the file-size range, "insufficient data_size: ...",
+// "shm_open failed, ...", "ftruncate failed, ...", "mmap failed, ..."); every call first empties
+// that text.
 bool write_frame_to_shm(std::uint64_t key, std::uint32_t index, std::uint32_t width,
                         std::uint32_t height, const std::uint8_t* data, std::size_t length);
 
-// Reads the image into `pixels` (resized to the frame size) and its size into `width` and
-// `height`. A frame whose marker is not set before and after the copy is tried again, three
-// attempts in all with short pauses; the last copy stands. True exactly when `pixels` is not
-// empty afterwards. Never touches the last error text.
+// Reads the image into `pixels` (emptied first, then resized to the frame size) and its size into
+// `width` and `height`. A frame whose marker is not set before and after the copy is tried again,
+// three attempts in all with short pauses; when no attempt gave a whole copy, `pixels` is emptied,
+// so a torn frame never leaves the reader. Sizes are in checked arithmetic: a header whose frame
+// passes 64 bits or the segment reads as nothing. True exactly when `pixels` holds a whole,
+// non-empty frame afterwards. Never touches the last error text.
 bool read_frame_from_shm(std::uint64_t key, std::uint32_t index, std::vector<std::uint8_t>& pixels,
                          std::uint32_t& width, std::uint32_t& height);
 

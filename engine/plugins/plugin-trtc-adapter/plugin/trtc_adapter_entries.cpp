@@ -17,6 +17,7 @@
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
+#include "trtc_adapter_forwarders.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_declaration.hpp"

@@ -46,6 +46,7 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
             answer_command_10_failed(*response, "kEmptyCommandEitherFieldData err");
             return 0;
         case 100:
+            TencentRtcEngine::test_log_info();
             answer.reset();
             return 0;
         case 10:
@@ -72,6 +73,22 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
             answer.emplace(response_either::AMutableVideoStream14Response{
                 TencentRtcEngine::c_tencent_14_mutable_video_stream(
                     std::get<request_either::AMutableVideoStream14Request>(*either).value)});
+            return 0;
+        case 15:
+            answer.emplace(response_either::AAllocSharedMemoryTencent15Response{
+                TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
+                    std::get<request_either::AAllocSharedMemoryTencent15Request>(*either).value)});
+            return 0;
+        case 16:
+            answer.emplace(response_either::ARemoveSharedMemoryTencent16Response{
+                TencentRtcEngine::c_tencent_16_remove_shared_memory_tencent(
+                    std::get<request_either::ARemoveSharedMemoryTencent16Request>(*either).value)});
+            return 0;
+        case 17:
+            answer.emplace(response_either::ACaptureFrameToPngBufferTencent17Response{
+                TencentRtcEngine::c_tencent_17_capture_frame_to_png_buffer_tencent(
+                    std::get<request_either::ACaptureFrameToPngBufferTencent17Request>(*either)
+                        .value)});
             return 0;
         case 18:
             answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
@@ -129,10 +146,20 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
                 TencentRtcEngine::c_tencent_28_config_multiple_stream(
                     std::get<request_either::AConfigMultipleStream28Request>(*either).value)});
             return 0;
+        case 29:
+            answer.emplace(response_either::AWaterTencentMarkConfig29Response{
+                TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
+                    std::get<request_either::AWaterTencentMarkConfig29Request>(*either).value)});
+            return 0;
         case 30:
             answer.emplace(response_either::ARecordControl30Response{
                 TencentRtcEngine::c_tencent_30_record_control(
                     std::get<request_either::ARecordControl30Request>(*either).value)});
+            return 0;
+        case 31:
+            answer.emplace(response_either::ACustomVideoCapture31Response{
+                TencentRtcEngine::c_tencent_31_custom_video_capture(
+                    std::get<request_either::ACustomVideoCapture31Request>(*either).value)});
             return 0;
         default:
             answer_command_10_failed(*response, "tencent command switch err");

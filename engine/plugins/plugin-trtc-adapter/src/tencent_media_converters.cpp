@@ -24,6 +24,19 @@ std::int32_t TencentRtcEngine::convert_to_tencent_media_type(std::int32_t type) 
                : trtc::TXMediaDeviceTypeUnknown;
 }
 
+std::int32_t TencentRtcEngine::convert_tencent_rotation_to_int(std::int32_t rotation) {
+    switch (rotation) {
+        case trtc::TRTCVideoRotation90:
+            return 90;
+        case trtc::TRTCVideoRotation180:
+            return 180;
+        case trtc::TRTCVideoRotation270:
+            return 270;
+        default:
+            return 0;
+    }
+}
+
 std::int32_t TencentRtcEngine::convert_proto_to_tencent_video_rotation(std::int32_t rotation) {
     return rotation >= trtc::TRTCVideoRotation90 && rotation <= trtc::TRTCVideoRotation270
                ? rotation

@@ -118,6 +118,12 @@ using ToTencentLive28ConfigMultipleStreamResponse = tencent_client::
     to_tencent_live_28_config_multiple_stream::ToTencentLive28ConfigMultipleStreamResponse;
 namespace stream_request = tencent_client::to_tencent_live_28_config_multiple_stream::
     to_tencent_live28_config_multiple_stream_request;
+using ToTencentLive29WaterTencentMarkConfigRequest = tencent_client::
+    to_tencent_live_29_water_tencent_mark_config::ToTencentLive29WaterTencentMarkConfigRequest;
+using ToTencentLive29WaterTencentMarkConfigResponse = tencent_client::
+    to_tencent_live_29_water_tencent_mark_config::ToTencentLive29WaterTencentMarkConfigResponse;
+namespace water_mark_request = tencent_client::to_tencent_live_29_water_tencent_mark_config::
+    to_tencent_live29_water_tencent_mark_config_request;
 using ToTencentLive30RecordControlRequest =
     tencent_client::to_tencent_live_30_record_control::ToTencentLive30RecordControlRequest;
 using ToTencentLive30RecordControlResponse =

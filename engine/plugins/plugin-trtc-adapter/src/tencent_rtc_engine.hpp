@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tencent_frame_messages.hpp"
 #include "tencent_messages.hpp"
 #include "trtc_sdk/trtc_types.hpp"
 
@@ -58,6 +59,8 @@ class TencentRtcEngine {
         const SetVideoEncodeParameter& parameter);
     // Scenes 1 to 3 pass through; every other value is the video call (0).
     static std::int32_t convert_proto_scene_to_tencent(std::int32_t scene);
+    // The cloud's rotation in degrees: 1 gives 90, 2 gives 180, 3 gives 270, any other value 0.
+    static std::int32_t convert_tencent_rotation_to_int(std::int32_t rotation);
 
     static ToTencentLive10GetVersionResponse c_tencent_10_get_version(
         const ToTencentLive10GetVersionRequest& request);
@@ -85,8 +88,25 @@ class TencentRtcEngine {
         const ToTencentLive23EffectPlayingRequest& request);
     static ToTencentLive28ConfigMultipleStreamResponse c_tencent_28_config_multiple_stream(
         const ToTencentLive28ConfigMultipleStreamRequest& request);
+    // Blocks while the image entry makes the watermark's image file (it may download it).
+    static ToTencentLive29WaterTencentMarkConfigResponse c_tencent_29_water_tencent_mark_config(
+        const ToTencentLive29WaterTencentMarkConfigRequest& request);
     static ToTencentLive30RecordControlResponse c_tencent_30_record_control(
         const ToTencentLive30RecordControlRequest& request);
+    // Shared-memory commands, answered by the command hub's shared-memory entry through 12_5;
+    // an allocation for a remote user also registers that user's render callback.
+    static ToTencentLive15AllocSharedMemoryTencentResponse c_tencent_15_alloc_shared_memory_tencent(
+        const ToTencentLive15AllocSharedMemoryTencentRequest& request);
+    static ToTencentLive16RemoveSharedMemoryTencentResponse
+    c_tencent_16_remove_shared_memory_tencent(
+        const ToTencentLive16RemoveSharedMemoryTencentRequest& request);
+    static ToTencentLive17CaptureFrameToPngBufferTencentResponse
+    c_tencent_17_capture_frame_to_png_buffer_tencent(
+        const ToTencentLive17CaptureFrameToPngBufferTencentRequest& request);
+    static ToTencentLive31CustomVideoCaptureResponse c_tencent_31_custom_video_capture(
+        const ToTencentLive31CustomVideoCaptureRequest& request);
+    // Diagnostics of the newest root's instances into the log (test_log_info).
+    static void test_log_info();
     static ToTencentLive24InstanceConfigResponse c_tencent_24_instance_config(
         const ToTencentLive24InstanceConfigRequest& request);
     static ToTencentLive25InstanceExpandResponse c_tencent_25_instance_expand(

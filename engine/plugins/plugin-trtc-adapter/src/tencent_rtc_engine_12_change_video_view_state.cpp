@@ -11,6 +11,7 @@ namespace {
 
 using Response12 = ToTencentLive12ChangeVideoViewStateResponse;
 constexpr auto kEither12 = &Response12::to_tencent_live_response_either_state_data_12;
+constexpr std::int32_t kTencentCamera = 14;
 namespace choice = video_request::change_video_view_either_data;
 using Choice = video_request::ChangeVideoViewEitherData;
 template <class T>
@@ -40,6 +41,7 @@ Response12 TencentRtcEngine::c_tencent_12_change_video_view_state(
                 std::get<choice::SetDataLocalRenderParameter>(*either).value));
             break;
         case kIndex<choice::StartDataLocalPreview>:
+            (*inner)->change_device_proto_ident(kTencentCamera);
             cloud->startLocalPreview(nullptr);
             TencentLiveLogger::print_tencent_log_string_info(
                 "[tencent_rtc_engine_12_change_video_view_state]c_tencent_12_change_video_view_"

@@ -11,6 +11,7 @@ namespace {
 
 using Response19 = ToTencentLive19ScreenCaptureTencentResponse;
 constexpr auto kEither19 = &Response19::to_tencent_live_response_either_state_data_19;
+constexpr std::int32_t kTencentScreen = 15;
 
 }  // namespace
 
@@ -30,6 +31,7 @@ Response19 TencentRtcEngine::c_tencent_19_screen_capture_tencent(
             const auto& start = std::get<1>(*either).value;
             const auto stream = static_cast<trtc::TRTCVideoStreamType>(
                 convert_proto_to_tencent_video_stream_type(start.screen_video_stream_type));
+            (*inner)->change_device_proto_ident(kTencentScreen);
             if (start.screen_parameter) {
                 trtc::TRTCVideoEncParam parameter =
                     convert_proto_to_tencent_video_encode_parameter(*start.screen_parameter);

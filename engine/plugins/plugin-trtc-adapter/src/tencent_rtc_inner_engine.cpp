@@ -6,9 +6,13 @@
 #include <string>
 
 #include "live_adapter_glue/set_proto_closure.hpp"
+#include "tencent_custom_video_capture.hpp"
 #include "tencent_event_handler.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_music_handlers.hpp"
+#include "tencent_rtc_engine.hpp"
+#include "tencent_video_process_observer.hpp"
+#include "tencent_video_render_observer.hpp"
 #include "trtc_adapter_entries.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 
@@ -47,6 +51,8 @@ TencentRtcInnerEngine::TencentRtcInnerEngine(std::uint64_t instance_index)
 }
 
 TencentRtcInnerEngine::~TencentRtcInnerEngine() {
+    // Capture threads send through the sub-cloud: they end before it does.
+    stopAllCustomVideoCapture(m_cloud);
     // From here on the SDK calls nothing of this instance.
     trtc::getTRTCShareInstance()->destroySubCloud(m_cloud);
 }
@@ -70,6 +76,12 @@ trtc::TRTCLogLevel convert_to_lite_log_level(std::uint64_t level) {
     }
 }
 
+void TencentRtcInnerEngine::change_device_proto_ident(std::int32_t device) {
+    std::lock_guard guard(m_mutex);
+    if (m_process_observer) m_process_observer->ident().set_device(device);
+    if (m_render_observer) m_render_observer->ident().set_device(device);
+}
+
 void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root) {
     trtc::ITRTCCloud* cloud = inner.cloud();
     TencentLiveLogger::print_tencent_log_string_info(
@@ -85,13 +97,24 @@ void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine
         fmt::format("plugin_g_trtc_adapter_10_1_get_log_directory_path result: {}, directory: {}",
                     code, directory));
     if (code == 0) cloud->setLogDirPath(directory.c_str());
-    const auto index = static_cast<std::uint32_t>(inner.m_instance_index);
+    const auto index = static_cast<std::uint32_t>(inner.instance_index());
     inner.m_event_handler = std::make_shared<TencentEventHandler>(&root, index);
     inner.m_music_handler = std::make_shared<TencentMusicHandler>(&root, index);
     inner.m_preload_handler = std::make_shared<TencentPreloadHandler>(&root, index);
     cloud->addCallback(inner.m_event_handler.get());
     if (trtc::ITXAudioEffectManager* effects = cloud->getAudioEffectManager())
         effects->setPreloadObserver(inner.m_preload_handler.get());
+
+    inner.m_render_observer = std::make_shared<TencentVideoRenderObserver>(&root, index);
+    inner.m_process_observer = std::make_shared<TencentVideoProcessObserver>(&root, index);
+    const std::int32_t format = TencentRtcEngine::convert_to_tencent_video_format();
+    TencentLiveLogger::print_tencent_log_string_info(
+        fmt::format("tencent live engine format used: {}, only support: {}, instance_index: {}",
+                    format, static_cast<std::int32_t>(trtc::TRTCVideoPixelFormat_BGRA32), index));
+    cloud->setLocalVideoRenderCallback(static_cast<trtc::TRTCVideoPixelFormat>(format),
+                                       trtc::TRTCVideoBufferType_Buffer,
+                                       inner.m_render_observer.get());
+    cloud->setLocalVideoCustomProcessCallback(inner.m_process_observer.get());
 }
 
 TencentRtcInnerEngine::Handle* alloc_inner_engine(std::uint64_t index, TencentRtcEngine* root) {

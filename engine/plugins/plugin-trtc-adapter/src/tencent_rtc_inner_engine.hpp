@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "trtc_sdk/trtc_cloud.hpp"
 
@@ -15,6 +16,8 @@ class TencentRtcEngine;
 class TencentEventHandler;
 class TencentMusicHandler;
 class TencentPreloadHandler;
+class TencentVideoRenderObserver;
+class TencentVideoProcessObserver;
 
 class TencentRtcInnerEngine {
   public:
@@ -27,6 +30,15 @@ class TencentRtcInnerEngine {
     std::uint64_t instance_index() const { return m_instance_index; }
     // The play observer that command 23 sets for a music id.
     TencentMusicHandler* music_handler() const { return m_music_handler.get(); }
+    // The frame observers, made by config_shared_inner_instance; the cloud gets plain pointers.
+    const std::shared_ptr<TencentVideoRenderObserver>& render_observer() const {
+        return m_render_observer;
+    }
+    const std::shared_ptr<TencentVideoProcessObserver>& process_observer() const {
+        return m_process_observer;
+    }
+    // Which local source (TencentCamera 14, TencentScreen 15) the observers report frames under.
+    void change_device_proto_ident(std::int32_t device);
 
     // The handle that entry 21_0 gives out: it owns one reference of the inner engine.
     struct Handle {
@@ -37,12 +49,15 @@ class TencentRtcInnerEngine {
     friend void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root);
 
     trtc::ITRTCCloud* m_cloud = nullptr;
+    std::shared_ptr<TencentVideoRenderObserver> m_render_observer;
+    std::shared_ptr<TencentVideoProcessObserver> m_process_observer;
     std::uint64_t m_instance_index;
     // The SDK's callbacks of this instance, made by its configuration; released after the
     // sub-cloud is destroyed (nothing calls them then), the preload handler first.
     std::shared_ptr<TencentEventHandler> m_event_handler;
     std::shared_ptr<TencentMusicHandler> m_music_handler;
     std::shared_ptr<TencentPreloadHandler> m_preload_handler;
+    std::mutex m_mutex;
 };
 
 // A new inner engine for the index, configured under the root, as a handle of entry 21_0.

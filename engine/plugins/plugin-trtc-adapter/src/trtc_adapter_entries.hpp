@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's exported service entries that its own glue calls directly: logging, launch
 // facts, directories, build information, the window and face-version requests, the instance
-// manager, the class-sound record and the experimental-call text.
+// manager, the class-sound record, image requests as files and the experimental-call text.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +63,12 @@ VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_53_0_storage_stopped_class
     std::int32_t ident);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_53_1_class_sound_ident_playable(
     std::int32_t ident, bool* out_playable);
+
+// An encoded image request to the path of its PNG file in the image cache, made first when
+// needed: the reply gets the path, or the error text, once before the entry returns. The result
+// is the reply's on success; on failure the reply's when below -1, else -1.
+VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_60_0_image_disk_path_from_request(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
 
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json(
     const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);

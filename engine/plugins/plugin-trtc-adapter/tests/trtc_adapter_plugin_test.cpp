@@ -17,16 +17,22 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "line_process.hpp"
 #include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_ident/image_proto_request_data.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 #include "silent_wav.hpp"
+#include "support/loopback_http_server.hpp"
+#include "support/png_picture.hpp"
+#include "support/protoc_request_digest.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
 
@@ -256,14 +262,11 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     };
     const Request empty_message = request_of<0>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    const Request not_yet = request_of<20>(client::to_tencent_live_29_water_tencent_mark_config::
-                                               ToTencentLive29WaterTencentMarkConfigRequest{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
               {0x98, 0x06, 0x01},
               "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
-             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"},
-             {"command 29", not_yet.encode_to_vec(), "tencent command switch err"}}) {
+             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"}}) {
         const Sent sent = send_bytes(c.bytes);
         EXPECT_EQ(sent.result, 0) << c.name;
         ASSERT_TRUE(sent.reply.called) << c.name;
@@ -1834,5 +1837,189 @@ TEST(TrtcAdapterMedia, VideoCommandsFromFourThreadsAllReachTheCloud) {
     for (const char* call :
          {" startRemoteView user-", " setLocalRenderParams ", " stopAllRemoteView"}) {
         EXPECT_EQ(log_lines_with(call).size(), 100u) << call;
+    }
+}
+
+namespace {
+
+namespace mark29 = client::to_tencent_live_29_water_tencent_mark_config;
+namespace mark29_request = mark29::to_tencent_live29_water_tencent_mark_config_request;
+namespace mark29_choice = mark29_request::water_tencent_config_mark_either_data;
+namespace image_parts = ::vudo_google_proto::generic_shared::defined_ident::
+    image_proto_request_data::image_proto_request_data;
+using ImageRequest = ::vudo_google_proto::generic_shared::defined_ident::image_proto_request_data::
+    ImageProtoRequestData;
+using MarkChoice = mark29_request::WaterTencentConfigMarkEitherData;
+
+// The argument that makes a run of this program the watermark test's child.
+constexpr const char* kWatermarkChild = "trtc-adapter-watermark-child";
+
+// Command 29 on instance 0 of the engine: the Failed text, or "" for Success.
+std::string mark(std::uint64_t engine, std::optional<MarkChoice> choice, std::int32_t stream = 0) {
+    mark29::ToTencentLive29WaterTencentMarkConfigRequest request;
+    request.engine_pointer_info.engine_pointer = engine;
+    request.tencent_video_water_stream_addition_or_remove_mark_type = stream;
+    request.water_tencent_config_mark_either_data = std::move(choice);
+    const Sent sent = send(request_of<20>(request));
+    EXPECT_EQ(sent.result, 0);
+    const Response response = sent.response();
+    const auto& state = std::get<19>(*response.to_tencent_live_response_either_data)
+                            .value.to_tencent_live_response_either_state_data_29;
+    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+}
+
+MarkChoice addition_of(ImageRequest image) {
+    mark29_request::CommandTencentWaterMarkAddition addition;
+    addition.image_water_mark_tencent_field_data = std::move(image);
+    return MarkChoice(mark29_choice::WaterTencentCommandAdditionFieldData{std::move(addition)});
+}
+
+ImageRequest url_image(const std::string& url) {
+    ImageRequest image;
+    image.create_image_either_data.emplace(image_parts::create_image_either_data::ImgUrl{url});
+    return image;
+}
+
+// The one setWaterMark line since the log was cleared, or "" when there is none or more.
+std::string the_mark_call() {
+    const auto calls = log_lines_with(" setWaterMark ");
+    return calls.size() == 1 ? calls[0].substr(calls[0].find(" setWaterMark ") + 1) : "";
+}
+
+// Under its own work root, with attempts limited to one second.
+void run_watermark_child() {
+    const std::uint64_t engine = new_engine();
+    ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
+    test_support::LoopbackHttpServer server;
+    server.route("/mark.png", {200, "image/png", test_support::png_of(200, 100)});
+    server.route("/big.png", {200, "image/png", test_support::png_of(5000, 3000)});
+    server.route("/wide.png", {200, "image/png", test_support::png_of(6145, 1)});
+    server.route("/stalled.png", {200, "image/png", "", true});
+    const std::string mark_url = server.url("/mark.png");
+    const std::string entry_failed =
+        "plugin_g_trtc_adapter_60_0_image_disk_path_from_request err: "
+        "plugin_g_trtc_adapter_60_0_image_disk_path_from_request error: ";
+
+    // A served picture: its cache file is named by the request's encoding and shown as is.
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(mark(engine, addition_of(url_image(mark_url))), "");
+    const std::string call = the_mark_call();
+    const std::string name =
+        test_support::sha256_of_protoc_image_request("img_url: \"" + mark_url + "\"") + ".png";
+    const std::size_t named = call.find("/cached-data/image-class/" + name + ",");
+    ASSERT_NE(named, std::string::npos) << call;
+    const std::string path = call.substr(call.find("source: ") + 8,
+                                         named + 25 + name.size() - call.find("source: ") - 8);
+    EXPECT_NE(call.find("type: 0, image: 200x100, x 0.25, y 0.25, ratio 0.75, preview 0"),
+              std::string::npos)
+        << call;
+    EXPECT_EQ(server.count_of("/mark.png"), 1u);
+
+    // The same request again makes no GET; a damaged file is built again.
+    ASSERT_EQ(mark(engine, addition_of(url_image(mark_url))), "");
+    EXPECT_EQ(server.count_of("/mark.png"), 1u);
+    test_support::write_text(path, "damaged");
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(mark(engine, addition_of(url_image(mark_url))), "");
+    EXPECT_EQ(server.count_of("/mark.png"), 2u);
+    EXPECT_NE(the_mark_call().find("image: 200x100"), std::string::npos) << the_mark_call();
+
+    // A large picture is stored with a longer side of 4096, on the stream the type names.
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(mark(engine, addition_of(url_image(server.url("/big.png"))), 2), "");
+    EXPECT_TRUE(the_mark_call().starts_with("setWaterMark stream: 2, ")) << the_mark_call();
+    EXPECT_NE(the_mark_call().find("image: 4096x2458"), std::string::npos) << the_mark_call();
+
+    // Failures answer the entry's text and call nothing.
+    ImageRequest stalled;
+    stalled.create_image_either_data.emplace(
+        image_parts::create_image_either_data::ImageRemoteFieldData{
+            {server.url("/stalled.png"), 1}});
+    ImageRequest missing_file;
+    missing_file.create_image_either_data.emplace(
+        image_parts::create_image_either_data::FileSystemPath{"/nonexistent/mark.png"});
+    ImageRequest no_image;
+    no_image.create_image_either_data.reset();
+    struct Case {
+        std::optional<MarkChoice> choice;
+        std::vector<std::string> texts;  // in the Failed text, the first at its start
+    };
+    for (const Case& c : std::vector<Case>{
+             {addition_of(url_image(server.url("/missing.html"))),
+              {entry_failed, "[s-BIE]UnknownFormat[e-BIE]"}},
+             {addition_of(url_image(server.url("/wide.png"))),
+              {entry_failed, "[s-BIE]SizeLimited[e-BIE]"}},
+             {addition_of(stalled), {entry_failed, "reach max count: 2"}},
+             {addition_of(missing_file),
+              {entry_failed, "file read error: [s-BIE]DiskStorageError[e-BIE]"}},
+             {addition_of(no_image),
+              {entry_failed, "ImageProtoRequestData create_image_either_data empty",
+               "Option<CreateImageEitherData> value_unwrap_position is empty"}},
+             {std::nullopt, {"WATER_TENCENT_CONFIG_MARK_EITHER_DATA_NOT_SET err"}},
+             {MarkChoice(std::in_place_index<0>), {"kEmptyCommandEitherFieldData err"}},
+         }) {
+        trtc::standin::clear_call_log();
+        const std::string failure = mark(engine, c.choice);
+        EXPECT_TRUE(failure.starts_with(c.texts[0])) << failure;
+        for (const std::string& text : c.texts) {
+            EXPECT_NE(failure.find(text), std::string::npos) << failure;
+        }
+        EXPECT_EQ(log_lines_with(" setWaterMark ").size(), 0u);
+    }
+    EXPECT_EQ(server.count_of("/stalled.png"), 2u);
+
+    // Removing clears the stream's watermark with an empty source.
+    trtc::standin::clear_call_log();
+    ASSERT_EQ(mark(engine, MarkChoice(mark29_choice::WaterTencentCommandRemoveFieldData{}), 2), "");
+    EXPECT_EQ(the_mark_call(), "setWaterMark stream: 2, removed");
+
+    // The entry's result follows its reply's: 0, -5 and 7 on success; -1, -5 and -1 on failure.
+    using ImageEntry =
+        std::int32_t (*)(const std::uint8_t*, std::size_t, void*, PluginReplyCallback);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    void* library =
+        dlopen((self.substr(0, self.rfind('/') + 1) + PLUGIN_FILE).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    const auto entry = reinterpret_cast<ImageEntry>(
+        dlsym(library, "plugin_g_trtc_adapter_60_0_image_disk_path_from_request"));
+    ASSERT_NE(entry, nullptr);
+    const std::vector<std::uint8_t> good = url_image(mark_url).encode_to_vec();
+    const std::vector<std::uint8_t> truncated(good.begin(), good.end() - 3);
+    for (const auto& [answer, on_success, on_failure] :
+         std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{
+             {0, 0, -1}, {-5, -5, -5}, {7, 7, -1}}) {
+        Reply success;
+        success.answer = answer;
+        EXPECT_EQ(entry(good.data(), good.size(), &success, &keep), on_success);
+        EXPECT_EQ(success.text(), path);
+        Reply failure;
+        failure.answer = answer;
+        EXPECT_EQ(entry(truncated.data(), truncated.size(), &failure, &keep), on_failure);
+        EXPECT_NE(failure.text().find("proto decode error: "), std::string::npos);
+        EXPECT_NE(failure.text().find(", type: ImageProtoRequestData, buffer size: " +
+                                      std::to_string(truncated.size())),
+                  std::string::npos)
+            << failure.text();
+    }
+    EXPECT_EQ(server.count_of("/mark.png"), 2u);
+    if (!::testing::Test::HasFailure()) std::fputs("watermark rules held\n", stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+TEST(TrtcAdapterWatermark, ImagesBecomeCachedFilesThatTheCloudShows) {
+    if (vizuzaror_base::ProgramInput::filter_from_input_prefix(kWatermarkChild))
+        return run_watermark_child();
+    test_support::ScratchDirectory root;
+    test_support::LineProcess child(
+        {std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_filter=TrtcAdapterWatermark.ImagesBecomeCachedFilesThatTheCloudShows",
+         "--image-download-time-limit-sec=1", "--rooting-directory=" + root.path(),
+         std::string("--") + kWatermarkChild + "=1"});
+    const bool held = !child.wait_line("watermark rules held").empty();
+    EXPECT_EQ(child.wait_exit(), 0);
+    if (!held) {
+        ADD_FAILURE() << "the child's output:";
+        for (const std::string& line : child.lines()) std::cout << line << "\n";
     }
 }

@@ -93,7 +93,12 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
             VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
             VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
             VIDOZ_DISPATCH(41, AEffectControl41, c_41_effect_control)
+            VIDOZ_DISPATCH(42, AGetVidozVersion42, c_42_get_vidoz_version)
+            VIDOZ_DISPATCH(43, ASetVidozMultipleStream43, c_43_get_vidoz_version)
             VIDOZ_DISPATCH(44, ACameraDeviceConfig44, c_44_camera_device_config)
+            VIDOZ_DISPATCH(45, ACreateCustomVideoTrack45, c_45_create_custom_video_track)
+            VIDOZ_DISPATCH(46, ADestroyCustomVideoTrack46, c_46_destroy_custom_video_track)
+            VIDOZ_DISPATCH(47, ACustomVideoCapture47, c_47_custom_video_capture)
         default:
             answer_command_11_failed(*response, "vidoz command switch err");
             return 0;

@@ -52,7 +52,12 @@ VIDOZ_COMMAND_MESSAGES(36, set_video_encode_configuration, SetVideoEncodeConfigu
 VIDOZ_COMMAND_MESSAGES(37, set_video_device_orientation, SetVideoDeviceOrientation)
 VIDOZ_COMMAND_MESSAGES(38, free_vidoz_live_engine, FreeVidozLiveEngine)
 VIDOZ_COMMAND_MESSAGES(41, effect_control, EffectControl)
+VIDOZ_COMMAND_MESSAGES(42, get_vidoz_version, GetVidozVersion)
+VIDOZ_COMMAND_MESSAGES(43, set_vidoz_multiple_stream, SetVidozMultipleStream)
 VIDOZ_COMMAND_MESSAGES(44, camera_device_config, CameraDeviceConfig)
+VIDOZ_COMMAND_MESSAGES(45, create_custom_video_track, CreateCustomVideoTrack)
+VIDOZ_COMMAND_MESSAGES(46, destroy_custom_video_track, DestroyCustomVideoTrack)
+VIDOZ_COMMAND_MESSAGES(47, custom_video_capture, CustomVideoCapture)
 
 #undef VIDOZ_COMMAND_MESSAGES
 
@@ -64,6 +69,8 @@ using ToVidoz20StartVideoCaptureResponse =
 
 using ChannelMediaOption =
     vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelMediaOption;
+using StreamModeConfig = vidoz_client::to_vidoz_43_set_vidoz_multiple_stream::
+    to_vidoz43_set_vidoz_multiple_stream_request::StreamModeConfig;
 using ChannelJoinedInfo =
     vidoz_client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelJoinedInfo;
 

@@ -161,6 +161,20 @@ class VidozRtcEngine {
         const ToVidoz44CameraDeviceConfigRequest& request);
     static ToVidoz38FreeVidozLiveEngineResponse c_38_free_vidoz_live_engine(
         const ToVidoz38FreeVidozLiveEngineRequest& request);
+    static ToVidoz45CreateCustomVideoTrackResponse c_45_create_custom_video_track(
+        const ToVidoz45CreateCustomVideoTrackRequest& request);
+    static ToVidoz46DestroyCustomVideoTrackResponse c_46_destroy_custom_video_track(
+        const ToVidoz46DestroyCustomVideoTrackRequest& request);
+    static ToVidoz47CustomVideoCaptureResponse c_47_custom_video_capture(
+        const ToVidoz47CustomVideoCaptureRequest& request);
+    static ToVidoz42GetVidozVersionResponse c_42_get_vidoz_version(
+        const ToVidoz42GetVidozVersionRequest& request);
+    // Command 43, the dual-stream command.
+    static ToVidoz43SetVidozMultipleStreamResponse c_43_get_vidoz_version(
+        const ToVidoz43SetVidozMultipleStreamRequest& request);
+    // Command 43's stream configuration: zeros when the request has none.
+    static vidoz::rtc::SimulcastStreamConfig c_43_convert_to_vidoz_stream_config(
+        const StreamModeConfig* config);
 };
 
 }  // namespace vidoz_adapter

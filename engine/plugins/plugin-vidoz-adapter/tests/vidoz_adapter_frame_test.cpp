@@ -21,6 +21,7 @@
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "screen_segment_writer.hpp"
 #include "test_support.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
@@ -441,6 +442,44 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
         EXPECT_EQ(carried, ident) << c.name;
     }
     ::unsetenv("VIDOZ_TEST_HUB_REPLY");
+}
+
+// A custom capture's pushes come back from the engine as capture frames of its custom source,
+// which the observer hands to the frame store under VidozDeviceOther: the segment that another
+// process wrote reaches the channel with its size and bytes.
+TEST(VidozAdapterFrames, CustomCaptureFramesReachTheOtherDeviceChannel) {
+    using Track45 =
+        client::to_vidoz_45_create_custom_video_track::ToVidoz45CreateCustomVideoTrackRequest;
+    using Capture47 = client::to_vidoz_47_custom_video_capture::ToVidoz47CustomVideoCaptureRequest;
+    const Entries& entries = Entries::loaded();
+    ASSERT_NE(entries.engine, 0u);
+    Track45 track;
+    track.engine_ptr = entries.engine;
+    const Response made = send<req::ACreateCustomVideoTrack45Request>(entries, track);
+    const auto& state =
+        std::get<resp::ACreateCustomVideoTrack45Response>(*made.to_live_vidoz_response_either_data)
+            .value.to_vidoz_response_either_state_data_45;
+    ASSERT_TRUE(state && state->index() == 0) << made.debug_text();
+    const std::int32_t id = std::get<0>(*state).value.video_track_id;
+    screen_segment::write(entries.engine, static_cast<std::uint32_t>(id), 8, 4);
+    clear_record();
+    Capture47 capture;
+    capture.engine_ptr = entries.engine;
+    capture.video_track_id = id;
+    capture.fps = 60;
+    send<req::ACustomVideoCapture47Request>(entries, capture);
+    // Byte 4 of the segment's pixels is 4 * 7 + 3.
+    const std::string other =
+        "12_2 " + ident_hex(device_ident(100)) + " 8x4x4 rotation=0 rgba=false byte4=31";
+    EXPECT_TRUE(wait_record([&](const std::vector<std::string>& lines) {
+        return count_starting(lines, other) >= 2;
+    })) << test_support::read_text(record_path());
+    capture.enable = false;
+    send<req::ACustomVideoCapture47Request>(entries, capture);
+    screen_segment::remove(entries.engine, static_cast<std::uint32_t>(id));
+    for (const auto& line : record_lines()) {
+        EXPECT_EQ(line, other);
+    }
 }
 
 }  // namespace

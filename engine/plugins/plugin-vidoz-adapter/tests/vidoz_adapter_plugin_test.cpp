@@ -4,20 +4,29 @@
 // library in this process, so its call log shows what the adapter asked of it.
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "screen_segment_writer.hpp"
 #include "test_support.hpp"
+#include "vidoz_sdk/vidoz_rtc_engine.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
@@ -504,7 +513,7 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     Request empty_message;
     empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
     Request not_built;
-    not_built.to_live_vidoz_request_either_data.emplace(req::ACreateCustomVideoTrack45Request{});
+    not_built.to_live_vidoz_request_either_data.emplace(req::AWaterVidozMarkConfig39Request{});
     struct Unmatched {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -1020,6 +1029,448 @@ TEST(VidozAdapterLifecycle, ReleaseWaitsForCommandsRunningOnOtherThreads) {
     EXPECT_EQ(unexpected.load(), 0);
     EXPECT_EQ(role(engine), "vidoz live engine released");
     EXPECT_FALSE(vidoz::standin::engine_alive());
+}
+
+// Commands 42 and 43: the SDK build number and the dual streams.
+using Version42 = client::to_vidoz_42_get_vidoz_version::ToVidoz42GetVidozVersionRequest;
+using Streams43 =
+    client::to_vidoz_43_set_vidoz_multiple_stream::ToVidoz43SetVidozMultipleStreamRequest;
+using StreamConfig43 = client::to_vidoz_43_set_vidoz_multiple_stream::
+    to_vidoz43_set_vidoz_multiple_stream_request::StreamModeConfig;
+using ChannelInfo =
+    client::to_vidoz_17_join_channel::to_vidoz17_join_channel_request::ChannelJoinedInfo;
+
+std::string outcome_43(const Response& response) {
+    return outcome<resp::ASetVidozMultipleStream43Response>(
+        response,
+        &client::to_vidoz_43_set_vidoz_multiple_stream::ToVidoz43SetVidozMultipleStreamResponse::
+            to_vidoz_response_either_state_data_43);
+}
+
+// The build number of a Success, else -1.
+std::int64_t build_number_42() {
+    const Response response = send<req::AGetVidozVersion42Request>(Version42{});
+    const auto& answer = response.to_live_vidoz_response_either_data;
+    if (!answer || !std::holds_alternative<resp::AGetVidozVersion42Response>(*answer)) return -1;
+    const auto& state = std::get<resp::AGetVidozVersion42Response>(*answer)
+                            .value.to_vidoz_response_either_state_data_42;
+    if (!state || state->index() != 0) return -1;
+    return std::get<0>(*state).value.vidoz_build_number;
+}
+
+TEST(VidozAdapterVersion, Command42AnswersTheBuildNumberWithoutAnyEngine) {
+    int build = 0;
+    getVidozSdkVersion(&build);
+    ASSERT_GT(build, 0);
+    // Before any engine and after the last one is freed; 42 itself makes none.
+    const bool before_any = !vidoz::standin::engine_alive();
+    vidoz::standin::clear_call_log();
+    if (before_any) {
+        EXPECT_EQ(build_number_42(), build);
+    }
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(free_engine(engine), "Success");
+    ASSERT_FALSE(vidoz::standin::engine_alive());
+    vidoz::standin::clear_call_log();
+    EXPECT_EQ(build_number_42(), build);
+    EXPECT_FALSE(vidoz::standin::engine_alive());
+    EXPECT_TRUE(vidoz::standin::call_log().empty());
+}
+
+Streams43 dual_mode(std::uint64_t engine, std::int32_t mode, std::optional<StreamConfig43> config,
+                    std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<0>);
+    auto& set = std::get<0>(*either).value;
+    set.stream_enum_data_mode = mode;
+    set.stream_data_mode_config = std::move(config);
+    set.stream_mode_ex_info = std::move(ex);
+    return request;
+}
+Streams43 dual_enable(std::uint64_t engine, bool enabled, std::optional<StreamConfig43> config,
+                      std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<1>);
+    auto& enable = std::get<1>(*either).value;
+    enable.enabled_dual = enabled;
+    enable.stream_data_mode_config = std::move(config);
+    enable.stream_enabled_ex_info = std::move(ex);
+    return request;
+}
+Streams43 remote_stream(std::uint64_t engine, std::uint32_t user, std::int32_t type,
+                        std::optional<ChannelInfo> ex = std::nullopt) {
+    Streams43 request;
+    request.engine_ptr = engine;
+    auto& either = request.multiple_command_stream_either_data;
+    either.emplace(std::in_place_index<2>);
+    auto& remote = std::get<2>(*either).value;
+    remote.user_id = user;
+    remote.video_stream_data_enum = type;
+    remote.remote_video_stream_set_ex_info = std::move(ex);
+    return request;
+}
+
+TEST(VidozAdapterStreams, Command43ConvertsModesAndConfigurationsAndTakesOneChannel) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(join(engine, true, "side", 9), "Success");
+    const ChannelInfo side{"side", 9};
+    const ChannelInfo unjoined{"elsewhere", 4};
+    StreamConfig43 config;
+    config.width = 320;
+    config.height = 180;
+    config.k_bitrate = 140;
+    config.frame_rate = 15;
+    const struct {
+        const char* what;
+        Streams43 request;
+        const char* expected;
+        const char* call;  // the one engine call, or null for none
+    } cases[] = {
+        {"mode 7 is automatic, no configuration is zeros", dual_mode(engine, 7, std::nullopt),
+         "Success", "setDualStreamMode mode=-1 config=0x0 kBitrate=0 framerate=0 -> 0"},
+        {"mode -1", dual_mode(engine, -1, config), "Success",
+         "setDualStreamMode mode=-1 config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"mode 1", dual_mode(engine, 1, config), "Success",
+         "setDualStreamMode mode=1 config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"mode 0 on the connection", dual_mode(engine, 0, std::nullopt, side), "Success",
+         "setDualStreamModeEx mode=0 config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=side, uid=9} -> 0"},
+        {"a connection not joined", dual_mode(engine, 1, config, unjoined),
+         "setDualStreamModeEx err: -3",
+         "setDualStreamModeEx mode=1 config=320x180 kBitrate=140 framerate=15 "
+         "connection={channel=elsewhere, uid=4} -> -3"},
+        {"enable", dual_enable(engine, true, config), "Success",
+         "enableDualStreamMode true config=320x180 kBitrate=140 framerate=15 -> 0"},
+        {"disable on the connection", dual_enable(engine, false, std::nullopt, side), "Success",
+         "enableDualStreamModeEx false config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=side, uid=9} -> 0"},
+        {"enable on a connection not joined", dual_enable(engine, true, std::nullopt, unjoined),
+         "enableDualStreamModeEx err: -3",
+         "enableDualStreamModeEx true config=0x0 kBitrate=0 framerate=0 "
+         "connection={channel=elsewhere, uid=4} -> -3"},
+        {"remote low stream", remote_stream(engine, 77, 1), "Success",
+         "setRemoteVideoStreamType uid=77 type=1 -> 0"},
+        {"remote high stream on the connection", remote_stream(engine, 78, 0, side), "Success",
+         "setRemoteVideoStreamTypeEx uid=78 type=0 connection={channel=side, uid=9} -> 0"},
+        {"remote on a connection not joined", remote_stream(engine, 79, 1, unjoined),
+         "setRemoteVideoStreamTypeEx err: -3",
+         "setRemoteVideoStreamTypeEx uid=79 type=1 connection={channel=elsewhere, uid=4} -> -3"},
+        {"no engine", dual_mode(0, 1, config), "engine pointer is no engine of this process: 0",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        vidoz::standin::clear_call_log();
+        EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(c.request)), c.expected)
+            << c.what;
+        const auto log = vidoz::standin::call_log();
+        if (c.call) {
+            EXPECT_EQ(log, std::vector<std::string>{c.call}) << c.what;
+        } else {
+            EXPECT_TRUE(log.empty()) << c.what;
+        }
+    }
+    // The engine keeps each channel's last mode and the streams asked of remote users.
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("", 0), 1);
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("side", 9), 0);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("", 0, 77), 1);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("side", 9, 78), 0);
+    EXPECT_EQ(vidoz::standin::remote_stream_type("", 0, 79), 0) << "refused on the connection";
+    EXPECT_EQ(
+        outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, -1, config))),
+        "Success");
+    EXPECT_EQ(vidoz::standin::dual_stream_mode("", 0), -1);
+    ASSERT_EQ(free_engine(engine), "Success");
+    EXPECT_EQ(outcome_43(send<req::ASetVidozMultipleStream43Request>(dual_mode(engine, 1, config))),
+              "vidoz live engine released");
+}
+
+// Commands 45 to 47: custom video tracks fed from raw screen segments.
+using Track45 =
+    client::to_vidoz_45_create_custom_video_track::ToVidoz45CreateCustomVideoTrackRequest;
+using Destroy46 =
+    client::to_vidoz_46_destroy_custom_video_track::ToVidoz46DestroyCustomVideoTrackRequest;
+using Capture47 = client::to_vidoz_47_custom_video_capture::ToVidoz47CustomVideoCaptureRequest;
+
+// The track of a Success, else the Failed text.
+std::variant<std::int32_t, std::string> create_track(std::uint64_t engine) {
+    Track45 request;
+    request.engine_ptr = engine;
+    const Response response = send<req::ACreateCustomVideoTrack45Request>(request);
+    const auto& state = std::get<resp::ACreateCustomVideoTrack45Response>(
+                            *response.to_live_vidoz_response_either_data)
+                            .value.to_vidoz_response_either_state_data_45;
+    if (!state) return std::string("<no state>");
+    if (state->index() == 0) return std::get<0>(*state).value.video_track_id;
+    return std::get<1>(*state).value.debug_message;
+}
+std::string destroy_track(std::uint64_t engine, std::int32_t track) {
+    Destroy46 request;
+    request.engine_ptr = engine;
+    request.video_track_id = track;
+    return outcome<resp::ADestroyCustomVideoTrack46Response>(
+        send<req::ADestroyCustomVideoTrack46Request>(request),
+        &client::to_vidoz_46_destroy_custom_video_track::ToVidoz46DestroyCustomVideoTrackResponse::
+            to_vidoz_response_either_state_data_46);
+}
+std::string capture(std::uint64_t engine, std::int32_t track, std::optional<bool> enable,
+                    std::optional<std::uint32_t> fps = 60) {
+    Capture47 request;
+    request.engine_ptr = engine;
+    request.video_track_id = track;
+    request.enable = enable;
+    request.fps = fps;
+    return outcome<resp::ACustomVideoCapture47Response>(
+        send<req::ACustomVideoCapture47Request>(request),
+        &client::to_vidoz_47_custom_video_capture::ToVidoz47CustomVideoCaptureResponse::
+            to_vidoz_response_either_state_data_47);
+}
+
+// Threads of this process that run a custom capture.
+int capture_threads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (test_support::read_text(task.path() / "comm") == "vidoz-capture\n") ++count;
+    return count;
+}
+
+TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    const auto track = create_track(engine);
+    ASSERT_EQ(track, (std::variant<std::int32_t, std::string>{1}));
+    screen_segment::write(engine, 1, 8, 4);
+    screen_segment::write(engine, 0, 2, 2);
+    vidoz::standin::clear_pushed_frames();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(capture(engine, 1, std::nullopt), "Success") << "no enable starts";
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(2, 10000));
+    EXPECT_EQ(capture(engine, 1, true), "Success");
+    EXPECT_EQ(capture_threads(), 1) << "a second start starts nothing";
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture_threads(), 0) << "the stop waited for its thread";
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture(engine, 3, false), "Success");
+    // A track below 1 is track 0, for the segment and the push.
+    vidoz::standin::clear_pushed_frames();
+    EXPECT_EQ(capture(engine, -5, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
+    EXPECT_EQ(capture(engine, 0, false), "Success");
+    EXPECT_EQ(capture_threads(), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_GT(pushed, 1u);
+
+    for (const auto& frame : vidoz::standin::pushed_frames()) {
+        EXPECT_EQ(frame.track, 0u);
+        EXPECT_EQ(frame.width, 2);
+        EXPECT_EQ(frame.height, 2);
+    }
+    ASSERT_EQ(free_engine(engine), "Success");
+    screen_segment::remove(engine, 1);
+    screen_segment::remove(engine, 0);
+    for (const char* line : {
+             "[vidoz_rtc_engine_47_custom_video_capture][fn:c_47_custom_video_capture]start "
+             "custom capture, track_id:1, fps:60, interval_ms:16, key:",
+             "[fn:c_47_custom_video_capture]already started, track_id:1",
+             "[fn:c_47_custom_video_capture]thread exit, track_id:1",
+             "[fn:c_47_custom_video_capture]stopped, track_id:1",
+             "[fn:c_47_custom_video_capture]stop request but no ctx, track_id:3",
+             "[fn:c_47_custom_video_capture]read_ok:true, pushed:true, width:8, height:4",
+             "[fn:c_47_custom_video_capture]start custom capture, track_id:0, fps:60",
+         }) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(log.find(fmt::format("key:{:x}_1", engine)), std::string::npos);
+}
+
+TEST(VidozAdapterCustomCapture, PushedFramesHoldTheSegmentsBytesInBgraWithTheEngineTime) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
+    screen_segment::write(engine, 1, 16, 8);
+    vidoz::standin::clear_pushed_frames();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
+    ASSERT_EQ(capture(engine, 1, false), "Success");
+    std::vector<std::uint8_t> expected(16 * 8 * 4);
+    for (std::size_t n = 0; n < expected.size(); ++n) expected[n] = screen_segment::pixel_byte(n);
+    const auto frames = vidoz::standin::pushed_frames();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& frame : frames) {
+        EXPECT_EQ(frame.track, 1u);
+        EXPECT_EQ(frame.format, 2) << "BGRA";
+        EXPECT_EQ(frame.width, 16);
+        EXPECT_EQ(frame.height, 8);
+        EXPECT_GT(frame.timestamp, 0) << "the engine's monotonic time";
+        EXPECT_EQ(frame.pixels, expected);
+    }
+    // Without a segment nothing is pushed, and the capture still stops.
+    screen_segment::remove(engine, 1);
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(vidoz::standin::pushed_frame_count(), pushed);
+    ASSERT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterCustomCapture, FrameRatesTracksAndEngineChecks) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    vidoz::standin::clear_call_log();
+    const struct {
+        std::optional<std::uint32_t> fps;
+        const char* start;  // the start line's rate and interval
+        bool warned;
+    } rates[] = {{std::nullopt, "fps:10, interval_ms:100", false},
+                 {0, "fps:10, interval_ms:100", true},
+                 {61, "fps:10, interval_ms:100", true},
+                 {7, "fps:7, interval_ms:142", false},
+                 {60, "fps:60, interval_ms:16", false}};
+    std::vector<std::string> logs;
+    for (const auto& rate : rates) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(capture(engine, 4, true, rate.fps), "Success");
+        EXPECT_EQ(capture(engine, 4, false), "Success");
+        logs.push_back(testing::internal::GetCapturedStdout());
+    }
+    for (std::size_t n = 0; n < logs.size(); ++n) {
+        EXPECT_NE(logs[n].find(std::string("track_id:4, ") + rates[n].start), std::string::npos)
+            << n;
+        EXPECT_EQ(logs[n].find("invalid fps:") != std::string::npos, rates[n].warned) << n;
+    }
+    EXPECT_NE(logs[2].find("invalid fps:61, use default:10"), std::string::npos);
+
+    // Eight tracks is as many as the engine makes; the ninth fails with the SDK's answer.
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{n}));
+    }
+    EXPECT_EQ(create_track(engine),
+              (std::variant<std::int32_t, std::string>{
+                  "[vidoz_rtc_engine_45_create_custom_video_track][fn:c_45_create_custom_video_"
+                  "track]createCustomVideoTrack err, track_id:4294967295"}));
+    EXPECT_EQ(destroy_track(engine, 8), "Success");
+    EXPECT_EQ(destroy_track(engine, 8),
+              "[vidoz_rtc_engine_46_destroy_custom_video_track][fn:c_46_destroy_custom_video_"
+              "track]destroyCustomVideoTrack err:-2, track_id:8");
+    EXPECT_TRUE(logged("destroyCustomVideoTrack 8 -> 0"));
+    EXPECT_EQ(destroy_track(engine, -5),
+              "[vidoz_rtc_engine_46_destroy_custom_video_track][fn:c_46_destroy_custom_video_"
+              "track]destroyCustomVideoTrack err:-2, track_id:-5");
+    EXPECT_TRUE(logged("destroyCustomVideoTrack 0 -> -2")) << "-5 is track 0";
+
+    // No engine, an unknown one and a released one are refused before any SDK call.
+    const std::uint64_t unknown = engine + 8;
+    ASSERT_EQ(free_engine(engine), "Success");
+    vidoz::standin::clear_call_log();
+    for (const std::uint64_t handle : {std::uint64_t{0}, unknown, engine}) {
+        EXPECT_EQ(create_track(handle), (std::variant<std::int32_t, std::string>{
+                                            fmt::format("engine null, ptr:0x{:x}", handle)}));
+        EXPECT_EQ(destroy_track(handle, 1), fmt::format("engine null, ptr:0x{:x}", handle));
+        EXPECT_EQ(capture(handle, 1, true),
+                  fmt::format("engine or media_engine null, ptr:0x{:x}", handle));
+        EXPECT_EQ(capture(handle, 1, false),
+                  fmt::format("engine or media_engine null, ptr:0x{:x}", handle));
+    }
+    EXPECT_TRUE(vidoz::standin::call_log().empty());
+    EXPECT_EQ(capture_threads(), 0);
+}
+
+TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    screen_segment::write(engine, 1, 4, 4);
+    screen_segment::write(engine, 2, 4, 4);
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{1}));
+    ASSERT_EQ(create_track(engine), (std::variant<std::int32_t, std::string>{2}));
+    vidoz::standin::clear_pushed_frames();
+    ASSERT_EQ(capture(engine, 1, true), "Success");
+    ASSERT_EQ(capture(engine, 2, true), "Success");
+    ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(4, 10000));
+    EXPECT_EQ(capture_threads(), 2);
+    ASSERT_EQ(free_engine(engine), "Success");
+    // Nothing of the engine's captures is left to push once the release has returned.
+    EXPECT_EQ(capture_threads(), 0);
+    const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
+    EXPECT_EQ(capture(engine, 1, false),
+              fmt::format("engine or media_engine null, ptr:0x{:x}", engine));
+    EXPECT_EQ(vidoz::standin::pushed_frame_count(), pushed);
+    // A new engine starts without the old one's captures.
+    const std::uint64_t next = new_engine();
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(free_engine(next), "Success");
+    screen_segment::remove(engine, 1);
+    screen_segment::remove(engine, 2);
+}
+
+TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    // In a child process whose address space has no room left for a thread's stack.
+    const int status = test_support::in_child_process([engine] {
+        // Threads that hold every stack the C library keeps for reuse, so that a new thread
+        // needs new address space; they end with the child's checks.
+        struct Holders {
+            std::mutex hold;
+            std::unique_lock<std::mutex> holding{hold};
+            std::vector<std::thread> threads;
+            ~Holders() {
+                holding.unlock();
+                for (auto& thread : threads) thread.join();
+            }
+        } holders;
+        for (int n = 0; n < 8; ++n)
+            holders.threads.emplace_back([&holders] { std::lock_guard wait(holders.hold); });
+        rlimit limit{};
+        if (getrlimit(RLIMIT_AS, &limit) != 0) return 10;
+        const rlimit before = limit;
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        limit.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return 11;
+        const std::string refused = capture(engine, 1, true);
+        const int threads = capture_threads();
+        if (setrlimit(RLIMIT_AS, &before) != 0) return 12;
+        if (!refused.starts_with("start custom capture thread err: ")) return 13;
+        if (!refused.ends_with(", track_id:1")) return 14;
+        if (threads != 0) return 15;
+        // No context stayed behind: the next start runs a thread of its own.
+        if (capture(engine, 1, true) != "Success") return 16;
+        if (capture_threads() != 1) return 17;
+        if (capture(engine, 1, false) != "Success") return 18;
+        return capture_threads() == 0 ? 0 : 19;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(free_engine(engine), "Success");
+}
+
+TEST(VidozAdapterCustomCapture, StartsAndStopsFromSeveralThreadsLeaveNoThreadBehind) {
+    const std::uint64_t engine = new_engine();
+    ASSERT_NE(engine, 0u);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                // Two threads on one track, two on another; starts and stops interleave.
+                if (capture(engine, 1 + t % 2, (round + t) % 2 == 0) != "Success") ++unexpected;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(capture(engine, 1, false), "Success");
+    EXPECT_EQ(capture(engine, 2, false), "Success");
+    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(free_engine(engine), "Success");
 }
 
 }  // namespace

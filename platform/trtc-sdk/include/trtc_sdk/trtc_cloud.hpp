@@ -207,6 +207,13 @@ class TRTC_SDK_API ITRTCCloud {
                                                 const TRTCVideoEncParam& smallVideoEncParam) = 0;
     virtual std::int32_t setRemoteVideoStreamType(const char* userId,
                                                   TRTCVideoStreamType streamType) = 0;
+    // The watermark of a stream: an image at a fraction of the picture (offsets and width ratio
+    // of 0 to 1); a null source removes it. A file source is read at once; one that is not a
+    // readable PNG shows nothing.
+    virtual void setWaterMark(TRTCVideoStreamType streamType, const char* srcData,
+                              TRTCWaterMarkSrcType srcType, std::uint32_t nWidth,
+                              std::uint32_t nHeight, float xOffset, float yOffset,
+                              float fWidthRatio, bool isVisibleOnLocalPreview) = 0;
     // Recording into a WAV file: 0; -1 without a path, -2 while recording, -3 when the file
     // cannot be made.
     virtual std::int32_t startAudioRecording(const TRTCAudioRecordingParams& params) = 0;
@@ -227,6 +234,14 @@ class TRTC_SDK_API ITRTCCloud {
     virtual void stopScreenCapture() = 0;
     virtual void pauseScreenCapture() = 0;
     virtual void resumeScreenCapture() = 0;
+
+    // Custom capture: frames that the caller sends in place of a capturing device, per stream.
+    // sendCustomVideoData takes a frame only while its stream is enabled, BGRA32 or RGBA32 in a
+    // plain memory buffer of at least width x height x 4 bytes; others are refused and logged.
+    virtual void enableCustomVideoCapture(TRTCVideoStreamType streamType, bool enable) = 0;
+    // A timestamp for a custom frame: milliseconds of the cloud's monotonic clock.
+    virtual std::uint64_t generateCustomPTS() = 0;
+    virtual void sendCustomVideoData(TRTCVideoStreamType streamType, TRTCVideoFrame* frame) = 0;
 
     virtual std::int32_t setLocalVideoCustomProcessCallback(ITRTCVideoFrameCallback* callback) = 0;
     // 0, or -1 when enabling with a format or buffer type the cloud cannot deliver.

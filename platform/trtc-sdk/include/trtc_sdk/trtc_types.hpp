@@ -26,6 +26,13 @@ enum TRTCVideoStreamType : std::int32_t {
     TRTCVideoStreamTypeSub = 2,
 };
 
+// What a watermark's source data is: a file path, or BGRA32 or RGBA32 pixels.
+enum TRTCWaterMarkSrcType : std::int32_t {
+    TRTCWaterMarkSrcTypeFile = 0,
+    TRTCWaterMarkSrcTypeBGRA32 = 1,
+    TRTCWaterMarkSrcTypeRGBA32 = 2,
+};
+
 enum TRTCVideoRotation : std::int32_t {
     TRTCVideoRotation0 = 0,
     TRTCVideoRotation90 = 1,

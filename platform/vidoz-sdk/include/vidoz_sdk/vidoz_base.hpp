@@ -11,6 +11,7 @@
 namespace vidoz {
 
 using uid_t = std::uint32_t;
+using video_track_id_t = std::uint32_t;
 
 // Calls answer the negated value.
 enum ERROR_CODE_TYPE : std::int32_t {

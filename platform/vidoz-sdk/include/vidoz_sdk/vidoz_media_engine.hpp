@@ -46,6 +46,36 @@ struct VideoFrame {
     std::int64_t renderTimeMs = 0;
 };
 
+struct ColorSpace {
+    // 2 is "unspecified" for the first three; range 0 is "invalid".
+    int primaries = 0;
+    int transfer = 0;
+    int matrix = 0;
+    int range = 0;
+};
+
+// A frame the application pushes into a custom video track: packed pixels in buffer, stride
+// pixels a row, height rows.
+struct ExternalVideoFrame {
+    enum VIDEO_BUFFER_TYPE : std::int32_t {
+        VIDEO_BUFFER_RAW_DATA = 1,
+        VIDEO_BUFFER_ARRAY = 2,
+        VIDEO_BUFFER_TEXTURE = 3,
+    };
+    VIDEO_BUFFER_TYPE type = static_cast<VIDEO_BUFFER_TYPE>(0);
+    VIDEO_PIXEL_FORMAT format = VIDEO_PIXEL_DEFAULT;
+    void* buffer = nullptr;
+    int stride = 0;
+    int height = 0;
+    int cropLeft = 0;
+    int cropTop = 0;
+    int cropRight = 0;
+    int cropBottom = 0;
+    int rotation = 0;
+    std::int64_t timestamp = 0;
+    ColorSpace colorSpace;
+};
+
 // The frame callbacks run on the engine's threads: capture frames on the source's capture
 // thread, each remote user's frames on a render thread of that user. In read-write mode the
 // observer works on the engine's own buffer: what it leaves there is what the engine encodes (a
@@ -82,6 +112,10 @@ class IMediaEngine : public IInterface {
   public:
     // Replaces the observer (null removes it); frames being delivered finish first.
     virtual int registerVideoFrameObserver(IVideoFrameObserver* observer) = 0;
+    // Hands a BGRA or RGBA frame (raw data or array buffer) to a custom video track of the
+    // engine (0 is the engine's own one); the engine copies it before returning and shows it to
+    // the observer as a capture frame of VIDEO_SOURCE_CUSTOM.
+    virtual int pushVideoFrame(base::ExternalVideoFrame* frame, video_track_id_t videoTrackId) = 0;
 };
 
 }  // namespace vidoz::media

@@ -102,6 +102,20 @@ class VIDOZ_SDK_API IRtcEngine {
     virtual int pauseAllChannelMediaRelay() = 0;
     virtual int resumeAllChannelMediaRelay() = 0;
 
+    // The dual-stream mode of the main channel; enabling is the mode ENABLE or DISABLE.
+    virtual int setDualStreamMode(SIMULCAST_STREAM_MODE mode,
+                                  const SimulcastStreamConfig& streamConfig) = 0;
+    virtual int enableDualStreamMode(bool enabled, const SimulcastStreamConfig& streamConfig) = 0;
+    // Which of a remote user's streams the main channel receives.
+    virtual int setRemoteVideoStreamType(uid_t uid, VIDEO_STREAM_TYPE streamType) = 0;
+
+    // A new custom video track for pushed frames, or 4294967295 (all bits set) when none can
+    // be made; destroying an unknown track fails.
+    virtual video_track_id_t createCustomVideoTrack() = 0;
+    virtual int destroyCustomVideoTrack(video_track_id_t videoTrackId) = 0;
+    // The engine's monotonic clock in milliseconds, negative once the engine is unusable.
+    virtual std::int64_t getCurrentMonotonicTimeInMs() = 0;
+
   protected:
     virtual ~IRtcEngine() = default;
 };
@@ -125,6 +139,13 @@ class VIDOZ_SDK_API IRtcEngineEx : public IRtcEngine {
                                               const RtcConnection& connection) = 0;
     virtual int muteRemoteAudioStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
     virtual int muteRemoteVideoStreamEx(uid_t uid, bool mute, const RtcConnection& connection) = 0;
+    virtual int setDualStreamModeEx(SIMULCAST_STREAM_MODE mode,
+                                    const SimulcastStreamConfig& streamConfig,
+                                    const RtcConnection& connection) = 0;
+    virtual int enableDualStreamModeEx(bool enabled, const SimulcastStreamConfig& streamConfig,
+                                       const RtcConnection& connection) = 0;
+    virtual int setRemoteVideoStreamTypeEx(uid_t uid, VIDEO_STREAM_TYPE streamType,
+                                           const RtcConnection& connection) = 0;
     virtual int adjustUserPlaybackSignalVolumeEx(uid_t uid, int volume,
                                                  const RtcConnection& connection) = 0;
     virtual int adjustRecordingSignalVolumeEx(int volume, const RtcConnection& connection) = 0;

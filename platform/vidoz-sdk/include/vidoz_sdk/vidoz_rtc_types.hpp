@@ -150,6 +150,21 @@ struct VideoDimensions {
     int height = 540;
 };
 
+// The low-quality stream beside the normal one: automatic (sent while a receiver asks for it),
+// off or always on.
+enum SIMULCAST_STREAM_MODE : std::int32_t {
+    AUTO_SIMULCAST_STREAM = -1,
+    DISABLE_SIMULCAST_STREAM = 0,
+    ENABLE_SIMULCAST_STREAM = 1,
+};
+
+// The low-quality stream's size, bit rate (kbit/s) and frame rate; zeros leave each to the engine.
+struct SimulcastStreamConfig {
+    VideoDimensions dimensions{160, 90};
+    int kBitrate = 65;
+    int framerate = 5;
+};
+
 struct AdvanceOptions {
     // -1: chosen by the engine.
     std::int32_t encodingPreference = -1;

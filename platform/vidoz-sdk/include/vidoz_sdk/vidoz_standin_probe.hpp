@@ -1,8 +1,8 @@
 #pragma once
 // What tests read of the stand-in engine: its call log (one line per call with its converted
 // arguments; tokens appear as "<set>" or "<empty>", never their value), whether an engine lives,
-// how many of its threads run, the camera test pattern, the frames it encoded, and frames that
-// tests hand to its observer.
+// how many of its threads run, the camera test pattern, the frames it encoded, frames that tests
+// hand to its observer, the dual-stream state and the frames pushed into custom tracks.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +36,29 @@ VIDOZ_SDK_API void fill_camera_pattern(std::uint8_t* pixels, int width, int heig
                                        std::uint32_t number);
 VIDOZ_SDK_API std::uint32_t camera_pattern_number(const std::uint8_t* pixels);
 
+// The dual-stream mode of a channel of the live engine (the main channel under the empty name
+// and uid 0; 0, disabled, until set), and the stream type asked of a remote user there (0, the
+// high stream, until set).
+VIDOZ_SDK_API std::int32_t dual_stream_mode(const std::string& channel, std::uint32_t local_uid);
+VIDOZ_SDK_API std::int32_t remote_stream_type(const std::string& channel, std::uint32_t local_uid,
+                                              std::uint32_t remote_uid);
+
+// One frame that pushVideoFrame accepted, with a copy of its pixels.
+struct PushedFrame {
+    std::uint32_t track = 0;
+    std::int32_t format = 0;
+    int width = 0;
+    int height = 0;
+    std::int64_t timestamp = 0;
+    std::vector<std::uint8_t> pixels;
+};
+// The newest pushed frames (at most 16, oldest first), and how many were accepted in all since
+// the last clear.
+VIDOZ_SDK_API std::vector<PushedFrame> pushed_frames();
+VIDOZ_SDK_API std::uint64_t pushed_frame_count();
+VIDOZ_SDK_API void clear_pushed_frames();
+// Whether the count reaches `count` within `timeout_ms`.
+VIDOZ_SDK_API bool wait_for_pushed_frames(std::uint64_t count, int timeout_ms);
 // The newest frame of a source that the live engine encoded, as the observer left it; `count`
 // is how many it encoded, 0 (and no pixels) before the first or without a live engine.
 struct EncodedFrame {

@@ -1,9 +1,11 @@
 // Command 38: releases the vendor engine under the exclusive engine lock, so that it waits for
 // the commands that hold the engine; the wrapper stays and later commands find it released.
+// The engine's custom captures end first: their threads use the engine's interfaces.
 
 #include <fmt/format.h>
 
 #include "live_adapter_glue/command_answers.hpp"
+#include "vidoz_custom_capture.hpp"
 #include "vidoz_rtc_engine.hpp"
 
 namespace vidoz_adapter {
@@ -22,6 +24,7 @@ ToVidoz38FreeVidozLiveEngineResponse VidozRtcEngine::c_38_free_vidoz_live_engine
             fmt::format("engine pointer is no engine of this process: {}", request.engine_ptr));
     if (!engine->m_rtc_engine_ex)
         return live_adapter_glue::answer_failed(kEither, "vidoz_live_engine_ex pointer null");
+    stop_custom_captures_of_engine(request.engine_ptr);
     // The queried interfaces end before the engine they came from.
     engine->m_video_device_manager.reset();
     engine->m_audio_device_manager.reset();

@@ -1,0 +1,133 @@
+// A 1080p local frame of the stand-in cloud through the adapter's render observer and 12_2 into
+// the frame store's channel (with a renderer following it, as in a running class), beside a bare
+// memcpy of the same bytes into a pre-mapped shared-memory segment. Five interleaved rounds of
+// 200 frames each; prints the medians and their ratio. Run by hand from the stage beside the
+// frame store and the command hub:
+//   stage-with-frame-store/plugin_trtc_adapter_render_bench
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
+#include "trtc_sdk/trtc_standin_probe.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_google_proto/oneof.hpp"
+#include "vudo_shared_memory/memory_map_data.hpp"
+#include "vudo_shared_memory/video_ident_memory_render_view.hpp"
+
+namespace {
+
+namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
+using Request = client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
+using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
+
+constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
+constexpr int kFrames = 200, kRounds = 5;
+
+template <class Step>
+double seconds_of(Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kFrames; ++n) step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
+    static_cast<std::vector<std::uint8_t>*>(ctx)->assign(data, data + length);
+    return 0;
+}
+
+// The command's response alternative; exits on a failed call.
+template <std::size_t I, class Value>
+auto send(Value value) {
+    Request request;
+    std::get<I>(request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>)).value =
+        std::move(value);
+    const std::vector<std::uint8_t> bytes = request.encode_to_vec();
+    std::vector<std::uint8_t> reply;
+    if (plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(
+            bytes.data(), bytes.size(), &reply, &keep) != 0)
+        std::exit(1);
+    auto response = Response::decode(reply);
+    if (!response) std::exit(1);
+    return std::get<I - 1>(*response->to_tencent_live_response_either_data).value;
+}
+
+}  // namespace
+
+int main() {
+    const auto engine = send<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+                                     ToTencentLive26AllocTencentLiveEngineRequest{});
+    const std::uint64_t pointer =
+        std::get<0>(*engine.to_tencent_live_response_either_state_data_26).value.engine_pointer;
+    client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest expand;
+    expand.engine_pointer = pointer;
+    std::get<1>(expand.instance_expand_either_data_request.emplace(std::in_place_index<1>))
+        .value.expand_size = 1;
+    send<16>(expand);
+    const auto clouds = trtc::standin::live_sub_clouds();
+    if (clouds.empty()) return 1;
+
+    client::to_tencent_live_15_alloc_shared_memory_tencent::
+        ToTencentLive15AllocSharedMemoryTencentRequest alloc;
+    alloc.engine_pointer = pointer;
+    auto& info = std::get<1>(alloc.shared_memory_field.shared_memory_type_either_data.emplace(
+                                 std::in_place_index<1>))
+                     .value;
+    std::get<0>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>)).value =
+        14;
+    const auto allocated = send<6>(alloc);
+    const auto& state = *allocated.to_tencent_live_response_either_state_data_15;
+    if (state.index() != 0) return 1;
+    const auto& result =
+        *std::get<0>(state).value.reader_insert_result.reader_alloc_either_data_result;
+    auto render = vudo_shared_memory::VideoIdentMemoryChannelRenderView::create_from_reader_info(
+        std::get<0>(result).value);
+    if (!render) return 1;
+
+    const std::size_t size = std::size_t{kWidth} * kHeight * 4;
+    std::vector<char> pixels(size, 7);
+    trtc::TRTCVideoFrame frame;
+    frame.videoFormat = trtc::TRTCVideoPixelFormat_BGRA32;
+    frame.bufferType = trtc::TRTCVideoBufferType_Buffer;
+    frame.data = pixels.data();
+    frame.length = static_cast<std::uint32_t>(size);
+    frame.width = kWidth;
+    frame.height = kHeight;
+    const auto through_observer = [&] {
+        if (!trtc::standin::render_local_frame(clouds.back(), &frame)) std::abort();
+    };
+    through_observer();
+    if (!render->read_video_data_via_reader()) return 1;
+    for (int n = 0; n < 8; ++n) through_observer();
+
+    auto segment = vudo_shared_memory::MemoryMapData::create_shared_memory(
+        vudo_shared_memory::SharedMemoryNecessaryInfo::from_mapping_size(size));
+    if (!segment) return 1;
+    std::uint8_t* mapped = segment->get_data_ptr();
+    std::memset(mapped, 0, size);
+
+    std::vector<double> copies, writes;
+    for (int round = 0; round < kRounds; ++round) {
+        copies.push_back(seconds_of([&] {
+            std::memcpy(mapped, pixels.data(), size);
+            asm volatile("" : : "r"(mapped) : "memory");
+        }));
+        writes.push_back(seconds_of(through_observer));
+    }
+    const double copy = median(copies), observed = median(writes);
+    const double bytes = static_cast<double>(size) * kFrames;
+    std::printf("memcpy into a mapped segment: %.2f GB/s\n", bytes / copy / 1e9);
+    std::printf("render observer and 12_2: %.2f GB/s\n", bytes / observed / 1e9);
+    std::printf("time ratio observer / memcpy: %.2f (goal at most 1.2)\n", observed / copy);
+    std::fflush(stdout);
+    _exit(0);
+}

@@ -1,0 +1,57 @@
+#include "tencent_video_render_observer.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "tencent_live_logger.hpp"
+#include "tencent_rtc_engine.hpp"
+#include "trtc_adapter_entries.hpp"
+#include "trtc_adapter_forwarders.hpp"
+
+namespace trtc_adapter {
+
+namespace {
+
+constexpr std::uint32_t kBytesPerPixel = 4;
+constexpr std::int32_t kTencentCamera = 14;
+
+}  // namespace
+
+TencentVideoRenderObserver::TencentVideoRenderObserver(void* root, std::uint32_t instance_index)
+    : m_root(root), m_instance_index(instance_index), m_ident(instance_index) {}
+
+void TencentVideoRenderObserver::onRenderVideoFrame(const char* userId, trtc::TRTCVideoStreamType,
+                                                    trtc::TRTCVideoFrame* frame) {
+    if (frame == nullptr) return;
+    ProtoSharedMemoryIdent ident = tencent_ident(m_instance_index);
+    auto& either = std::get<1>(*ident.shared_memory_type_either_data)
+                       .value.tencent_shared_memory_either_data_type;
+    if (userId != nullptr && *userId != '\0')
+        std::get<1>(either.emplace(std::in_place_index<1>)).value.tencent_remote_user_string_field =
+            userId;
+    else
+        std::get<0>(either.emplace(std::in_place_index<0>)).value =
+            m_ident.device().value_or(kTencentCamera);
+    write_to_memory(std::move(ident), *frame);
+}
+
+void TencentVideoRenderObserver::write_to_memory(ProtoSharedMemoryIdent ident,
+                                                 const trtc::TRTCVideoFrame& frame) {
+    const auto rotation = static_cast<std::uint32_t>(
+        TencentRtcEngine::convert_tencent_rotation_to_int(frame.rotation));
+    const std::vector<std::uint8_t> bytes = ident.encode_to_vec();
+    const std::int32_t code = plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data(
+        bytes.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(frame.data), frame.width,
+        frame.height, kBytesPerPixel, rotation,
+        frame.videoFormat == trtc::TRTCVideoPixelFormat_RGBA32);
+    if (code == 0) return;
+    const std::string text =
+        fmt::format("plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data err: {}, ident: {}",
+                    code, ident.debug_text());
+    plugin_g_trtc_adapter_31_0_print_log_limited_with_closure(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+        &TencentLiveLogger::print_tencent_log_pointer_error);
+}
+
+}  // namespace trtc_adapter
