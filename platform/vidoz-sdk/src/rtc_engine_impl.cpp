@@ -412,7 +412,10 @@ int RtcEngineImpl::start_capture(const std::string& line, media::VIDEO_SOURCE_TY
                                       sink_.deliver_capture(source, width, height, number);
                                   }));
     rtc::IRtcEngineEventHandler* handler = handler_;
-    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 1, 0); });
+    events_.post([handler, source] {
+        handler->onLocalVideoStateChanged(source, rtc::LOCAL_VIDEO_STREAM_STATE_CAPTURING,
+                                          rtc::LOCAL_VIDEO_STREAM_REASON_OK);
+    });
     return record(line, 0);
 }
 
@@ -423,7 +426,10 @@ int RtcEngineImpl::stop_capture(const std::string& line, media::VIDEO_SOURCE_TYP
     stopped = std::move(found->second);
     captures_.erase(found);
     rtc::IRtcEngineEventHandler* handler = handler_;
-    events_.post([handler, source] { handler->onLocalVideoStateChanged(source, 0, 0); });
+    events_.post([handler, source] {
+        handler->onLocalVideoStateChanged(source, rtc::LOCAL_VIDEO_STREAM_STATE_STOPPED,
+                                          rtc::LOCAL_VIDEO_STREAM_REASON_OK);
+    });
     return record(line, 0);
 }
 

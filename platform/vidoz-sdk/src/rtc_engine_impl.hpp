@@ -4,6 +4,7 @@
 // out by queryInterface share it and fail once it is released.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // The live engine, or null.
     static std::shared_ptr<RtcEngineImpl> live();
     static int running_threads();
+    // Runs `report` with the handler on the event thread and waits for it; -ERR_NOT_INITIALIZED
+    // without a handler.
+    int report_event(const std::function<void(rtc::IRtcEngineEventHandler&)>& report);
     // The dual-stream state of a channel of the live engine, for the probe.
     static std::int32_t dual_stream_mode_of(const std::string& channel, uid_t local_uid);
     static std::int32_t remote_stream_type_of(const std::string& channel, uid_t local_uid,

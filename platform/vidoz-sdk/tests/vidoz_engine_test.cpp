@@ -464,3 +464,39 @@ TEST_F(VidozEngineTest, CustomTracksTakePushedFramesAndLoopThemBackAsTheCustomSo
 }
 
 }  // namespace
+
+// A plain handler, which the engine never calls in the connection form.
+class PlainRecorder : public IRtcEngineEventHandler {
+  public:
+    void onUserJoined(uid_t uid, int) override { joined.push_back(uid); }
+    std::vector<uid_t> joined;
+};
+
+TEST_F(VidozEngineTest, ReportedEventsRunOnTheEventThreadInTheFormTheHandlerTakes) {
+    const auto report = [](IRtcEngineEventHandler& handler) { handler.onUserJoined(7, 1); };
+    const auto report_ex = [](IRtcEngineEventHandlerEx& handler) {
+        handler.onJoinChannelSuccess({"side", 9}, 2);
+    };
+    EXPECT_EQ(standin::report_event(report), -ERR_NOT_INITIALIZED);
+    EXPECT_EQ(standin::report_event_ex(report_ex), -ERR_NOT_INITIALIZED);
+    start();
+    std::thread::id ran;
+    EXPECT_EQ(
+        standin::report_event([&](IRtcEngineEventHandler&) { ran = std::this_thread::get_id(); }),
+        0);
+    EXPECT_NE(ran, std::thread::id());
+    EXPECT_NE(ran, std::this_thread::get_id());
+    ASSERT_EQ(standin::report_event_ex(report_ex), 0);
+    EXPECT_EQ(recorder.events(), std::vector<std::string>{"join side 9"});
+    IRtcEngine::release(true);
+
+    PlainRecorder plain;
+    auto* engine = createVidozRtcEngine();
+    RtcEngineContext context;
+    context.appId = "app-1";
+    context.eventHandler = &plain;
+    ASSERT_EQ(engine->initialize(context), 0);
+    EXPECT_EQ(standin::report_event_ex(report_ex), -ERR_NOT_SUPPORTED);
+    EXPECT_EQ(standin::report_event(report), 0);
+    EXPECT_EQ(plain.joined, std::vector<uid_t>{7});
+}

@@ -38,6 +38,14 @@ VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_51_0_process_face_video_b
 // failure the error text is delivered and the answer is not 0.
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_60_0_image_disk_path_from_request(
     const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
+// The render events to the page (a CommandToVidozLiveRenderRequest's encoding), answered
+// through the reply callback later (15_0, at most once) or before returning (15_1).
+VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_15_0_web_socket_launch_to_render_request_callback(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
+VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_15_1_web_socket_launch_to_render_request_blocking(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_0_get_log_directory_path(
     void* ctx, ::vudo_base::ContextPathCallback reply);
 VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_1_get_storage_directory_path(

@@ -100,6 +100,8 @@ class VidozRtcEngine {
     static vidoz::rtc::VIDEO_ORIENTATION convert_video_orientation(std::int32_t orientation);
     static vidoz::media::VIDEO_SOURCE_TYPE c_37_convert_video_source_type_enum_from_proto(
         std::int32_t type);
+    static std::int32_t c_37_convert_video_source_type_enum_to_proto(
+        vidoz::media::VIDEO_SOURCE_TYPE type);
 
     static ToVidoz10GetVersionResponse c_10_get_version(const ToVidoz10GetVersionRequest& request);
     static ToVidoz11DebugMessageResponse c_11_debug_message(

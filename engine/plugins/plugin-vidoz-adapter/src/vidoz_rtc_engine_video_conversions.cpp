@@ -61,4 +61,12 @@ VIDEO_SOURCE_TYPE VidozRtcEngine::c_37_convert_video_source_type_enum_from_proto
     return vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY;
 }
 
+std::int32_t VidozRtcEngine::c_37_convert_video_source_type_enum_to_proto(VIDEO_SOURCE_TYPE type) {
+    // The first message value of the engine's value; a value outside the table is the primary
+    // camera.
+    for (const SourcePair& pair : kSources)
+        if (pair.engine == type) return pair.proto;
+    return 1;
+}
+
 }  // namespace vidoz_adapter

@@ -184,9 +184,166 @@ struct VideoEncoderConfiguration {
     AdvanceOptions advanceOptions;
 };
 
+// The states and reasons that the engine's callbacks report; a callback may report values
+// beyond the members named here.
+enum STREAM_SUBSCRIBE_STATE : std::int32_t {
+    SUB_STATE_IDLE = 0,
+    SUB_STATE_NO_SUBSCRIBED = 1,
+    SUB_STATE_SUBSCRIBING = 2,
+    SUB_STATE_SUBSCRIBED = 3,
+};
+enum LOCAL_VIDEO_STREAM_STATE : std::int32_t {
+    LOCAL_VIDEO_STREAM_STATE_STOPPED = 0,
+    LOCAL_VIDEO_STREAM_STATE_CAPTURING = 1,
+    LOCAL_VIDEO_STREAM_STATE_ENCODING = 2,
+    LOCAL_VIDEO_STREAM_STATE_FAILED = 3,
+};
+enum LOCAL_VIDEO_STREAM_REASON : std::int32_t {
+    LOCAL_VIDEO_STREAM_REASON_OK = 0,
+    LOCAL_VIDEO_STREAM_REASON_FAILURE = 1,
+};
+enum REMOTE_VIDEO_STATE : std::int32_t {
+    REMOTE_VIDEO_STATE_STOPPED = 0,
+    REMOTE_VIDEO_STATE_STARTING = 1,
+    REMOTE_VIDEO_STATE_DECODING = 2,
+    REMOTE_VIDEO_STATE_FROZEN = 3,
+    REMOTE_VIDEO_STATE_FAILED = 4,
+};
+enum REMOTE_VIDEO_STATE_REASON : std::int32_t {
+    REMOTE_VIDEO_STATE_REASON_INTERNAL = 0,
+    REMOTE_VIDEO_STATE_REASON_NETWORK_CONGESTION = 1,
+};
+enum LOCAL_AUDIO_STREAM_STATE : std::int32_t {
+    LOCAL_AUDIO_STREAM_STATE_STOPPED = 0,
+    LOCAL_AUDIO_STREAM_STATE_RECORDING = 1,
+    LOCAL_AUDIO_STREAM_STATE_ENCODING = 2,
+    LOCAL_AUDIO_STREAM_STATE_FAILED = 3,
+};
+enum LOCAL_AUDIO_STREAM_REASON : std::int32_t {
+    LOCAL_AUDIO_STREAM_REASON_OK = 0,
+    LOCAL_AUDIO_STREAM_REASON_FAILURE = 1,
+};
+enum REMOTE_AUDIO_STATE : std::int32_t {
+    REMOTE_AUDIO_STATE_STOPPED = 0,
+    REMOTE_AUDIO_STATE_STARTING = 1,
+    REMOTE_AUDIO_STATE_DECODING = 2,
+    REMOTE_AUDIO_STATE_FROZEN = 3,
+    REMOTE_AUDIO_STATE_FAILED = 4,
+};
+enum REMOTE_AUDIO_STATE_REASON : std::int32_t {
+    REMOTE_AUDIO_REASON_INTERNAL = 0,
+    REMOTE_AUDIO_REASON_NETWORK_CONGESTION = 1,
+};
+enum AUDIO_MIXING_STATE_TYPE : std::int32_t {
+    AUDIO_MIXING_STATE_PLAYING = 710,
+    AUDIO_MIXING_STATE_PAUSED = 711,
+    AUDIO_MIXING_STATE_STOPPED = 713,
+    AUDIO_MIXING_STATE_FAILED = 714,
+};
+enum AUDIO_MIXING_REASON_TYPE : std::int32_t {
+    AUDIO_MIXING_REASON_OK = 0,
+    AUDIO_MIXING_REASON_CAN_NOT_OPEN = 701,
+    AUDIO_MIXING_REASON_ALL_LOOPS_COMPLETED = 723,
+};
+enum CONNECTION_STATE_TYPE : std::int32_t {
+    CONNECTION_STATE_DISCONNECTED = 1,
+    CONNECTION_STATE_CONNECTING = 2,
+    CONNECTION_STATE_CONNECTED = 3,
+    CONNECTION_STATE_RECONNECTING = 4,
+    CONNECTION_STATE_FAILED = 5,
+};
+enum CONNECTION_CHANGED_REASON_TYPE : std::int32_t {
+    CONNECTION_CHANGED_CONNECTING = 0,
+    CONNECTION_CHANGED_JOIN_SUCCESS = 1,
+};
+enum PERMISSION_TYPE : std::int32_t { RECORD_AUDIO = 0, CAMERA = 1, SCREEN_CAPTURE = 2 };
+enum USER_OFFLINE_REASON_TYPE : std::int32_t {
+    USER_OFFLINE_QUIT = 0,
+    USER_OFFLINE_DROPPED = 1,
+    USER_OFFLINE_BECOME_AUDIENCE = 2,
+};
+
+// The call statistics of a channel, in the order the engine reports them.
 struct RtcStats {
     std::uint32_t duration = 0;
+    std::uint32_t txBytes = 0;
+    std::uint32_t rxBytes = 0;
+    std::uint32_t txAudioBytes = 0;
+    std::uint32_t txVideoBytes = 0;
+    std::uint32_t rxAudioBytes = 0;
+    std::uint32_t rxVideoBytes = 0;
+    std::uint16_t txKBitRate = 0;
+    std::uint16_t rxKBitRate = 0;
+    std::uint16_t rxAudioKBitRate = 0;
+    std::uint16_t txAudioKBitRate = 0;
+    std::uint16_t rxVideoKBitRate = 0;
+    std::uint16_t txVideoKBitRate = 0;
+    std::uint16_t lastmileDelay = 0;
     std::uint32_t userCount = 0;
+    double cpuAppUsage = 0;
+    double cpuTotalUsage = 0;
+    int gatewayRtt = 0;
+    double memoryAppUsageRatio = 0;
+    double memoryTotalUsageRatio = 0;
+    int memoryAppUsageInKbytes = 0;
+    int connectTimeMs = 0;
+    int firstAudioPacketDuration = 0;
+    int firstVideoPacketDuration = 0;
+    int firstVideoKeyFramePacketDuration = 0;
+    int packetsBeforeFirstKeyFramePacket = 0;
+    int firstAudioPacketDurationAfterUnmute = 0;
+    int firstVideoPacketDurationAfterUnmute = 0;
+    int firstVideoKeyFramePacketDurationAfterUnmute = 0;
+    int firstVideoKeyFrameDecodedDurationAfterUnmute = 0;
+    int firstVideoKeyFrameRenderedDurationAfterUnmute = 0;
+    int txPacketLossRate = 0;
+    int rxPacketLossRate = 0;
+};
+
+// One speaker of a volume indication; uid 0 is the local user.
+struct AudioVolumeInfo {
+    uid_t uid = 0;
+    unsigned int volume = 0;
+    unsigned int vad = 0;
+    double voicePitch = 0;
+};
+
+struct RemoteAudioStats {
+    uid_t uid = 0;
+    int quality = 0;
+    int networkTransportDelay = 0;
+    int jitterBufferDelay = 0;
+    int audioLossRate = 0;
+    int numChannels = 0;
+    int receivedSampleRate = 0;
+    int receivedBitrate = 0;
+    int totalFrozenTime = 0;
+    int frozenRate = 0;
+    int mosValue = 0;
+    int totalActiveTime = 0;
+    int publishDuration = 0;
+    int qoeQuality = 0;
+    int qualityChangedReason = 0;
+};
+
+struct RemoteVideoStats {
+    uid_t uid = 0;
+    int delay = 0;
+    int width = 0;
+    int height = 0;
+    int receivedBitrate = 0;
+    int decoderOutputFrameRate = 0;
+    int rendererOutputFrameRate = 0;
+    int frameLossRate = 0;
+    int packetLossRate = 0;
+    VIDEO_STREAM_TYPE rxStreamType = VIDEO_STREAM_HIGH;
+    int totalFrozenTime = 0;
+    int frozenRate = 0;
+    int avSyncTimeMs = 0;
+    int totalActiveTime = 0;
+    int publishDuration = 0;
+    int mosValue = 0;
+    unsigned int rxVideoBytes = 0;
 };
 
 }  // namespace vidoz::rtc

@@ -5,9 +5,11 @@
 // hand to its observer, the dual-stream state and the frames pushed into custom tracks.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "vidoz_sdk/vidoz_event_handler.hpp"
 #include "vidoz_sdk/vidoz_media_engine.hpp"
 
 namespace vidoz::standin {
@@ -84,5 +86,13 @@ VIDOZ_SDK_API int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int wid
 // users at 320x240, for tests in another process.
 VIDOZ_SDK_API int start_remote_video(const char* channel, uid_t uid, int width, int height);
 VIDOZ_SDK_API int stop_remote_video(const char* channel, uid_t uid);
+
+// Runs `report` with the live engine's handler on the engine's event thread, as the engine
+// reports an event, and waits until it ran: -ERR_NOT_INITIALIZED without a live engine or
+// handler. The connection form answers -ERR_NOT_SUPPORTED when the handler is not an
+// "event_handler_ex", which the engine never calls in that form.
+VIDOZ_SDK_API int report_event(const std::function<void(rtc::IRtcEngineEventHandler&)>& report);
+VIDOZ_SDK_API int report_event_ex(
+    const std::function<void(rtc::IRtcEngineEventHandlerEx&)>& report);
 
 }  // namespace vidoz::standin

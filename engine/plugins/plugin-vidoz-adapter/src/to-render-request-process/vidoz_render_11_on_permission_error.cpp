@@ -1,0 +1,15 @@
+// Event 11: a permission the engine lacks.
+
+#include <utility>
+
+#include "vidoz_render_event.hpp"
+#include "vidoz_rtc_event_handler.hpp"
+
+namespace vidoz_adapter {
+
+ToRender11OnPermissionErrorResponse VidozRtcEventHandler::r_11_on_permission_error(
+    ToRender11OnPermissionErrorRequest&& request) {
+    return send_render_event<11>(std::move(request));
+}
+
+}  // namespace vidoz_adapter

@@ -1,0 +1,91 @@
+// The Vidoz road of render events (live-adapter-glue's render_request_sender.hpp) and the
+// plug-in's entries 15_0 and 15_1 over it.
+
+#include "vidoz_render_road.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "live_adapter_glue/render_request_sender.hpp"
+#include "vidoz_adapter_entries.hpp"
+#include "vidoz_logger.hpp"
+
+namespace vidoz_adapter {
+
+namespace {
+
+struct VidozRenderRoad {
+    using Request = CommandToVidozLiveRenderRequest;
+    using Response = CommandToVidozLiveRenderResponse;
+
+    static constexpr std::string_view kNativeSide = "c++";
+    static constexpr std::string_view kClosureName = "process_to_vidoz_render_response";
+    static constexpr std::string_view kCallbackEntryError =
+        "plugin_g_vidoz_adapter_15_0_web_socket_launch_to_render_request_callback error: ";
+    static constexpr std::string_view kBlockingEntryError =
+        "plugin_g_vidoz_adapter_15_1_web_socket_launch_to_render_request_blocking error: ";
+
+    static void print_trace(std::string text) {
+        VidozLogger::print_vidoz_log_string_trace(std::move(text));
+    }
+    static void print_info(std::string text) {
+        VidozLogger::print_vidoz_log_string_info(std::move(text));
+    }
+    static void print_error(std::string text) {
+        VidozLogger::print_vidoz_log_string_error(std::move(text));
+    }
+
+    // The frequent events, volume indication (17), call statistics (24), remote media
+    // statistics (25) and network quality (26), log at trace level.
+    static bool is_quiet(const Request& request) {
+        const auto& either = request.to_render_vidoz_request_either_data;
+        if (!either) return false;
+        const std::size_t event = either->index() + 9;
+        return event == 17 || event == 24 || event == 25 || event == 26;
+    }
+
+    // Event 12's failed answer holding the text.
+    static Response display_failed(std::string text) {
+        constexpr std::size_t kDebugMessage = 12 - 10;
+        Response response;
+        response.to_render_vidoz_response_either_data.emplace(std::in_place_index<kDebugMessage>);
+        auto& state = std::get<kDebugMessage>(*response.to_render_vidoz_response_either_data).value;
+        state.to_vidoz_render_response_either_state_data_12.emplace(std::in_place_index<1>);
+        std::get<1>(*state.to_vidoz_render_response_either_state_data_12).value.debug_message =
+            std::move(text);
+        return response;
+    }
+
+    static constexpr auto launch_callback =
+        &plugin_g_vidoz_adapter_15_0_web_socket_launch_to_render_request_callback;
+};
+
+}  // namespace
+
+CommandToVidozLiveRenderResponse send_request_to_vidoz_render(
+    const CommandToVidozLiveRenderRequest& request) {
+    return live_adapter_glue::send_request_to_render<VidozRenderRoad>(request);
+}
+
+std::int32_t process_to_vidoz_render_response_async_closure(void* context, const std::uint8_t* data,
+                                                            std::size_t length) {
+    return live_adapter_glue::process_to_render_response_async_closure<VidozRenderRoad>(
+        context, data, length);
+}
+
+}  // namespace vidoz_adapter
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_15_0_web_socket_launch_to_render_request_callback(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply) {
+    return live_adapter_glue::launch_to_render_request_callback<vidoz_adapter::VidozRenderRoad>(
+        request, request_len, ctx, reply);
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_vidoz_adapter_15_1_web_socket_launch_to_render_request_blocking(
+    const std::uint8_t* request, std::size_t request_len, void* ctx, PluginReplyCallback reply) {
+    return live_adapter_glue::launch_to_render_request_blocking<vidoz_adapter::VidozRenderRoad>(
+        request, request_len, ctx, reply);
+}

@@ -1,0 +1,43 @@
+// The Vidoz adapter's render events across processes: each case of vidoz_render_page.js runs as
+// a Node process that starts vidoz-render-page-host in a data root of its own and plays the page.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_process.hpp"
+
+namespace {
+
+std::string run_case(const std::string& name) {
+    const auto root = std::filesystem::path(::testing::TempDir()) /
+                      ("vidoz-render-page-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("PAGE_HOST=" PAGE_HOST);
+    env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
+    env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
+    env.push_back("VIRAV_DATA_ROOT=" + root.string());
+    const auto out = test_support::run_capture(
+        {"/usr/bin/env", "node", PAGE_SCRIPTS "/vidoz_render_page.js", name}, &env);
+    std::filesystem::remove_all(root);
+    if (!WIFEXITED(out.status) || WEXITSTATUS(out.status) != 0)
+        return "case failed (" + std::to_string(out.status) + "):\n" + out.out;
+    return "";
+}
+
+TEST(VidozAdapterRenderPage, EveryCallbackInEitherFormReachesThePageAsOneEvent) {
+    EXPECT_EQ(run_case("table"), "");
+}
+
+TEST(VidozAdapterRenderPage, SendsThePageAnswersWronglyEmptyOrNeverAreReleasedOnce) {
+    EXPECT_EQ(run_case("abandon"), "");
+}
+
+}  // namespace
