@@ -260,19 +260,25 @@ TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
         const std::string bt =
             command_output("/usr/bin/lldb --batch --no-lldbinit -c '" + dumps[0].string() + "' '" +
                            kFixture + "' -o 'thread backtrace all' 2>&1");
+        // With line tables only, lldb names the functions without their anonymous namespace.
+        const auto in_fixture = [](const std::string& line, const std::string& function) {
+            return line.find("engine-host`(anonymous namespace)::" + function) !=
+                       std::string::npos ||
+                   line.find("engine-host`::" + function) != std::string::npos;
+        };
         std::istringstream frames(bt);
         std::size_t spinning = 0;
         std::size_t crashed = 0;
+        bool ticking = false;
         for (std::string line; std::getline(frames, line);) {
+            ticking = ticking || in_fixture(line, "fixture_ticker");
             if (line.find("frame #0:") == std::string::npos) continue;
-            spinning += line.find("engine-host`(anonymous namespace)::fixture_busy_spin") !=
-                        std::string::npos;
-            crashed += line.find("engine-host`(anonymous namespace)::fixture_crash_null_write") !=
-                       std::string::npos;
+            spinning += in_fixture(line, "fixture_busy_spin");
+            crashed += in_fixture(line, "fixture_crash_null_write");
         }
         EXPECT_EQ(spinning, 19u) << bt;
         EXPECT_EQ(crashed, 1u) << bt;
-        EXPECT_THAT(bt, HasSubstr("engine-host`(anonymous namespace)::fixture_ticker")) << bt;
+        EXPECT_TRUE(ticking) << bt;
     }
 }
 
