@@ -487,6 +487,9 @@ std::size_t open_descriptors(pid_t pid) {
 // lowered from outside to a few above what it holds, a crowd of idle connections makes accept
 // fail with EMFILE; once they are gone, the same port serves a client and no re-bind happened.
 TEST_F(HubEndToEnd, OutOfDescriptorsTheHubPausesAndKeepsItsPort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' runtimes are not held to a descriptor limit this tight";
+#endif
     HubHost hub(root_, 11, {});
     const int port = serving_port(hub);
     ASSERT_GT(port, 0);

@@ -14,6 +14,14 @@
 
 namespace {
 
+// Node is not instrumented, so it cannot load the add-on built with the sanitizers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr const char* kNodeIsNotInstrumented = "node cannot load an add-on built with sanitizers";
+
 using live_engine_e2e::answer_of;
 using live_engine_e2e::CommandCase;
 
@@ -33,6 +41,7 @@ constexpr CommandCase kPreviewCases[] = {
 };
 
 TEST(LiveTencentAddon, TheAddonsReaderDeliversThePreviewFramesInIncreasingOrder) {
+    if (kSanitized) GTEST_SKIP() << kNodeIsNotInstrumented;
     const auto stage = tencent_stage();
     const auto run = live_engine_e2e::run_with_client(*stage, "tencent_addon_preview_client.js");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
@@ -52,6 +61,7 @@ constexpr CommandCase kCaptureCases[] = {
 };
 
 TEST(LiveTencentAddon, TheCloudsCustomFramesAreTheBytesTheAddonWroteFromJavaScript) {
+    if (kSanitized) GTEST_SKIP() << kNodeIsNotInstrumented;
     const auto stage = tencent_stage();
     const auto run = live_engine_e2e::run_with_client(*stage, "tencent_addon_capture_client.js");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
