@@ -30,7 +30,6 @@ TrackPlayer::Track* TrackPlayer::find(std::int32_t id) {
 }
 
 bool TrackPlayer::start(std::int32_t id, const std::string& path, Range range) {
-    join_finished();
     stop(id);
     auto track = std::make_shared<Track>();
     const std::optional<std::int64_t> duration = wav_duration_ms(path);
@@ -89,21 +88,12 @@ void TrackPlayer::play(std::int32_t id, std::shared_ptr<Track> track) {
 void TrackPlayer::let_go(std::int32_t id, const std::shared_ptr<Track>& track) {
     std::lock_guard guard(lock_);
     const auto found = tracks_.find(id);
-    // A stop that took the track already joins its thread; otherwise nothing would.
+    // A stop that took the track already joins its thread; otherwise nothing would, so the
+    // thread, which only returns after this, goes free.
     if (found != tracks_.end() && found->second == track) {
-        finished_.push_back(std::move(track->player));
+        track->player.detach();
         tracks_.erase(found);
     }
-}
-
-void TrackPlayer::join_finished() {
-    std::vector<std::thread> finished;
-    {
-        std::lock_guard guard(lock_);
-        finished.swap(finished_);
-    }
-    // None of them is the calling thread: a track's thread leaves the list only by returning.
-    for (std::thread& thread : finished) thread.join();
 }
 
 bool TrackPlayer::stop(std::int32_t id) {
@@ -128,7 +118,6 @@ bool TrackPlayer::stop(std::int32_t id) {
 
 void TrackPlayer::stop_all() {
     for (const std::int32_t id : ids()) stop(id);
-    join_finished();
 }
 
 std::vector<std::int32_t> TrackPlayer::ids() {

@@ -1407,6 +1407,9 @@ TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
 }
 
 TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime cannot run in an address space this small";
+#endif
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
     // In a child process whose address space has no room left for a thread's stack.

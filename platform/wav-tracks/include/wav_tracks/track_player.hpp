@@ -76,11 +76,9 @@ class TrackPlayer {
     // The position now; call under lock_.
     static std::int64_t position_of(const Track& track, Clock::time_point now);
     void play(std::int32_t id, std::shared_ptr<Track> track);
-    // A track that ended by itself leaves the map; its thread is joined by the next start or
-    // stop_all, so that none is left unjoined while the player lives on.
+    // A track that ended by itself leaves the map and lets its thread go, so that none is left
+    // unjoined while the player lives on.
     void let_go(std::int32_t id, const std::shared_ptr<Track>& track);
-    // Joins the threads of tracks that ended by themselves.
-    void join_finished();
     // The playing track of that id, else null; call under lock_.
     Track* find(std::int32_t id);
 
@@ -88,7 +86,6 @@ class TrackPlayer {
     std::mutex lock_;
     std::condition_variable wake_;
     std::map<std::int32_t, std::shared_ptr<Track>> tracks_;
-    std::vector<std::thread> finished_;
 };
 
 }  // namespace wav_tracks
