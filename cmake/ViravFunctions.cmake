@@ -9,6 +9,10 @@ file(WRITE "${VIRAV_PLUGIN_VERSION_SCRIPT}" "{\n  global: plugin_*;\n  local: *;
 set(VIRAV_HOST_DYNAMIC_LIST "${CMAKE_BINARY_DIR}/generated/engine-host.dynamic")
 file(WRITE "${VIRAV_HOST_DYNAMIC_LIST}" "{\n  binary_g_engine_host_*;\n};\n")
 
+# COMMAND ${VIRAV_STAGE} <folder> <file>...: in a custom command, puts the files into the folder
+# as hard links (cmake/stage_files.cmake), for tests that run a program beside its plug-ins.
+set(VIRAV_STAGE "${CMAKE_COMMAND}" -P "${CMAKE_CURRENT_LIST_DIR}/stage_files.cmake")
+
 # virav_framework_library(<target>): a static framework library from the current folder's
 # include/ and src/ (all .cpp below src/).
 function(virav_framework_library target)

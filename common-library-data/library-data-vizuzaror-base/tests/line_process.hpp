@@ -74,9 +74,9 @@ class LineProcess {
         return status;
     }
     // The first line not yet taken that starts with `start`, waiting for more output as
-    // needed; empty when the output ends first.
-    std::string wait_line(const std::string& start) {
-        const auto deadline = std::chrono::steady_clock::now() + kLinePatience;
+    // needed; empty when the output ends first or `patience` passes.
+    std::string wait_line(const std::string& start, std::chrono::seconds patience = kLinePatience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         for (std::size_t seen = 0;;) {
             for (auto end = text_.find('\n'); end != std::string::npos; end = text_.find('\n')) {
                 lines_.push_back(text_.substr(0, end));

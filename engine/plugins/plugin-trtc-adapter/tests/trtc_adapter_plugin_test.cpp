@@ -2016,7 +2016,8 @@ TEST(TrtcAdapterWatermark, ImagesBecomeCachedFilesThatTheCloudShows) {
          "--gtest_filter=TrtcAdapterWatermark.ImagesBecomeCachedFilesThatTheCloudShows",
          "--image-download-time-limit-sec=1", "--rooting-directory=" + root.path(),
          std::string("--") + kWatermarkChild + "=1"});
-    const bool held = !child.wait_line("watermark rules held").empty();
+    // The line closes the child's whole run of downloads, slow under the thread sanitizer.
+    const bool held = !child.wait_line("watermark rules held", std::chrono::seconds{120}).empty();
     EXPECT_EQ(child.wait_exit(), 0);
     if (!held) {
         ADD_FAILURE() << "the child's output:";
