@@ -8,6 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { Peer, packetMessage } = require('./hub_peer');
+const { answerRender, renderOf, runClient } = require('./render_page');
 
 function filesBelow(dir) {
   if (!fs.existsSync(dir)) return [];
@@ -49,7 +50,7 @@ class LiveEngineClient {
     this.port = port;
     this.peer = peer;
     this.M = packetMessage();
-    this.renders = [];  // the Tencent render commands received, each answered
+    this.renders = [];  // the render requests of either set received, each answered
     this.answers = new Map();  // answers by context, not yet taken
   }
 
@@ -70,14 +71,15 @@ class LiveEngineClient {
     return this.answerOf(context, ms);
   }
 
-  // Takes the next message: a render command to this page is answered and kept, any other
-  // message is kept as the answer under its context.
+  // Takes the next message: a render request to this page is answered with its success and
+  // kept, any other message is kept as the answer under its context.
   async pump(ms = 30000) {
     const { data } = await this.peer.next(ms);
     const answer = this.M.toObject(this.M.decode(data), { longs: String });
-    if (answer.to_target_data?.to_tencent_live_render_request_data) {
-      this.answerRender(answer);
-      this.renders.push(answer.to_target_data.to_tencent_live_render_request_data);
+    const render = renderOf(answer);
+    if (render) {
+      answerRender(this.peer, { request: answer, ...render });
+      this.renders.push(render.render);
     } else {
       this.answers.set(answer.context_id, { data, answer });
     }
@@ -90,37 +92,13 @@ class LiveEngineClient {
     return found;
   }
 
-  // The first render command received that `test` accepts.
+  // The first render request received (of the Tencent or the Vidoz set) that `test` accepts.
   async renderWhere(test, ms = 30000) {
     while (!this.renders.some(test)) await this.pump(ms);
     return this.renders.find(test);
   }
 
-  // As the render page (client type 1): answers a Tencent render command with its success,
-  // under the command's identifier, to its sender.
-  answerRender(packet) {
-    const M = this.M;
-    const render = packet.to_target_data.to_tencent_live_render_request_data;
-    const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
-    const number = /_(\d+)_response$/.exec(alternative)[1];
-    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.port } },
-      context_id: packet.context_id, code_enum_type_data: 2, target_client_info: packet.client_info,
-      to_target_data: { to_tencent_live_render_response_data: {
-        [alternative]: { [`success_render_${number}_response`]: {} } } },
-    })).finish()));
-  }
-
   close() { return this.peer.close(); }
-}
-
-// Runs the body and exits 0, or prints its error and exits 1.
-function runClient(body) {
-  body().then(() => process.exit(0), (error) => {
-    console.error(error.stack || error);
-    process.exit(1);
-  });
 }
 
 module.exports = { LiveEngineClient, decodeText, runClient };

@@ -5,59 +5,21 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
-const { spawn } = require('child_process');
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
-
-// Starts the host; `host.line(re)` resolves with the first output match, `host.ended` with the
-// whole output once the host exits 0.
-function startHost(args) {
-  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const host = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
-  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
-    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
-  host.line = (re) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${re} in:\n${host.out}`)), 60000);
-    const check = () => { const m = re.exec(host.out); if (m) { clearTimeout(timer); resolve(m); } };
-    host.waiters.push(check);
-    check();
-  });
-  return host;
-}
-
-// The hub port of the launch answer, read with the schema.
-function launchPort(hex) {
-  const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
-  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
-  return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
-}
+const { Peer } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { answerRender, displayAnswer, launchLine, launchPort, nextRender, runCase, startHost } =
+  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
 
 // The page's next request: its set ("tencent" or "vidoz"), its display text and the packet.
 async function nextDisplay(page) {
-  const M = packetMessage();
-  const request = M.toObject(M.decode((await page.next(20000)).data), { defaults: true, oneofs: true });
-  assert.equal(request.code_enum_type_data, 2);
-  assert.match(request.context_id, /-with-type--web-client-video-render-webpage$/);
-  const data = request.to_target_data;
-  const set = data.to_tencent_live_render_request_data ? 'tencent' : 'vidoz';
-  const render = data[`to_${set}_live_render_request_data`];
-  return { set, text: render.r_display_message_10_request.display_message, request };
+  const display = await nextRender(page);
+  assert.equal(display.request.code_enum_type_data, 2);
+  assert.match(display.request.context_id, /-with-type--web-client-video-render-webpage$/);
+  return { ...display, text: display.render.r_display_message_10_request.display_message };
 }
 
 // The page's success answer to a display request, under its identifier, to its sender.
-function answerDisplay(page, { set, text, request }) {
-  const M = packetMessage();
-  page.sendRaw(Buffer.from(M.encode(M.fromObject({
-    client_info: { client_type: 1, client_id: page.identity[1] },
-    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
-    context_id: request.context_id, code_enum_type_data: 2, target_client_info: request.client_info,
-    to_target_data: { [`to_${set}_live_render_response_data`]: {
-      r_display_message_10_response: { success_render_10_response: { append_display_message: `page saw: ${text}` } } } },
-  })).finish()));
+function answerDisplay(page, display) {
+  answerRender(page, display, displayAnswer(display.set, `page saw: ${display.text}`));
 }
 
 const cases = {
@@ -66,7 +28,7 @@ const cases = {
   async answer() {
     const host = startHost(['--scenario=answer', '--log-level=info']);
     try {
-      const launched = await host.line(/service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-parameter\]/);
+      const launched = await host.line(launchLine);
       const page = await Peer.open(launchPort(launched[1]), 1, 'page-answers');
       host.child.stdin.write('go\n');
       const blocking = await nextDisplay(page);
@@ -130,12 +92,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`unknown case ${name}`);
-  process.exit(2);
-}
-cases[name]().then(() => process.exit(0), (error) => {
-  console.error(error.stack || error);
-  process.exit(1);
-});
+runCase(cases);

@@ -6,68 +6,10 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
-const { spawn } = require('child_process');
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { answerRender, levels, nextRender, openPage, runCase, startHost } =
+  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
 
-// Starts the host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
-// once the output holds n matches, `host.ended` with the whole output once the host exits 0.
-function startHost(args) {
-  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const host = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
-  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
-    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
-  host.when = (test, what) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${host.out}`)), 60000);
-    const check = () => { const found = test(host.out); if (found) { clearTimeout(timer); resolve(found); } };
-    host.waiters.push(check);
-    check();
-  });
-  host.line = (re) => host.when((out) => re.exec(out), re);
-  host.count = (re, n) => host.when((out) => {
-    const all = [...out.matchAll(new RegExp(re.source, 'g'))];
-    return all.length >= n ? all : null;
-  }, `${n} of ${re}`);
-  return host;
-}
-
-function launchPort(hex) {
-  const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
-  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
-  return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
-}
-
-// The page's next Tencent render command: the packet and the command as protobufjs reads it
-// (only the fields the bytes carry, 64-bit numbers as text).
-async function nextCommand(page) {
-  const M = packetMessage();
-  const packet = M.decode((await page.next(20000)).data);
-  const request = M.toObject(packet, { defaults: true, oneofs: true });
-  const render = M.toObject(packet, { longs: String }).to_target_data.to_tencent_live_render_request_data;
-  assert.ok(render, JSON.stringify(request.to_target_data));
-  return { request, render };
-}
-
-// The page's answer under the request's identifier: the command's success, or a Vidoz answer.
-function answer(page, { request, render }, set = 'tencent') {
-  const M = packetMessage();
-  const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
-  const number = /_(\d+)_response$/.exec(alternative)[1];
-  const body = set === 'tencent'
-    ? { to_tencent_live_render_response_data: { [alternative]: { [`success_render_${number}_response`]: {} } } }
-    : { to_vidoz_live_render_response_data: { r_display_message_10_response: {
-      success_render_10_response: { append_display_message: 'vidoz' } } } };
-  page.sendRaw(Buffer.from(M.encode(M.fromObject({
-    client_info: { client_type: 1, client_id: page.identity[1] },
-    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
-    context_id: request.context_id, code_enum_type_data: 2, target_client_info: request.client_info,
-    to_target_data: body,
-  })).finish()));
-}
+const nextCommand = (page) => nextRender(page, 'tencent');
 
 const q = (quality, id) => (id === undefined ? { enum_info_quality: quality }
   : { quality_user_id: id, enum_info_quality: quality });
@@ -174,19 +116,6 @@ const table = [
   ['preload error', 'r_on_effect_event_21_request', { load_error_11_data: { music_id: 8, error_code: -4005 } }],
 ];
 
-// The level of each log record whose text begins with `heading`, in order: a record is its
-// JSON head (with its "rank") followed by its text.
-function levels(out, heading) {
-  return [...out.matchAll(/"rank": "(\w+)"\n\}\n([^\n]*)/g)]
-    .filter((record) => record[2].startsWith(heading)).map((record) => record[1]);
-}
-
-async function openPage(host, id) {
-  const launched = await host.line(/service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-parameter\]/);
-  const engine = (await host.line(/engine (\d+)\n/))[1];
-  return { engine, page: await Peer.open(launchPort(launched[1]), 1, id) };
-}
-
 const cases = {
   // Each event in turn: the page gets exactly its command, stamped, and answers it.
   async table() {
@@ -199,7 +128,7 @@ const cases = {
         assert.deepEqual(Object.keys(command.render), [alternative], name);
         assert.deepEqual(command.render[alternative],
           { ...fields, engine_pointer_info: { engine_pointer: engine, instance_index: 0 } }, name);
-        answer(page, command);
+        answerRender(page, command);
       }
       const released = await host.count(/render context released, live contexts: (\d+)/, table.length);
       const out = host.out;
@@ -232,7 +161,7 @@ const cases = {
         const exit = command.render.r_on_room_event_12_request;
         assert.deepEqual(exit.exit_room_data, { exit_room_reason: 2 });
         stamps.push(exit.engine_pointer_info);
-        answer(page, command);
+        answerRender(page, command);
       }
       stamps.sort((a, b) => a.instance_index - b.instance_index);
       assert.deepEqual(stamps, [{ engine_pointer: engine, instance_index: 0 },
@@ -253,11 +182,11 @@ const cases = {
     try {
       const { page } = await openPage(host, 'render-page-abandon');
       host.child.stdin.write('fire user enter\n');
-      answer(page, await nextCommand(page), 'vidoz');
+      answerRender(page, await nextCommand(page), 'other');
       host.child.stdin.write('fire exit\n');
       await nextCommand(page);
       host.child.stdin.write('fire screen started\n');
-      answer(page, await nextCommand(page));
+      answerRender(page, await nextCommand(page));
       const released = await host.count(/render context released, live contexts: (\d+)/, 3);
       const out = host.out;
       host.child.stdin.write('exit\n');
@@ -274,12 +203,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`unknown case ${name}`);
-  process.exit(2);
-}
-cases[name]().then(() => process.exit(0), (error) => {
-  console.error(error.stack || error);
-  process.exit(1);
-});
+runCase(cases);

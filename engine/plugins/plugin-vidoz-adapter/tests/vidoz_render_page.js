@@ -6,71 +6,10 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
-const { spawn } = require('child_process');
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { answerRender, levels, nextRender, openPage, runCase, startHost } =
+  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
 
-// Starts the host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
-// once the output holds n matches, `host.ended` with the whole output once the host exits 0.
-function startHost(args) {
-  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const host = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
-  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
-    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
-  host.when = (test, what) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${host.out}`)), 60000);
-    const check = () => { const found = test(host.out); if (found) { clearTimeout(timer); resolve(found); } };
-    host.waiters.push(check);
-    check();
-  });
-  host.line = (re) => host.when((out) => re.exec(out), re);
-  host.count = (re, n) => host.when((out) => {
-    const all = [...out.matchAll(new RegExp(re.source, 'g'))];
-    return all.length >= n ? all : null;
-  }, `${n} of ${re}`);
-  return host;
-}
-
-function launchPort(hex) {
-  const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
-  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
-  return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
-}
-
-// The page's next Vidoz render event: the packet and the event as protobufjs reads it (only the
-// fields the bytes carry).
-async function nextEvent(page) {
-  const M = packetMessage();
-  const packet = M.decode((await page.next(20000)).data);
-  const request = M.toObject(packet, { defaults: true, oneofs: true });
-  const render = M.toObject(packet, { longs: String }).to_target_data.to_vidoz_live_render_request_data;
-  assert.ok(render, JSON.stringify(request.to_target_data));
-  return { request, render };
-}
-
-// The page's answer under the request's identifier: the event's success, an answer of the
-// Tencent set, or a Vidoz answer holding no event.
-function answer(page, { request, render }, kind = 'success') {
-  const M = packetMessage();
-  const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
-  const number = /_(\d+)_response$/.exec(alternative)[1];
-  const bodies = {
-    success: { to_vidoz_live_render_response_data: { [alternative]: { [`success_render_${number}_response`]: {} } } },
-    tencent: { to_tencent_live_render_response_data: { r_display_message_10_response: {
-      success_render_10_response: { append_display_message: 'tencent' } } } },
-    empty: { to_vidoz_live_render_response_data: {} },
-  };
-  page.sendRaw(Buffer.from(M.encode(M.fromObject({
-    client_info: { client_type: 1, client_id: page.identity[1] },
-    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
-    context_id: request.context_id, code_enum_type_data: 2, target_client_info: request.client_info,
-    to_target_data: bodies[kind],
-  })).finish()));
-}
+const nextEvent = (page) => nextRender(page, 'vidoz');
 
 const channel = (name, id) => ({ channel_name: name, user_id: id });
 const X = channel('room-x', 42);
@@ -184,20 +123,6 @@ const table = [
   ['conn mute video', 'r_on_user_mute_result_29_request', { user_id: 8, video_mute_result: true, channel_ex_info: X }],
 ];
 
-// The level of each log record whose text begins with `heading`, in order: a record is its
-// JSON head (with its "rank") followed by its text.
-function levels(out, heading) {
-  return [...out.matchAll(/"rank": "(\w+)"\n\}\n([^\n]*)/g)]
-    .filter((record) => record[2].startsWith(heading)).map((record) => record[1]);
-}
-
-async function openPage(host, id) {
-  const launched = await host.line(/service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-parameter\]/);
-  const engine = (await host.line(/engine (\d+)\n/))[1];
-  assert.notEqual(engine, '0', host.out);
-  return { engine, page: await Peer.open(launchPort(launched[1]), 1, id) };
-}
-
 const released = /render context released, live contexts: (\d+)/;
 
 const cases = {
@@ -212,7 +137,7 @@ const cases = {
         const event = await nextEvent(page);
         assert.deepEqual(Object.keys(event.render), [alternative], name);
         assert.deepEqual(event.render[alternative], fields, name);
-        answer(page, event);
+        answerRender(page, event);
         await host.line(new RegExp(`fired ${name}\n`));
       }
       const all = await host.count(released, table.length);
@@ -246,13 +171,13 @@ const cases = {
     try {
       const { page } = await openPage(host, 'vidoz-render-page-abandon');
       host.child.stdin.write('fire user joined\n');
-      answer(page, await nextEvent(page), 'tencent');
+      answerRender(page, await nextEvent(page), 'other');
       host.child.stdin.write('fire effect\n');
-      answer(page, await nextEvent(page), 'empty');
+      answerRender(page, await nextEvent(page), 'empty');
       host.child.stdin.write('fire lost\n');
       await nextEvent(page);
       host.child.stdin.write('fire banned\n');
-      answer(page, await nextEvent(page));
+      answerRender(page, await nextEvent(page));
       const all = await host.count(released, 4);
       const out = host.out;
       host.child.stdin.write('exit\n');
@@ -267,12 +192,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`unknown case ${name}`);
-  process.exit(2);
-}
-cases[name]().then(() => process.exit(0), (error) => {
-  console.error(error.stack || error);
-  process.exit(1);
-});
+runCase(cases);

@@ -1,0 +1,144 @@
+'use strict';
+// The render page (client type 1) of the end-to-end tests. An engine wraps each event of the
+// Tencent or the Vidoz render set into a hub packet to the page; the page reads the event and
+// answers under the packet's context to its sender. Also starts a page host process (PAGE_HOST
+// in the data root VIRAV_DATA_ROOT), reads the hub port of its launch line and the levels of its
+// log records, and runs a script's case or body to its exit status.
+
+const assert = require('assert/strict');
+const path = require('path');
+const protobuf = require('protobufjs');
+const { spawn } = require('child_process');
+const { Peer, packetMessage } = require('./hub_peer');
+
+// The envelope fields of each render set's requests and answers.
+const renderSets = {
+  tencent: { request: 'to_tencent_live_render_request_data', response: 'to_tencent_live_render_response_data' },
+  vidoz: { request: 'to_vidoz_live_render_request_data', response: 'to_vidoz_live_render_response_data' },
+};
+
+// The render request a decoded packet wraps, as { set, render }, or null for any other packet.
+function renderOf(packet) {
+  for (const [set, fields] of Object.entries(renderSets)) {
+    const render = packet.to_target_data?.[fields.request];
+    if (render) return { set, render };
+  }
+  return null;
+}
+
+// The page's next message as a render request (of `set`, when given): the packet with its
+// defaults (`request`), the set and the event as protobufjs reads it (`render`: only the fields
+// the bytes carry, 64-bit numbers as text).
+async function nextRender(page, set, ms = 20000) {
+  const M = packetMessage();
+  const packet = M.decode((await page.next(ms)).data);
+  const request = M.toObject(packet, { defaults: true, oneofs: true });
+  const found = renderOf(M.toObject(packet, { longs: String }));
+  assert.ok(found && (set === undefined || found.set === set), JSON.stringify(request.to_target_data));
+  return { request, ...found };
+}
+
+// The answer of the set's display message 10 with the text.
+function displayAnswer(set, text) {
+  return { [renderSets[set].response]: { r_display_message_10_response: {
+    success_render_10_response: { append_display_message: text } } } };
+}
+
+// The page's answer to a render request: the event's own success, the other set's display
+// answer ("other") or an answer of the event's set that holds no event ("empty").
+function answerBody({ set, render }, kind) {
+  const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
+  const number = /_(\d+)_response$/.exec(alternative)[1];
+  const other = set === 'tencent' ? 'vidoz' : 'tencent';
+  const bodies = {
+    success: () => ({ [renderSets[set].response]: {
+      [alternative]: { [`success_render_${number}_response`]: {} } } }),
+    other: () => displayAnswer(other, other),
+    empty: () => ({ [renderSets[set].response]: {} }),
+  };
+  return bodies[kind]();
+}
+
+// Sends the answer (a kind of answerBody, or an envelope) under the request's context to its
+// sender.
+function answerRender(page, event, answer = 'success') {
+  const M = packetMessage();
+  page.sendRaw(Buffer.from(M.encode(M.fromObject({
+    client_info: { client_type: page.identity[0], client_id: page.identity[1] },
+    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
+    context_id: event.request.context_id, code_enum_type_data: 2, target_client_info: event.request.client_info,
+    to_target_data: typeof answer === 'string' ? answerBody(event, answer) : answer,
+  })).finish()));
+}
+
+// Starts the page host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
+// once the output holds n matches, `host.ended` with the whole output once the host exits 0.
+function startHost(args) {
+  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const host = { child, out: '', waiters: [] };
+  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
+  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
+    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
+  host.when = (test, what) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${host.out}`)), 60000);
+    const check = () => { const found = test(host.out); if (found) { clearTimeout(timer); resolve(found); } };
+    host.waiters.push(check);
+    check();
+  });
+  host.line = (re) => host.when((out) => re.exec(out), re);
+  host.count = (re, n) => host.when((out) => {
+    const all = [...out.matchAll(new RegExp(re.source, 'g'))];
+    return all.length >= n ? all : null;
+  }, `${n} of ${re}`);
+  return host;
+}
+
+const launchLine = /service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-parameter\]/;
+
+// The hub port of the host's launch answer (the hex of its launch line), read with the schema.
+function launchPort(hex) {
+  const root = new protobuf.Root();
+  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
+  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
+  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
+  return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
+}
+
+// Joins the hub of a host that printed its launch line and "engine <pointer>" as the page `id`.
+async function openPage(host, id) {
+  const launched = await host.line(launchLine);
+  const engine = (await host.line(/engine (\d+)\n/))[1];
+  assert.notEqual(engine, '0', host.out);
+  return { engine, page: await Peer.open(launchPort(launched[1]), 1, id) };
+}
+
+// The level of each log record whose text begins with `heading`, in order: a record is its
+// JSON head (with its "rank") followed by its text.
+function levels(out, heading) {
+  return [...out.matchAll(/"rank": "(\w+)"\n\}\n([^\n]*)/g)]
+    .filter((record) => record[2].startsWith(heading)).map((record) => record[1]);
+}
+
+// Runs the body and exits 0, or prints its error and exits 1.
+function runClient(body) {
+  body().then(() => process.exit(0), (error) => {
+    console.error(error.stack || error);
+    process.exit(1);
+  });
+}
+
+// Runs the case that the first argument names (exit 2 for an unknown one).
+function runCase(cases) {
+  const name = process.argv[2];
+  if (!cases[name]) {
+    console.error(`unknown case ${name}`);
+    process.exit(2);
+  }
+  runClient(cases[name]);
+}
+
+module.exports = {
+  renderOf, nextRender, displayAnswer, answerBody, answerRender, startHost, launchLine, launchPort, openPage,
+  levels, runClient, runCase,
+};
