@@ -56,13 +56,7 @@ class LiveEngineClient {
 
   // Sends the request in the envelope's field under the context to the engine.
   send(context, field, request) {
-    const M = this.M;
-    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.port } },
-      context_id: context, code_enum_type_data: 2, target_type_info: 0,
-      to_target_data: { [field]: request },
-    })).finish()));
+    this.peer.send({ context, code: 2, dest: { type: 0 }, envelope: { [field]: request } });
   }
 
   // Sends the request; resolves with its answer's bytes and decoded object.

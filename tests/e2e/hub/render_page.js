@@ -62,13 +62,9 @@ function answerBody({ set, render }, kind) {
 // Sends the answer (a kind of answerBody, or an envelope) under the request's context to its
 // sender.
 function answerRender(page, event, answer = 'success') {
-  const M = packetMessage();
-  page.sendRaw(Buffer.from(M.encode(M.fromObject({
-    client_info: { client_type: page.identity[0], client_id: page.identity[1] },
-    remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: page.port } },
-    context_id: event.request.context_id, code_enum_type_data: 2, target_client_info: event.request.client_info,
-    to_target_data: typeof answer === 'string' ? answerBody(event, answer) : answer,
-  })).finish()));
+  const { client_type: type, client_id: id } = event.request.client_info;
+  page.send({ context: event.request.context_id, code: 2, dest: { once: [type, id] },
+    envelope: typeof answer === 'string' ? answerBody(event, answer) : answer });
 }
 
 // Starts the page host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
