@@ -3,8 +3,9 @@
 // bare memcpy of the same bytes into a pre-mapped shared-memory segment, and beside the frame
 // store's entry called directly. The adapter and the frame store are loaded from beside this
 // program as a host loads them; the observer is the one the adapter registered with the stand-in
-// engine. Five interleaved rounds of 200 frames each; prints the medians and the ratios. Run by
-// hand from its stage:
+// engine. Twenty-one interleaved rounds of 50 frames each; the ratios are the medians of each
+// round's own ratio, which a machine whose load drifts between rounds leaves steady. Run by hand
+// from its stage:
 //   vidoz_observer_write_bench
 
 #include <dlfcn.h>
@@ -38,7 +39,7 @@ namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_s
     proto_shared_memory_ident;
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kFrames = 200, kRounds = 5;
+constexpr int kFrames = 50, kRounds = 21;
 
 template <class Step>
 double seconds_of(Step&& step) {
@@ -126,7 +127,7 @@ int main() {
     std::uint8_t* mapped = segment->get_data_ptr();
     std::memset(mapped, 0, size);
 
-    std::vector<double> copies, observed, stored;
+    std::vector<double> copies, observed, stored, to_copy, to_store;
     for (int round = 0; round < kRounds; ++round) {
         copies.push_back(seconds_of([&] {
             std::memcpy(mapped, pixels.data(), size);
@@ -134,14 +135,16 @@ int main() {
         }));
         observed.push_back(seconds_of(through_observer));
         stored.push_back(seconds_of(through_store));
+        to_copy.push_back(observed.back() / copies.back());
+        to_store.push_back(observed.back() / stored.back());
     }
-    const double copy = median(copies), observer_time = median(observed),
-                 store_time = median(stored);
     const double bytes = static_cast<double>(size) * kFrames;
-    std::printf("memcpy into a mapped segment: %.2f GB/s\n", bytes / copy / 1e9);
-    std::printf("observer and export 12_2: %.2f GB/s\n", bytes / observer_time / 1e9);
-    std::printf("frame store entry 12_2 alone: %.2f GB/s\n", bytes / store_time / 1e9);
-    std::printf("time ratio observer / memcpy: %.2f (goal at most 1.2)\n", observer_time / copy);
-    std::printf("time ratio observer / frame store entry: %.2f\n", observer_time / store_time);
+    std::printf("memcpy into a mapped segment: %.2f GB/s\n", bytes / median(copies) / 1e9);
+    std::printf("observer and export 12_2: %.2f GB/s\n", bytes / median(observed) / 1e9);
+    std::printf("frame store entry 12_2 alone: %.2f GB/s\n", bytes / median(stored) / 1e9);
+    std::sort(to_copy.begin(), to_copy.end());
+    std::printf("time ratio observer / memcpy: %.2f, rounds from %.2f to %.2f (goal at most 1.2)\n",
+                median(to_copy), to_copy.front(), to_copy.back());
+    std::printf("time ratio observer / frame store entry: %.2f\n", median(to_store));
     return 0;
 }
