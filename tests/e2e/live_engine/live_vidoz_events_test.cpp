@@ -89,8 +89,13 @@ TEST(LiveVidozEvents, APeerJoiningTheChannelReachesThePageAsEvent15) {
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     EXPECT_NE(run.client.find("=== render 13 channel - ex events-room/5 "), std::string::npos)
         << run.client;
-    EXPECT_NE(run.client.find("=== render 15 uid 6 channel "), std::string::npos) << run.client;
+    // In the connection form too: the connection is the channel and the page's own user.
+    EXPECT_NE(run.client.find("=== render 15 uid 6 channel events-room/5\n"), std::string::npos)
+        << run.client;
     const std::string logs = run.host.out + live_engine_e2e::files_below(*stage);
+    EXPECT_NE(logs.find("VidozRtcEventHandler onUserJoined with connection: remoteUid: 6, "),
+              std::string::npos)
+        << logs;
     EXPECT_EQ(rank_of(logs, "send to_render_request from c++:", "ROnUserJoinedChannel15Request"),
               "INFO")
         << logs;
