@@ -1,0 +1,30 @@
+# cmake -P stage_files.cmake <folder> <file>...: puts each file into the folder as a hard link
+# (a copy where the file system cannot link), replacing what is there. Tests run programs and
+# plug-ins from such folders because a program finds its plug-ins beside itself; links keep the
+# dozen staged copies of the sanitizer builds' large binaries from filling a small CI disk.
+# The linker writes a new file for each output, so a link keeps its old content until restaged.
+set(first 0)
+foreach(i RANGE ${CMAKE_ARGC})
+  if(CMAKE_ARGV${i} STREQUAL "-P")
+    math(EXPR first "${i} + 2")
+    break()
+  endif()
+endforeach()
+if(first EQUAL 0 OR NOT first LESS CMAKE_ARGC)
+  message(FATAL_ERROR "usage: cmake -P stage_files.cmake <folder> <file>...")
+endif()
+set(folder "${CMAKE_ARGV${first}}")
+file(MAKE_DIRECTORY "${folder}")
+math(EXPR last "${CMAKE_ARGC} - 1")
+math(EXPR first "${first} + 1")
+if(first GREATER last)
+  return()
+endif()
+foreach(i RANGE ${first} ${last})
+  set(file "${CMAKE_ARGV${i}}")
+  get_filename_component(name "${file}" NAME)
+  file(CREATE_LINK "${file}" "${folder}/${name}" RESULT result COPY_ON_ERROR)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot stage ${file} into ${folder}: ${result}")
+  endif()
+endforeach()
