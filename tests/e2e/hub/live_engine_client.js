@@ -38,6 +38,9 @@ function decodeText(data) {
     'proto_google_orrin/web_socket/proto_packet_data.proto'], { input: data }).toString();
 }
 
+// The command sets whose render commands the page answers.
+const renderSets = ['to_tencent_live_render', 'to_vidoz_live_render'];
+
 class LiveEngineClient {
   static async open(root, id) {
     const port = await enginePort(root);
@@ -49,7 +52,7 @@ class LiveEngineClient {
     this.port = port;
     this.peer = peer;
     this.M = packetMessage();
-    this.renders = [];  // the Tencent render commands received, each answered
+    this.renders = [];  // the render commands received (Tencent or Vidoz), each answered
     this.answers = new Map();  // answers by context, not yet taken
   }
 
@@ -75,9 +78,10 @@ class LiveEngineClient {
   async pump(ms = 30000) {
     const { data } = await this.peer.next(ms);
     const answer = this.M.toObject(this.M.decode(data), { longs: String });
-    if (answer.to_target_data?.to_tencent_live_render_request_data) {
-      this.answerRender(answer);
-      this.renders.push(answer.to_target_data.to_tencent_live_render_request_data);
+    const set = renderSets.find((name) => answer.to_target_data?.[`${name}_request_data`]);
+    if (set) {
+      this.answerRender(answer, set);
+      this.renders.push(answer.to_target_data[`${set}_request_data`]);
     } else {
       this.answers.set(answer.context_id, { data, answer });
     }
@@ -96,18 +100,18 @@ class LiveEngineClient {
     return this.renders.find(test);
   }
 
-  // As the render page (client type 1): answers a Tencent render command with its success,
+  // As the render page (client type 1): answers a render command of the set with its success,
   // under the command's identifier, to its sender.
-  answerRender(packet) {
+  answerRender(packet, set) {
     const M = this.M;
-    const render = packet.to_target_data.to_tencent_live_render_request_data;
+    const render = packet.to_target_data[`${set}_request_data`];
     const alternative = Object.keys(render)[0].replace(/_request$/, '_response');
     const number = /_(\d+)_response$/.exec(alternative)[1];
     this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
       client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
       remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.port } },
       context_id: packet.context_id, code_enum_type_data: 2, target_client_info: packet.client_info,
-      to_target_data: { to_tencent_live_render_response_data: {
+      to_target_data: { [`${set}_response_data`]: {
         [alternative]: { [`success_render_${number}_response`]: {} } } },
     })).finish()));
   }
