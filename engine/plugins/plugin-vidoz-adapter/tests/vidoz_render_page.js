@@ -11,26 +11,33 @@ const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'pro
 const { spawn } = require('child_process');
 const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
 
-// Starts the host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
-// once the output holds n matches, `host.ended` with the whole output once the host exits 0.
-function startHost(args, env = process.env) {
-  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'], env });
-  const host = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
-  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
-    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
-  host.when = (test, what) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${host.out}`)), 60000);
-    const check = () => { const found = test(host.out); if (found) { clearTimeout(timer); resolve(found); } };
-    host.waiters.push(check);
+// Starts a program; `started.line(re)` resolves with the first output match,
+// `started.count(re, n)` once the output holds n matches, `started.exited` with its exit status.
+function startProgram(file, args, env = process.env) {
+  const child = spawn(file, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
+  const started = { child, out: '', waiters: [] };
+  child.stdout.on('data', (chunk) => { started.out += chunk.toString(); started.waiters.forEach((w) => w()); });
+  started.exited = new Promise((resolve) => child.once('exit', resolve));
+  started.when = (test, what) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${started.out}`)), 60000);
+    const check = () => { const found = test(started.out); if (found) { clearTimeout(timer); resolve(found); } };
+    started.waiters.push(check);
     check();
   });
-  host.line = (re) => host.when((out) => re.exec(out), re);
-  host.count = (re, n) => host.when((out) => {
+  started.line = (re) => started.when((out) => re.exec(out), re);
+  started.count = (re, n) => started.when((out) => {
     const all = [...out.matchAll(new RegExp(re.source, 'g'))];
     return all.length >= n ? all : null;
   }, `${n} of ${re}`);
+  return started;
+}
+
+// Starts the host; `host.ended` resolves with the whole output once the host exits 0.
+function startHost(args, env = process.env) {
+  const host = startProgram(process.env.PAGE_HOST,
+    [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args], env);
+  host.ended = host.exited.then((status) =>
+    (status === 0 ? host.out : Promise.reject(new Error(`host ended (${status}):\n${host.out}`))));
   return host;
 }
 
@@ -201,22 +208,6 @@ async function openPage(host, id) {
 
 const released = /render context released, live contexts: (\d+)/;
 
-// Starts a program whose output lines `started.line(re)` waits for; `started.ended` resolves with
-// its exit status.
-function startProgram(file, args, env = process.env) {
-  const child = spawn(file, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
-  const started = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { started.out += chunk.toString(); started.waiters.forEach((w) => w()); });
-  started.ended = new Promise((resolve) => child.once('exit', resolve));
-  started.line = (re) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${re} in:\n${started.out}`)), 60000);
-    const check = () => { const found = re.exec(started.out); if (found) { clearTimeout(timer); resolve(found); } };
-    started.waiters.push(check);
-    check();
-  });
-  return started;
-}
-
 const cases = {
   // A user of another process in the engine's channel, through the channel service: once the
   // adapter's join (13) is answered, the user's join gives 15 and its leave 16 (a quit), each
@@ -247,7 +238,7 @@ const cases = {
       assert.ok(elapsed === undefined || elapsed >= 0, String(elapsed));
       answer(page, entered);
       peer.child.stdin.end('exit\n');
-      assert.equal(await peer.ended, 0);
+      assert.equal(await peer.exited, 0);
       const left = await nextEvent(page);
       assert.deepEqual(left.render, { r_on_user_offline_16_request: { user_id: 2, reason: 1,
         channel_ex_info: channel('class-7', 1) } });
