@@ -113,6 +113,10 @@ void RoomPeer::send_frame(const RoomFrame& frame) {
 
 void RoomPeer::leave() {
     if (link_->leaving.exchange(true)) return;
+    {
+        std::lock_guard guard(link_->write_lock);
+        write_bytes(link_->fd, encode({.kind = WireKind::Quit}));
+    }
     // Left from one of its own notices: the reader ends when that notice returns.
     if (reader_.get_id() == std::this_thread::get_id()) {
         ::shutdown(link_->fd, SHUT_RDWR);
@@ -124,7 +128,6 @@ void RoomPeer::leave() {
     ::setsockopt(link_->fd, SOL_SOCKET, SO_RCVTIMEO, &kAnswerWait, sizeof kAnswerWait);
     {
         std::lock_guard guard(link_->write_lock);
-        write_bytes(link_->fd, encode({.kind = WireKind::Quit}));
         ::shutdown(link_->fd, SHUT_WR);
     }
     reader_.join();

@@ -38,6 +38,12 @@ ChannelPresence::ChannelPresence(EventThread& events, FrameSink& sink, std::stri
 
 ChannelPresence::~ChannelPresence() { leave(); }
 
+int ChannelPresence::elapsed_ms() const {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - started_)
+                                .count());
+}
+
 LeavingPresences::~LeavingPresences() {
     for (const auto& presence : presences) presence->leave();
 }
@@ -132,9 +138,7 @@ void ChannelPresence::report(PlainReport plain, ConnectionReport connection) {
 void ChannelPresence::notice_remote_enter(const std::string& user) {
     uid_t uid = 0;
     if (!uid_of(user, uid)) return;
-    const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now() - started_)
-                                             .count());
+    const int elapsed = elapsed_ms();
     std::lock_guard guard(lock_);
     CallLog::instance().append(fmt::format("onUserJoined channel={} uid={}", channel_, uid));
     report([uid,
@@ -162,8 +166,23 @@ void ChannelPresence::notice_remote_leave(const std::string& user,
            });
 }
 
-// A user's video is seen through its frames alone.
-void ChannelPresence::notice_video(const std::string&, bool) {}
+void ChannelPresence::notice_video(const std::string& user, bool available) {
+    uid_t uid = 0;
+    if (!uid_of(user, uid)) return;
+    const auto state =
+        available ? rtc::REMOTE_VIDEO_STATE_DECODING : rtc::REMOTE_VIDEO_STATE_STOPPED;
+    const auto reason = available ? rtc::REMOTE_VIDEO_STATE_REASON_REMOTE_UNMUTED
+                                  : rtc::REMOTE_VIDEO_STATE_REASON_REMOTE_MUTED;
+    const int elapsed = elapsed_ms();
+    std::lock_guard guard(lock_);
+    report(
+        [=](rtc::IRtcEngineEventHandler& handler) {
+            handler.onRemoteVideoStateChanged(uid, state, reason, elapsed);
+        },
+        [=](rtc::IRtcEngineEventHandlerEx& handler, const rtc::RtcConnection& connection) {
+            handler.onRemoteVideoStateChanged(connection, uid, state, reason, elapsed);
+        });
+}
 
 void ChannelPresence::notice_frame(const std::string& user,
                                    const loopback_rooms::RoomFrame& frame) {

@@ -1,10 +1,9 @@
 #pragma once
 // One joined channel of the engine in the channel service of a channel directory: there it
-// meets the users of the channel in every process that uses that directory. Their joins and
-// leaves are reported to the channel's handler on the engine's event thread (in the handler's
-// form, see channel_event.hpp), their frames reach the
-// observer's render callback on the thread that reads the service, and the engine's camera
-// frames go to them.
+// meets the users of the channel in every process that uses that directory. Their joins, leaves
+// and video starts and stops are reported to the channel's handler on the engine's event thread
+// (in the handler's form, see channel_event.hpp), their frames reach the observer's render
+// callback on the thread that reads the service, and the engine's camera frames go to them.
 
 #include <chrono>
 #include <functional>
@@ -52,6 +51,8 @@ class ChannelPresence final : public loopback_rooms::RoomMember {
     void notice_error(loopback_rooms::RoomFault fault, const std::string& text) override;
     void notice_lost() override;
 
+    // Milliseconds since the join began.
+    int elapsed_ms() const;
     // The event that calls the channel's handler in its form.
     std::function<void()> event_for(PlainReport plain, ConnectionReport connection);
     // Posts the event, held while the join is under way; under the lock.

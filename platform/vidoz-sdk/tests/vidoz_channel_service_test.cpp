@@ -97,6 +97,12 @@ class Recorder : public IRtcEngineEventHandlerEx, public media::IVideoFrameObser
         add(prefix(connection) + "connection " + std::to_string(state) + " " +
             std::to_string(reason));
     }
+    void onRemoteVideoStateChanged(const RtcConnection& connection, uid_t uid,
+                                   REMOTE_VIDEO_STATE state, REMOTE_VIDEO_STATE_REASON reason,
+                                   int) override {
+        add(prefix(connection) + "remote video " + std::to_string(uid) + " " +
+            std::to_string(state) + " " + std::to_string(reason));
+    }
     void onConnectionLost() override { add("connection lost"); }
     void onConnectionLost(const RtcConnection& connection) override {
         add(prefix(connection) + "connection lost");
@@ -278,13 +284,29 @@ TEST_F(VidozChannelServiceTest, CamerasCrossToTheOthersRenderCallbackInTheirOrde
         const ReleasedAtEnd released;
         IRtcEngineEx* engine = start(recorder);
         ASSERT_EQ(engine->joinChannel("token", "class-7", 1, {}), 0);
+        EXPECT_TRUE(recorder.wait_for("[class-7 1] remote video 2 " +
+                                      std::to_string(REMOTE_VIDEO_STATE_DECODING) + " " +
+                                      std::to_string(REMOTE_VIDEO_STATE_REASON_REMOTE_UNMUTED)));
         EXPECT_TRUE(recorder.wait_sound_frames("class-7 2", 3));
-        // This engine's camera reaches the peer, which checks the pattern itself.
+        // This engine's camera reaches the peer, which checks the pattern itself; its stop ends
+        // the video there, and a new start makes it available again.
         CameraCapturerConfiguration camera;
         camera.format = {160, 120, 15};
-        ASSERT_EQ(engine->startCameraCapture(media::VIDEO_SOURCE_CAMERA_PRIMARY, camera), 0);
-        for (int count = 0; count < 3; ++count) {
-            EXPECT_TRUE(peer.wait_line("frame 1 ").ends_with(" pattern"));
+        const std::string available = "remote video 1 " +
+                                      std::to_string(REMOTE_VIDEO_STATE_DECODING) + " " +
+                                      std::to_string(REMOTE_VIDEO_STATE_REASON_REMOTE_UNMUTED);
+        for (int start = 0; start < 2; ++start) {
+            ASSERT_EQ(engine->startCameraCapture(media::VIDEO_SOURCE_CAMERA_PRIMARY, camera), 0);
+            EXPECT_EQ(peer.wait_line("remote video 1 "), available);
+            for (int count = 0; count < 3; ++count) {
+                EXPECT_TRUE(peer.wait_line("frame 1 ").ends_with(" pattern"));
+            }
+            if (start == 0) {
+                ASSERT_EQ(engine->stopCameraCapture(media::VIDEO_SOURCE_CAMERA_PRIMARY), 0);
+                EXPECT_EQ(peer.wait_line("remote video 1 "),
+                          "remote video 1 " + std::to_string(REMOTE_VIDEO_STATE_STOPPED) + " " +
+                              std::to_string(REMOTE_VIDEO_STATE_REASON_REMOTE_MUTED));
+            }
         }
         // Nothing reaches the observer once release returns.
         IRtcEngine::release(true);

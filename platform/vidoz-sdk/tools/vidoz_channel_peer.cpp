@@ -2,9 +2,10 @@
 //   vidoz_channel_peer <channel> <uid> [--camera]
 // joins the channel through the channel service of VIDOZ_CHANNEL_SERVICE_DIR with the stand-in
 // engine and prints one line per event on stdout: "joined <channel> <uid>" once joined, "user
-// joined <uid>", "user offline <uid> <reason>", "connection <state> <reason>", "connection lost",
-// "error <code> <text>", and for each remote frame rendered "frame <uid> <number> pattern" (or
-// "other" when its pixels are not the camera pattern). With --camera its primary camera runs at
+// joined <uid>", "user offline <uid> <reason>", "remote video <uid> <state> <reason>",
+// "connection <state> <reason>", "connection lost", "error <code> <text>", and for each remote
+// frame rendered "frame <uid> <number> pattern" (or "other" when its pixels are not the camera
+// pattern). With --camera its primary camera runs at
 // 160 x 120. A line "exit" on stdin, or the end of stdin, leaves the channel, releases the
 // engine and ends the program with 0.
 
@@ -40,6 +41,11 @@ class EventPrinter final : public rtc::IRtcEngineEventHandler, public media::IVi
     void onConnectionStateChanged(rtc::CONNECTION_STATE_TYPE state,
                                   rtc::CONNECTION_CHANGED_REASON_TYPE reason) override {
         print(fmt::format("connection {} {}", static_cast<int>(state), static_cast<int>(reason)));
+    }
+    void onRemoteVideoStateChanged(uid_t uid, rtc::REMOTE_VIDEO_STATE state,
+                                   rtc::REMOTE_VIDEO_STATE_REASON reason, int) override {
+        print(fmt::format("remote video {} {} {}", uid, static_cast<int>(state),
+                          static_cast<int>(reason)));
     }
     void onConnectionLost() override { print("connection lost"); }
     void onError(int code, const char* text) override {
