@@ -98,9 +98,11 @@ void ChannelPresence::leave() {
 
 void ChannelPresence::send_frame(const media::base::VideoFrame& frame) {
     const std::size_t size = static_cast<std::size_t>(frame.yStride) * frame.height;
-    // A frame that the service would not take in one message is not sent.
+    // A frame that the service would not take in one message (its pixels and a few bytes of
+    // fields) is not sent.
+    constexpr std::size_t kFieldRoom = 64;
     if (frame.width <= 0 || frame.height <= 0 || frame.yStride != frame.width * 4 ||
-        size + 64 > loopback_rooms::kWireDefaultLimit)
+        size + kFieldRoom > loopback_rooms::kWireDefaultLimit)
         return;
     const loopback_rooms::RoomFrame shared{static_cast<std::uint32_t>(frame.width),
                                            static_cast<std::uint32_t>(frame.height),

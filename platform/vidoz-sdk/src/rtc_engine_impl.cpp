@@ -109,7 +109,7 @@ int RtcEngineImpl::running_threads() {
 void RtcEngineImpl::shut_down() {
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> cameras;
     std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos;
-    LeavingPresences left;
+    std::vector<std::shared_ptr<ChannelPresence>> presences;
     {
         std::lock_guard guard(lock_);
         released_ = true;
@@ -122,13 +122,14 @@ void RtcEngineImpl::shut_down() {
         std::lock_guard presences_guard(presences_lock_);
         for (auto& [key, presence] : presences_) {
             presence->mute();
-            left.presences.push_back(std::move(presence));
+            presences.push_back(std::move(presence));
         }
         presences_.clear();
     }
     cameras.clear();
     remote_videos.clear();
-    for (const auto& presence : left.presences) presence->leave();
+    // Before the observer and the event thread go: no channel renders or reports afterwards.
+    for (const auto& presence : presences) presence->leave();
     effects_.stop_all();
     mixing_.stop();
     sink_.set_observer(nullptr);
