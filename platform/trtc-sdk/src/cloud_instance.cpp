@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -14,7 +15,6 @@
 
 #include "call_log.hpp"
 #include "device_manager.hpp"
-#include "pixel_order.hpp"
 #include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 
@@ -43,6 +43,35 @@ std::string text_of(const char* text) { return text ? text : ""; }
 // The message of a publishing task's report: empty on success.
 std::string publish_message(std::int32_t code) {
     return code == 0 ? std::string() : fmt::format("publishing failed: {}", code);
+}
+
+// Render and processing formats are BGRA32 or RGBA32, the room's two pixel orders.
+loopback_rooms::PixelOrder order_of(TRTCVideoPixelFormat format) {
+    return format == TRTCVideoPixelFormat_RGBA32 ? loopback_rooms::PixelOrder::Rgba32
+                                                 : loopback_rooms::PixelOrder::Bgra32;
+}
+
+// A place in a room: with the room service of TRTC_ROOM_SERVICE_DIR when it is set, else in
+// the process's own rooms; the failure as the cloud's error code.
+loopback_rooms::SeatTaken take_seat(const std::string& room, const std::string& user,
+                                    loopback_rooms::RoomMember* member, std::int32_t& code) {
+    const char* directory = std::getenv("TRTC_ROOM_SERVICE_DIR");
+    auto taken = loopback_rooms::take_seat(directory ? directory : "", room, user, member);
+    switch (taken.failure) {
+        case loopback_rooms::SeatFailure::None:
+            code = 0;
+            break;
+        case loopback_rooms::SeatFailure::Unreachable:
+            code = ERR_ROOM_SERVICE_UNREACHABLE;
+            break;
+        case loopback_rooms::SeatFailure::UserSeated:
+            code = ERR_USER_ID_INVALID;
+            break;
+        case loopback_rooms::SeatFailure::Refused:
+            code = ERR_ROOM_MESSAGE_REFUSED;
+            break;
+    }
+    return taken;
 }
 
 std::string room_key(std::uint32_t room_id, const char* str_room_id) {
@@ -167,7 +196,7 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
     std::string failure_text;
     if (failure == 0) {
         begin_entry();
-        SeatTaken taken = take_seat(room, params.userId, this);
+        auto taken = take_seat(room, params.userId, this, failure);
         std::lock_guard guard(lock_);
         if (taken.seat) {
             seat_ = std::move(taken.seat);
@@ -176,7 +205,6 @@ void CloudInstance::enterRoom(const TRTCParams& params, TRTCAppScene scene) {
             role_ = params.role;
         } else {
             in_room_ = false;
-            failure = taken.code;
             failure_text = std::move(taken.text);
         }
     }
@@ -216,7 +244,7 @@ void CloudInstance::end_entry(Notice result) {
 }
 
 void CloudInstance::leave_room_locked(std::unique_lock<std::mutex>& guard) {
-    const std::shared_ptr<RoomSeat> seat = std::move(seat_);
+    const std::shared_ptr<loopback_rooms::RoomSeat> seat = std::move(seat_);
     room_.clear();
     user_.clear();
     in_room_ = false;
@@ -267,7 +295,7 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
         in_room_ = true;
         guard.unlock();
         begin_entry();
-        SeatTaken taken = take_seat(room, user, this);
+        auto taken = take_seat(room, user, this, code);
         guard.lock();
         if (taken.seat) {
             seat_ = std::move(taken.seat);
@@ -275,7 +303,6 @@ void CloudInstance::switchRoom(const TRTCSwitchRoomConfig& config) {
             user_ = user;
         } else {
             in_room_ = false;
-            code = taken.code;
         }
     }
     guard.unlock();
@@ -387,7 +414,7 @@ void CloudInstance::notice_remote_enter(const std::string& user) {
         [user](ITRTCCloudCallback& callback) { callback.onRemoteUserEnterRoom(user.c_str()); });
 }
 
-void CloudInstance::notice_remote_leave(const std::string& user) {
+void CloudInstance::notice_remote_leave(const std::string& user, loopback_rooms::LeaveReason) {
     {
         std::lock_guard guard(lock_);
         // A user who comes back shows a first frame again.
@@ -405,7 +432,7 @@ void CloudInstance::notice_video(const std::string& user, bool available) {
     });
 }
 
-void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame) {
+void CloudInstance::notice_frame(const std::string& user, const loopback_rooms::RoomFrame& frame) {
     ITRTCVideoRenderCallback* render = nullptr;
     TRTCVideoPixelFormat format = TRTCVideoPixelFormat_BGRA32;
     bool first = false;
@@ -426,8 +453,8 @@ void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame
                                        static_cast<std::int32_t>(height));
         });
     std::vector<char> pixels(frame.pixels, frame.pixels + frame.size);
-    convert_pixel_order(pixels.data(), pixels.size(),
-                        static_cast<TRTCVideoPixelFormat>(frame.format), format);
+    loopback_rooms::convert_pixel_order(pixels.data(), pixels.size(), frame.order,
+                                        order_of(format));
     TRTCVideoFrame shown{format,        TRTCVideoBufferType_Buffer,
                          pixels.data(), static_cast<std::uint32_t>(pixels.size()),
                          frame.width,   frame.height,
@@ -435,7 +462,10 @@ void CloudInstance::notice_frame(const std::string& user, const RoomFrame& frame
     render->onRenderVideoFrame(user.c_str(), TRTCVideoStreamTypeBig, &shown);
 }
 
-void CloudInstance::notice_error(std::int32_t code, const std::string& text) {
+void CloudInstance::notice_error(loopback_rooms::RoomFault fault, const std::string& text) {
+    const std::int32_t code = fault == loopback_rooms::RoomFault::MessageRefused
+                                  ? ERR_ROOM_MESSAGE_REFUSED
+                                  : ERR_ROOM_SERVICE_UNREACHABLE;
     report([code, text](ITRTCCloudCallback& callback) { callback.onError(code, text.c_str()); });
 }
 
@@ -466,7 +496,7 @@ void CloudInstance::stopLocalPreview() {
 
 void CloudInstance::share_video_state() {
     std::lock_guard order(video_state_lock_);
-    std::shared_ptr<RoomSeat> seat;
+    std::shared_ptr<loopback_rooms::RoomSeat> seat;
     bool available = false;
     {
         std::lock_guard guard(lock_);
@@ -529,10 +559,12 @@ void CloudInstance::camera_loop() {
         ITRTCVideoRenderCallback* render = local_render_;
         ITRTCVideoFrameCallback* process = process_enabled_ ? process_ : nullptr;
         const TRTCVideoPixelFormat format = process ? process_format_ : render_format_;
-        const std::shared_ptr<RoomSeat> seat = role_ == TRTCRoleAnchor ? seat_ : nullptr;
+        const std::shared_ptr<loopback_rooms::RoomSeat> seat =
+            role_ == TRTCRoleAnchor ? seat_ : nullptr;
         guard.unlock();
         fill_test_pattern(source.data(), kPreviewWidth, kPreviewHeight, number);
-        convert_pixel_order(source.data(), source.size(), TRTCVideoPixelFormat_BGRA32, format);
+        loopback_rooms::convert_pixel_order(source.data(), source.size(),
+                                            loopback_rooms::PixelOrder::Bgra32, order_of(format));
         TRTCVideoFrame frame{format,        TRTCVideoBufferType_Buffer,
                              source.data(), static_cast<std::uint32_t>(source.size()),
                              kPreviewWidth, kPreviewHeight,
@@ -546,8 +578,8 @@ void CloudInstance::camera_loop() {
         if (render) render->onRenderVideoFrame("", TRTCVideoStreamTypeBig, &frame);
         // What the room sees is the processed picture, as an encoder would send it.
         if (seat)
-            seat->send_frame(
-                {kPreviewWidth, kPreviewHeight, number, format, frame.data, frame.length});
+            seat->send_frame({kPreviewWidth, kPreviewHeight, number, order_of(format), frame.data,
+                              frame.length});
         guard.lock();
         camera_wake_.wait_for(guard, kFrameInterval, [this] { return !camera_on_; });
     }

@@ -18,13 +18,13 @@
 
 #include "audio_effect_manager.hpp"
 #include "event_thread.hpp"
+#include "loopback_rooms/room_seat.hpp"
 #include "media_settings.hpp"
-#include "room_seat.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc::standin {
 
-class CloudInstance final : public ITRTCCloud, private RoomMember {
+class CloudInstance final : public ITRTCCloud, private loopback_rooms::RoomMember {
   public:
     CloudInstance(std::uint64_t number, bool is_share, bool synchronous);
     ~CloudInstance() override;
@@ -121,10 +121,10 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
 
   private:
     void notice_remote_enter(const std::string& user) override;
-    void notice_remote_leave(const std::string& user) override;
+    void notice_remote_leave(const std::string& user, loopback_rooms::LeaveReason reason) override;
     void notice_video(const std::string& user, bool available) override;
-    void notice_frame(const std::string& user, const RoomFrame& frame) override;
-    void notice_error(std::int32_t code, const std::string& text) override;
+    void notice_frame(const std::string& user, const loopback_rooms::RoomFrame& frame) override;
+    void notice_error(loopback_rooms::RoomFault fault, const std::string& text) override;
     void notice_lost() override;
 
     void log(const std::string& text) const;
@@ -150,7 +150,7 @@ class CloudInstance final : public ITRTCCloud, private RoomMember {
     std::mutex lock_;
     std::vector<ITRTCCloudCallback*> callbacks_;
     bool in_room_ = false;
-    std::shared_ptr<RoomSeat> seat_;
+    std::shared_ptr<loopback_rooms::RoomSeat> seat_;
     std::set<std::string> publish_tasks_;
     std::uint64_t next_task_ = 1;
     std::string room_;

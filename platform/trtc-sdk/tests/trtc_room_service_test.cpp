@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "line_process.hpp"
-#include "room_wire.hpp"
+#include "loopback_rooms/room_wire.hpp"
 #include "test_support.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
@@ -34,8 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using trtc::standin::WireKind;
-using trtc::standin::WireMessage;
+using loopback_rooms::WireKind;
+using loopback_rooms::WireMessage;
 
 // A bound on every wait, so that a fault fails the test instead of hanging it.
 constexpr auto kPatience = 20s;
@@ -285,7 +285,7 @@ TEST_F(RoomServiceTest, AServiceThatEndsIsReportedAsALostConnection) {
         ASSERT_TRUE(own.events().wait_for("entered"));
         const int status = service->end(signal);
         EXPECT_TRUE(own.events().wait_for("connection lost"));
-        const bool left = std::filesystem::exists(directory_ / trtc::standin::kServiceSocketName);
+        const bool left = std::filesystem::exists(directory_ / loopback_rooms::kServiceSocketName);
         EXPECT_EQ(left, signal == SIGKILL);
         if (signal == SIGTERM) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -370,19 +370,19 @@ class RawConnection {
         sockaddr_un address;
         std::string why;
         connected_ =
-            trtc::standin::service_address(directory, address, why) &&
+            loopback_rooms::service_address(directory, address, why) &&
             ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         constexpr timeval kWait{20, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &kWait, sizeof kWait);
     }
     ~RawConnection() { ::close(fd_); }
     bool connected() const { return connected_; }
-    bool send(const std::string& bytes) { return trtc::standin::write_bytes(fd_, bytes); }
+    bool send(const std::string& bytes) { return loopback_rooms::write_bytes(fd_, bytes); }
     // The next message, skipping notices of members entering and of their video.
-    trtc::standin::WireResult next() {
+    loopback_rooms::WireResult next() {
         for (;;) {
-            auto read = trtc::standin::read_message(fd_, trtc::standin::kWireDefaultLimit);
-            if (read.status != trtc::standin::WireRead::Message ||
+            auto read = loopback_rooms::read_message(fd_, loopback_rooms::kWireDefaultLimit);
+            if (read.status != loopback_rooms::WireRead::Message ||
                 (read.message.kind != WireKind::Enter && read.message.kind != WireKind::UserVideo))
                 return read;
         }
@@ -408,9 +408,9 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
         std::string bytes;
     } cases[] = {
         {"a notice instead of an entry",
-         trtc::standin::encode({.kind = WireKind::Enter, .user = "x"})},
+         loopback_rooms::encode({.kind = WireKind::Enter, .user = "x"})},
         {"an entry without a user",
-         trtc::standin::encode({.kind = WireKind::Join, .room = "class-7"})},
+         loopback_rooms::encode({.kind = WireKind::Join, .room = "class-7"})},
         {"fields past the body", framed(std::string("\x01\x05\x00"
                                                     "ab",
                                                     5))},
@@ -423,24 +423,26 @@ TEST_F(RoomServiceTest, TheServiceRefusesMessagesThatAreNotAnEntryFirst) {
         ASSERT_TRUE(raw.connected());
         raw.send(c.bytes);
         const auto answer = raw.next();
-        ASSERT_EQ(answer.status, trtc::standin::WireRead::Message);
+        ASSERT_EQ(answer.status, loopback_rooms::WireRead::Message);
         EXPECT_EQ(answer.message.kind, WireKind::Refused);
-        EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
-        EXPECT_EQ(raw.next().status, trtc::standin::WireRead::Closed);
+        EXPECT_EQ(answer.message.code, loopback_rooms::kCodeMessageRefused);
+        EXPECT_EQ(raw.next().status, loopback_rooms::WireRead::Closed);
     }
     // The service still seats well-formed entries.
     RawConnection raw(directory_.path());
-    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "class-7", .user = "raw"}));
+    raw.send(loopback_rooms::encode({.kind = WireKind::Join, .room = "class-7", .user = "raw"}));
     EXPECT_EQ(raw.next().message.kind, WireKind::Joined);
 }
 
-trtc::standin::WireMessage raw_frame(std::uint32_t width, std::uint32_t height, std::int32_t format,
-                                     std::string pixels) {
+constexpr auto kBgra = static_cast<std::int32_t>(loopback_rooms::PixelOrder::Bgra32);
+
+loopback_rooms::WireMessage raw_frame(std::uint32_t width, std::uint32_t height, std::int32_t order,
+                                      std::string pixels) {
     return {.kind = WireKind::Frame,
             .width = width,
             .height = height,
             .number = 77,
-            .format = format,
+            .order = order,
             .pixels = std::move(pixels)};
 }
 
@@ -451,32 +453,32 @@ TEST_F(RoomServiceTest, BadFramesAreRefusedWithAnErrorAndGoodOnesPass) {
     ASSERT_EQ(peer.wait_line("entered"), "entered");
     RawConnection raw(directory_.path());
     // Clouds name a text room in quotes (a numeric one as "#<id>").
-    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
+    raw.send(loopback_rooms::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
     ASSERT_EQ(raw.next().message.kind, WireKind::Joined);
-    raw.send(trtc::standin::encode({.kind = WireKind::Video, .available = true}));
+    raw.send(loopback_rooms::encode({.kind = WireKind::Video, .available = true}));
     ASSERT_EQ(peer.wait_line("video raw"), "video raw 1");
     const std::string good = pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77);
     const struct {
         const char* name;
-        trtc::standin::WireMessage frame;
+        loopback_rooms::WireMessage frame;
     } cases[] = {
-        {"pixels short of the size", raw_frame(160, 90, 3, good.substr(0, 100))},
-        {"pixels over the size", raw_frame(160, 90, 3, good + "abcd")},
-        {"no width", raw_frame(0, 90, 3, {})},
-        {"a side over the bound", raw_frame(5000, 1, 3, std::string(20000, '\0'))},
-        {"a planar pixel format", raw_frame(160, 90, 1, good)},
+        {"pixels short of the size", raw_frame(160, 90, kBgra, good.substr(0, 100))},
+        {"pixels over the size", raw_frame(160, 90, kBgra, good + "abcd")},
+        {"no width", raw_frame(0, 90, kBgra, {})},
+        {"a side over the bound", raw_frame(5000, 1, kBgra, std::string(20000, '\0'))},
+        {"a pixel order the room does not know", raw_frame(160, 90, 3, good)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        raw.send(trtc::standin::encode(c.frame));
+        raw.send(loopback_rooms::encode(c.frame));
         const auto answer = raw.next();
-        ASSERT_EQ(answer.status, trtc::standin::WireRead::Message);
+        ASSERT_EQ(answer.status, loopback_rooms::WireRead::Message);
         EXPECT_EQ(answer.message.kind, WireKind::Error);
-        EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
+        EXPECT_EQ(answer.message.code, loopback_rooms::kCodeMessageRefused);
         EXPECT_TRUE(answer.message.text.starts_with("video frame ")) << answer.message.text;
     }
     // The connection goes on: a sound frame reaches the peer, and is the first it sees.
-    raw.send(trtc::standin::encode(raw_frame(160, 90, 3, good)));
+    raw.send(loopback_rooms::encode(raw_frame(160, 90, kBgra, good)));
     EXPECT_EQ(peer.wait_line("frame raw"), "frame raw 77 pattern");
     EXPECT_EQ(std::ranges::count_if(peer.lines(),
                                     [](const auto& line) { return line.starts_with("error"); }),
@@ -490,19 +492,19 @@ TEST_F(RoomServiceTest, TheMessageBoundIsASettingOfTheService) {
     LineProcess peer = start_peer("class-7", "student", {"--watch"});
     ASSERT_EQ(peer.wait_line("entered"), "entered");
     RawConnection raw(directory_.path());
-    raw.send(trtc::standin::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
+    raw.send(loopback_rooms::encode({.kind = WireKind::Join, .room = "'class-7'", .user = "raw"}));
     ASSERT_EQ(raw.next().message.kind, WireKind::Joined);
-    raw.send(trtc::standin::encode({.kind = WireKind::Video, .available = true}));
+    raw.send(loopback_rooms::encode({.kind = WireKind::Video, .available = true}));
     ASSERT_EQ(peer.wait_line("video raw"), "video raw 1");
-    raw.send(trtc::standin::encode(
-        raw_frame(160, 90, 3, pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77))));
+    raw.send(loopback_rooms::encode(
+        raw_frame(160, 90, kBgra, pattern_in(trtc::TRTCVideoPixelFormat_BGRA32, 77))));
     EXPECT_EQ(peer.wait_line("frame raw"), "frame raw 77 pattern");
     // The service reads no further than the length of a message over the bound, so the
     // connection ends after the error; the peer sees the sender leave.
-    raw.send(trtc::standin::encode(raw_frame(160, 120, 3, std::string(160 * 120 * 4, '\0'))));
+    raw.send(loopback_rooms::encode(raw_frame(160, 120, kBgra, std::string(160 * 120 * 4, '\0'))));
     const auto answer = raw.next();
     EXPECT_EQ(answer.message.kind, WireKind::Error);
-    EXPECT_EQ(answer.message.code, trtc::ERR_ROOM_MESSAGE_REFUSED);
+    EXPECT_EQ(answer.message.code, loopback_rooms::kCodeMessageRefused);
     EXPECT_EQ(peer.wait_line("remote leave raw"), "remote leave raw 0");
 }
 
@@ -512,24 +514,24 @@ TEST_F(RoomServiceTest, ACloudRefusesABadFrameFromItsServiceAndReportsTheLostCon
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address;
     std::string why;
-    ASSERT_TRUE(trtc::standin::service_address(directory_.path(), address, why));
+    ASSERT_TRUE(loopback_rooms::service_address(directory_.path(), address, why));
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     std::thread fake([listener] {
         const int fd = ::accept(listener, nullptr, nullptr);
-        const auto join = trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        const auto join = loopback_rooms::read_message(fd, loopback_rooms::kWireDefaultLimit);
         if (join.message.kind == WireKind::Join) {
-            trtc::standin::write_bytes(fd, trtc::standin::encode({.kind = WireKind::Joined}));
-            trtc::standin::write_bytes(
-                fd, trtc::standin::encode(
+            loopback_rooms::write_bytes(fd, loopback_rooms::encode({.kind = WireKind::Joined}));
+            loopback_rooms::write_bytes(
+                fd, loopback_rooms::encode(
                         {.kind = WireKind::UserVideo, .user = "ghost", .available = true}));
-            auto frame = raw_frame(160, 90, 3, "short");
+            auto frame = raw_frame(160, 90, kBgra, "short");
             frame.kind = WireKind::UserFrame;
             frame.user = "ghost";
-            trtc::standin::write_bytes(fd, trtc::standin::encode(frame));
+            loopback_rooms::write_bytes(fd, loopback_rooms::encode(frame));
         }
         // Holds the connection until the cloud ends it.
-        trtc::standin::read_message(fd, trtc::standin::kWireDefaultLimit);
+        loopback_rooms::read_message(fd, loopback_rooms::kWireDefaultLimit);
         ::close(fd);
     });
     {

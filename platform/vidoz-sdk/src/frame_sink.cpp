@@ -107,6 +107,30 @@ void FrameSink::deliver_render(const std::string& channel, uid_t uid, int width,
     if (!rendered) return;
     std::vector<std::uint8_t> pixels;
     VideoFrame frame = pattern_frame(pixels, *rendered, width, height, number);
+    render(channel, uid, frame);
+}
+
+void FrameSink::deliver_remote(const std::string& channel, uid_t uid,
+                               const loopback_rooms::RoomFrame& remote) {
+    std::shared_lock guard(lock_);
+    const auto rendered = observed_format(IVideoFrameObserver::POSITION_PRE_RENDERER);
+    if (!rendered) return;
+    std::vector<std::uint8_t> pixels(remote.pixels, remote.pixels + remote.size);
+    loopback_rooms::convert_pixel_order(
+        reinterpret_cast<char*>(pixels.data()), pixels.size(), remote.order,
+        *rendered == VIDEO_PIXEL_RGBA ? loopback_rooms::PixelOrder::Rgba32
+                                      : loopback_rooms::PixelOrder::Bgra32);
+    VideoFrame frame;
+    frame.type = *rendered;
+    frame.width = static_cast<int>(remote.width);
+    frame.height = static_cast<int>(remote.height);
+    frame.yStride = frame.width * 4;
+    frame.yBuffer = pixels.data();
+    frame.renderTimeMs = static_cast<std::int64_t>(remote.number) * 66;
+    render(channel, uid, frame);
+}
+
+void FrameSink::render(const std::string& channel, uid_t uid, VideoFrame& frame) {
     // Nothing is rendered here, so the answer has no effect.
     observe(frame, [&](VideoFrame& seen) {
         observer_->onRenderVideoFrame(channel.c_str(), uid, seen);
@@ -115,14 +139,17 @@ void FrameSink::deliver_render(const std::string& channel, uid_t uid, int width,
 }
 
 void FrameSink::encode(media::VIDEO_SOURCE_TYPE source, const VideoFrame& frame) {
-    std::lock_guard guard(encoded_lock_);
-    EncodedFrame& encoded = encoded_[source];
-    ++encoded.count;
-    encoded.width = frame.width;
-    encoded.height = frame.height;
-    encoded.type = frame.type;
-    encoded.pixels.assign(frame.yBuffer,
-                          frame.yBuffer + static_cast<std::size_t>(frame.yStride) * frame.height);
+    {
+        std::lock_guard guard(encoded_lock_);
+        EncodedFrame& encoded = encoded_[source];
+        ++encoded.count;
+        encoded.width = frame.width;
+        encoded.height = frame.height;
+        encoded.type = frame.type;
+        encoded.pixels.assign(
+            frame.yBuffer, frame.yBuffer + static_cast<std::size_t>(frame.yStride) * frame.height);
+    }
+    encoded_listener_(source, frame);
 }
 
 EncodedFrame FrameSink::last_encoded(media::VIDEO_SOURCE_TYPE source) const {

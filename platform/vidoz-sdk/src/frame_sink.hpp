@@ -5,12 +5,14 @@
 // observer waits for the frames being delivered.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 
+#include "loopback_rooms/room_frame.hpp"
 #include "vidoz_sdk/vidoz_media_engine.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
@@ -18,6 +20,11 @@ namespace vidoz::standin {
 
 class FrameSink {
   public:
+    // `encoded` hears every frame that a source encodes, on the delivering thread.
+    using EncodedListener =
+        std::function<void(media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame)>;
+    explicit FrameSink(EncodedListener encoded) : encoded_listener_(std::move(encoded)) {}
+
     void set_observer(media::IVideoFrameObserver* observer);
     // Makes frame `number` of the source (in the observer's format when it observes the capture
     // position and asks for BGRA or RGBA, else BGRA), lets the observer see it and encodes what
@@ -31,6 +38,10 @@ class FrameSink {
     // Frame `number` of a remote user, for an observer of the render position only.
     void deliver_render(const std::string& channel, uid_t uid, int width, int height,
                         std::uint32_t number);
+    // A frame of a remote user of a channel as it came from the channel: for an observer of the
+    // render position only, turned into its order of the two.
+    void deliver_remote(const std::string& channel, uid_t uid,
+                        const loopback_rooms::RoomFrame& frame);
     EncodedFrame last_encoded(media::VIDEO_SOURCE_TYPE source) const;
     media::IVideoFrameObserver* observer();
 
@@ -47,6 +58,11 @@ class FrameSink {
     void pass_captured(media::VIDEO_SOURCE_TYPE source, media::base::VideoFrame& frame,
                        bool observed);
     void encode(media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame);
+    // Hands a remote user's frame to the render callback; under the shared lock, with an
+    // observer of the render position.
+    void render(const std::string& channel, uid_t uid, media::base::VideoFrame& frame);
+
+    const EncodedListener encoded_listener_;
 
     // Shared while a frame is delivered, exclusive while the observer is replaced.
     std::shared_mutex lock_;

@@ -58,10 +58,6 @@ std::string remote_video_start_line(const std::string& channel, uid_t uid, int w
                        height);
 }
 
-bool is_ex_handler(const rtc::IRtcEngineEventHandler* handler) {
-    return handler && std::strcmp(handler->eventHandlerType(), "event_handler_ex") == 0;
-}
-
 }  // namespace
 
 RtcEngineImpl::RtcEngineImpl() {
@@ -113,6 +109,7 @@ int RtcEngineImpl::running_threads() {
 void RtcEngineImpl::shut_down() {
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> cameras;
     std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos;
+    std::vector<std::shared_ptr<ChannelPresence>> presences;
     {
         std::lock_guard guard(lock_);
         released_ = true;
@@ -122,9 +119,17 @@ void RtcEngineImpl::shut_down() {
         remote_videos_.clear();
         main_channel_.reset();
         ex_channels_.clear();
+        std::lock_guard presences_guard(presences_lock_);
+        for (auto& [key, presence] : presences_) {
+            presence->mute();
+            presences.push_back(std::move(presence));
+        }
+        presences_.clear();
     }
     cameras.clear();
     remote_videos.clear();
+    // Before the observer and the event thread go: no channel renders or reports afterwards.
+    for (const auto& presence : presences) presence->leave();
     effects_.stop_all();
     mixing_.stop();
     sink_.set_observer(nullptr);
@@ -216,27 +221,24 @@ int RtcEngineImpl::setClientRole(rtc::CLIENT_ROLE_TYPE role) {
 void RtcEngineImpl::post_join(const rtc::RtcConnection& connection,
                               rtc::IRtcEngineEventHandler* handler, bool main_channel) {
     const std::string channel = text_of(connection.channelId);
-    const uid_t uid = connection.localUid;
-    events_.post([handler, channel, uid, main_channel] {
-        if (is_ex_handler(handler))
-            static_cast<rtc::IRtcEngineEventHandlerEx*>(handler)->onJoinChannelSuccess(
-                rtc::RtcConnection{channel.c_str(), uid}, 1);
-        else if (main_channel)
-            handler->onJoinChannelSuccess(channel.c_str(), uid, 1);
-    });
+    events_.post(channel_event(
+        handler, channel, connection.localUid, main_channel,
+        [channel, uid = connection.localUid](rtc::IRtcEngineEventHandler& plain) {
+            plain.onJoinChannelSuccess(channel.c_str(), uid, 1);
+        },
+        [](rtc::IRtcEngineEventHandlerEx& ex, const rtc::RtcConnection& joined) {
+            ex.onJoinChannelSuccess(joined, 1);
+        }));
 }
 
 void RtcEngineImpl::post_leave(const rtc::RtcConnection& connection,
                                rtc::IRtcEngineEventHandler* handler, bool main_channel) {
-    const std::string channel = text_of(connection.channelId);
-    const uid_t uid = connection.localUid;
-    events_.post([handler, channel, uid, main_channel] {
-        if (is_ex_handler(handler))
-            static_cast<rtc::IRtcEngineEventHandlerEx*>(handler)->onLeaveChannel(
-                rtc::RtcConnection{channel.c_str(), uid}, rtc::RtcStats{});
-        else if (main_channel)
-            handler->onLeaveChannel(rtc::RtcStats{});
-    });
+    events_.post(channel_event(
+        handler, text_of(connection.channelId), connection.localUid, main_channel,
+        [](rtc::IRtcEngineEventHandler& plain) { plain.onLeaveChannel(rtc::RtcStats{}); },
+        [](rtc::IRtcEngineEventHandlerEx& ex, const rtc::RtcConnection& left) {
+            ex.onLeaveChannel(left, rtc::RtcStats{});
+        }));
 }
 
 int RtcEngineImpl::joinChannel(const char* token, const char* channelId, uid_t uid,
@@ -248,10 +250,13 @@ int RtcEngineImpl::joinChannel(const char* token, const char* channelId, uid_t u
     if (const int code = check_ready()) return record(line, code);
     if (text_of(channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
     if (main_channel_) return record(line, -ERR_JOIN_CHANNEL_REJECTED);
-    main_channel_ = ChannelKey{channelId, uid};
     if (options.clientRoleType.has_value()) role_ = options.clientRoleType.value();
-    post_join(rtc::RtcConnection{channelId, uid}, handler_, true);
     record(line, 0);
+    const rtc::RtcConnection connection{channelId, uid};
+    if (!enter_channel_service(connection, handler_, true)) return 0;
+    main_channel_ = ChannelKey{channelId, uid};
+    post_join(connection, handler_, true);
+    open_channel_presence(*main_channel_);
     start_configured_remote_videos(channelId);
     return 0;
 }
@@ -267,6 +272,7 @@ int RtcEngineImpl::updateChannelMediaOptions(const rtc::ChannelMediaOptions& opt
 
 int RtcEngineImpl::leaveChannel(const rtc::LeaveChannelOptions& options) {
     std::vector<std::unique_ptr<CaptureThread>> ended;  // ended after the lock is left
+    LeavingPresences left;
     std::lock_guard guard(lock_);
     const std::string line = fmt::format(
         "leaveChannel stopAudioMixing={} stopAllEffect={} stopMicrophoneRecording={}",
@@ -276,6 +282,7 @@ int RtcEngineImpl::leaveChannel(const rtc::LeaveChannelOptions& options) {
     post_leave(rtc::RtcConnection{main_channel_->first.c_str(), main_channel_->second}, handler_,
                true);
     const std::string channel = main_channel_->first;
+    take_channel_presence(*main_channel_, left);
     main_channel_.reset();
     take_remote_videos(channel, ended);
     return record(line, 0);
@@ -295,9 +302,12 @@ int RtcEngineImpl::joinChannelEx(const char* token, const rtc::RtcConnection& co
     if (ex_channels_.contains(key) || main_channel_ == key)
         return record(line, -ERR_JOIN_CHANNEL_REJECTED);
     rtc::IRtcEngineEventHandler* handler = eventHandler ? eventHandler : handler_;
+    record(line, 0);
+    if (!enter_channel_service(connection, handler, false)) return 0;
     ex_channels_.emplace(key, handler);
     post_join(connection, handler, false);
-    return record(line, 0);
+    open_channel_presence(key);
+    return 0;
 }
 
 int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& options,
@@ -312,6 +322,7 @@ int RtcEngineImpl::updateChannelMediaOptionsEx(const rtc::ChannelMediaOptions& o
 
 int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
     std::vector<std::unique_ptr<CaptureThread>> ended;  // ended after the lock is left
+    LeavingPresences left;
     std::lock_guard guard(lock_);
     const std::string line = "leaveChannelEx connection=" + connection_text(connection);
     if (const int code = check_ready()) return record(line, code);
@@ -319,6 +330,7 @@ int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
         ex_channels_.find(ChannelKey{text_of(connection.channelId), connection.localUid});
     if (found == ex_channels_.end()) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
     post_leave(connection, found->second, false);
+    take_channel_presence(found->first, left);
     ex_channels_.erase(found);
     take_remote_videos(text_of(connection.channelId), ended);
     return record(line, 0);
@@ -594,12 +606,18 @@ int RtcEngineImpl::muteRemoteVideoStreamEx(uid_t uid, bool mute,
 
 int RtcEngineImpl::stopCameraCapture(media::VIDEO_SOURCE_TYPE sourceType) {
     std::unique_ptr<CaptureThread> stopped;  // ended after the lock is left
-    std::lock_guard guard(lock_);
-    const std::string line =
-        fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
-    if (const int code = check_ready()) return record(line, code);
-    if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
-    return stop_capture(line, sourceType, stopped);
+    const int code = [&] {
+        std::lock_guard guard(lock_);
+        const std::string line =
+            fmt::format("stopCameraCapture source={}", static_cast<int>(sourceType));
+        if (const int failed = check_ready()) return record(line, failed);
+        if (!is_camera(sourceType)) return record(line, -ERR_INVALID_ARGUMENT);
+        return stop_capture(line, sourceType, stopped);
+    }();
+    // The camera's last frame has gone to the channels before its video stops there.
+    stopped.reset();
+    if (code == 0 && sourceType == media::VIDEO_SOURCE_CAMERA_PRIMARY) stop_channel_video();
+    return code;
 }
 
 rtc::IScreenCaptureSourceList* RtcEngineImpl::getScreenCaptureSources(const rtc::SIZE& thumbSize,
@@ -696,6 +714,53 @@ extern "C" VIDOZ_SDK_API const char* getVidozSdkVersion(int* build) {
 }
 
 namespace vidoz::standin {
+
+bool RtcEngineImpl::enter_channel_service(const rtc::RtcConnection& connection,
+                                          rtc::IRtcEngineEventHandler* handler, bool main_channel) {
+    const char* directory = std::getenv("VIDOZ_CHANNEL_SERVICE_DIR");
+    if (!directory || !*directory) return true;
+    auto presence = std::make_shared<ChannelPresence>(events_, sink_, connection.channelId,
+                                                      connection.localUid, handler, main_channel);
+    if (const std::string failure = presence->join(directory); !failure.empty()) {
+        CallLog::instance().append(fmt::format("channel service join failed connection={}: {}",
+                                               connection_text(connection), failure));
+        return false;
+    }
+    std::lock_guard guard(presences_lock_);
+    presences_[ChannelKey{connection.channelId, connection.localUid}] = std::move(presence);
+    return true;
+}
+
+void RtcEngineImpl::open_channel_presence(const ChannelKey& key) {
+    std::lock_guard guard(presences_lock_);
+    if (const auto found = presences_.find(key); found != presences_.end()) found->second->open();
+}
+
+void RtcEngineImpl::take_channel_presence(const ChannelKey& key, LeavingPresences& left) {
+    std::lock_guard guard(presences_lock_);
+    const auto found = presences_.find(key);
+    if (found == presences_.end()) return;
+    found->second->mute();
+    left.presences.push_back(std::move(found->second));
+    presences_.erase(found);
+}
+
+std::vector<std::shared_ptr<ChannelPresence>> RtcEngineImpl::seated_channels() {
+    std::lock_guard guard(presences_lock_);
+    std::vector<std::shared_ptr<ChannelPresence>> channels;
+    for (const auto& [key, presence] : presences_) channels.push_back(presence);
+    return channels;
+}
+
+void RtcEngineImpl::share_camera_frame(media::VIDEO_SOURCE_TYPE source,
+                                       const media::base::VideoFrame& frame) {
+    if (source != media::VIDEO_SOURCE_CAMERA_PRIMARY) return;
+    for (const auto& presence : seated_channels()) presence->send_frame(frame);
+}
+
+void RtcEngineImpl::stop_channel_video() {
+    for (const auto& presence : seated_channels()) presence->stop_video();
+}
 
 bool RtcEngineImpl::channel_joined(const std::string& channel) const {
     if (main_channel_ && main_channel_->first == channel) return true;

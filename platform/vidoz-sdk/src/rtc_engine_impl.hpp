@@ -17,6 +17,7 @@
 #include "audio_effects.hpp"
 #include "audio_mixing.hpp"
 #include "capture_thread.hpp"
+#include "channel_presence.hpp"
 #include "event_thread.hpp"
 #include "frame_sink.hpp"
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
@@ -184,6 +185,19 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     bool channel_joined(const std::string& channel) const;
     void post_join(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                    bool main_channel);
+    // With VIDOZ_CHANNEL_SERVICE_DIR set, seats the channel's user with the channel service of
+    // that directory; false when that failed (reported to the handler). Under the lock.
+    bool enter_channel_service(const rtc::RtcConnection& connection,
+                               rtc::IRtcEngineEventHandler* handler, bool main_channel);
+    // After the join was posted, the channel's users follow; under the lock.
+    void open_channel_presence(const ChannelKey& key);
+    // Takes the channel's presence out into `left`; under the lock.
+    void take_channel_presence(const ChannelKey& key, LeavingPresences& left);
+    // The primary camera's encoded frames go to every channel seated with the service; its stop
+    // ends its video there.
+    void share_camera_frame(media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame);
+    void stop_channel_video();
+    std::vector<std::shared_ptr<ChannelPresence>> seated_channels();
     void post_leave(const rtc::RtcConnection& connection, rtc::IRtcEngineEventHandler* handler,
                     bool main_channel);
     void shut_down();
@@ -231,7 +245,13 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     // Custom video tracks made and not destroyed; track 0 is always there.
     std::set<video_track_id_t> custom_tracks_;
     video_track_id_t next_custom_track_ = 1;
-    FrameSink sink_;
+    FrameSink sink_{[this](media::VIDEO_SOURCE_TYPE source, const media::base::VideoFrame& frame) {
+        share_camera_frame(source, frame);
+    }};
+    // The channels seated with the channel service; written under both locks, read by the
+    // camera's thread under its own.
+    std::mutex presences_lock_;
+    std::map<ChannelKey, std::shared_ptr<ChannelPresence>> presences_;
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     // The render thread of each remote user sending video, by channel and user.
     std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos_;

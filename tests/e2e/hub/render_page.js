@@ -1,9 +1,9 @@
 'use strict';
 // The render page (client type 1) of the end-to-end tests. An engine wraps each event of the
 // Tencent or the Vidoz render set into a hub packet to the page; the page reads the event and
-// answers under the packet's context to its sender. Also starts a page host process (PAGE_HOST
-// in the data root VIRAV_DATA_ROOT), reads the hub port of its launch line and the levels of its
-// log records, and runs a script's case or body to its exit status.
+// answers under the packet's context to its sender. Also starts programs and the page host
+// (PAGE_HOST in the data root VIRAV_DATA_ROOT), reads the hub port of its launch line and the
+// levels of its log records, and runs a script's case or body to its exit status.
 
 const assert = require('assert/strict');
 const path = require('path');
@@ -67,26 +67,34 @@ function answerRender(page, event, answer = 'success') {
     envelope: typeof answer === 'string' ? answerBody(event, answer) : answer });
 }
 
-// Starts the page host; `host.line(re)` resolves with the first output match, `host.count(re, n)`
-// once the output holds n matches, `host.ended` with the whole output once the host exits 0.
-function startHost(args) {
-  const child = spawn(process.env.PAGE_HOST, [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const host = { child, out: '', waiters: [] };
-  child.stdout.on('data', (chunk) => { host.out += chunk.toString(); host.waiters.forEach((w) => w()); });
-  host.ended = new Promise((resolve, reject) => child.once('exit', (status) =>
-    (status === 0 ? resolve(host.out) : reject(new Error(`host ended (${status}):\n${host.out}`)))));
-  host.when = (test, what) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${host.out}`)), 60000);
-    const check = () => { const found = test(host.out); if (found) { clearTimeout(timer); resolve(found); } };
-    host.waiters.push(check);
+// Starts a program; `started.line(re)` resolves with the first output match,
+// `started.count(re, n)` once the output holds n matches, `started.exited` with its exit status.
+function startProgram(file, args, env = process.env) {
+  const child = spawn(file, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
+  const started = { child, out: '', waiters: [] };
+  child.stdout.on('data', (chunk) => { started.out += chunk.toString(); started.waiters.forEach((w) => w()); });
+  started.exited = new Promise((resolve) => child.once('exit', resolve));
+  started.when = (test, what) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${what} in:\n${started.out}`)), 60000);
+    const check = () => { const found = test(started.out); if (found) { clearTimeout(timer); resolve(found); } };
+    started.waiters.push(check);
     check();
   });
-  host.line = (re) => host.when((out) => re.exec(out), re);
-  host.count = (re, n) => host.when((out) => {
+  started.line = (re) => started.when((out) => re.exec(out), re);
+  started.count = (re, n) => started.when((out) => {
     const all = [...out.matchAll(new RegExp(re.source, 'g'))];
     return all.length >= n ? all : null;
   }, `${n} of ${re}`);
+  return started;
+}
+
+// Starts the page host as a program; `host.ended` resolves with the whole output once the host
+// exits 0.
+function startHost(args, env = process.env) {
+  const host = startProgram(process.env.PAGE_HOST,
+    [`--rooting-directory=${process.env.VIRAV_DATA_ROOT}`, ...args], env);
+  host.ended = host.exited.then((status) =>
+    (status === 0 ? host.out : Promise.reject(new Error(`host ended (${status}):\n${host.out}`))));
   return host;
 }
 
@@ -135,6 +143,6 @@ function runCase(cases) {
 }
 
 module.exports = {
-  renderOf, nextRender, displayAnswer, answerBody, answerRender, startHost, launchLine, launchPort, openPage,
-  levels, runClient, runCase,
+  renderOf, nextRender, displayAnswer, answerBody, answerRender, startProgram, startHost, launchLine, launchPort,
+  openPage, levels, runClient, runCase,
 };

@@ -17,6 +17,7 @@
 #include <regex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,22 @@ inline std::string answer_of(const std::string& out, const std::string& name) {
     if (at == std::string::npos) return "";
     const std::size_t from = at + head.size();
     return out.substr(from, out.find("===", from) - from);
+}
+
+// The rank of the first log record whose text begins with `heading` and holds `holding` (none:
+// ""): a record is its JSON head (with its "rank") followed by its text.
+inline std::string record_rank(const std::string& logs, const std::string& heading,
+                               const std::string& holding) {
+    const std::regex record("\"rank\": \"(\\w+)\"\n\\}\n");
+    for (auto it = std::sregex_iterator(logs.begin(), logs.end(), record);
+         it != std::sregex_iterator(); ++it) {
+        const std::size_t text = it->position() + it->length();
+        const std::string_view body =
+            std::string_view(logs).substr(text, logs.find("\n}\n", text) - text);
+        if (body.starts_with(heading) && body.find(holding) != std::string_view::npos)
+            return (*it)[1];
+    }
+    return "";
 }
 
 // One case of a client's table: a text its answer holds (none: the answer holds no failure

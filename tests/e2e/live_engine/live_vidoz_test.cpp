@@ -7,9 +7,11 @@
 // engine's own log file, as the host's process wrote it; no log of the run holds a token's value.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
+#include "line_process.hpp"
 #include "live_engine_run.hpp"
 
 namespace {
@@ -129,6 +131,40 @@ TEST(LiveVidoz, EachCommandReachesTheEngineWithItsConvertedArgumentsInOrder) {
     const std::size_t released = host.find("SuccessVidoz38Response");
     ASSERT_NE(released, std::string::npos) << host;
     EXPECT_LT(exit_2, released) << host;
+}
+
+// The Vidoz channel events at the page: the engine (client type 0) sends each as a render command
+// to the page (client type 1), which here is the interface's own client: joining channel class-7
+// gives command 13, and a stand-in engine user of another process joining and leaving the
+// channel through the channel service gives 15 and 16 (a quit), each naming the channel as the
+// connection the engine reported it with.
+TEST(LiveVidoz, ChannelUsersOfAnotherProcessReachThePageAsRenderCommands) {
+    test_support::ScratchDirectory scratch;
+    const std::string channels = scratch / "channels";
+    test_support::LineProcess service({VIDOZ_CHANNEL_SERVICE_PROGRAM, channels});
+    ASSERT_FALSE(service.wait_line("listening ").empty());
+    setenv("VIDOZ_CHANNEL_SERVICE_DIR", channels.c_str(), 1);
+    setenv("VIDOZ_CHANNEL_PEER", VIDOZ_CHANNEL_PEER_PROGRAM, 1);
+    const auto stage =
+        live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
+                                     {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
+    const live_engine_e2e::ClientRun run =
+        live_engine_e2e::run_with_client(*stage, "vidoz_render_events_client.js");
+    unsetenv("VIDOZ_CHANNEL_SERVICE_DIR");
+    ASSERT_FALSE(run.host.timed_out) << run.host.out;
+    for (const char* line : {"=== render 13 class-7 1 plain - ", "=== render 15 2 class-7 1\n",
+                             "=== render 16 2 reason 1 class-7 1\n"}) {
+        EXPECT_NE(run.client.find(line), std::string::npos) << line << run.client;
+    }
+    const std::string logs = run.host.out + live_engine_e2e::files_below(*stage);
+    EXPECT_NE(logs.find("VidozRtcEventHandler onUserJoined with connection: remoteUid: 2"),
+              std::string::npos)
+        << logs;
+    EXPECT_NE(logs.find("onUserJoined channel=class-7 uid=2"), std::string::npos) << logs;
+    EXPECT_EQ(live_engine_e2e::record_rank(
+                  logs, "send to_render_request from c++:", "ROnUserJoinedChannel15Request"),
+              "INFO")
+        << logs;
 }
 
 }  // namespace

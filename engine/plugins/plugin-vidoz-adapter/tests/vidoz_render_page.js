@@ -1,12 +1,13 @@
 'use strict';
 // The Vidoz adapter's render events at the page: `node vidoz_render_page.js <case>` with
-// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts vidoz-render-page-host,
-// plays the page (client type 1) with `ws`, decodes every event with protobufjs and exits 0 when
-// every check holds.
+// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT (and CHANNEL_SERVICE and CHANNEL_PEER,
+// the channel service and the stand-in's peer program, for the peer case). The case starts
+// vidoz-render-page-host, plays the page (client type 1) with `ws`, decodes every event with
+// protobufjs and exits 0 when every check holds.
 
 const assert = require('assert/strict');
 const path = require('path');
-const { answerRender, levels, nextRender, openPage, runCase, startHost } =
+const { answerRender, levels, nextRender, openPage, runCase, startHost, startProgram } =
   require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
 
 const nextEvent = (page) => nextRender(page, 'vidoz');
@@ -126,6 +127,52 @@ const table = [
 const released = /render context released, live contexts: (\d+)/;
 
 const cases = {
+  // A user of another process in the engine's channel, through the channel service: once the
+  // adapter's join (13) is answered, the user's join gives 15 and its leave 16 (a quit), each
+  // naming the channel as the connection, since the engine calls the adapter's handler in the
+  // connection form.
+  async peer() {
+    const channels = path.join(process.env.VIRAV_DATA_ROOT, 'channels');
+    const service = startProgram(process.env.CHANNEL_SERVICE, [channels]);
+    const env = { ...process.env, VIDOZ_CHANNEL_SERVICE_DIR: channels };
+    let host;
+    let peer;
+    try {
+      await service.line(/listening /);
+      host = startHost(['--log-level=info'], env);
+      const { page } = await openPage(host, 'vidoz-render-page-peer');
+      host.child.stdin.write('join class-7 1\n');
+      const joined = await nextEvent(page);
+      assert.deepEqual(Object.keys(joined.render), ['r_on_join_channel_13_request']);
+      assert.deepEqual(joined.render.r_on_join_channel_13_request.channel_data_ex_info, channel('class-7', 1));
+      answerRender(page, joined);
+      await host.line(/join answered success\n/);
+      peer = startProgram(process.env.CHANNEL_PEER, ['class-7', '2'], env);
+      await peer.line(/user joined 1\n/);
+      const entered = await nextEvent(page);
+      assert.deepEqual(Object.keys(entered.render), ['r_on_user_joined_channel_15_request']);
+      const { elapsed_ms: elapsed, ...user } = entered.render.r_on_user_joined_channel_15_request;
+      assert.deepEqual(user, { user_id: 2, channel_ex_info: channel('class-7', 1) });
+      assert.ok(elapsed === undefined || elapsed >= 0, String(elapsed));
+      answerRender(page, entered);
+      peer.child.stdin.end('exit\n');
+      assert.equal(await peer.exited, 0);
+      const left = await nextEvent(page);
+      assert.deepEqual(left.render, { r_on_user_offline_16_request: { user_id: 2, reason: 1,
+        channel_ex_info: channel('class-7', 1) } });
+      answerRender(page, left);
+      const out = host.out;
+      host.child.stdin.write('exit\n');
+      await host.ended;
+      assert.match(out, /VidozRtcEventHandler onUserJoined with connection: remoteUid: 2, elapsed: \d+\n/);
+      await page.close();
+    } finally {
+      if (peer) peer.child.kill('SIGKILL');
+      if (host) host.child.kill('SIGKILL');
+      service.child.kill('SIGTERM');
+    }
+  },
+
   // Each callback in turn: the page gets exactly its event and answers it; the frequent events
   // and their answers log at trace level, the others at info level.
   async table() {

@@ -1,9 +1,11 @@
 // A host beside copies of the Vidoz adapter and the real command hub, reaching both through
 // their proxy stubs as engine-host does, with the stand-in engine in this process. It starts the
 // live engine (the hub prints its launch answer), allocates a Vidoz engine (printing
-// "engine <pointer>"), then reads names from standard input: "fire <event>" makes the engine
+// "engine <pointer>"), then reads lines from standard input: "fire <event>" makes the engine
 // report that callback to its handler (through the stand-in's probe) and prints "fired <event>";
-// "exit" ends it. The page (vidoz_render_page.js) decodes what it receives.
+// "join <channel> <uid>" joins the main channel through command 17 and prints "join answered"
+// with "success" or "failed"; "exit" ends it. The page (vidoz_render_page.js) decodes what it
+// receives.
 
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,25 +44,42 @@ std::int32_t keep_bytes(void* ctx, const std::uint8_t* data, std::size_t length)
     return 0;
 }
 
-// Command 13: the engine whose handler the stand-in reports to.
-std::uint64_t make_engine() {
+// The adapter's answer to one client command, when it holds the answer of `Answer`.
+template <class Answer, class Command>
+std::optional<Answer> command(Command message) {
     Request request;
-    req::AAllocRtcEngine13Request alloc;
-    alloc.value.app_id = "app-render-page";
-    request.to_live_vidoz_request_either_data.emplace(std::move(alloc));
+    request.to_live_vidoz_request_either_data.emplace(std::move(message));
     const std::vector<std::uint8_t> bytes = request.encode_to_vec();
     std::vector<std::uint8_t> answer;
     plugin_r_vidoz_adapter_10_0_process_to_live_vidoz_client_request(bytes.data(), bytes.size(),
                                                                      &answer, &keep_bytes);
-    const auto decoded = Response::decode(answer);
+    auto decoded = Response::decode(answer);
     if (!decoded || !decoded->to_live_vidoz_response_either_data ||
-        !std::holds_alternative<resp::AAllocRtcEngine13Response>(
-            *decoded->to_live_vidoz_response_either_data))
-        return 0;
-    const auto& state =
-        std::get<resp::AAllocRtcEngine13Response>(*decoded->to_live_vidoz_response_either_data)
-            .value.to_vidoz_response_either_state_data_13;
+        !std::holds_alternative<Answer>(*decoded->to_live_vidoz_response_either_data))
+        return std::nullopt;
+    return std::get<Answer>(std::move(*decoded->to_live_vidoz_response_either_data));
+}
+
+// Command 13: the engine whose handler the stand-in reports to.
+std::uint64_t make_engine() {
+    req::AAllocRtcEngine13Request alloc;
+    alloc.value.app_id = "app-render-page";
+    const auto answer = command<resp::AAllocRtcEngine13Response>(std::move(alloc));
+    if (!answer) return 0;
+    const auto& state = answer->value.to_vidoz_response_either_state_data_13;
     return state && state->index() == 0 ? std::get<0>(*state).value.engine_ptr : 0;
+}
+
+// Command 17 with the main channel; whether it answered success.
+bool join(std::uint64_t engine, const std::string& channel, std::uint32_t uid) {
+    req::AJoinChannel17Request join;
+    join.value.engine_ptr = engine;
+    join.value.token = "page-token";
+    join.value.join_channel_info_any.emplace(std::in_place_index<0>);
+    std::get<0>(*join.value.join_channel_info_any).value = {channel, uid};
+    const auto answer = command<resp::AJoinChannel17Response>(std::move(join));
+    return answer && answer->value.to_vidoz_response_either_state_data_17 &&
+           answer->value.to_vidoz_response_either_state_data_17->index() == 0;
 }
 
 namespace rtc = vidoz::rtc;
@@ -320,6 +341,15 @@ int serve() {
     print_line("engine " + std::to_string(engine));
     for (std::string line; std::getline(std::cin, line);) {
         if (line == "exit") return 0;
+        std::istringstream words(line);
+        std::string verb;
+        std::string channel;
+        std::uint32_t uid = 0;
+        if (words >> verb >> channel >> uid && verb == "join") {
+            print_line(std::string("join answered ") +
+                       (join(engine, channel, uid) ? "success" : "failed"));
+            continue;
+        }
         const std::string name = line.substr(line.find(' ') + 1);
         const auto found = events().find(name);
         if (!line.starts_with("fire ") || found == events().end()) {

@@ -1,5 +1,6 @@
 // The Vidoz adapter's render events across processes: each case of vidoz_render_page.js runs as
-// a Node process that starts vidoz-render-page-host in a data root of its own and plays the page.
+// a Node process that starts vidoz-render-page-host in a data root of its own and plays the page;
+// the peer case adds a channel service and a stand-in engine user of another process.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@ std::string run_case(const std::string& name) {
     env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
+    env.push_back("CHANNEL_SERVICE=" CHANNEL_SERVICE_PROGRAM);
+    env.push_back("CHANNEL_PEER=" CHANNEL_PEER_PROGRAM);
     const auto out = test_support::run_capture(
         {"/usr/bin/env", "node", PAGE_SCRIPTS "/vidoz_render_page.js", name}, &env);
     std::filesystem::remove_all(root);
@@ -38,6 +41,10 @@ TEST(VidozAdapterRenderPage, EveryCallbackInEitherFormReachesThePageAsOneEvent) 
 
 TEST(VidozAdapterRenderPage, SendsThePageAnswersWronglyEmptyOrNeverAreReleasedOnce) {
     EXPECT_EQ(run_case("abandon"), "");
+}
+
+TEST(VidozAdapterRenderPage, AUserOfAnotherProcessJoiningAndLeavingTheChannelReachesThePage) {
+    EXPECT_EQ(run_case("peer"), "");
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "room_directory.hpp"
+#include "loopback_rooms/room_directory.hpp"
 
-namespace trtc::standin {
+namespace loopback_rooms {
 
 class RoomService {
   public:
@@ -46,4 +46,4 @@ class RoomService {
     std::list<std::unique_ptr<Connection>> connections_;
 };
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

@@ -1,11 +1,8 @@
-#include "room_seat.hpp"
-
-#include <cstdlib>
+#include "loopback_rooms/room_seat.hpp"
 
 #include "room_peer.hpp"
-#include "trtc_sdk/trtc_types.hpp"
 
-namespace trtc::standin {
+namespace loopback_rooms {
 
 namespace {
 
@@ -22,7 +19,9 @@ class LocalSeat final : public RoomSeat {
         RoomDirectory::instance().send_frame(room_, member_, frame);
     }
     // The directory knows the member no longer, so later calls find no seat.
-    void leave() override { RoomDirectory::instance().leave(room_, user_, member_); }
+    void leave() override {
+        RoomDirectory::instance().leave(room_, user_, member_, LeaveReason::Quit);
+    }
 
   private:
     const std::string room_;
@@ -32,12 +31,12 @@ class LocalSeat final : public RoomSeat {
 
 }  // namespace
 
-SeatTaken take_seat(const std::string& room, const std::string& user, RoomMember* member) {
-    const char* directory = std::getenv("TRTC_ROOM_SERVICE_DIR");
-    if (directory && *directory) return RoomPeer::join(directory, room, user, member);
+SeatTaken take_seat(const std::string& service_directory, const std::string& room,
+                    const std::string& user, RoomMember* member) {
+    if (!service_directory.empty()) return RoomPeer::join(service_directory, room, user, member);
     if (!RoomDirectory::instance().join(room, user, member))
-        return {nullptr, ERR_USER_ID_INVALID, "the user is already in the room"};
-    return {std::make_shared<LocalSeat>(room, user, member), 0, {}};
+        return {nullptr, SeatFailure::UserSeated, "the user is already in the room"};
+    return {std::make_shared<LocalSeat>(room, user, member), SeatFailure::None, {}};
 }
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

@@ -8,9 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "trtc_sdk/trtc_types.hpp"
-
-namespace trtc::standin {
+namespace loopback_rooms {
 
 namespace {
 
@@ -36,8 +34,11 @@ int connect_service(const std::string& directory, std::string& why) {
 
 void deliver(RoomMember* member, const WireMessage& message) {
     if (message.kind == WireKind::Enter) member->notice_remote_enter(message.user);
-    if (message.kind == WireKind::Leave) member->notice_remote_leave(message.user);
-    if (message.kind == WireKind::Error) member->notice_error(message.code, message.text);
+    if (message.kind == WireKind::Leave)
+        member->notice_remote_leave(message.user,
+                                    message.dropped ? LeaveReason::Dropped : LeaveReason::Quit);
+    if (message.kind == WireKind::Error)
+        member->notice_error(RoomFault::MessageRefused, message.text);
     if (message.kind == WireKind::UserVideo) member->notice_video(message.user, message.available);
     if (message.kind == WireKind::UserFrame)
         member->notice_frame(message.user, frame_view(message));
@@ -47,7 +48,7 @@ void deliver(RoomMember* member, const WireMessage& message) {
 
 SeatTaken RoomPeer::join(const std::string& directory, const std::string& room,
                          const std::string& user, RoomMember* member) {
-    SeatTaken taken{nullptr, ERR_ROOM_SERVICE_UNREACHABLE, {}};
+    SeatTaken taken{nullptr, SeatFailure::Unreachable, {}};
     const int fd = connect_service(directory, taken.text);
     if (fd < 0) return taken;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kAnswerWait, sizeof kAnswerWait);
@@ -62,7 +63,8 @@ SeatTaken RoomPeer::join(const std::string& directory, const std::string& room,
                 break;
             }
             if (read.message.kind == WireKind::Refused) {
-                taken.code = read.message.code;
+                taken.failure = read.message.code == kCodeUserSeated ? SeatFailure::UserSeated
+                                                                     : SeatFailure::Refused;
                 taken.text = read.message.text;
                 break;
             }
@@ -82,7 +84,7 @@ SeatTaken RoomPeer::join(const std::string& directory, const std::string& room,
     constexpr timeval kNoWait{0, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kNoWait, sizeof kNoWait);
     for (const WireMessage& message : early) deliver(member, message);
-    return {std::make_shared<RoomPeer>(fd, member), 0, {}};
+    return {std::make_shared<RoomPeer>(fd, member), SeatFailure::None, {}};
 }
 
 RoomPeer::Link::~Link() { ::close(fd); }
@@ -111,14 +113,18 @@ void RoomPeer::send_frame(const RoomFrame& frame) {
 
 void RoomPeer::leave() {
     if (link_->leaving.exchange(true)) return;
+    {
+        std::lock_guard guard(link_->write_lock);
+        write_bytes(link_->fd, encode({.kind = WireKind::Quit}));
+    }
     // Left from one of its own notices: the reader ends when that notice returns.
     if (reader_.get_id() == std::this_thread::get_id()) {
         ::shutdown(link_->fd, SHUT_RDWR);
         reader_.detach();
         return;
     }
-    // The service frees the seat when it reads the end of this side, then ends its own side;
-    // once the reader has seen that, the user can enter again at once.
+    // The service frees the seat when it reads the quit, then ends its side; once the reader
+    // has seen that, the user can enter again at once.
     ::setsockopt(link_->fd, SOL_SOCKET, SO_RCVTIMEO, &kAnswerWait, sizeof kAnswerWait);
     {
         std::lock_guard guard(link_->write_lock);
@@ -140,11 +146,11 @@ void RoomPeer::read_loop(const std::shared_ptr<Link>& link) {
             continue;
         }
         if (read.status == WireRead::Invalid)
-            link->member->notice_error(ERR_ROOM_SERVICE_UNREACHABLE,
+            link->member->notice_error(RoomFault::ServiceInvalid,
                                        "the room service sent " + read.text);
         link->member->notice_lost();
         return;
     }
 }
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

@@ -1,8 +1,8 @@
-#include "room_directory.hpp"
+#include "loopback_rooms/room_directory.hpp"
 
 #include <algorithm>
 
-namespace trtc::standin {
+namespace loopback_rooms {
 
 RoomDirectory& RoomDirectory::instance() {
     static RoomDirectory* directory = new RoomDirectory();  // used until the process ends
@@ -23,13 +23,14 @@ bool RoomDirectory::join(const std::string& room, const std::string& user, RoomM
     return true;
 }
 
-void RoomDirectory::leave(const std::string& room, const std::string& user, RoomMember* member) {
+void RoomDirectory::leave(const std::string& room, const std::string& user, RoomMember* member,
+                          LeaveReason reason) {
     std::lock_guard guard(lock_);
     const auto found = rooms_.find(room);
     if (found == rooms_.end()) return;
     auto& seats = found->second;
     std::erase_if(seats, [&](const Seat& seat) { return seat.member == member; });
-    for (const Seat& seat : seats) seat.member->notice_remote_leave(user);
+    for (const Seat& seat : seats) seat.member->notice_remote_leave(user, reason);
     if (seats.empty()) rooms_.erase(found);
 }
 
@@ -55,4 +56,4 @@ void RoomDirectory::send_frame(const std::string& room, RoomMember* member,
         if (seat.member != member) seat.member->notice_frame(sender->user, frame);
 }
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

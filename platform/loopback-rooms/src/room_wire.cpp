@@ -1,4 +1,4 @@
-#include "room_wire.hpp"
+#include "loopback_rooms/room_wire.hpp"
 
 #include <fmt/format.h>
 #include <sys/socket.h>
@@ -9,9 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "trtc_sdk/trtc_types.hpp"
-
-namespace trtc::standin {
+namespace loopback_rooms {
 
 namespace {
 
@@ -87,9 +85,9 @@ bool frame_fits(const WireMessage& frame, std::string& why) {
     if (frame.width == 0 || frame.height == 0 || frame.width > kWireMaxSide ||
         frame.height > kWireMaxSide)
         why = fmt::format("video frame of {} x {} pixels", frame.width, frame.height);
-    else if (frame.format != TRTCVideoPixelFormat_BGRA32 &&
-             frame.format != TRTCVideoPixelFormat_RGBA32)
-        why = fmt::format("video frame in pixel format {}", frame.format);
+    else if (frame.order != static_cast<std::int32_t>(PixelOrder::Bgra32) &&
+             frame.order != static_cast<std::int32_t>(PixelOrder::Rgba32))
+        why = fmt::format("video frame in pixel order {}", frame.order);
     else if (frame.pixels.size() != std::size_t{frame.width} * frame.height * 4)
         why = fmt::format("video frame of {} x {} pixels with {} bytes", frame.width, frame.height,
                           frame.pixels.size());
@@ -105,6 +103,7 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
             message.user = reader.text();
             break;
         case WireKind::Joined:
+        case WireKind::Quit:
             break;
         case WireKind::Refused:
         case WireKind::Error:
@@ -112,8 +111,11 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
             message.text = reader.text();
             break;
         case WireKind::Enter:
+            message.user = reader.text();
+            break;
         case WireKind::Leave:
             message.user = reader.text();
+            message.dropped = reader.byte() != 0;
             break;
         case WireKind::Video:
         case WireKind::UserVideo:
@@ -126,7 +128,7 @@ std::optional<WireMessage> decode(const std::string& body, std::string& why) {
             message.width = reader.u32();
             message.height = reader.u32();
             message.number = reader.u32();
-            message.format = static_cast<std::int32_t>(reader.u32());
+            message.order = static_cast<std::int32_t>(reader.u32());
             message.pixels = reader.bytes(reader.u32());
             break;
         default:
@@ -173,6 +175,7 @@ std::string encode(const WireMessage& message) {
             put_text(body, message.user);
             break;
         case WireKind::Joined:
+        case WireKind::Quit:
             break;
         case WireKind::Refused:
         case WireKind::Error:
@@ -180,8 +183,11 @@ std::string encode(const WireMessage& message) {
             put_text(body, message.text);
             break;
         case WireKind::Enter:
+            put_text(body, message.user);
+            break;
         case WireKind::Leave:
             put_text(body, message.user);
+            body.push_back(message.dropped ? 1 : 0);
             break;
         case WireKind::Video:
         case WireKind::UserVideo:
@@ -194,7 +200,7 @@ std::string encode(const WireMessage& message) {
             put_u32(body, message.width);
             put_u32(body, message.height);
             put_u32(body, message.number);
-            put_u32(body, static_cast<std::uint32_t>(message.format));
+            put_u32(body, static_cast<std::uint32_t>(message.order));
             put_u32(body, static_cast<std::uint32_t>(message.pixels.size()));
             body += message.pixels;
             break;
@@ -209,14 +215,15 @@ WireMessage frame_message(WireKind kind, const std::string& user, const RoomFram
     message.width = frame.width;
     message.height = frame.height;
     message.number = frame.number;
-    message.format = frame.format;
+    message.order = static_cast<std::int32_t>(frame.order);
     message.pixels.assign(frame.pixels, frame.size);
     return message;
 }
 
 RoomFrame frame_view(const WireMessage& message) {
-    return {message.width,  message.height,        message.number,
-            message.format, message.pixels.data(), message.pixels.size()};
+    return {message.width,         message.height,
+            message.number,        static_cast<PixelOrder>(message.order),
+            message.pixels.data(), message.pixels.size()};
 }
 
 WireResult read_message(int fd, std::size_t limit) {
@@ -258,4 +265,4 @@ bool write_bytes(int fd, const std::string& bytes) {
     return true;
 }
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "room_wire.hpp"
-#include "trtc_sdk/trtc_types.hpp"
+#include "loopback_rooms/room_wire.hpp"
 
-namespace trtc::standin {
+namespace loopback_rooms {
 
 namespace {
 
@@ -28,7 +27,7 @@ bool someone_listens(const sockaddr_un& address) {
 
 }  // namespace
 
-// One connected cloud: its seat and the writes to it, which come from any connection's thread.
+// One connected member: its seat and the writes to it, which come from any connection's thread.
 class RoomService::Connection final : public RoomMember {
   public:
     explicit Connection(int fd) : fd(fd) {
@@ -52,8 +51,8 @@ class RoomService::Connection final : public RoomMember {
     void notice_remote_enter(const std::string& user) override {
         send({.kind = WireKind::Enter, .user = user});
     }
-    void notice_remote_leave(const std::string& user) override {
-        send({.kind = WireKind::Leave, .user = user});
+    void notice_remote_leave(const std::string& user, LeaveReason reason) override {
+        send({.kind = WireKind::Leave, .user = user, .dropped = reason == LeaveReason::Dropped});
     }
     void notice_video(const std::string& user, bool available) override {
         send({.kind = WireKind::UserVideo, .user = user, .available = available});
@@ -146,21 +145,26 @@ void RoomService::serve(Connection& connection) {
         connection.send({.kind = WireKind::Refused, .code = code, .text = text});
         connection.end();
     };
-    if (!same_user(connection.fd)) return refuse(ERR_ROOM_MESSAGE_REFUSED, "not this user's cloud");
+    if (!same_user(connection.fd)) return refuse(kCodeMessageRefused, "not this user's process");
     const WireResult first = read_message(connection.fd, limit_);
     const WireMessage& join = first.message;
     if (first.status != WireRead::Message || join.kind != WireKind::Join || join.room.empty() ||
         join.user.empty())
-        return refuse(ERR_ROOM_MESSAGE_REFUSED, "the first message must enter a room");
+        return refuse(kCodeMessageRefused, "the first message must enter a room");
     if (!rooms_.join(join.room, join.user, &connection))
-        return refuse(ERR_USER_ID_INVALID, "the user is already in the room");
+        return refuse(kCodeUserSeated, "the user is already in the room");
     connection.send({.kind = WireKind::Joined});
+    LeaveReason reason = LeaveReason::Dropped;
     for (;;) {
         const WireResult read = read_message(connection.fd, limit_);
         if (read.status == WireRead::Closed || read.status == WireRead::Broken) break;
+        if (read.status == WireRead::Message && read.message.kind == WireKind::Quit) {
+            reason = LeaveReason::Quit;
+            break;
+        }
         if (read.status == WireRead::Invalid) {
             connection.send(
-                {.kind = WireKind::Error, .code = ERR_ROOM_MESSAGE_REFUSED, .text = read.text});
+                {.kind = WireKind::Error, .code = kCodeMessageRefused, .text = read.text});
             if (!read.in_step) break;
             continue;
         }
@@ -170,14 +174,15 @@ void RoomService::serve(Connection& connection) {
         } else if (message.kind == WireKind::Frame) {
             rooms_.send_frame(join.room, &connection, frame_view(message));
         } else {
-            connection.send({.kind = WireKind::Error,
-                             .code = ERR_ROOM_MESSAGE_REFUSED,
-                             .text = fmt::format("a seated cloud does not send messages of kind {}",
-                                                 static_cast<int>(message.kind))});
+            connection.send(
+                {.kind = WireKind::Error,
+                 .code = kCodeMessageRefused,
+                 .text = fmt::format("a seated member does not send messages of kind {}",
+                                     static_cast<int>(message.kind))});
         }
     }
-    rooms_.leave(join.room, join.user, &connection);
+    rooms_.leave(join.room, join.user, &connection, reason);
     connection.end();
 }
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms

@@ -1,6 +1,6 @@
 // The loopback room service of one room directory:
-//   trtc_room_service <directory> [--max-message-bytes N]
-// prints "listening <socket path>" once clouds can connect, and ends on SIGTERM or SIGINT.
+//   loopback_room_service <directory> [--max-message-bytes N]
+// prints "listening <socket path>" once members can connect, and ends on SIGTERM or SIGINT.
 
 #include <fmt/format.h>
 #include <pthread.h>
@@ -10,15 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "loopback_rooms/room_wire.hpp"
 #include "room_service.hpp"
-#include "room_wire.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--max-message-bytes")) {
         fmt::print(stderr, "usage: {} <directory> [--max-message-bytes N]\n", argv[0]);
         return 2;
     }
-    std::size_t limit = trtc::standin::kWireDefaultLimit;
+    std::size_t limit = loopback_rooms::kWireDefaultLimit;
     if (argc == 4) {
         try {
             limit = std::stoul(argv[3]);
@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     std::string why;
-    const auto service = trtc::standin::RoomService::open(argv[1], limit, why);
+    const auto service = loopback_rooms::RoomService::open(argv[1], limit, why);
     if (!service) {
-        fmt::print(stderr, "trtc_room_service: {}\n", why);
+        fmt::print(stderr, "loopback_room_service: {}\n", why);
         return 1;
     }
     std::thread waiter([&] {

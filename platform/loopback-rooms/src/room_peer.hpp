@@ -1,5 +1,5 @@
 #pragma once
-// A cloud's connection to the loopback room service of a room directory: it asks for a seat,
+// A member's connection to the loopback room service of a room directory: it asks for a seat,
 // then a reader thread of its own hands the service's notices to the member until leave().
 
 #include <atomic>
@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "room_seat.hpp"
-#include "room_wire.hpp"
+#include "loopback_rooms/room_seat.hpp"
+#include "loopback_rooms/room_wire.hpp"
 
-namespace trtc::standin {
+namespace loopback_rooms {
 
 class RoomPeer final : public RoomSeat {
   public:
@@ -44,4 +44,4 @@ class RoomPeer final : public RoomSeat {
     std::thread reader_;
 };
 
-}  // namespace trtc::standin
+}  // namespace loopback_rooms
