@@ -79,6 +79,15 @@ class LiveEngineClient {
     }
   }
 
+  // Sends a request of the set ("tencent" or "vidoz") under the context `name`, prints its
+  // answer as protoc decodes it after "=== <name>" and resolves with the answer's set (an empty
+  // object when it holds none).
+  async shown(name, set, request) {
+    const { data, answer } = await this.request(name, `to_${set}_live_client_request_data`, request);
+    process.stdout.write(`=== ${name}\n${decodeText(data)}`);
+    return answer.to_target_data?.[`to_${set}_live_client_response_data`] ?? {};
+  }
+
   async answerOf(context, ms = 30000) {
     while (!this.answers.has(context)) await this.pump(ms);
     const found = this.answers.get(context);

@@ -11,7 +11,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { LiveEngineClient, decodeText, runClient } =
+const { LiveEngineClient, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 const addon = require(process.env.FRAME_READER_ADDON);
 
@@ -68,12 +68,7 @@ runClient(async () => {
   const client = await LiveEngineClient.open(root, 'live-tencent-addon-preview');
   const readerInfo = client.M.root.lookupType(
     'generic_shared.defined_ident.proto_reader_necessary_info.ProtoReaderNecessaryInfo');
-  const send = async (name, request) => {
-    const { data, answer } = await client.request(name, 'to_tencent_live_client_request_data',
-      request);
-    process.stdout.write(`=== ${name}\n${decodeText(data)}`);
-    return answer.to_target_data?.to_tencent_live_client_response_data ?? {};
-  };
+  const send = (name, request) => client.shown(name, 'tencent', request);
 
   const made = await send('alloc', { a_alloc_tencent_live_engine_26_request: {
     face_category_enum: 1 } });

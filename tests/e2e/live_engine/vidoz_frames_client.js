@@ -14,7 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFile } = require('child_process');
 const { promisify } = require('util');
-const { LiveEngineClient, decodeText, runClient } =
+const { LiveEngineClient, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 
 const camera = { vidoz_data_memory_info: { vidoz_device_field: 1 } };
@@ -25,12 +25,7 @@ runClient(async () => {
   const client = await LiveEngineClient.open(process.argv[2], 'live-vidoz-frames');
   const readerInfo = client.M.root.lookupType(
     'generic_shared.defined_ident.proto_reader_necessary_info.ProtoReaderNecessaryInfo');
-  const send = async (name, request) => {
-    const { data, answer } = await client.request(name, 'to_vidoz_live_client_request_data',
-      request);
-    process.stdout.write(`=== ${name}\n${decodeText(data)}`);
-    return answer.to_target_data?.to_vidoz_live_client_response_data ?? {};
-  };
+  const send = (name, request) => client.shown(name, 'vidoz', request);
   const read = async (name, hex, count) => {
     const { stdout } = await promisify(execFile)(process.env.FRAME_READER,
       [process.env.FRAME_PATTERN, hex, String(count)], { maxBuffer: 64 << 20 });

@@ -9,19 +9,14 @@
 
 const path = require('path');
 const { spawn } = require('child_process');
-const { LiveEngineClient, decodeText, runClient } =
+const { LiveEngineClient, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
 
 const channel = (c) => (c ? `${c.channel_name} ${c.user_id}` : '-');
 
 runClient(async () => {
   const client = await LiveEngineClient.open(process.argv[2], 'live-vidoz-events-page');
-  const send = async (name, request) => {
-    const { data, answer } = await client.request(name, 'to_vidoz_live_client_request_data',
-      request);
-    process.stdout.write(`=== ${name}\n${decodeText(data)}`);
-    return answer.to_target_data?.to_vidoz_live_client_response_data ?? {};
-  };
+  const send = (name, request) => client.shown(name, 'vidoz', request);
   const made = await send('alloc', { a_alloc_rtc_engine_13_request: { app_id: 'app-e2e-events' } });
   const engine = made.a_alloc_rtc_engine_13_response?.success_vidoz_13_response?.engine_ptr;
   await send('join', { a_join_channel_17_request: { engine_ptr: engine, token: 'secret-e2e-token',
