@@ -11,7 +11,7 @@ packages=(
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
   libprotoc-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
   python3-numpy qhull-bin
-  lldb llvm
+  lldb llvm lld
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
