@@ -10,6 +10,8 @@ namespace {
 
 // Reads at least this much free space from the socket at a time.
 constexpr std::size_t kReadChunk = 64u << 10;
+// An empty inbox keeps at most this much room.
+constexpr std::size_t kKeptMax = 1u << 20;
 
 struct FrameHeader {
     bool fin;
@@ -72,7 +74,11 @@ std::vector<std::uint8_t> WebSocketReadInbox::take_message() {
 }
 
 boost::asio::mutable_buffer WebSocketReadInbox::space() {
-    if (begin_ == end_) begin_ = end_ = 0;
+    if (begin_ == end_) {
+        begin_ = end_ = 0;
+        // Room grown for a large message goes once it has been taken.
+        if (bytes_.size() > kKeptMax) std::vector<std::uint8_t>().swap(bytes_);
+    }
     std::size_t wanted = kReadChunk;
     if (const auto header = parse_header(data(), end_ - begin_);
         header && header->payload <= message_max_) {
