@@ -383,6 +383,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
           "Destination::TargetRemoteInfo different: ", "offline error, "}},
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
         {"ping", {}, {}},
+        {"frames", {}, {}},
         {"burst", {}, {}},
         {"asArrived", {}, {}},
         {"messageBound", {}, {}},

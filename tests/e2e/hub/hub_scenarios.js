@@ -3,11 +3,12 @@
 // (and PROTO_ROOT, PROTOC, HUB_OUT, HUB_PID). Exits 0 when every check of the case holds.
 
 const assert = require('assert/strict');
+const crypto = require('crypto');
 const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, emptyEngineRequest, encodePacket } = require('./hub_peer');
+const { Peer, emptyEngineRequest, encodePacket, identityText } = require('./hub_peer');
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
@@ -213,6 +214,66 @@ const cases = {
     await bystander.close();
   },
 
+  // Frames as a client may lay them into TCP segments: several in one segment, with a ping and a
+  // fragmented message (a ping amid its fragments) among them, lengths in all three forms; a frame
+  // split inside its header and inside its payload; a frame whose end shares a segment with the
+  // next one's start. Every packet arrives, in order, each ping gets its pong, and a close frame
+  // gets the hub's close frame. A text frame right behind a packet in one segment ends the
+  // connection after the packet has been routed.
+  async frames() {
+    const sink = await open(12, 'frames-sink');
+    const raw = await RawClient.open(0, 'frames-raw');
+    const contexts = [];
+    const packet = (context) => {
+      contexts.push(context);
+      return encodePacket({ client: raw.identity, port, code: 2, context, dest: { once: [12, 'frames-sink'] } });
+    };
+    const first = [
+      maskedFrame(2, packet('one')),
+      maskedFrame(2, packet(`two-${'y'.repeat(300)}`)),
+      maskedFrame(9, Buffer.from('amid')),
+      maskedFrame(2, packet(`three-${'z'.repeat(70000)}`)),
+    ];
+    const fragmented = packet(`fragmented-${'f'.repeat(400)}`);
+    raw.write(Buffer.concat([
+      ...first,
+      maskedFrame(2, fragmented.subarray(0, 100), false),
+      maskedFrame(9, Buffer.from('amid-fragments')),
+      maskedFrame(0, fragmented.subarray(100, 250), false),
+      maskedFrame(0, fragmented.subarray(250)),
+      maskedFrame(2, packet('four')),
+    ]));
+    const split = maskedFrame(2, packet(`split-${'w'.repeat(200)}`));
+    for (const [from, to] of [[0, 1], [1, 3], [3, 50], [50, split.length]]) {
+      raw.write(split.subarray(from, to));
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    const pair = Buffer.concat([maskedFrame(2, packet('five')), maskedFrame(2, packet('six'))]);
+    const cut = pair.length / 2 + 3;
+    raw.write(pair.subarray(0, cut));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    raw.write(pair.subarray(cut));
+    for (const context of contexts) await expectPacket(sink, 2, context);
+    for (const payload of ['amid', 'amid-fragments']) {
+      const pong = await raw.nextFrame();
+      assert.equal(pong.opcode, 0xa);
+      assert.equal(pong.payload.toString(), payload);
+    }
+    raw.write(maskedFrame(8, Buffer.from([0x03, 0xe8])));
+    const closing = await raw.nextFrame();
+    assert.equal(closing.opcode, 8);
+    assert.equal(closing.payload.readUInt16BE(0), 1000);
+    raw.socket.end();
+    await raw.ended;
+
+    const texting = await RawClient.open(0, 'frames-text');
+    const last = encodePacket({ client: texting.identity, port, code: 2, context: 'before-text', dest: { once: [12, 'frames-sink'] } });
+    texting.write(Buffer.concat([maskedFrame(2, last), maskedFrame(1, Buffer.from('text'))]));
+    await expectPacket(sink, 2, 'before-text');
+    await texting.ended;
+    await sink.close();
+  },
+
   // A ping gets its pong with the same payload from the hub, and the connection goes on.
   async ping() {
     const a = await open(0, 'pinger');
@@ -282,6 +343,82 @@ async function drainClients(count) {
   await expectPacket(checker, 2, await roundTrip(checker, 2));
   for (const sender of senders) sender.terminate();
   await checker.close();
+}
+
+// One client frame, masked, in the shortest length form.
+function maskedFrame(opcode, payload, fin = true) {
+  const length = payload.length;
+  const head = length < 126 ? Buffer.from([0, 0x80 | length])
+    : length < 65536 ? Buffer.from([0, 0x80 | 126, length >> 8, length & 0xff])
+      : Buffer.concat([Buffer.from([0, 0x80 | 127]), (() => { const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(length)); return b; })()]);
+  head[0] = (fin ? 0x80 : 0) | opcode;
+  const key = crypto.randomBytes(4);
+  const masked = Buffer.from(payload);
+  for (let i = 0; i < masked.length; i++) masked[i] ^= key[i & 3];
+  return Buffer.concat([head, key, masked]);
+}
+
+// A client that writes its frames by hand over a plain TCP socket, so that the case decides how
+// they fall into segments; it reads the hub's (unmasked) frames.
+class RawClient {
+  static async open(type, id) {
+    const client = new RawClient(type, id);
+    await client.upgraded;
+    return client;
+  }
+
+  constructor(type, id) {
+    this.identity = [type, id];
+    this.input = Buffer.alloc(0);
+    this.frames = [];
+    this.waiters = [];
+    this.socket = net.connect(port, '127.0.0.1');
+    this.socket.setNoDelay(true);
+    this.ended = new Promise((resolve) => this.socket.once('close', resolve));
+    this.socket.on('error', () => {});
+    this.upgraded = new Promise((resolve, reject) => {
+      let head = Buffer.alloc(0);
+      const onHead = (chunk) => {
+        head = Buffer.concat([head, chunk]);
+        const end = head.indexOf('\r\n\r\n');
+        if (end < 0) return;
+        this.socket.off('data', onHead);
+        if (!head.toString('latin1', 0, end).startsWith('HTTP/1.1 101')) {
+          reject(new Error(`upgrade refused: ${head.toString('latin1', 0, end)}`));
+          return;
+        }
+        this.socket.on('data', (data) => this.take(data));
+        this.take(head.subarray(end + 4));
+        resolve();
+      };
+      this.socket.on('data', onHead);
+      this.socket.once('connect', () => this.socket.write(`GET /${identityText(type, id)} HTTP/1.1\r\n` +
+        `Host: 127.0.0.1:${port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
+        `Sec-WebSocket-Key: ${crypto.randomBytes(16).toString('base64')}\r\nSec-WebSocket-Version: 13\r\n\r\n`));
+    });
+  }
+
+  write(bytes) { this.socket.write(bytes); }
+
+  take(data) {
+    this.input = Buffer.concat([this.input, data]);
+    for (;;) {
+      if (this.input.length < 2) return;
+      let length = this.input[1] & 0x7f;
+      let at = 2;
+      if (length === 126) { if (this.input.length < 4) return; length = this.input.readUInt16BE(2); at = 4; }
+      if (length === 127) { if (this.input.length < 10) return; length = Number(this.input.readBigUInt64BE(2)); at = 10; }
+      if (this.input.length < at + length) return;
+      this.frames.push({ opcode: this.input[0] & 0x0f, payload: this.input.subarray(at, at + length) });
+      this.input = this.input.subarray(at + length);
+      const w = this.waiters; this.waiters = []; w.forEach((f) => f());
+    }
+  }
+
+  async nextFrame() {
+    while (this.frames.length === 0) await new Promise((resolve) => this.waiters.push(resolve));
+    return this.frames.shift();
+  }
 }
 
 // Sends a packet to the sender itself and gives its context: once it is back, everything the

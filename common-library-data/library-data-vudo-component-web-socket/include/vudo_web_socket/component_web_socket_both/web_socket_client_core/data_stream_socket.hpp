@@ -64,37 +64,39 @@ struct DataStreamSocket {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_loop(
         Stream stream, Queue queue, std::chrono::steady_clock::duration time_limit) {
         for (;;) {
-            std::vector<typename Queue::Item> items;
-            {
-                auto receiver = co_await queue.receiver().write();
-                auto first = co_await receiver->recv();
-                if (!first) co_return vizuzaror_base::CrateResult<void>{};
-                std::size_t bytes = first->m_bytes;
-                items.push_back(std::move(*first));
-                while (items.size() < kBatchPackets && bytes < kBatchBytes) {
-                    auto next = receiver->try_recv();
-                    if (!next) break;
-                    bytes += next->m_bytes;
-                    items.push_back(std::move(*next));
-                }
-            }
+            // Each packet becomes its message as it is taken, so the batch holds only messages:
+            // its packets are not moved again.
             std::vector<std::vector<std::uint8_t>> messages;
-            messages.reserve(items.size());
             std::optional<vizuzaror_base::CrateError> unencoded;
-            for (auto& item : items) {
+            auto take = [&](typename Queue::Item& item) {
                 queue.taken(item);
-                if (unencoded) continue;
+                if (unencoded) return;
                 if (!item.m_wire.empty()) {
                     messages.push_back(std::move(item.m_wire));
-                    continue;
+                    return;
                 }
                 auto bytes = Trait::to_msg(item.m_packet);
                 if (!bytes) {
                     VIZ_LOG_ERROR("{}", bytes.error().detailed());
                     unencoded = std::move(bytes.error());
-                    continue;
+                    return;
                 }
                 messages.push_back(std::move(*bytes));
+            };
+            {
+                auto receiver = co_await queue.receiver().write();
+                auto first = co_await receiver->recv();
+                if (!first) co_return vizuzaror_base::CrateResult<void>{};
+                std::size_t bytes = first->m_bytes;
+                std::size_t count = 1;
+                take(*first);
+                while (count < kBatchPackets && bytes < kBatchBytes) {
+                    auto next = receiver->try_recv();
+                    if (!next) break;
+                    bytes += next->m_bytes;
+                    ++count;
+                    take(*next);
+                }
             }
             // The packets before one that cannot be encoded still go out, in order.
             if (!messages.empty()) {

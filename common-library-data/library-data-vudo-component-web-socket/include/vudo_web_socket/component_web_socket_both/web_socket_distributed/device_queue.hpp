@@ -72,7 +72,9 @@ class DeviceQueue {
     // receiver is gone.
     vizuzaror_base::CrateResult<void> push(const Client& target, Packet packet,
                                            std::vector<std::uint8_t> wire = {}) {
-        const std::size_t bytes = TraitDataStreamPacket<Packet>::byte_size(packet);
+        // A packet kept with its message weighs that message, which it would be written as.
+        const std::size_t bytes =
+            wire.empty() ? TraitDataStreamPacket<Packet>::byte_size(packet) : wire.size();
         if (!admit(bytes)) {
             record_drop(target);
             return {};

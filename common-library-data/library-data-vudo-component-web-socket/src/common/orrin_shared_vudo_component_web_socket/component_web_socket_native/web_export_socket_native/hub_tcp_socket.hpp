@@ -4,8 +4,13 @@
 // answer, pongs, close frames) and the batches of message frames that the connection writes
 // itself never interleave on the wire, even when a slow peer makes a write go out in pieces.
 // All its operations run on the connection's strand.
+//
+// A server connection, once upgraded, reads through its inbox (web_socket_read_inbox.hpp): the
+// hub takes whole binary messages from it itself, and Beast's reads are served from it one frame
+// at a time.
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
@@ -13,7 +18,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include "web_socket_read_inbox.hpp"
 
 namespace vudo_web_socket {
 
@@ -28,7 +36,27 @@ class HubTcpSocket {
 
     template <class Buffers, class Token>
     auto async_read_some(const Buffers& buffers, Token&& token) {
-        return socket_.async_read_some(buffers, std::forward<Token>(token));
+        if (!inbox_) return socket_.async_read_some(buffers, std::forward<Token>(token));
+        return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
+            [this](auto handler, const Buffers& held_buffers) {
+                serve_beast(std::move(handler), held_buffers, false);
+            },
+            token, buffers);
+    }
+
+    // From now on reads go through the inbox: after a server's upgrade, before any frame is read.
+    void read_through_inbox(std::size_t message_max) { inbox_.emplace(message_max); }
+    // The inbox, when reads go through it.
+    WebSocketReadInbox* inbox() noexcept { return inbox_ ? &*inbox_ : nullptr; }
+    // Reads what the socket has into the inbox; `handler(error)`.
+    template <class Handler>
+    void async_fill(Handler handler) {
+        socket_.async_read_some(
+            inbox_->space(), [this, handler = std::move(handler)](boost::system::error_code error,
+                                                                  std::size_t bytes) mutable {
+                if (!error) inbox_->commit(bytes);
+                handler(error);
+            });
     }
 
     // Writes all of the buffers, after every write started before it; completes with their size.
@@ -50,11 +78,39 @@ class HubTcpSocket {
     }
 
   private:
+    // Gives Beast what the inbox holds of the frame it reads, reading the socket first when that
+    // is nothing yet. A completion from within the initiation is posted, as Asio requires.
+    template <class Handler, class Buffers>
+    void serve_beast(Handler handler, const Buffers& buffers, bool in_completion) {
+        if (const std::size_t ready = inbox_->beast_ready(); ready > 0) {
+            const std::size_t n =
+                boost::asio::buffer_copy(buffers, boost::asio::buffer(inbox_->data(), ready));
+            inbox_->beast_took(n);
+            if (in_completion) {
+                handler(boost::system::error_code{}, n);
+                return;
+            }
+            boost::asio::post(socket_.get_executor(), [handler = std::move(handler), n]() mutable {
+                handler(boost::system::error_code{}, n);
+            });
+            return;
+        }
+        async_fill(
+            [this, handler = std::move(handler), buffers](boost::system::error_code error) mutable {
+                if (error) {
+                    handler(error, std::size_t{0});
+                    return;
+                }
+                serve_beast(std::move(handler), buffers, true);
+            });
+    }
+
     // Starts the write now when none is in progress, else after the ones before it.
     void enqueue(std::function<void()> start);
     void write_done();
 
     boost::asio::ip::tcp::socket socket_;
+    std::optional<WebSocketReadInbox> inbox_;
     bool writing_ = false;
     std::deque<std::function<void()>> waiting_;
 };

@@ -14,6 +14,7 @@
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
 #include "web_socket_frame_batch.hpp"
+#include "web_socket_read_inbox.hpp"
 #include "web_socket_stream_impl.hpp"
 
 namespace vudo_web_socket {
@@ -86,11 +87,43 @@ void arm_write_watch(const std::shared_ptr<WebSocketStream::Impl>& impl) {
     });
 }
 
+// A read's end: a message the hub took from the inbox itself, or else one in the read buffer.
 struct ReadOutcome {
-    ReadOutcome(error_code e, bool t) : error(e), text(t) {}
+    ReadOutcome(error_code e, bool t, std::optional<std::vector<std::uint8_t>> b)
+        : error(e), text(t), taken(std::move(b)) {}
     error_code error;
     bool text;
+    std::optional<std::vector<std::uint8_t>> taken;
 };
+
+// Reads the next message, on the strand: from the inbox when its front frame is a whole binary
+// message (after reading more while it is arriving), else by Beast's read.
+template <class Handler>
+void read_next(std::shared_ptr<WebSocketStream::Impl> impl, Handler handler) {
+    WebSocketStream::Impl& s = *impl;
+    WebSocketReadInbox* inbox = s.ws.next_layer().inbox();
+    const auto front = inbox ? inbox->front() : WebSocketReadInbox::Front::Other;
+    if (front == WebSocketReadInbox::Front::Message) {
+        handler(error_code{}, false, inbox->take_message());
+        return;
+    }
+    if (front == WebSocketReadInbox::Front::Partial) {
+        s.ws.next_layer().async_fill(
+            [impl = std::move(impl), handler = std::move(handler)](error_code e) mutable {
+                if (e) {
+                    handler(e, false, std::nullopt);
+                    return;
+                }
+                read_next(std::move(impl), std::move(handler));
+            });
+        return;
+    }
+    s.read_buffer.clear();
+    s.ws.async_read(s.read_buffer,
+                    [&s, handler = std::move(handler)](error_code e, std::size_t) mutable {
+                        handler(e, s.ws.got_text(), std::nullopt);
+                    });
+}
 
 Task<CrateResult<void>> handshake_steps(std::shared_ptr<WebSocketStream::Impl> impl,
                                         ServerWebClosureOnce closure,
@@ -126,7 +159,10 @@ Task<CrateResult<void>> handshake_steps(std::shared_ptr<WebSocketStream::Impl> i
         co_await on_stream_strand<error_code>(impl, [](auto& s, auto handler) {
             s.ws.read_message_max(kWebSocketMessageMax);
             s.ws.binary(true);
-            s.ws.async_accept(s.request, std::move(handler));
+            s.ws.async_accept(s.request, [&s, handler = std::move(handler)](error_code e) mutable {
+                if (!e) s.ws.next_layer().read_through_inbox(kWebSocketMessageMax);
+                handler(e);
+            });
         });
     if (accepted)
         co_return std::unexpected(VIZ_ERR("accept error: " + system_error_text(accepted)));
@@ -209,17 +245,24 @@ Task<CrateResult<void>> WebSocketStream::server_handshake(ServerWebClosureOnce c
 
 Task<CrateResult<std::optional<WebSocketMessage>>> WebSocketStream::read_message() const {
     const auto impl = impl_;
-    const ReadOutcome read =
-        co_await on_stream_strand<ReadOutcome>(impl, [](auto& s, auto handler) {
-            s.read_buffer.clear();
-            s.ws.async_read(s.read_buffer,
-                            [&s, handler = std::move(handler)](error_code e, std::size_t) mutable {
-                                handler(e, s.ws.got_text());
-                            });
-        });
+    // A message already read is taken at once when the task runs on the strand, without an
+    // operation of its own.
+    if (impl->strand.running_in_this_thread()) {
+        if (WebSocketReadInbox* inbox = impl->ws.next_layer().inbox();
+            inbox && inbox->front() == WebSocketReadInbox::Front::Message) {
+            co_return WebSocketMessage{WebSocketMessage::Kind::Binary, inbox->take_message()};
+        }
+    }
+    // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
+    // inside the awaited expression.
+    auto next = on_stream_strand<ReadOutcome>(
+        impl, [impl](auto&, auto handler) { read_next(impl, std::move(handler)); });
+    ReadOutcome read = co_await std::move(next);
     if (read.error == websocket::error::closed || read.error == asio::error::eof)
         co_return std::optional<WebSocketMessage>{};
     if (read.error) co_return std::unexpected(VIZ_ERR(system_error_text(read.error)));
+    if (read.taken)
+        co_return WebSocketMessage{WebSocketMessage::Kind::Binary, std::move(*read.taken)};
     const auto data = impl->read_buffer.cdata();
     const auto* begin = static_cast<const std::uint8_t*>(data.data());
     co_return WebSocketMessage{
