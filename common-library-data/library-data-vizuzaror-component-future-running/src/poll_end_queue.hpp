@@ -23,7 +23,8 @@ struct PollEndQueue {
 // The queue of the poll in progress on the calling thread, if any.
 PollEndQueue*& poll_end_queue_of_thread();
 
-// Whether the calling thread is a worker of the runtime (not stepped out).
+// Whether the calling thread is a worker of the runtime that has not stepped out (kept with the
+// thread's runtime state, runtime_context.cpp).
 bool is_worker_of(const Runtime& runtime);
 
 }  // namespace detail

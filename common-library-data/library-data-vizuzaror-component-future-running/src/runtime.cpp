@@ -235,6 +235,7 @@ void Runtime::run_thread(std::string name) {
 }
 
 bool Runtime::worker_blocks() {
+    bool wake_parked = false;
     {
         std::lock_guard guard(pool_lock_);
         if (retire_due_ > 0) {
@@ -244,9 +245,13 @@ bool Runtime::worker_blocks() {
         if (parked_ > 0) {
             --parked_;
             ++taken_;
-            parked_wake_.notify_one();
-            return true;
+            wake_parked = true;
         }
+    }
+    // Woken after the lock is let go, so that the parked thread does not wait for it at once.
+    if (wake_parked) {
+        parked_wake_.notify_one();
+        return true;
     }
     try {
         start_thread();

@@ -47,11 +47,6 @@ WorkerStepOut::~WorkerStepOut() {
 
 namespace detail {
 
-PollEndQueue*& poll_end_queue_of_thread() {
-    thread_local PollEndQueue* queue = nullptr;
-    return queue;
-}
-
 bool is_worker_of(const Runtime& runtime) {
     const ThreadState& state = thread_state();
     return state.worker && state.current == &runtime;
