@@ -1,11 +1,13 @@
 #include "vizuzaror_future_running/runtime.hpp"
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/post.hpp>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "poll_end_queue.hpp"
 #include "runtime_log.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/files/alternate_signal_stack.hpp"
@@ -14,7 +16,16 @@ namespace vizuzaror_future_running {
 
 namespace {
 
-// Set by the retire token on the thread that runs it.
+// Counts the calling thread as busy with a poll until destroyed.
+struct BusyDone {
+    std::atomic<std::size_t>& busy;
+    ~BusyDone() { busy.fetch_sub(1, std::memory_order_acq_rel); }
+};
+
+// How much queued work one poll's thread runs before the rest goes to the workers' queue.
+constexpr std::size_t kRunAfterPollBound = 32;
+
+// Set on a worker that is back from blocking: it retires once its handler is done.
 bool& retiring() {
     thread_local bool flag = false;
     return flag;
@@ -56,15 +67,111 @@ std::expected<Runtime*, std::error_code> Runtime::build(
 void Runtime::post_task(std::shared_ptr<detail::TaskCellBase> task) {
     // A runtime that is shut down drops the task instead of polling it, also one queued before.
     if (is_shut_down()) return;
-    boost::asio::post(io_, [this, task = std::move(task)] {
+    if (polling_on_this_thread()) {
+        run_after_current_poll([task = std::move(task)] { task->run(); });
+        return;
+    }
+    post_work(
+        [this, task = std::move(task)] { poll_then_run_queued([&task] { task->run(); }, false); });
+}
+
+void Runtime::post_work(std::function<void()> work) {
+    boost::asio::post(io_, [this, work = std::move(work)] {
         if (is_shut_down()) return;
         worker_busy();
-        struct Done {
-            std::atomic<std::size_t>& busy;
-            ~Done() { busy.fetch_sub(1, std::memory_order_acq_rel); }
-        } done{busy_};
-        task->run();
+        const BusyDone done{busy_};
+        work();
     });
+}
+
+void Runtime::run_scheduled_poll(const std::function<void()>& poll) {
+    if (is_shut_down()) return;
+    worker_busy();
+    const BusyDone done{busy_};
+    poll_then_run_queued(poll, true);
+}
+
+bool Runtime::polling_on_this_thread() const {
+    const detail::PollEndQueue* queue = detail::poll_end_queue_of_thread();
+    return queue && queue->runtime == this && detail::is_worker_of(*this);
+}
+
+void Runtime::run_after_current_poll(std::function<void()> work) {
+    detail::poll_end_queue_of_thread()->work.push_back(std::move(work));
+}
+
+void Runtime::poll_then_run_queued(const std::function<void()>& poll, bool on_strand) {
+    detail::PollEndQueue*& open = detail::poll_end_queue_of_thread();
+    // Inside another poll's queue (a strand's poll run in place from queued work), or off the
+    // workers: the work goes where it would without this poll.
+    if (open || !detail::is_worker_of(*this)) {
+        poll();
+        return;
+    }
+    detail::PollEndQueue queue{this, {}, 0};
+    open = &queue;
+    struct Close {
+        detail::PollEndQueue*& open;
+        ~Close() { open = nullptr; }
+    } close{open};
+    try {
+        poll();
+    } catch (...) {
+        // The handler's failure is logged by the thread's loop; what the poll queued still runs.
+        hand_over_poll_end_work(queue);
+        throw;
+    }
+    if (queue.work.empty()) return;
+    if (!on_strand) {
+        run_poll_end_work(queue);
+        return;
+    }
+    // A deferred handler goes to this thread's own queue and, with it, to the thread's next turn
+    // of the loop, without waking another thread.
+    boost::asio::defer(io_, [this, work = std::move(queue.work)]() mutable {
+        if (is_shut_down()) return;
+        worker_busy();
+        const BusyDone done{busy_};
+        // A handler of the loop's own: no poll's queue is open on the thread that runs it.
+        detail::PollEndQueue handed{this, std::move(work), 0};
+        detail::PollEndQueue*& thread_queue = detail::poll_end_queue_of_thread();
+        thread_queue = &handed;
+        const Close close{thread_queue};
+        run_poll_end_work(handed);
+    });
+}
+
+void Runtime::run_poll_end_work(detail::PollEndQueue& queue) {
+    std::size_t ran = 0;
+    while (queue.next < queue.work.size()) {
+        if (is_shut_down()) {
+            queue.work.clear();
+            queue.next = 0;
+            return;
+        }
+        // Work that keeps queueing more must not keep this thread from the workers' queue.
+        if (ran == kRunAfterPollBound) {
+            hand_over_poll_end_work(queue);
+            return;
+        }
+        auto work = std::move(queue.work[queue.next++]);
+        try {
+            work();
+        } catch (...) {
+            hand_over_poll_end_work(queue);
+            throw;
+        }
+        ++ran;
+    }
+    queue.work.clear();
+    queue.next = 0;
+}
+
+void Runtime::hand_over_poll_end_work(detail::PollEndQueue& queue) {
+    for (std::size_t i = queue.next; i < queue.work.size(); ++i)
+        post_work(std::move(queue.work[i]));
+    queue.work.clear();
+    queue.next = 0;
 }
 
 void Runtime::worker_busy() {
@@ -122,11 +229,13 @@ void Runtime::run_thread(std::string name) {
         }
         if (!retiring()) continue;
         retiring() = false;
+        if (!take_retirement()) continue;
         if (!park()) return;
     }
 }
 
 bool Runtime::worker_blocks() {
+    bool wake_parked = false;
     {
         std::lock_guard guard(pool_lock_);
         if (retire_due_ > 0) {
@@ -136,9 +245,13 @@ bool Runtime::worker_blocks() {
         if (parked_ > 0) {
             --parked_;
             ++taken_;
-            parked_wake_.notify_one();
-            return true;
+            wake_parked = true;
         }
+    }
+    // Woken after the lock is let go, so that the parked thread does not wait for it at once.
+    if (wake_parked) {
+        parked_wake_.notify_one();
+        return true;
     }
     try {
         start_thread();
@@ -155,7 +268,8 @@ void Runtime::worker_returns() {
         std::lock_guard guard(pool_lock_);
         ++retire_due_;
     }
-    boost::asio::post(io_, [this] { retiring() = take_retirement(); });
+    // This thread retires once its handler is done, so no other thread is woken for it.
+    retiring() = true;
 }
 
 bool Runtime::take_retirement() {

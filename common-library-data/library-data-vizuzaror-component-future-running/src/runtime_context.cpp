@@ -1,5 +1,6 @@
 #include "vizuzaror_future_running/runtime_context.hpp"
 
+#include "poll_end_queue.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 
 namespace vizuzaror_future_running {
@@ -28,17 +29,28 @@ RuntimeEnter::RuntimeEnter(Runtime& runtime)
 RuntimeEnter::~RuntimeEnter() { thread_state() = {saved_current_, saved_worker_}; }
 
 WorkerStepOut::WorkerStepOut()
-    : saved_current_(thread_state().current), saved_worker_(thread_state().worker) {
+    : saved_current_(thread_state().current),
+      saved_worker_(thread_state().worker),
+      saved_queue_(detail::poll_end_queue_of_thread()) {
+    // What the poll queued for this thread goes to the other workers: this one is about to block.
+    if (saved_queue_) saved_queue_->runtime->hand_over_poll_end_work(*saved_queue_);
+    detail::poll_end_queue_of_thread() = nullptr;
     if (saved_current_ && saved_worker_) replaced_ = saved_current_->worker_blocks();
     thread_state() = {};
 }
 
 WorkerStepOut::~WorkerStepOut() {
     thread_state() = {saved_current_, saved_worker_};
+    detail::poll_end_queue_of_thread() = saved_queue_;
     if (replaced_) saved_current_->worker_returns();
 }
 
 namespace detail {
+
+bool is_worker_of(const Runtime& runtime) {
+    const ThreadState& state = thread_state();
+    return state.worker && state.current == &runtime;
+}
 
 void become_worker(Runtime& runtime) { thread_state() = {&runtime, true}; }
 

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,16 +64,16 @@ class Runtime {
     // Runs one poll of a task that schedules itself elsewhere (on a strand of this io_context):
     // counted like the polls of spawned tasks, so that idle workers start on demand for it too.
     // Nothing runs once the runtime is shut down.
-    template <class F>
-    void run_scheduled_poll(F&& poll) {
-        if (is_shut_down()) return;
-        worker_busy();
-        struct Done {
-            std::atomic<std::size_t>& busy;
-            ~Done() { busy.fetch_sub(1, std::memory_order_acq_rel); }
-        } done{busy_};
-        std::forward<F>(poll)();
-    }
+    // On a worker of this runtime, what the poll queues to run after it
+    // (run_after_current_poll) runs on the same thread once the strand's handler is done.
+    void run_scheduled_poll(const std::function<void()>& poll);
+    // Whether the calling thread is a worker of this runtime in the middle of a task's or a
+    // strand's poll, that can take work to run after that poll.
+    bool polling_on_this_thread() const;
+    // Runs the work on this thread right after the poll in progress, before the thread takes
+    // other work and without waking another thread; only while polling_on_this_thread(). A poll
+    // that blocks steps out first (WorkerStepOut), which hands such work to the other workers.
+    void run_after_current_poll(std::function<void()> work);
     // This library's runtime that the calling thread runs in (as a worker, or blocking on a
     // future), if any.
     static Runtime* current();
@@ -114,7 +115,19 @@ class Runtime {
     Runtime(std::string tag, std::size_t worker_count, std::chrono::milliseconds parked_keep_alive);
     ~Runtime() = default;
 
+    // A task's poll: after the poll in progress when this thread can take it, else on the
+    // workers' queue.
     void post_task(std::shared_ptr<detail::TaskCellBase> task);
+    // Work on the workers' queue, counted like a task's poll.
+    void post_work(std::function<void()> work);
+    // Runs the poll and then, on this thread, the work it queued to run after it: in place, or
+    // (after a strand's poll, which must not hold the strand for it) as the thread's next handler.
+    void poll_then_run_queued(const std::function<void()>& poll, bool on_strand);
+    // Runs the queue's work, and what that work queues in turn, up to a bound; then the rest goes
+    // to the workers' queue.
+    void run_poll_end_work(detail::PollEndQueue& queue);
+    // Puts the queue's work not yet run on the workers' queue.
+    void hand_over_poll_end_work(detail::PollEndQueue& queue);
     // A worker takes a task: when no started worker is left idle, the next worker starts.
     void worker_busy();
     void start_thread();
@@ -123,10 +136,10 @@ class Runtime {
     // thread due to retire stays, a parked thread comes back, a new thread starts. False when
     // none could be started.
     bool worker_blocks();
-    // The worker is back: one working thread retires once its current handler is done, unless a
+    // The worker is back: this thread retires once its current handler is done, unless a
     // worker that blocks first keeps it.
     void worker_returns();
-    // Run by the retire token: whether the running thread retires (it is then counted as parked).
+    // Run by that thread after its handler: whether it retires (it is then counted as parked).
     bool take_retirement();
     // A retired thread waits to be taken as a replacement: true when taken, false when its
     // keep-alive passed first or the runtime shut down.

@@ -6,6 +6,10 @@ namespace vizuzaror_future_running {
 
 class Runtime;
 
+namespace detail {
+struct PollEndQueue;
+}  // namespace detail
+
 // Makes the calling thread run inside the runtime, without a worker's role, until destroyed;
 // then the thread's previous state comes back.
 class RuntimeEnter {
@@ -23,8 +27,9 @@ class RuntimeEnter {
 // The first step of blocking on a future. A worker of a runtime of this library hands its role
 // to a replacement thread, so that the runtime keeps its number of working threads while this
 // one blocks; a thread inside a runtime without a worker's role (one that is already blocking on
-// a future) steps outside. Destroying it restores the thread's state; a worker that is back makes
-// one working thread retire.
+// a future) steps outside. What the thread's poll queued to run after it (Runtime::
+// run_after_current_poll) goes to the other workers first. Destroying it restores the thread's
+// state; a worker that is back makes one working thread retire.
 class WorkerStepOut {
   public:
     WorkerStepOut();
@@ -35,6 +40,7 @@ class WorkerStepOut {
   private:
     Runtime* saved_current_;
     bool saved_worker_;
+    detail::PollEndQueue* saved_queue_;
     bool replaced_ = false;
 };
 

@@ -2,10 +2,10 @@
 // The connecting side of a hub client, one per started (identity, address) pair: a task that
 // keeps one connection to the hub, pausing one second after every attempt, whatever its outcome.
 // Each attempt builds its upgrade request in a job of its own (the address may wait for a hub of
-// this process to bind), connects, and runs the connection loops: the write loop drains the
-// launcher's queue and the read loop hands each packet to every registered handler as a task of
-// its own. Only packets delivered to this one client are accepted; anything else, like every
-// decoding failure, ends the connection.
+// this process to bind), connects, and runs the connection loops on the socket's strand: the
+// write loop drains the launcher's queue and the read loop hands each packet to every registered
+// handler as a task of its own. Only packets delivered to this one client are accepted; anything
+// else, like every decoding failure, ends the connection.
 
 #include <chrono>
 #include <memory>
@@ -125,9 +125,14 @@ struct ClientDataStream {
                          stream.m_client_info.debug_render(true),
                          stream.m_client_info.to_json_text());
         }
-        auto ended = co_await connect_stream_socket_client(
-            *socket, stream.m_queue, std::move(center),
-            HubConnectionSettings::from_settings().m_write_time_limit);
+        // The connection's task runs on the socket's strand, as a hub connection's does: a read's
+        // completion polls it in place and its writes start there, without a hand-over between
+        // threads.
+        auto connection = WebSocketStream::drive_on_strand(
+            *socket, vizuzaror_base::box_future(connect_stream_socket_client(
+                         *socket, stream.m_queue, std::move(center),
+                         HubConnectionSettings::from_settings().m_write_time_limit)));
+        auto ended = co_await std::move(connection);
         socket->close();
         if (!ended) VIZ_LOG_ERROR("{}", ended.error().detailed());
         if (info) {

@@ -1,5 +1,6 @@
 #include "strand_task_cell.hpp"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <exception>
 #include <string>
@@ -38,6 +39,11 @@ void StrandTaskCell::wake() noexcept {
             if (state_.compare_exchange_weak(state, kScheduled, std::memory_order_acq_rel)) {
                 if (strand_.running_in_this_thread()) {
                     run();
+                } else if (runtime_.polling_on_this_thread()) {
+                    // After the waking poll, on its thread: in place if the strand is free then.
+                    runtime_.run_after_current_poll([self = shared_from_this()] {
+                        boost::asio::dispatch(self->strand_, [self] { self->run(); });
+                    });
                 } else {
                     boost::asio::post(strand_, [self = shared_from_this()] { self->run(); });
                 }

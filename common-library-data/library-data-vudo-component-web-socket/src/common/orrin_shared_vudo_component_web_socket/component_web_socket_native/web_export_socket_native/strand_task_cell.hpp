@@ -1,9 +1,11 @@
 #pragma once
 // A task whose polls all run on one strand (of a hub socket loop). It is its own wake target, like
 // a spawned task, but its polls go to the strand instead of the pool: a wake from inside the strand
-// (an I/O completion of the connection that owns it) polls at once, in place; a wake from anywhere
-// else queues one poll on the strand, never polls on the waking thread. A wake during a poll makes
-// the poll run again before the strand goes on.
+// (an I/O completion of the connection that owns it) polls at once, in place; a wake from a task's
+// poll on a worker of the runtime polls on that thread once the waking poll is done (in place if
+// the strand is free then); a wake from anywhere else queues one poll on the strand. A wake never
+// polls inside the waking code. A wake during a poll makes the poll run again before the strand
+// goes on.
 
 #include <atomic>
 #include <cstdint>
