@@ -15,11 +15,12 @@ namespace {
 // Appends the text, which starts on a new line, with four spaces before every line that has
 // a character, empty lines included (a line feed counts as that line's character).
 void append_padded(std::string& out, std::string_view text) {
-    bool on_newline = true;
-    for (char c : text) {
-        if (on_newline) out += "    ";
-        out += c;
-        on_newline = c == '\n';
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        const std::size_t line = feed == std::string_view::npos ? text.size() : feed + 1;
+        out += "    ";
+        out.append(text.substr(0, line));
+        text.remove_prefix(line);
     }
 }
 
