@@ -37,6 +37,10 @@ TEST(BaseString0, DropWhite) {
                      {"a\u200Bb", "a\u200Bb"},
                      // A byte that is not UTF-8 is kept as it is.
                      {" \xFF  x", "\xFF x"},
+                     {"a\xFF\u3000\xC3", "a\xFF \xC3"},
+                     // Runs of kept characters between white space of either kind.
+                     {"ab\u2003\tcd\u00E9 \u00A0 e\u3000", "ab cd\u00E9 e"},
+                     {"\u2028x", "x"},
                  });
 }
 

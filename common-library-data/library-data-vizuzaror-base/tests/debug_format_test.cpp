@@ -107,6 +107,7 @@ TEST(DebugFormat, QuotedTexts) {
         {"", R"("")"},
         {"plain text", R"("plain text")"},
         {"a\"b\\c", R"("a\"b\\c")"},
+        {"x \"y\" z\n~ \x1f!", R"("x \"y\" z\n~ \u{1f}!")"},
         {"'", R"("'")"},
         {"\t\n\r", R"("\t\n\r")"},
         {std::string("\0", 1), R"("\0")"},

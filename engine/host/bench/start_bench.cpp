@@ -114,8 +114,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("VIRAV_", 0) != 0) env.push_back(*e);
+    // The fixtures write the call log only in the first run of a role, which finds the libraries
+    // the role called: the timed runs leave out that work, which no shipped plug-in does.
     const fs::path call_log = stage / "calls.txt";
-    env.push_back("VIRAV_FIXTURE_CALL_LOG=" + call_log.string());
+    std::vector<std::string> logging_env = env;
+    logging_env.push_back("VIRAV_FIXTURE_CALL_LOG=" + call_log.string());
 
     const Role roles[] = {{"verez-client", "WebClientVerezClient"},
                           {"warm-up", "WebClientWarmEngineLive"}};
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
                                                "--console-log=0",
                                                std::string("--process-category=") + role.category};
         fs::remove(call_log);
-        run(host, env);
+        run(host, logging_env);
         std::vector<std::string> bare = {(stage / "bare-host").string()};
         for (const auto& library : called_libraries(call_log, stage)) bare.push_back(library);
         run(bare, env);

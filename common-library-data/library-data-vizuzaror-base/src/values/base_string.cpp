@@ -141,24 +141,38 @@ std::string BaseString0Method::s_p_0_root_type(std::string_view text) {
 
 std::string BaseString0Method::s_p_0_drop_white(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     bool pending_space = false;
+    // The characters from `kept` up to `at` are not white space; they go out in one append when
+    // white space or the end follows them.
+    std::size_t kept = 0;
+    const auto keep_run = [&](std::size_t end) {
+        if (kept == end) return;
+        if (pending_space) out += ' ';
+        pending_space = false;
+        out.append(text, kept, end - kept);
+    };
     for (std::size_t at = 0; at < text.size();) {
-        char32_t cp = 0;
-        std::size_t len = detail::utf8_decode(text, at, cp);
-        if (len == 0) {
-            // Not UTF-8: keep the byte as it is.
-            len = 1;
-            cp = 0xFFFD;
-        }
-        if (is_unicode_white_space(cp)) {
-            pending_space = !out.empty();
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t len = 1;
+        bool white = false;
+        if (byte < 0x80) {
+            white = (byte >= 0x09 && byte <= 0x0D) || byte == 0x20;
         } else {
-            if (pending_space) out += ' ';
-            pending_space = false;
-            out.append(text, at, len);
+            char32_t cp = 0;
+            len = detail::utf8_decode(text, at, cp);
+            // A byte that is not UTF-8 is kept as it is.
+            if (len == 0) len = 1;
+            white = len > 1 && is_unicode_white_space(cp);
+        }
+        if (white) {
+            keep_run(at);
+            pending_space = !out.empty();
+            kept = at + len;
         }
         at += len;
     }
+    keep_run(text.size());
     return out;
 }
 

@@ -15,11 +15,12 @@ namespace {
 // Appends the text, which starts on a new line, with four spaces before every line that has
 // a character, empty lines included (a line feed counts as that line's character).
 void append_padded(std::string& out, std::string_view text) {
-    bool on_newline = true;
-    for (char c : text) {
-        if (on_newline) out += "    ";
-        out += c;
-        on_newline = c == '\n';
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        const std::size_t line = feed == std::string_view::npos ? text.size() : feed + 1;
+        out += "    ";
+        out.append(text.substr(0, line));
+        text.remove_prefix(line);
     }
 }
 
@@ -67,7 +68,18 @@ std::string float_text(F value) {
 
 std::string debug_quoted(std::string_view text) {
     std::string out = "\"";
+    out.reserve(text.size() + 2);
+    // Printable ASCII other than the quote and the back slash stands for itself: such a run is
+    // appended at once, without decoding or looking up its characters.
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
     for (std::size_t at = 0; at < text.size();) {
+        std::size_t run = at;
+        while (run < text.size() && plain(text[run])) ++run;
+        if (run > at) {
+            out.append(text, at, run - at);
+            at = run;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t len = detail::utf8_decode(text, at, c);
         if (len == 0) {

@@ -101,10 +101,14 @@ struct GlobalRefUnion {
     // process's table of registries, which is what makes the address acceptable to a hand-over.
     static GlobalRefUnion* hand_out(GlobalRefUnion made);
 
-    // Registry key of a type: its full type name, "-" and its type identifier in decimal.
+    // Registry key of a type: its full type name, "-" and its type identifier in decimal. Made
+    // once per type and library, as every registry call of the type asks for it; never freed, so
+    // that threads still running at exit can use it.
     template <class T>
-    static std::string type_key() {
-        return full_type_name<T>() + "-" + type_id<T>().decimal();
+    static const std::string& type_key() {
+        static const std::string* const key =
+            new std::string(full_type_name<T>() + "-" + type_id<T>().decimal());
+        return *key;
     }
 
     // This library's cell; the first registry use of a library makes it, pointing at a new

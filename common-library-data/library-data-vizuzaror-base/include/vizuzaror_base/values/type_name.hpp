@@ -30,9 +30,11 @@ struct TypeId128 {
 // ones, tell apart two C++ types that share one spelling.
 TypeId128 type_id_from_mangled(std::string_view mangled);
 
+// Hashed once per type and library: a registry lookup compares it with the stored element's.
 template <class T>
 TypeId128 type_id() {
-    return type_id_from_mangled(typeid(T).name());
+    static const TypeId128 id = type_id_from_mangled(typeid(T).name());
+    return id;
 }
 
 // Full type name in the design's spelling. A type gives its own through a static member
