@@ -25,12 +25,18 @@ function(virav_framework_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# virav_library_tests(<target> [LIBS ...]): one GoogleTest program from the folder's tests/*.cpp.
+# virav_library_tests(<target> [LEAVING] [LIBS ...]): one GoogleTest program from the folder's
+# tests/*.cpp. LEAVING: its tests leave threads running (runtimes, hubs), so the program ends
+# with _exit after them instead of destroying statics under those threads.
 function(virav_library_tests target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LEAVING" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   add_executable(${target}_tests ${sources})
-  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  set(main GTest::gtest_main)
+  if(ARG_LEAVING)
+    set(main virav_leaving_test_main)
+  endif()
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} ${main} GTest::gmock)
   gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VIRAV_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
