@@ -7,13 +7,17 @@
 # makes the generated files without compiling them.
 #
 # Generated sources compile at -g1 (line tables, no type descriptions: most of their debug
-# information would describe the same structs again) and in the Ninja pool virav_heavy, which
-# holds as many compiles as the machine has memory for at about 1.5 GB each, half the memory
-# kept for the rest of the build.
+# information would describe the same structs again) and in the Ninja pool virav_heavy.
+#
+# The pool holds the targets whose compiles reach about 1 to 2 GB (the generated code and what
+# includes the envelope or a module index, scripts/build-cost.sh lists them); a target with one
+# such file among many light ones stays out, or its light files would wait for the pool while
+# the machine idles. It runs one compile per 1.8 GB of the machine's memory after 4 GB kept for
+# the other jobs, which stay below 0.7 GB each.
 find_program(VIRAV_PROTOC protoc REQUIRED)
 
 cmake_host_system_information(RESULT virav_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR virav_heavy_jobs "${virav_memory_mb} / 3072")
+math(EXPR virav_heavy_jobs "(${virav_memory_mb} - 4096) / 1800")
 if(virav_heavy_jobs LESS 1)
   set(virav_heavy_jobs 1)
 endif()

@@ -110,3 +110,22 @@ struct vizuzaror_base::TypeNameOf<vudo_web_socket::CategoryClientCell<Launcher>>
                std::string(Launcher::kFullTypeName) + ">";
     }
 };
+
+namespace vudo_web_socket {
+
+// The roles that start a client are compiled once, in the library (role_client_<role>.cpp): a
+// start carries the role's whole packet processing, about forty CPU-seconds and more than a
+// gigabyte for every file that would instantiate it. `kind` is `extern` here and empty there.
+#define VUDO_WEB_SOCKET_ROLE_CLIENT(kind, Launcher)                            \
+    kind template vizuzaror_base::CrateResult<std::shared_ptr<const Launcher>> \
+    TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client();       \
+    kind template vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>      \
+    TraitWebSocketSenderReceiver<Launcher>::process_packet(                    \
+        DataStreamPacketClientSideOf<ProtoPacketData>, Launcher)
+
+VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherEngineLive);
+VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherRenderWebPage);
+VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherServiceManager);
+VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherUdpClient);
+
+}  // namespace vudo_web_socket
