@@ -40,7 +40,7 @@ if ((${#files[@]} == 0)); then
 fi
 
 if ((check)); then
-  mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -P 4 -I{} sh -c \
+  mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -I{} sh -c \
     '"$0" --dry-run -Werror "$1" >/dev/null 2>&1 || echo "$1"' "$format" {} | sort)
   if ((${#unformatted[@]})); then
     printf '%s\n' "${unformatted[@]}"

@@ -41,6 +41,16 @@ stage "format check" scripts/format.sh --check --all
 generator_built="build/default/common-library-data/library-data-vudo-component-google-proto/generator/vudo_google_proto_generator"
 generator="$(pwd)/build/tools/vudo_google_proto_generator"
 
+# seed_test_costs <tree>: a tree without test timings of its own gets those of
+# scripts/test-costs.txt, so that ctest starts the slow tests first.
+seed_test_costs() {
+  local costs="$1/Testing/Temporary/CTestCostData.txt"
+  if [[ ! -s "${costs}" ]]; then
+    mkdir -p "$(dirname "${costs}")"
+    awk '!/^#/ { print $1, 1, $2 }' scripts/test-costs.txt >"${costs}"
+  fi
+}
+
 prune() {
   if [[ "${VIRAV_TEST_PRUNE:-0}" == 1 ]]; then
     echo "== prune build/$1"
@@ -69,6 +79,7 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
     continue
   fi
   stage "${preset}: build" cmake --build --preset "${preset}"
+  seed_test_costs "build/${preset}"
   stage "${preset}: tests" ctest --preset "${preset}"
   if [[ "${preset}" == default ]]; then
     mkdir -p build/tools
