@@ -7,7 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, packetMessage } = require('./hub_peer');
+const { Peer, decodePacket, packetMessage } = require('./hub_peer');
 const { answerRender, renderOf, runClient } = require('./render_page');
 
 function filesBelow(dir) {
@@ -43,7 +43,23 @@ class LiveEngineClient {
   static async open(root, id) {
     const port = await enginePort(root);
     const client = new LiveEngineClient(port, await Peer.open(port, 1, id));
+    await client.untilEngineOnline();
     return client;
+  }
+
+  // The port file is written once the hub listens, which can be before the engine's own client
+  // has joined it, and the hub drops a request to a client type that nobody plays: asks the hub
+  // for its online list until the engine is on it.
+  async untilEngineOnline(ms = 30000) {
+    const deadline = Date.now() + ms;
+    for (let tries = 0; ; tries++) {
+      const context = `engine-online-${tries}`;
+      this.peer.send({ context, code: 2, dest: { remote: this.port } });
+      const { data } = await this.answerOf(context, ms);
+      if ((decodePacket(data, 2).online ?? []).some(([type]) => type === 0)) return;
+      if (Date.now() > deadline) throw new Error('the live engine did not join its hub');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
   }
 
   constructor(port, peer) {
