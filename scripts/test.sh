@@ -84,9 +84,9 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
   if [[ "${preset}" == default ]]; then
     mkdir -p build/tools
     cp "${generator_built}" "${generator}"
-    # Generated code must stay cheap per message as the schema grows. Its compiles run as the
-    # build's heavy pool does: one per 1.8 GB after 4 GB left to the rest.
-    heavy_jobs="$(awk '/MemTotal/ { n = int(($2 / 1024 - 4096) / 1800); print (n > 0 ? n : 1) }' /proc/meminfo)"
+    # Generated code must stay cheap per message as the schema grows. Its compiles run as many
+    # at once as the build's heavy pool (ViravProto.cmake).
+    heavy_jobs="$(sed -n 's/^VIRAV_HEAVY_JOBS:INTERNAL=//p' build/default/CMakeCache.txt)"
     stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}"
     # Lint: clang-tidy over the sources changed since the merge base with main, as many at once as
     # the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25

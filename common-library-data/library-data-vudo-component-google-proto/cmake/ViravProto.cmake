@@ -21,6 +21,8 @@ math(EXPR virav_heavy_jobs "(${virav_memory_mb} - 4096) / 1800")
 if(virav_heavy_jobs LESS 1)
   set(virav_heavy_jobs 1)
 endif()
+# scripts/test.sh runs the scale check's and lint's compiles as many at once.
+set(VIRAV_HEAVY_JOBS "${virav_heavy_jobs}" CACHE INTERNAL "Compiles of the heavy pool at once")
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS virav_heavy=${virav_heavy_jobs})
 
 function(virav_proto_library target)
