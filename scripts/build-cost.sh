@@ -57,7 +57,7 @@ echo "preset ${preset}, -j${jobs}: $(($(date +%s) - start)) s wall"
 awk -v root="${dir}/" '
   function group(o) {
     if (o !~ /\.o$/) return "links"
-    if (o ~ /\.msg\.cpp\.o$/) return "generated messages"
+    if (o ~ /\.msg\.cpp\.o$/ || o ~ /_messages\.dir\/Unity\//) return "generated messages"
     if (o ~ /\/plugin-[^\/]*\.dir\//) return "plug-ins"
     if (o ~ /_tests\.dir\// || o ~ /\/tests\//) return "tests"
     if (o ~ /^engine\// || o ~ /engine-host/) return "programs"

@@ -11,12 +11,20 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// A string_view initialiser that carries its length: from a bare literal the compiler counts the
+// characters in constant evaluation, which for the five long names of every type was a tenth of
+// the parse of a file that includes many messages.
+std::string view_literal(std::string_view s) {
+    return "{" + quoted(s) + ", " + std::to_string(s.size()) + "}";
+}
+
 std::string field_decl_type(const FieldInfo& f) {
     switch (f.label) {
         case Label::Required:
             return f.value_type;
         case Label::Optional:
-            return "std::optional<" + f.value_type + ">";
+            return (f.is_message ? "::vudo_google_proto::Optional<" : "std::optional<") +
+                   f.value_type + ">";
         case Label::Repeated:
             return "std::vector<" + f.value_type + ">";
         case Label::Member:
@@ -44,12 +52,12 @@ void emit_enum(Printer& p, const EnumInfo& e) {
 
 void emit_facts(Printer& p, std::string_view name, std::string_view module,
                 const std::string& source, int line) {
-    p << "    static constexpr std::string_view kStructName = " << quoted(name) << ";\n";
-    p << "    static constexpr std::string_view kModulePath = " << quoted(module) << ";\n";
-    p << "    static constexpr std::string_view kSourcePath = "
-      << quoted(source + ":" + std::to_string(line)) << ";\n";
-    p << "    static constexpr std::string_view kFullTypeName = "
-      << quoted(std::string(module) + "::" + std::string(name)) << ";\n";
+    p << "    static constexpr std::string_view kStructName" << view_literal(name) << ";\n";
+    p << "    static constexpr std::string_view kModulePath" << view_literal(module) << ";\n";
+    p << "    static constexpr std::string_view kSourcePath"
+      << view_literal(source + ":" + std::to_string(line)) << ";\n";
+    p << "    static constexpr std::string_view kFullTypeName"
+      << view_literal(std::string(module) + "::" + std::string(name)) << ";\n";
 }
 
 // Member-wise ordering, as a defaulted <=> gives it but declared here and defined in the source:
@@ -269,15 +277,15 @@ void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
     const int line = p.line();
     p << "struct " << m.cpp_name << " {\n";
     emit_facts(p, m.cpp_name, m.module_path, file.source_path, line);
-    p << "    static constexpr std::string_view kProtoName = " << quoted(m.d->full_name())
+    p << "    static constexpr std::string_view kProtoName" << view_literal(m.d->full_name())
       << ";\n\n";
     for (const auto& f : m.fields) {
         p << "    " << field_decl_type(f) << " " << f.cpp_name
           << (f.label == Label::Required ? initializer(f) : "{}") << ";\n";
     }
     for (const auto& o : m.oneofs) {
-        p << "    std::optional<" << o.variant_type << "> " << o.cpp_name << "{" << o.variant_type
-          << "{}};\n";
+        p << "    ::vudo_google_proto::Optional<" << o.variant_type << "> " << o.cpp_name
+          << "{std::in_place};\n";
     }
     if (!m.fields.empty() || !m.oneofs.empty()) p << "\n";
     for (const auto& f : m.fields) emit_accessors(p, f);
@@ -326,7 +334,7 @@ std::string emit_header(const FileModel& file) {
         p << "    static constexpr std::array<EnumEntry, " << e.d->value_count() << "> kEntries{{";
         for (int i = 0; i < e.d->value_count(); ++i) {
             p << (i ? ", " : "") << "{" << cpp_int32(e.d->value(i)->number()) << ", "
-              << quoted(e.d->value(i)->name()) << "}";
+              << view_literal(e.d->value(i)->name()) << "}";
         }
         p << "}};\n};\n\n";
     }

@@ -33,8 +33,8 @@ Launcher role_at(std::uint32_t port) {
     return TraitWebSocketSenderReceiver<Launcher>::once_create(std::move(info));
 }
 
-DataStreamPacketClientSideOf<ProtoPacketData> packet_of(std::optional<ToTargetEitherData> either,
-                                                        std::string context_id) {
+DataStreamPacketClientSideOf<ProtoPacketData> packet_of(
+    vudo_google_proto::Optional<ToTargetEitherData> either, std::string context_id) {
     auto envelope = std::make_shared<CommandDataToTarget>();
     envelope->to_target_either_data = std::move(either);
     DataStreamPacketClientSideOf<ProtoPacketData> packet;
@@ -54,7 +54,8 @@ ToTargetEitherData module_of(Inner inner) {
 }
 
 template <class Trait, class Launcher>
-CrateResult<void> process(const Launcher& role, std::optional<ToTargetEitherData> either,
+CrateResult<void> process(const Launcher& role,
+                          vudo_google_proto::Optional<ToTargetEitherData> either,
                           const std::string& context_id) {
     return park_on_future(Trait::process_packet(packet_of(std::move(either), context_id), role));
 }

@@ -105,7 +105,7 @@ Task<CrateResult<Taken>> offer_envelopes(WebSocketLauncherEngineLive role) {
     using Either = vudo_proto_socket_bridge::ToTargetEitherData;
     auto got = co_await answer_next(role, std::nullopt);
     if (!got) co_return got;
-    const auto packet = [&](std::optional<Either> either) {
+    const auto packet = [&](vudo_google_proto::Optional<Either> either) {
         auto envelope = std::make_shared<CommandDataToTarget>();
         envelope->to_target_either_data = std::move(either);
         DataStreamPacketClientSideOf<ProtoPacketData> made;

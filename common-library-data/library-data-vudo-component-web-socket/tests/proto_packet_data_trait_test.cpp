@@ -79,7 +79,7 @@ TEST(ProtoPacketDataTrait, EffectiveCode) {
 TEST(ProtoPacketDataTrait, SplitRefusesWhatCannotBeRouted) {
     struct Case {
         const char* name;
-        std::optional<
+        ::vudo_google_proto::Optional<
             ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination>
             destination;
         const char* fault;  // null: splits

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vudo_google_proto/indirect.hpp"
+#include "vudo_google_proto/optional.hpp"
 
 namespace vudo_google_proto {
 
@@ -74,7 +75,7 @@ bool search_msg(CarriedSearch& s, std::string_view name, const M& m, bool absent
     return hit;
 }
 template <class M>
-bool search_opt_msg(CarriedSearch& s, std::string_view name, const std::optional<M>& m) {
+bool search_opt_msg(CarriedSearch& s, std::string_view name, const Optional<M>& m) {
     return m && search_msg(s, name, *m);
 }
 template <class M>

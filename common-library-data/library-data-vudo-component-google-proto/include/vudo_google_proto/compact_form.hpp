@@ -15,6 +15,7 @@
 
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/kinds.hpp"
+#include "vudo_google_proto/optional.hpp"
 #include "vudo_google_proto/wire.hpp"
 
 namespace vudo_google_proto {
@@ -208,16 +209,16 @@ CompactStatus read_msg(CompactReader& r, M& m, std::uint32_t depth) {
     return Plain::compact_read(r, deref(m), depth - 1);
 }
 template <class M>
-std::size_t len_opt_msg(const std::optional<M>& m) {
+std::size_t len_opt_msg(const Optional<M>& m) {
     return 1 + (m ? len_msg(*m) : 0);
 }
 template <class M>
-void write_opt_msg(CompactWriter& w, const std::optional<M>& m) {
+void write_opt_msg(CompactWriter& w, const Optional<M>& m) {
     w.fixed<std::uint8_t>(m ? 1 : 0);
     if (m) write_msg(w, *m);
 }
 template <class M>
-CompactStatus read_opt_msg(CompactReader& r, std::optional<M>& m, std::uint32_t depth) {
+CompactStatus read_opt_msg(CompactReader& r, Optional<M>& m, std::uint32_t depth) {
     bool present = false;
     if (auto st = r.tag(present); !st) return st;
     if (!present) {

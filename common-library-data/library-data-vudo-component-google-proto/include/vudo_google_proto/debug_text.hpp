@@ -13,6 +13,7 @@
 
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/kinds.hpp"
+#include "vudo_google_proto/optional.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 
 namespace vudo_google_proto::debug_field {
@@ -59,7 +60,7 @@ std::string opt(const std::optional<typename K::Value>& v, bool pretty) {
     return v ? render_tuple("Some", one<K>(*v, pretty), pretty) : "None";
 }
 template <class M>
-std::string opt_msg(const std::optional<M>& v, bool pretty) {
+std::string opt_msg(const Optional<M>& v, bool pretty) {
     return v ? render_tuple("Some", msg(*v, pretty), pretty) : "None";
 }
 template <class K>

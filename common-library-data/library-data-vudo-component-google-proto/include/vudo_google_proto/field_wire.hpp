@@ -9,6 +9,7 @@
 
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/kinds.hpp"
+#include "vudo_google_proto/optional.hpp"
 #include "vudo_google_proto/wire.hpp"
 
 namespace vudo_google_proto::wire_field {
@@ -97,11 +98,11 @@ void write_msg(WireWriter& w, std::uint32_t tag, const M& m) {
     deref(m).encode_raw(w);
 }
 template <class M>
-std::size_t len_opt_msg(std::uint32_t tag, const std::optional<M>& m, LengthTape& t) {
+std::size_t len_opt_msg(std::uint32_t tag, const Optional<M>& m, LengthTape& t) {
     return m ? len_msg(tag, *m, t) : 0;
 }
 template <class M>
-void write_opt_msg(WireWriter& w, std::uint32_t tag, const std::optional<M>& m) {
+void write_opt_msg(WireWriter& w, std::uint32_t tag, const Optional<M>& m) {
     if (m) write_msg(w, tag, *m);
 }
 template <class M>
@@ -136,7 +137,7 @@ DecodeStatus merge_msg(M& held, WireType type, WireReader& r, std::uint32_t dept
     return {};
 }
 template <class M>
-DecodeStatus merge_opt_msg(std::optional<M>& m, WireType type, WireReader& r, std::uint32_t depth) {
+DecodeStatus merge_opt_msg(Optional<M>& m, WireType type, WireReader& r, std::uint32_t depth) {
     if (!m) m.emplace();
     return merge_msg(*m, type, r, depth);
 }
@@ -153,14 +154,14 @@ DecodeStatus merge_rep_msg(std::vector<M>& v, WireType type, WireReader& r, std:
 // alternative, or else into a fresh default that replaces the held value only once its body
 // decoded.
 template <std::size_t I, class K, class V>
-DecodeStatus merge_alt(std::optional<V>& o, WireType type, WireReader& r) {
+DecodeStatus merge_alt(Optional<V>& o, WireType type, WireReader& r) {
     std::variant_alternative_t<I, typename V::Variant> alt{};
     if (auto st = merge_one<K>(alt.value, type, r); !st) return st;
     o.emplace(std::in_place_index<I>, std::move(alt));
     return {};
 }
 template <std::size_t I, class V>
-DecodeStatus merge_alt_msg(std::optional<V>& o, WireType type, WireReader& r, std::uint32_t depth) {
+DecodeStatus merge_alt_msg(Optional<V>& o, WireType type, WireReader& r, std::uint32_t depth) {
     if (o && o->index() == I) return merge_msg(std::get<I>(*o).value, type, r, depth);
     std::variant_alternative_t<I, typename V::Variant> alt{};
     if (auto st = merge_msg(alt.value, type, r, depth); !st) return st;

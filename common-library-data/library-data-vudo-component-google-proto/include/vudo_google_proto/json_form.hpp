@@ -18,6 +18,7 @@
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"
 #include "vudo_google_proto/kinds.hpp"
+#include "vudo_google_proto/optional.hpp"
 
 namespace vudo_google_proto {
 
@@ -149,7 +150,7 @@ Json write_opt(const std::optional<typename K::Value>& v) {
     return v ? write_value<K>(*v) : Json(nullptr);
 }
 template <class M>
-Json write_opt_msg(const std::optional<M>& v) {
+Json write_opt_msg(const Optional<M>& v) {
     return v ? write_msg(*v) : Json(nullptr);
 }
 // {"Alternative": value}
@@ -188,7 +189,7 @@ JsonStatus read_opt(const Fields& f, std::size_t i, std::string_view key,
     return {};
 }
 template <class M>
-JsonStatus read_opt_msg(const Fields& f, std::size_t i, std::string_view key, std::optional<M>& m) {
+JsonStatus read_opt_msg(const Fields& f, std::size_t i, std::string_view key, Optional<M>& m) {
     const Json* j = f.at(i, key);
     if (!j || j->is_null()) {
         m.reset();

@@ -22,6 +22,7 @@
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"
 #include "vudo_google_proto/oneof.hpp"
+#include "vudo_google_proto/optional.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_google_proto/wire.hpp"
 

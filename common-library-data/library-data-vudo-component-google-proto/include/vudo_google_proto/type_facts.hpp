@@ -56,10 +56,14 @@ std::string_view enum_name(std::int32_t number) {
     return {};
 }
 
-// The stored number as the enum when declared, else the fallback.
+// The stored number as the enum when declared, else the fallback. Every generated enum
+// accessor calls it in its header, so it does not go through std::optional<E>.
 template <class E>
 E enum_or(std::int32_t number, E fallback) {
-    return enum_from_i32<E>(number).value_or(fallback);
+    for (const EnumEntry& e : EnumTraits<E>::kEntries) {
+        if (e.number == number) return static_cast<E>(number);
+    }
+    return fallback;
 }
 
 // All declared values in declaration order.

@@ -81,7 +81,7 @@ KeyAndName key_and_name(const contrast_value::PaletteContrastBeauty10Config& v) 
 
 // The value a child message's oneof holds; `empty` is the error when it holds none.
 template <class Variant>
-CrateResult<KeyAndName> held_value(const std::optional<Variant>& either,
+CrateResult<KeyAndName> held_value(const vudo_google_proto::Optional<Variant>& either,
                                    vizuzaror_base::CrateError empty) {
     if (!either) return std::unexpected(std::move(empty));
     return std::visit([](const auto& alternative) { return key_and_name(alternative.value); },

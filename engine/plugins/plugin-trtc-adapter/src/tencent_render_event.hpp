@@ -53,7 +53,7 @@ struct TencentEventStamp {
 
 // The value of alternative I of a request's oneof, chosen afresh.
 template <std::size_t I, class Either>
-auto& choose(std::optional<Either>& either) {
+auto& choose(vudo_google_proto::Optional<Either>& either) {
     either.emplace(std::in_place_index<I>);
     return std::get<I>(*either).value;
 }

@@ -41,7 +41,7 @@ constexpr std::int32_t kCategoryProtoFaceB = 2;
 // The failure text of a response that holds Failed, else none.
 template <class Response, class Either>
 std::optional<std::string> failure_of(const Response& response,
-                                      std::optional<Either> Response::*either) {
+                                      vudo_google_proto::Optional<Either> Response::*either) {
     const auto& held = response.*either;
     if (held && held->index() == 1) return std::get<1>(*held).value.debug_message;
     return std::nullopt;

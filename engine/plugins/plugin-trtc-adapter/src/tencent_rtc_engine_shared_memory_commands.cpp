@@ -80,7 +80,8 @@ struct Forwarded {
 // The shared flow of the three commands, N the hub's alternative (1 to 3 for 11 to 13);
 // `fill_success` converts the hub's Success into the command's (0 or a conversion code).
 template <std::size_t N, class Request, class Response, class Either, class FillSuccess>
-Forwarded<Response> forward_to_hub(const Request& request, std::optional<Either> Response::*either,
+Forwarded<Response> forward_to_hub(const Request& request,
+                                   vudo_google_proto::Optional<Either> Response::*either,
                                    FillSuccess fill_success) {
     CommandToSharedMemoryClientRequest hub_request;
     auto& command = std::get<N>(

@@ -970,8 +970,9 @@ using EncodeParameter = client::to_tencent_live_12_change_video_view_state::
 namespace screen19_request = screen19::to_tencent_live19_screen_capture_tencent_request;
 
 // Command 19 with that choice (none when empty): "" for Success, else the Failed text.
-std::string screen_capture(std::uint64_t engine, std::uint32_t index,
-                           std::optional<screen19_request::ScreenControlEitherData> choice) {
+std::string screen_capture(
+    std::uint64_t engine, std::uint32_t index,
+    vudo_google_proto::Optional<screen19_request::ScreenControlEitherData> choice) {
     Screen19 request;
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
@@ -988,7 +989,8 @@ TEST(TrtcAdapterScreen, ScreenSharingCallsCarryTheConvertedStreamAndEncoder) {
     const std::uint64_t engine = new_engine();
     const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
     using Choice = screen19_request::ScreenControlEitherData;
-    const auto start = [](std::int32_t stream, std::optional<EncodeParameter> parameter) {
+    const auto start = [](std::int32_t stream,
+                          vudo_google_proto::Optional<EncodeParameter> parameter) {
         screen19_request::TencentStartScreenCapture start;
         start.screen_video_stream_type = stream;
         start.screen_parameter = std::move(parameter);
@@ -1006,7 +1008,7 @@ TEST(TrtcAdapterScreen, ScreenSharingCallsCarryTheConvertedStreamAndEncoder) {
     kept.video_resolution_mode = 7;
     struct Case {
         std::uint32_t index;
-        std::optional<Choice> choice;
+        vudo_google_proto::Optional<Choice> choice;
         std::string failure;
         std::string call;  // the stand-in's line for the call, empty for none
     };
@@ -1043,8 +1045,9 @@ TEST(TrtcAdapterScreen, ScreenSharingCallsCarryTheConvertedStreamAndEncoder) {
 namespace source20 = screen20_request::select_get_source_either_data;
 
 // Command 20 with that choice (none when empty): its whole answer.
-Sent screen_sources(std::uint64_t engine, std::uint32_t index,
-                    std::optional<screen20_request::SelectGetSourceEitherData> choice) {
+Sent screen_sources(
+    std::uint64_t engine, std::uint32_t index,
+    vudo_google_proto::Optional<screen20_request::SelectGetSourceEitherData> choice) {
     Screen20 request;
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
@@ -1201,7 +1204,7 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
               "");
 
     struct Refused {
-        std::optional<screen20_request::SelectGetSourceEitherData> choice;
+        vudo_google_proto::Optional<screen20_request::SelectGetSourceEitherData> choice;
         std::string failure;
     };
     for (const Refused& c : std::vector<Refused>{
@@ -1228,7 +1231,8 @@ namespace mute14_choice =
 // A media command (12, 13 or 14) of instance `index` with that choice (none when empty).
 template <class Message, class Either>
 Request media_request(std::uint64_t engine, std::uint32_t index,
-                      std::optional<Either> Message::*member, std::optional<Either> choice) {
+                      vudo_google_proto::Optional<Either> Message::*member,
+                      vudo_google_proto::Optional<Either> choice) {
     Message message;
     message.engine_pointer_info.engine_pointer = engine;
     message.engine_pointer_info.instance_index = index;
@@ -1271,13 +1275,13 @@ TEST(TrtcAdapterMedia, VideoAndAudioCommandsCallTheCloudWithConvertedValues) {
     using V12 = video12::ToTencentLive12ChangeVideoViewStateRequest;
     using A13 = audio13::ToTencentLive13ChangeAudioStateRequest;
     using M14 = mute14::ToTencentLive14MutableVideoStreamRequest;
-    const auto video = [&](std::optional<V> choice, std::uint32_t at = 0) {
+    const auto video = [&](vudo_google_proto::Optional<V> choice, std::uint32_t at = 0) {
         return media_request(engine, at, &V12::change_video_view_either_data, std::move(choice));
     };
-    const auto audio = [&](std::optional<A> choice, std::uint32_t at = 0) {
+    const auto audio = [&](vudo_google_proto::Optional<A> choice, std::uint32_t at = 0) {
         return media_request(engine, at, &A13::change_audio_state_either_data, std::move(choice));
     };
-    const auto mute = [&](std::optional<M> choice, std::uint32_t at = 0) {
+    const auto mute = [&](vudo_google_proto::Optional<M> choice, std::uint32_t at = 0) {
         return media_request(engine, at, &M14::mute_control_either_data_14, std::move(choice));
     };
     ASSERT_EQ(index, 0u);
@@ -1401,8 +1405,9 @@ std::vector<std::string> device_list(std::uint64_t engine, std::uint32_t index, 
 
 // Command 22 for that kind and choice: the answer's text form ("alternative N" plus its
 // values), or "Failed: <text>".
-std::string device_operation(std::uint64_t engine, std::int32_t kind,
-                             std::optional<devices22_request::OperationEitherData> choice) {
+std::string device_operation(
+    std::uint64_t engine, std::int32_t kind,
+    vudo_google_proto::Optional<devices22_request::OperationEitherData> choice) {
     devices22::ToTencentLive22CurrentDeviceInfoTencentRequest request;
     request.engine_pointer_info.engine_pointer = engine;
     request.device_type_enum_field = kind;
@@ -1469,7 +1474,7 @@ TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
     const Choice mute(devices22_choice::GetDataCurrentDeviceMuteState{});
     struct Step {
         std::int32_t kind;
-        std::optional<Choice> choice;
+        vudo_google_proto::Optional<Choice> choice;
         std::string answer;
     };
     for (const Step& c : std::vector<Step>{
@@ -1501,7 +1506,7 @@ namespace effect23_choice = effect23_request::effect_playing_either_data;
 using EffectChoice = effect23_request::EffectPlayingEitherData;
 
 // Command 23 on instance 0 of `engine`: its result ("" when absent) or "Failed: <text>".
-std::string effect(std::uint64_t engine, std::optional<EffectChoice> choice) {
+std::string effect(std::uint64_t engine, vudo_google_proto::Optional<EffectChoice> choice) {
     effect23::ToTencentLive23EffectPlayingRequest request;
     request.engine_pointer_info.engine_pointer = engine;
     request.effect_playing_either_data = std::move(choice);
@@ -1556,7 +1561,7 @@ TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) 
     preload.music_info = music(9, song + ".missing");
     const std::string wrapped = std::to_string(std::numeric_limits<std::uint64_t>::max());
     struct Case {
-        std::optional<EffectChoice> choice;
+        vudo_google_proto::Optional<EffectChoice> choice;
         std::string answer;
         std::string call;  // a stand-in line that the call leaves, empty for none
     };
@@ -1649,7 +1654,7 @@ TEST(TrtcAdapterStreams, SmallStreamAndRemoteStreamTypeAreConverted) {
     stream28_request::SetRemoteTencentVideoStreamType small = remote;
     small.remote_stream_type = 1;
     struct Case {
-        std::optional<Choice> choice;
+        vudo_google_proto::Optional<Choice> choice;
         std::string failure;
         std::string call;
     };
@@ -1708,7 +1713,7 @@ TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailO
         return Choice(record30_choice::SpeakerDeviceTestStart30Data{start});
     };
     struct Case {
-        std::optional<Choice> choice;
+        vudo_google_proto::Optional<Choice> choice;
         std::string answer;  // "alternative N value" or "Failed: <text>"
         std::string call;
     };
@@ -1827,8 +1832,9 @@ TEST(TrtcAdapterMedia, VideoCommandsFromFourThreadsAllReachTheCloud) {
                                              V(video12_choice::SetDataLocalRenderParameter{}),
                                              V(video12_choice::StopDataAllRemoteView{})};
                 for (const V& choice : choices) {
-                    const Sent sent = send(media_request(
-                        engine, 0, &V12::change_video_view_either_data, std::optional<V>(choice)));
+                    const Sent sent =
+                        send(media_request(engine, 0, &V12::change_video_view_either_data,
+                                           vudo_google_proto::Optional<V>(choice)));
                     EXPECT_EQ(media_failure(sent.response()), "");
                 }
             }
@@ -1855,7 +1861,8 @@ using MarkChoice = mark29_request::WaterTencentConfigMarkEitherData;
 constexpr const char* kWatermarkChild = "trtc-adapter-watermark-child";
 
 // Command 29 on instance 0 of the engine: the Failed text, or "" for Success.
-std::string mark(std::uint64_t engine, std::optional<MarkChoice> choice, std::int32_t stream = 0) {
+std::string mark(std::uint64_t engine, vudo_google_proto::Optional<MarkChoice> choice,
+                 std::int32_t stream = 0) {
     mark29::ToTencentLive29WaterTencentMarkConfigRequest request;
     request.engine_pointer_info.engine_pointer = engine;
     request.tencent_video_water_stream_addition_or_remove_mark_type = stream;
@@ -1941,7 +1948,7 @@ void run_watermark_child() {
     ImageRequest no_image;
     no_image.create_image_either_data.reset();
     struct Case {
-        std::optional<MarkChoice> choice;
+        vudo_google_proto::Optional<MarkChoice> choice;
         std::vector<std::string> texts;  // in the Failed text, the first at its start
     };
     for (const Case& c : std::vector<Case>{

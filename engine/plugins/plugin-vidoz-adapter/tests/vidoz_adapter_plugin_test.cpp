@@ -139,7 +139,7 @@ Response send(Value value) {
 
 // "Success", the Failed text, or what else the response held.
 template <class Alt, class Message, class Either>
-std::string outcome(const Response& response, std::optional<Either> Message::*state) {
+std::string outcome(const Response& response, vudo_google_proto::Optional<Either> Message::*state) {
     const auto& answer = response.to_live_vidoz_response_either_data;
     if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
     const auto& held = std::get<Alt>(*answer).value.*state;
@@ -1075,8 +1075,9 @@ TEST(VidozAdapterVersion, Command42AnswersTheBuildNumberWithoutAnyEngine) {
     EXPECT_TRUE(vidoz::standin::call_log().empty());
 }
 
-Streams43 dual_mode(std::uint64_t engine, std::int32_t mode, std::optional<StreamConfig43> config,
-                    std::optional<ChannelInfo> ex = std::nullopt) {
+Streams43 dual_mode(std::uint64_t engine, std::int32_t mode,
+                    vudo_google_proto::Optional<StreamConfig43> config,
+                    vudo_google_proto::Optional<ChannelInfo> ex = std::nullopt) {
     Streams43 request;
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;
@@ -1087,8 +1088,9 @@ Streams43 dual_mode(std::uint64_t engine, std::int32_t mode, std::optional<Strea
     set.stream_mode_ex_info = std::move(ex);
     return request;
 }
-Streams43 dual_enable(std::uint64_t engine, bool enabled, std::optional<StreamConfig43> config,
-                      std::optional<ChannelInfo> ex = std::nullopt) {
+Streams43 dual_enable(std::uint64_t engine, bool enabled,
+                      vudo_google_proto::Optional<StreamConfig43> config,
+                      vudo_google_proto::Optional<ChannelInfo> ex = std::nullopt) {
     Streams43 request;
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;
@@ -1100,7 +1102,7 @@ Streams43 dual_enable(std::uint64_t engine, bool enabled, std::optional<StreamCo
     return request;
 }
 Streams43 remote_stream(std::uint64_t engine, std::uint32_t user, std::int32_t type,
-                        std::optional<ChannelInfo> ex = std::nullopt) {
+                        vudo_google_proto::Optional<ChannelInfo> ex = std::nullopt) {
     Streams43 request;
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;

@@ -50,7 +50,7 @@ Response send(Value value) {
 
 // "Success", "Success <result>" or the Failed text of the command's answer.
 template <class Alt, class Message, class Either>
-std::string outcome(const Response& response, std::optional<Either> Message::*state) {
+std::string outcome(const Response& response, vudo_google_proto::Optional<Either> Message::*state) {
     const auto& answer = response.to_live_vidoz_response_either_data;
     if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
     const auto& held = std::get<Alt>(*answer).value.*state;

@@ -2,6 +2,7 @@
 // Unwrapping an optional value into a result whose error names the caller's source position
 // and the value's type.
 
+#include <concepts>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -22,14 +23,21 @@ std::string option_empty_text(std::string_view option_type_name);
 CrateError option_empty_error(std::string_view option_type_name,
                               const std::source_location& caller);
 
+// Anything spelt as std::optional is (a value_type, has_value and *).
+template <class O>
+concept OptionalLike = requires(O& o) {
+    typename O::value_type;
+    { o.has_value() } -> std::convertible_to<bool>;
+    *o;
+};
+
 // The value when present; otherwise the two-text chain of option_empty_error. The caller's
 // position comes from the call site; callers pass only the value.
-template <class T>
-CrateResult<T> value_unwrap_position(
-    std::optional<T> value, std::source_location caller = std::source_location::current()) {
-    if (value) return std::move(*value);
-    return std::unexpected(
-        option_empty_error(TraitSourcePath<std::optional<T>>::struct_name(), caller));
+template <OptionalLike O>
+CrateResult<typename O::value_type> value_unwrap_position(
+    O value, std::source_location caller = std::source_location::current()) {
+    if (value.has_value()) return std::move(*value);
+    return std::unexpected(option_empty_error(TraitSourcePath<O>::struct_name(), caller));
 }
 
 }  // namespace vizuzaror_base
