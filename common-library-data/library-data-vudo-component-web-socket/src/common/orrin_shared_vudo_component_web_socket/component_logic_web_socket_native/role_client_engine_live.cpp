@@ -1,9 +1,9 @@
-// The live engine role's client start and packet processing, compiled once for every user.
+// The live engine role's client start, compiled once for every user.
 
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
 
 namespace vudo_web_socket {
 
-VUDO_WEB_SOCKET_ROLE_CLIENT(, WebSocketLauncherEngineLive);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(, WebSocketLauncherEngineLive);
 
 }  // namespace vudo_web_socket

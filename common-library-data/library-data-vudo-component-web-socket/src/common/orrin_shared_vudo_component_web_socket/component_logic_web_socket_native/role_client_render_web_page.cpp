@@ -1,9 +1,9 @@
-// The render page role's client start and packet processing, compiled once for every user.
+// The render page role's client start, compiled once for every user.
 
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
 
 namespace vudo_web_socket {
 
-VUDO_WEB_SOCKET_ROLE_CLIENT(, WebSocketLauncherRenderWebPage);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(, WebSocketLauncherRenderWebPage);
 
 }  // namespace vudo_web_socket

@@ -1,9 +1,9 @@
-// The downloader role's client start and packet processing, compiled once for every user.
+// The downloader role's client start, compiled once for every user.
 
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
 
 namespace vudo_web_socket {
 
-VUDO_WEB_SOCKET_ROLE_CLIENT(, WebSocketLauncherUdpClient);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(, WebSocketLauncherUdpClient);
 
 }  // namespace vudo_web_socket

@@ -1,0 +1,9 @@
+// The service manager role's packet processing, compiled once for every user.
+
+#include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
+
+namespace vudo_web_socket {
+
+VUDO_WEB_SOCKET_ROLE_PACKET(, WebSocketLauncherServiceManager);
+
+}  // namespace vudo_web_socket
