@@ -113,25 +113,17 @@ struct vizuzaror_base::TypeNameOf<vudo_web_socket::CategoryClientCell<Launcher>>
 
 namespace vudo_web_socket {
 
-// The roles that start a client are compiled once, in the library: a start carries the role's
-// whole packet processing, about forty CPU-seconds and more than a gigabyte for every file that
-// would instantiate it. The start (role_client_<role>.cpp) and the packet processing
-// (role_packet_<role>.cpp) compile apart: together they took 1.05 GB, apart 0.80 and 0.82 GB.
+// The roles' client starts are compiled once, in the library (role_client_<role>.cpp): a start
+// carries the role's client task, and every file that would instantiate it would take about 13
+// CPU-seconds and 0.8 GB more. Their packet processing is compiled apart (process_packet.hpp).
 // `kind` is `extern` here and empty there.
 #define VUDO_WEB_SOCKET_ROLE_CLIENT_START(kind, Launcher)                      \
     kind template vizuzaror_base::CrateResult<std::shared_ptr<const Launcher>> \
     TraitWebSocketSenderReceiver<Launcher>::once_cell_category_client()
-#define VUDO_WEB_SOCKET_ROLE_PACKET(kind, Launcher)                       \
-    kind template vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> \
-    TraitWebSocketSenderReceiver<Launcher>::process_packet(               \
-        DataStreamPacketClientSideOf<ProtoPacketData>, Launcher)
-#define VUDO_WEB_SOCKET_ROLE_CLIENT(kind, Launcher)    \
-    VUDO_WEB_SOCKET_ROLE_CLIENT_START(kind, Launcher); \
-    VUDO_WEB_SOCKET_ROLE_PACKET(kind, Launcher)
 
-VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherEngineLive);
-VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherRenderWebPage);
-VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherServiceManager);
-VUDO_WEB_SOCKET_ROLE_CLIENT(extern, WebSocketLauncherUdpClient);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(extern, WebSocketLauncherEngineLive);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(extern, WebSocketLauncherRenderWebPage);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(extern, WebSocketLauncherServiceManager);
+VUDO_WEB_SOCKET_ROLE_CLIENT_START(extern, WebSocketLauncherUdpClient);
 
 }  // namespace vudo_web_socket

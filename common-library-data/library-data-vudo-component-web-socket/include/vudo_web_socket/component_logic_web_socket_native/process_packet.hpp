@@ -113,4 +113,17 @@ TraitWebSocketSenderReceiver<Launcher>::process_packet(
     co_return co_await handed;
 }
 
+// The roles' packet processing is compiled once, in the library (role_packet_<role>.cpp): a
+// file that instantiated it took about 20 CPU-seconds and 0.8 GB more (a test that did, 1.2 GB).
+// `kind` is `extern` here and empty there.
+#define VUDO_WEB_SOCKET_ROLE_PACKET(kind, Launcher)                       \
+    kind template vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> \
+    TraitWebSocketSenderReceiver<Launcher>::process_packet(               \
+        DataStreamPacketClientSideOf<ProtoPacketData>, Launcher)
+
+VUDO_WEB_SOCKET_ROLE_PACKET(extern, WebSocketLauncherEngineLive);
+VUDO_WEB_SOCKET_ROLE_PACKET(extern, WebSocketLauncherRenderWebPage);
+VUDO_WEB_SOCKET_ROLE_PACKET(extern, WebSocketLauncherServiceManager);
+VUDO_WEB_SOCKET_ROLE_PACKET(extern, WebSocketLauncherUdpClient);
+
 }  // namespace vudo_web_socket
