@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1238,6 +1239,18 @@ int capture_threads() {
     return count;
 }
 
+// The capture threads once those already joined have left the list: the kernel lists a thread for
+// a moment after its join has returned (longer on a loaded machine).
+int capture_threads_once_reaped() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = capture_threads();
+    while (count != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = capture_threads();
+    }
+    return count;
+}
+
 TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped) {
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
@@ -1252,7 +1265,7 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
     EXPECT_EQ(capture(engine, 1, true), "Success");
     EXPECT_EQ(capture_threads(), 1) << "a second start starts nothing";
     EXPECT_EQ(capture(engine, 1, false), "Success");
-    EXPECT_EQ(capture_threads(), 0) << "the stop waited for its thread";
+    EXPECT_EQ(capture_threads_once_reaped(), 0);
     const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
     EXPECT_EQ(capture(engine, 1, false), "Success");
     EXPECT_EQ(capture(engine, 3, false), "Success");
@@ -1261,9 +1274,11 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
     EXPECT_EQ(capture(engine, -5, true), "Success");
     ASSERT_TRUE(vidoz::standin::wait_for_pushed_frames(1, 10000));
     EXPECT_EQ(capture(engine, 0, false), "Success");
-    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(capture_threads_once_reaped(), 0);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_GT(pushed, 1u);
+    EXPECT_LT(log.find("thread exit, track_id:1"), log.find("stopped, track_id:1"))
+        << "the stop waited for its thread";
 
     for (const auto& frame : vidoz::standin::pushed_frames()) {
         EXPECT_EQ(frame.track, 0u);
@@ -1394,7 +1409,7 @@ TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
     EXPECT_EQ(capture_threads(), 2);
     ASSERT_EQ(free_engine(engine), "Success");
     // Nothing of the engine's captures is left to push once the release has returned.
-    EXPECT_EQ(capture_threads(), 0);
+    EXPECT_EQ(capture_threads_once_reaped(), 0);
     const std::uint64_t pushed = vidoz::standin::pushed_frame_count();
     EXPECT_EQ(capture(engine, 1, false),
               fmt::format("engine or media_engine null, ptr:0x{:x}", engine));

@@ -2,8 +2,6 @@
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/error.hpp>
 #include <variant>
 
@@ -13,9 +11,11 @@
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
+#include "web_socket_client_handshake.hpp"
 #include "web_socket_frame_batch.hpp"
 #include "web_socket_read_inbox.hpp"
 #include "web_socket_stream_impl.hpp"
+#include "web_socket_upgrade_accept.hpp"
 
 namespace vudo_web_socket {
 
@@ -28,12 +28,6 @@ using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 
 namespace {
-
-struct Transferred {
-    Transferred(error_code e, std::size_t n) : error(e), bytes(n) {}
-    error_code error;
-    std::size_t bytes;
-};
 
 struct WriteOutcome {
     WriteOutcome(error_code e, bool t) : error(e), timed_out(t) {}
@@ -125,50 +119,6 @@ void read_next(std::shared_ptr<WebSocketStream::Impl> impl, Handler handler) {
                     });
 }
 
-Task<CrateResult<void>> handshake_steps(std::shared_ptr<WebSocketStream::Impl> impl,
-                                        ServerWebClosureOnce closure,
-                                        std::vector<std::string> allowed_origins) {
-    const Transferred read =
-        co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
-            http::async_read(s.ws.next_layer(), s.http_buffer, s.request, std::move(handler));
-        });
-    if (read.error)
-        co_return std::unexpected(
-            VIZ_ERR("upgrade request read error: " + system_error_text(read.error)));
-    std::optional<std::string> origin;
-    if (const auto found = impl->request.find(http::field::origin); found != impl->request.end())
-        origin = std::string(found->value());
-    if (!web_socket_origin_allowed(origin, allowed_origins)) {
-        const Transferred refused =
-            co_await on_stream_strand<Transferred>(impl, [](auto& s, auto handler) {
-                auto response = std::make_shared<http::response<http::string_body>>(
-                    http::status::forbidden, s.request.version());
-                response->set(http::field::content_type, "text/plain");
-                response->body() = "origin not allowed\n";
-                response->keep_alive(false);
-                response->prepare_payload();
-                http::async_write(s.ws.next_layer(), *response,
-                                  [response, handler = std::move(handler)](
-                                      error_code e, std::size_t n) mutable { handler(e, n); });
-            });
-        (void)refused;
-        co_return std::unexpected(VIZ_ERR("origin not allowed: " + *origin));
-    }
-    closure(std::string_view(impl->request.target().data(), impl->request.target().size()));
-    const error_code accepted =
-        co_await on_stream_strand<error_code>(impl, [](auto& s, auto handler) {
-            s.ws.read_message_max(kWebSocketMessageMax);
-            s.ws.binary(true);
-            s.ws.async_accept(s.request, [&s, handler = std::move(handler)](error_code e) mutable {
-                if (!e) s.ws.next_layer().read_through_inbox(kWebSocketMessageMax);
-                handler(e);
-            });
-        });
-    if (accepted)
-        co_return std::unexpected(VIZ_ERR("accept error: " + system_error_text(accepted)));
-    co_return CrateResult<void>{};
-}
-
 }  // namespace
 
 vizuzaror_future_running::Runtime& hub_runtime() {
@@ -216,12 +166,7 @@ Task<CrateResult<WebSocketStream>> WebSocketStream::client_connect(std::string h
     if (connected) co_return std::unexpected(VIZ_ERR(system_error_text(connected)));
     impl->peer = endpoint.address().to_string() + ":" + std::to_string(port);
     const std::string host_field = host + ":" + std::to_string(port);
-    const error_code handshake =
-        co_await on_stream_strand<error_code>(impl, [&host_field, &target](auto& s, auto handler) {
-            s.ws.read_message_max(kWebSocketMessageMax);
-            s.ws.binary(true);
-            s.ws.async_handshake(host_field, target, std::move(handler));
-        });
+    const error_code handshake = co_await client_handshake(impl, host_field, target);
     if (handshake) {
         WebSocketStream(impl).close();
         co_return std::unexpected(VIZ_ERR(system_error_text(handshake)));
@@ -233,7 +178,7 @@ Task<CrateResult<void>> WebSocketStream::server_handshake(ServerWebClosureOnce c
                                                           ServerHandshakeSettings settings) const {
     const auto impl = impl_;
     auto first = co_await vizuzaror_base::race(
-        handshake_steps(impl, std::move(closure), std::move(settings.m_allowed_origins)),
+        accept_upgrade(impl, std::move(closure), std::move(settings.m_allowed_origins)),
         vizuzaror_future_running::wait_timer(hub_runtime(), settings.m_time_limit));
     if (auto* done = std::get_if<0>(&first)) co_return std::move(*done);
     co_return std::unexpected(VIZ_ERR(
