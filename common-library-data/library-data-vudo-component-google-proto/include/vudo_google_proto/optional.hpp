@@ -135,12 +135,6 @@ class Optional {
         return m_has ? m_value : static_cast<T>(std::forward<U>(fallback));
     }
 
-    void swap(Optional& o) noexcept(std::is_nothrow_move_constructible_v<T>) {
-        Optional t(std::move(o));
-        o = std::move(*this);
-        *this = std::move(t);
-    }
-
     friend bool operator==(const Optional& a, const Optional& b) {
         return a.m_has == b.m_has && (!a.m_has || a.m_value == b.m_value);
     }
