@@ -60,7 +60,8 @@ std::expected<Runtime*, std::error_code> Runtime::build(
     } catch (const std::system_error& e) {
         return std::unexpected(e.code());
     }
-    runtime->started_.store(1, std::memory_order_release);
+    runtime->started_.store(1);
+    runtime->working_.store(1);
     return runtime;
 }
 
@@ -175,20 +176,48 @@ void Runtime::hand_over_poll_end_work(detail::PollEndQueue& queue) {
 }
 
 void Runtime::worker_busy() {
-    const std::size_t busy = busy_.fetch_add(1, std::memory_order_acq_rel) + 1;
-    std::size_t started = started_.load(std::memory_order_acquire);
-    while (busy >= started && started < worker_count_) {
-        if (!started_.compare_exchange_weak(started, started + 1, std::memory_order_acq_rel))
-            continue;
-        try {
-            start_thread();
-        } catch (const std::system_error& e) {
-            started_.fetch_sub(1, std::memory_order_acq_rel);
-            detail::log_runtime_error(__FILE__, __LINE__,
-                                      std::string("worker thread not started: ") + e.what());
-        }
-        return;
+    const std::size_t busy = busy_.fetch_add(1) + 1;
+    if (busy < working_.load()) return;
+    // Nothing to add: every worker started and no place is left.
+    if (left_.load() == 0 && started_.load() >= worker_count_) return;
+    bool wake_parked = false;
+    {
+        std::lock_guard guard(pool_lock_);
+        wake_parked = add_working_thread();
     }
+    if (wake_parked) parked_wake_.notify_one();
+}
+
+bool Runtime::add_working_thread() {
+    if (busy_.load() < working_.load()) return false;
+    if (left_.load() > 0) return fill_left_place();
+    const std::size_t started = started_.load();
+    if (started >= worker_count_) return false;
+    if (!try_start_thread("worker thread not started: ")) return false;
+    started_.store(started + 1);
+    working_.fetch_add(1);
+    return false;
+}
+
+bool Runtime::fill_left_place() {
+    bool wake_parked = false;
+    if (retire_due_ > 0) {
+        // Still counted as working: it simply stays.
+        --retire_due_;
+        left_.fetch_sub(1);
+        return false;
+    }
+    if (parked_ > 0) {
+        --parked_;
+        ++taken_;
+        wake_parked = true;
+    } else if (!try_start_thread("replacement thread not started: ")) {
+        // The place stays left; the next worker that takes a task tries again.
+        return false;
+    }
+    left_.fetch_sub(1);
+    working_.fetch_add(1);
+    return wake_parked;
 }
 
 void Runtime::shutdown() {
@@ -214,6 +243,16 @@ void Runtime::start_thread() {
     thread.detach();
 }
 
+bool Runtime::try_start_thread(const char* failure) {
+    try {
+        start_thread();
+        return true;
+    } catch (const std::system_error& e) {
+        detail::log_runtime_error(__FILE__, __LINE__, failure + std::string(e.what()));
+        return false;
+    }
+}
+
 void Runtime::run_thread(std::string name) {
     vizuzaror_base::ensure_alternate_signal_stack();
     detail::keep_current_thread_name(std::move(name));
@@ -234,41 +273,32 @@ void Runtime::run_thread(std::string name) {
     }
 }
 
-bool Runtime::worker_blocks() {
+void Runtime::worker_blocks() {
+    // Off the pool first, then the check for an idle thread: a worker that takes a task at the
+    // same time counts itself busy before it looks at the pool, so one of the two sees the other.
+    busy_.fetch_sub(1);
+    working_.fetch_sub(1);
     bool wake_parked = false;
     {
         std::lock_guard guard(pool_lock_);
-        if (retire_due_ > 0) {
-            --retire_due_;
-            return true;
-        }
-        if (parked_ > 0) {
-            --parked_;
-            ++taken_;
-            wake_parked = true;
-        }
+        left_.fetch_add(1);
+        wake_parked = add_working_thread();
     }
     // Woken after the lock is let go, so that the parked thread does not wait for it at once.
-    if (wake_parked) {
-        parked_wake_.notify_one();
-        return true;
-    }
-    try {
-        start_thread();
-        return true;
-    } catch (const std::system_error& e) {
-        detail::log_runtime_error(__FILE__, __LINE__,
-                                  std::string("replacement thread not started: ") + e.what());
-        return false;
-    }
+    if (wake_parked) parked_wake_.notify_one();
 }
 
 void Runtime::worker_returns() {
-    {
-        std::lock_guard guard(pool_lock_);
-        ++retire_due_;
+    std::lock_guard guard(pool_lock_);
+    // Its handler goes on, counted busy until it ends, and the thread counts as working.
+    busy_.fetch_add(1);
+    working_.fetch_add(1);
+    if (left_.load() > 0) {
+        left_.fetch_sub(1);
+        return;
     }
-    // This thread retires once its handler is done, so no other thread is woken for it.
+    // Its place was filled: it retires once its handler is done, so no other thread is woken.
+    ++retire_due_;
     retiring() = true;
 }
 
@@ -278,6 +308,7 @@ bool Runtime::take_retirement() {
     if (retire_due_ == 0) return false;
     --retire_due_;
     ++parked_;
+    working_.fetch_sub(1);
     return true;
 }
 

@@ -35,14 +35,17 @@ WorkerStepOut::WorkerStepOut()
     // What the poll queued for this thread goes to the other workers: this one is about to block.
     if (saved_queue_) saved_queue_->runtime->hand_over_poll_end_work(*saved_queue_);
     detail::poll_end_queue_of_thread() = nullptr;
-    if (saved_current_ && saved_worker_) replaced_ = saved_current_->worker_blocks();
+    if (saved_current_ && saved_worker_) {
+        saved_current_->worker_blocks();
+        stepped_out_ = true;
+    }
     thread_state() = {};
 }
 
 WorkerStepOut::~WorkerStepOut() {
     thread_state() = {saved_current_, saved_worker_};
     detail::poll_end_queue_of_thread() = saved_queue_;
-    if (replaced_) saved_current_->worker_returns();
+    if (stepped_out_) saved_current_->worker_returns();
 }
 
 namespace detail {

@@ -1,6 +1,6 @@
-// Workers that block hand their place to retired threads kept parked, so blocking again starts no
-// thread; parked threads end after their keep-alive or at shutdown. Threads are counted by their
-// system names in /proc/self/task.
+// Workers that block leave their place to an idle worker, or else to retired threads kept parked,
+// so blocking again starts no thread; parked threads end after their keep-alive or at shutdown.
+// Threads are counted by their system names in /proc/self/task.
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ bool block_at_once(Runtime& rt, int count) {
     return all && *all && released.has_value();
 }
 
-TEST(ParkedThreads, BlockingWorkersReuseParkedThreadsAndStartNoNewOnes) {
+TEST(ParkedThreads, WorkersBlockedAtOnceKeepThePoolServingWithBoundedThreads) {
     // A keep-alive far beyond the test, so that no parked thread ends during it.
     auto built = Runtime::build("ru", 3, 1h);
     ASSERT_TRUE(built.has_value());
@@ -92,20 +92,41 @@ TEST(ParkedThreads, BlockingWorkersReuseParkedThreadsAndStartNoNewOnes) {
     std::size_t most_blocked = 0;
     for (const int blocked : {1, 1, 1, 4, 4, 2, 4, 1, 5, 5}) {
         SCOPED_TRACE("blocked at once: " + std::to_string(blocked));
+        // More workers blocked than the pool has: the releaser still gets a thread.
         ASSERT_TRUE(block_at_once(rt, blocked));
         most_blocked = std::max(most_blocked, static_cast<std::size_t>(blocked));
-        // One thread per worker blocked at once, started the first time that many blocked; every
-        // one of them is parked once the workers are back.
-        ASSERT_TRUE(wait_until([&] { return rt.parked_threads() == most_blocked; }))
-            << rt.parked_threads();
+        // At most one thread per worker blocked at once beyond the workers, kept parked for
+        // the next rounds.
         const std::vector<std::string> names = runtime_threads("ru");
-        const std::size_t expected = rt.started_workers() + most_blocked;
-        EXPECT_EQ(names.size(), expected);
+        EXPECT_LE(names.size(), rt.started_workers() + most_blocked);
         // Names count up in start order without gaps: none is reused or skipped.
         std::set<std::string> want;
-        for (std::size_t n = 0; n < expected; ++n) want.insert("run-ru-time-" + std::to_string(n));
+        for (std::size_t n = 0; n < names.size(); ++n)
+            want.insert("run-ru-time-" + std::to_string(n));
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), want);
     }
+}
+
+// Blocks its worker on a future that is ready at once.
+Task<CrateResult<int>> block_briefly() {
+    co_return ConstRunTimeNative::block_on_future(
+        box_future([]() -> Task<CrateResult<int>> { co_return 1; }()));
+}
+
+TEST(ParkedThreads, AWorkerThatBlocksBesideAnIdleOneStartsAndWakesNoThread) {
+    auto built = Runtime::build("bi", 3, 1h);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    const EndsWithTheTest ends{rt};
+    // The first task starts the second worker, which is idle while the first one blocks (a third
+    // starts only if a task comes while both are busy).
+    for (int round = 0; round < 100; ++round) {
+        const auto r = ConstRunTimeNative::block_on_future(box_future(rt.spawn(block_briefly())));
+        ASSERT_EQ(r, 1);
+    }
+    // Every thread is one of the workers: none took a blocked worker's place or parked after.
+    EXPECT_EQ(rt.parked_threads(), 0u);
+    EXPECT_EQ(runtime_threads("bi").size(), rt.started_workers());
 }
 
 Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }

@@ -166,6 +166,11 @@ Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
     co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
 }
 
+// Blocks on a task spawned on the runtime that blocks in turn.
+Task<CrateResult<std::vector<std::string>>> names_while_blocked_on(Runtime& rt) {
+    co_return ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
+}
+
 std::size_t count_named(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
 }
@@ -201,12 +206,20 @@ TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
     EXPECT_EQ(count_named(names, "run-nm-time-0"), 1u);
     EXPECT_EQ(count_named(names, "run-nm-time-1"), 0u);
 
+    // A worker that blocks while the other is idle: the idle one serves, no thread starts.
     const auto while_blocked =
         ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
     ASSERT_TRUE(while_blocked.has_value());
     EXPECT_EQ(count_named(*while_blocked, "run-nm-time-1"), 1u);
-    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-2"), 1u);
-    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-3"), 0u);
+    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-2"), 0u);
+
+    // The idle worker takes a task while the other blocks, which leaves none idle: a replacement
+    // takes the blocked worker's place, named next in start order.
+    const auto both_blocked =
+        ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked_on(rt))));
+    ASSERT_TRUE(both_blocked.has_value());
+    EXPECT_EQ(count_named(*both_blocked, "run-nm-time-2"), 1u);
+    EXPECT_EQ(count_named(*both_blocked, "run-nm-time-3"), 0u);
 
     const auto worker = ConstRunTimeNative::block_on_future(
         box_future(rt.spawn([]() -> Task<CrateResult<std::string>> {

@@ -4,10 +4,12 @@
 // with a task, the next one starts, so an idle worker is there for timers, sockets and new tasks
 // until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets)
 // of this library complete on the same workers and wake whichever task awaits them, on whatever
-// runtime. A worker that blocks on a future hands its place to a replacement thread, so the pool
-// keeps working; threads that retire when a blocked worker is back stay parked for a while and
-// are the next replacements, so blocking again starts no thread. Runtimes are never destroyed:
-// their threads run until the process ends.
+// runtime. A worker that blocks on a future leaves its place to the pool: an idle worker, if one
+// is left, serves meanwhile, and a replacement thread takes the place only when the pool would
+// otherwise have no idle worker, so the pool keeps its capacity without waking a thread per
+// blocking call. Threads that retire when a blocked worker is back to a filled place stay parked
+// for a while and are the next replacements, so blocking again starts no thread. Runtimes are
+// never destroyed: their threads run until the process ends.
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
@@ -128,16 +130,25 @@ class Runtime {
     void run_poll_end_work(detail::PollEndQueue& queue);
     // Puts the queue's work not yet run on the workers' queue.
     void hand_over_poll_end_work(detail::PollEndQueue& queue);
-    // A worker takes a task: when no started worker is left idle, the next worker starts.
+    // A worker takes a task: when no working thread is left idle, a place left by a blocked
+    // worker is filled, or else the next worker starts.
     void worker_busy();
+    // Under the pool's lock, when no working thread is idle: fills a left place or starts the next
+    // worker, if either is left.
+    // True when a parked thread is to be woken once the lock is let go.
+    bool add_working_thread();
+    // Under the pool's lock: a thread takes a left place, in this order of preference: a thread
+    // due to retire stays, a parked thread comes back, a new thread starts.
+    bool fill_left_place();
     void start_thread();
+    // start_thread, or false with the failure logged after the text.
+    bool try_start_thread(const char* failure);
     void run_thread(std::string name);
-    // A worker is about to block: a replacement takes its place, in this order of preference: a
-    // thread due to retire stays, a parked thread comes back, a new thread starts. False when
-    // none could be started.
-    bool worker_blocks();
-    // The worker is back: this thread retires once its current handler is done, unless a
-    // worker that blocks first keeps it.
+    // A worker is about to block: it leaves its place, which is filled at once only when no
+    // working thread is left idle.
+    void worker_blocks();
+    // The worker is back: it takes a place still left, or else retires once its current handler
+    // is done, unless a worker that blocks first keeps it.
     void worker_returns();
     // Run by that thread after its handler: whether it retires (it is then counted as parked).
     bool take_retirement();
@@ -150,13 +161,18 @@ class Runtime {
     ThreadNameHook names_;
     std::size_t worker_count_;
     std::atomic<std::size_t> started_{0};
+    // Threads that run the io_context (workers and the threads in the places of blocked ones),
+    // and those of them busy with a handler.
+    std::atomic<std::size_t> working_{0};
     std::atomic<std::size_t> busy_{0};
     std::atomic<bool> stopped_{false};
 
-    // The hand-over of retiring and parked threads, all under one lock so that a thread is
-    // always either working, due to retire, parked or taken.
+    // The hand-over of places, retiring and parked threads, all under one lock so that a thread
+    // is always either working, blocked, due to retire, parked or taken. `left_` (the places of
+    // blocked workers that no thread fills) is also read without the lock.
     std::chrono::milliseconds parked_keep_alive_;
     mutable std::mutex pool_lock_;
+    std::atomic<std::size_t> left_{0};
     std::condition_variable parked_wake_;
     std::size_t retire_due_ = 0;
     std::size_t parked_ = 0;

@@ -24,12 +24,13 @@ class RuntimeEnter {
     bool saved_worker_;
 };
 
-// The first step of blocking on a future. A worker of a runtime of this library hands its role
-// to a replacement thread, so that the runtime keeps its number of working threads while this
-// one blocks; a thread inside a runtime without a worker's role (one that is already blocking on
-// a future) steps outside. What the thread's poll queued to run after it (Runtime::
-// run_after_current_poll) goes to the other workers first. Destroying it restores the thread's
-// state; a worker that is back makes one working thread retire.
+// The first step of blocking on a future. A worker of a runtime of this library leaves its place
+// in the pool, which a replacement thread fills when no other worker is idle, so that the runtime
+// keeps its capacity while this one blocks; a thread inside a runtime without a worker's role
+// (one that is already blocking on a future) steps outside. What the thread's poll queued to run
+// after it (Runtime::run_after_current_poll) goes to the other workers first. Destroying it
+// restores the thread's state; a worker that is back takes its place again if it is still free,
+// or else retires.
 class WorkerStepOut {
   public:
     WorkerStepOut();
@@ -41,7 +42,7 @@ class WorkerStepOut {
     Runtime* saved_current_;
     bool saved_worker_;
     detail::PollEndQueue* saved_queue_;
-    bool replaced_ = false;
+    bool stepped_out_ = false;
 };
 
 namespace detail {
