@@ -92,25 +92,33 @@ class LengthTape {
 };
 
 // Writes wire data through a pointer into a buffer that the caller sized with the exact encoded
-// length; nested lengths come from the tape that measuring the message filled.
+// length; nested lengths come from the tape that measuring the message filled. Each write works
+// on a local copy of the position: a byte store may alias the writer itself, so writing through
+// the member would store and reload the position after every byte.
 class WireWriter {
   public:
     WireWriter(std::uint8_t* out, const std::size_t* lengths) : p_(out), lengths_(lengths) {}
     void varint(std::uint64_t v) {
+        std::uint8_t* p = p_;
         while (v >= 0x80) {
-            *p_++ = static_cast<std::uint8_t>(v | 0x80);
+            *p++ = static_cast<std::uint8_t>(v | 0x80);
             v >>= 7;
         }
-        *p_++ = static_cast<std::uint8_t>(v);
+        *p++ = static_cast<std::uint8_t>(v);
+        p_ = p;
     }
     void key(std::uint32_t tag, WireType type) {
         varint((static_cast<std::uint64_t>(tag) << 3) | static_cast<std::uint8_t>(type));
     }
     void fixed32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) *p_++ = static_cast<std::uint8_t>(v >> (8 * i));
+        std::uint8_t* p = p_;
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        p_ = p + 4;
     }
     void fixed64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) *p_++ = static_cast<std::uint8_t>(v >> (8 * i));
+        std::uint8_t* p = p_;
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        p_ = p + 8;
     }
     void bytes(const void* data, std::size_t size) {
         if (size != 0) std::memcpy(p_, data, size);
