@@ -20,8 +20,7 @@ std::string suffix(const FieldInfo& f) {
 }
 
 std::string call(const FieldInfo& f, const std::string& op, const std::string& args) {
-    return "cf::" + op + "_" + suffix(f) + (f.is_message ? "" : "<" + f.kind + ">") + "(" + args +
-           ")";
+    return "cf::" + op + "_" + suffix(f) + "(" + args + ")";
 }
 
 std::string min_len(const FieldInfo& f) {

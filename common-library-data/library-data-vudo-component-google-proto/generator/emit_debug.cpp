@@ -27,7 +27,10 @@ std::string render(const FieldInfo& f, const std::string& value) {
     if (f.is_message)
         return "df::" + (fn == "one" ? std::string("msg") : fn + "_msg") + "(" + value +
                ", pretty)";
-    return "df::" + fn + "<" + f.kind + ">(" + value + ", pretty)";
+    if (!f.enum_type.empty())
+        return "df::enum_" + fn + "(" + value + ", ::vudo_google_proto::EnumTraits<" + f.enum_type +
+               ">::kEntries, pretty)";
+    return "df::" + fn + "(" + value + ", pretty)";
 }
 
 }  // namespace
@@ -40,26 +43,24 @@ void emit_debug_declarations(Printer& p, const MessageInfo&) {
 void emit_debug_definitions(Printer& p, const MessageInfo& m) {
     p << "std::string " << m.cpp_name << "::debug_render(bool pretty) const {\n";
     p << "    namespace df = ::vudo_google_proto::debug_field;\n";
-    p << "    std::vector<std::pair<std::string_view, std::string>> fields;\n";
+    p << "    df::StructText text(kStructName, pretty);\n";
     for (const auto& f : m.fields) {
-        p << "    fields.emplace_back(" << quoted(f.name) << ", " << render(f, f.cpp_name)
-          << ");\n";
+        p << "    text.add(" << quoted(f.name) << ", " << render(f, f.cpp_name) << ");\n";
     }
     for (const auto& o : m.oneofs) {
-        p << "    if (!" << o.cpp_name << ") {\n        fields.emplace_back(" << quoted(o.name)
+        p << "    if (!" << o.cpp_name << ") {\n        text.add(" << quoted(o.name)
           << ", \"None\");\n";
         p << "    } else {\n        switch (" << o.cpp_name << "->index()) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             const std::string value =
                 "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
-            p << "            case " << i << ": fields.emplace_back(" << quoted(o.name)
-              << ", df::alternative(" << quoted(f.alt_name) << ", " << render(f, value)
-              << ", pretty)); break;\n";
+            p << "            case " << i << ": text.add(" << quoted(o.name) << ", df::alternative("
+              << quoted(f.alt_name) << ", " << render(f, value) << ", pretty)); break;\n";
         }
         p << "            default: break;\n        }\n    }\n";
     }
-    p << "    return df::render_struct(kStructName, fields, pretty);\n}\n\n";
+    p << "    return text.finish();\n}\n\n";
 }
 
 }  // namespace vudo_google_proto_generator

@@ -10,25 +10,20 @@ namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-std::string write_expr(const FieldInfo& f, const std::string& value) {
-    switch (f.label) {
-        case Label::Optional:
-            return f.is_message ? "jf::write_opt_msg(" + value + ")"
-                                : "jf::write_opt<" + f.kind + ">(" + value + ")";
-        case Label::Repeated:
-            return f.is_message ? "jf::write_rep_msg(" + value + ")"
-                                : "jf::write_rep<" + f.kind + ">(" + value + ")";
-        default:
-            return f.is_message ? "jf::write_msg(" + value + ")"
-                                : "jf::write_value<" + f.kind + ">(" + value + ")";
-    }
+// Writes `value` into the JSON value `slot`.
+std::string write_call(const FieldInfo& f, const std::string& slot, const std::string& value) {
+    const std::string fn = f.label == Label::Optional   ? "write_opt"
+                           : f.label == Label::Repeated ? "write_rep"
+                           : f.is_message               ? "write"
+                                                        : "write_value";
+    return "jf::" + fn + (f.is_message ? "_msg(" : "(") + slot + ", " + value + ")";
 }
 
 std::string read_fn(const FieldInfo& f) {
     std::string fn = f.label == Label::Optional   ? "read_opt"
                      : f.label == Label::Repeated ? "read_rep"
                                                   : "read_req";
-    return f.is_message ? "jf::" + fn + "_msg" : "jf::" + fn + "<" + f.kind + ">";
+    return f.is_message ? "jf::" + fn + "_msg" : "jf::" + fn;
 }
 
 }  // namespace
@@ -45,20 +40,23 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     const std::string& T = m.cpp_name;
     p << "void " << T << "::json_write(::vudo_google_proto::Json& out) const {\n";
     p << "    namespace jf = ::vudo_google_proto::json_field;\n";
-    p << "    out = ::vudo_google_proto::Json::object();\n";
+    p << "    jf::start_object(out);\n";
     for (const auto& f : m.fields) {
-        p << "    out[" << quoted(f.json_name) << "] = " << write_expr(f, f.cpp_name) << ";\n";
+        p << "    " << write_call(f, "jf::slot(out, " + quoted(f.json_name) + ")", f.cpp_name)
+          << ";\n";
     }
     for (const auto& o : m.oneofs) {
-        p << "    if (!" << o.cpp_name << ") {\n        out[" << quoted(o.json_name)
-          << "] = nullptr;\n    } else {\n";
+        const std::string slot = "jf::slot(out, " + quoted(o.json_name) + ")";
+        p << "    if (!" << o.cpp_name << ") {\n        jf::set_null(" << slot
+          << ");\n    } else {\n";
         p << "        switch (" << o.cpp_name << "->index()) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             const std::string value =
                 "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
-            p << "            case " << i << ": out[" << quoted(o.json_name) << "] = jf::write_alt("
-              << quoted(f.alt_name) << ", " << write_expr(f, value) << "); break;\n";
+            p << "            case " << i << ": "
+              << write_call(f, "jf::alt_slot(" + slot + ", " + quoted(f.alt_name) + ")", value)
+              << "; break;\n";
         }
         p << "            default: break;\n        }\n    }\n";
     }
@@ -97,8 +95,7 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
             p << "                case " << i << ": {\n";
             p << "                    ::" << o.alt_namespace << "::" << f.alt_name << " a{};\n";
             p << "                    auto st = "
-              << (f.is_message ? "jf::read_msg(" : "jf::read_value<" + f.kind + ">(")
-              << "*value, a.value);\n";
+              << (f.is_message ? "jf::read_msg(" : "jf::read_value(") << "*value, a.value);\n";
             p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
               << quoted(f.alt_name) << "), " << quoted(o.json_name) << ");\n";
             p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<" << i

@@ -21,7 +21,7 @@ std::string indented(std::string_view text) {
 }  // namespace
 
 std::string render_struct(std::string_view name,
-                          const std::vector<std::pair<std::string_view, std::string>>& fields,
+                          std::span<const std::pair<std::string_view, std::string>> fields,
                           bool pretty) {
     std::string out(name);
     if (fields.empty()) return out;
@@ -38,6 +38,13 @@ std::string render_struct(std::string_view name,
     }
     return out + " }";
 }
+
+StructText::StructText(std::string_view name, bool pretty) : name_(name), pretty_(pretty) {}
+StructText::~StructText() = default;
+void StructText::add(std::string_view field, std::string text) {
+    fields_.emplace_back(field, std::move(text));
+}
+std::string StructText::finish() const { return render_struct(name_, fields_, pretty_); }
 
 std::string render_tuple(std::string_view name, const std::string& item, bool pretty) {
     if (pretty) return std::string(name) + "(\n" + indented(item) + ",\n)";
@@ -117,5 +124,90 @@ std::string enum_text(std::string_view declared_name, std::int32_t number) {
     }
     return out;
 }
+
+namespace {
+
+// The text of one value; `entries`, for an enum field only, names its numbers.
+using Entries = const std::span<const EnumEntry>*;
+
+template <class V>
+std::string value_text(const V& v, Entries entries, bool pretty) {
+    if constexpr (std::is_same_v<V, bool>) {
+        return v ? "true" : "false";
+    } else if constexpr (std::is_floating_point_v<V>) {
+        return float_text(v, std::is_same_v<V, float>);
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        return quote(v);
+    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+        std::vector<std::string> items;
+        for (auto b : v) items.push_back(std::to_string(b));
+        return render_list(items, pretty);
+    } else {
+        if constexpr (std::is_same_v<V, std::int32_t>) {
+            if (entries) {
+                for (const EnumEntry& e : *entries) {
+                    if (e.number == v) return enum_text(e.name, v);
+                }
+                return enum_text({}, v);
+            }
+        }
+        return std::to_string(v);
+    }
+}
+
+template <class V>
+std::string opt_text(const std::optional<V>& v, Entries entries, bool pretty) {
+    return v ? render_tuple("Some", value_text(*v, entries, pretty), pretty) : "None";
+}
+
+template <class V>
+std::string rep_text(const std::vector<V>& v, Entries entries, bool pretty) {
+    std::vector<std::string> items;
+    for (const auto& e : v) items.push_back(value_text(e, entries, pretty));
+    return render_list(items, pretty);
+}
+
+}  // namespace
+
+template <class V>
+std::string one(const V& v, bool pretty) {
+    return value_text(v, nullptr, pretty);
+}
+template <class V>
+std::string opt(const std::optional<V>& v, bool pretty) {
+    return opt_text(v, nullptr, pretty);
+}
+template <class V>
+std::string rep(const std::vector<V>& v, bool pretty) {
+    return rep_text(v, nullptr, pretty);
+}
+
+std::string enum_one(std::int32_t v, std::span<const EnumEntry> entries, bool pretty) {
+    return value_text(v, &entries, pretty);
+}
+std::string enum_opt(const std::optional<std::int32_t>& v, std::span<const EnumEntry> entries,
+                     bool pretty) {
+    return opt_text(v, &entries, pretty);
+}
+std::string enum_rep(const std::vector<std::int32_t>& v, std::span<const EnumEntry> entries,
+                     bool pretty) {
+    return rep_text(v, &entries, pretty);
+}
+
+// The value types of the scalar kinds.
+#define VUDO_DEBUG_SCALAR_FORMS(V)                              \
+    template std::string one<V>(const V&, bool);                \
+    template std::string opt<V>(const std::optional<V>&, bool); \
+    template std::string rep<V>(const std::vector<V>&, bool);
+VUDO_DEBUG_SCALAR_FORMS(bool)
+VUDO_DEBUG_SCALAR_FORMS(std::int32_t)
+VUDO_DEBUG_SCALAR_FORMS(std::int64_t)
+VUDO_DEBUG_SCALAR_FORMS(std::uint32_t)
+VUDO_DEBUG_SCALAR_FORMS(std::uint64_t)
+VUDO_DEBUG_SCALAR_FORMS(float)
+VUDO_DEBUG_SCALAR_FORMS(double)
+VUDO_DEBUG_SCALAR_FORMS(std::string)
+VUDO_DEBUG_SCALAR_FORMS(std::vector<std::uint8_t>)
+#undef VUDO_DEBUG_SCALAR_FORMS
 
 }  // namespace vudo_google_proto::debug_field

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -14,11 +15,48 @@
 
 namespace vudo_google_proto {
 
+struct JsonError::Facts {
+    std::string description;
+    std::vector<std::string> path;
+    const Json* value = nullptr;
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+void JsonError::FactsDelete::operator()(Facts* f) const noexcept { delete f; }
+
+JsonError::JsonError(std::string description)
+    : facts_(new Facts{std::move(description), {}, nullptr, 0, 0}) {}
+JsonError::JsonError(const JsonError& other) : facts_(new Facts(*other.facts_)) {}
+JsonError& JsonError::operator=(const JsonError& other) {
+    if (this != &other) facts_.reset(new Facts(*other.facts_));
+    return *this;
+}
+
+JsonError& JsonError::push(std::string_view key) {
+    facts_->path.emplace_back(key);
+    return *this;
+}
+
+JsonError& JsonError::on(const Json& value) {
+    if (!facts_->value) facts_->value = &value;
+    return *this;
+}
+
+JsonError& JsonError::at_place(std::size_t line, std::size_t column) {
+    facts_->line = line;
+    facts_->column = column;
+    return *this;
+}
+
+const std::string& JsonError::description() const { return facts_->description; }
+
 std::string JsonError::text() const {
+    const Facts& f = *facts_;
     std::string path = "$";
-    for (auto it = path_.rbegin(); it != path_.rend(); ++it) path += "." + *it;
-    if (line_ == 0) return description_ + " at " + path;
-    return fmt::format("{} at {}, line {}, column {}", description_, path, line_, column_);
+    for (auto it = f.path.rbegin(); it != f.path.rend(); ++it) path += "." + *it;
+    if (f.line == 0) return f.description + " at " + path;
+    return fmt::format("{} at {}, line {}, column {}", f.description, path, f.line, f.column);
 }
 
 JsonError json_invalid_type(const Json& j, std::string_view expected) {
@@ -253,7 +291,8 @@ class StrictBuilder {
 JsonError& JsonError::placed_in(std::string_view text, const Json& document) {
     std::size_t consumed = text.size();
     std::size_t next = 0;
-    if (const auto number = value_ ? document_number(document, value_, next) : std::nullopt)
+    const Json* value = facts_->value;
+    if (const auto number = value ? document_number(document, value, next) : std::nullopt)
         consumed = ValueEnds(text).end_of(*number).value_or(text.size());
     const auto [line, column] = text_place(text, consumed);
     return at_place(line, column);
@@ -377,6 +416,150 @@ JsonStatus check_array(const Fields& f, const Json* j, std::string_view key) {
     if (!j->is_array()) return at_key(std::unexpected(json_invalid_type(*j, "a sequence")), key);
     return {};
 }
+
+void start_object(Json& out) { out = Json::object(); }
+void set_null(Json& out) { out = nullptr; }
+void start_array(Json& out) { out = Json::array(); }
+Json& slot(Json& object, std::string_view key) { return object[std::string(key)]; }
+Json& alt_slot(Json& out, std::string_view alternative) {
+    out = Json::object();
+    return out[std::string(alternative)];
+}
+Json& append(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+bool is_null(const Json& j) { return j.is_null(); }
+std::size_t array_size(const Json& array) { return array.size(); }
+const Json& array_at(const Json& array, std::size_t index) { return array[index]; }
+
+namespace {
+
+template <class V>
+constexpr std::string_view rust_name() {
+    if constexpr (std::is_same_v<V, std::int32_t>) return "i32";
+    if constexpr (std::is_same_v<V, std::int64_t>) return "i64";
+    if constexpr (std::is_same_v<V, std::uint32_t>) return "u32";
+    if constexpr (std::is_same_v<V, std::uint64_t>) return "u64";
+    if constexpr (std::is_same_v<V, float>) return "f32";
+    if constexpr (std::is_same_v<V, double>) return "f64";
+    return "";
+}
+
+}  // namespace
+
+template <class V>
+void write_value(Json& out, const V& v) {
+    if constexpr (std::is_same_v<V, float>) {
+        out = float_value(v);
+    } else if constexpr (std::is_same_v<V, double>) {
+        out = double_value(v);
+    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+        out = Json::array();
+        for (auto b : v) out.push_back(b);
+    } else {
+        out = v;
+    }
+}
+
+template <class V>
+void write_opt(Json& out, const std::optional<V>& v) {
+    if (v) {
+        write_value(out, *v);
+    } else {
+        out = nullptr;
+    }
+}
+
+template <class V>
+void write_rep(Json& out, const std::vector<V>& v) {
+    out = Json::array();
+    for (const auto& e : v) write_value(append(out), e);
+}
+
+template <class V>
+JsonStatus read_value(const Json& j, V& v) {
+    if constexpr (std::is_same_v<V, bool>) {
+        if (!j.is_boolean()) return std::unexpected(json_invalid_type(j, "a boolean"));
+        v = j.get<bool>();
+        return {};
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        if (!j.is_string()) return std::unexpected(json_invalid_type(j, "a string"));
+        v = j.get<std::string>();
+        return {};
+    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
+        return read_bytes(j, v);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        double d = 0;
+        if (auto st = read_float(j, rust_name<V>(), d); !st) return st;
+        v = static_cast<V>(d);
+        return {};
+    } else {
+        std::uint64_t bits = 0;
+        if (auto st = read_integer(j, static_cast<std::int64_t>(std::numeric_limits<V>::min()),
+                                   static_cast<std::uint64_t>(std::numeric_limits<V>::max()),
+                                   rust_name<V>(), bits);
+            !st) {
+            return st;
+        }
+        v = static_cast<V>(bits);
+        return {};
+    }
+}
+
+template <class V>
+JsonStatus read_req(const Fields& f, std::size_t i, std::string_view key, V& v) {
+    const Json* j = f.at(i, key);
+    if (!j) return missing(f, key);
+    return at_key(read_value(*j, v), key);
+}
+
+template <class V>
+JsonStatus read_opt(const Fields& f, std::size_t i, std::string_view key, std::optional<V>& v) {
+    const Json* j = f.at(i, key);
+    if (!j || j->is_null()) {
+        v.reset();
+        return {};
+    }
+    V value{};
+    if (auto st = at_key(read_value(*j, value), key); !st) return st;
+    v = std::move(value);
+    return {};
+}
+
+template <class V>
+JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key, std::vector<V>& v) {
+    const Json* j = f.at(i, key);
+    if (auto st = check_array(f, j, key); !st) return st;
+    v.clear();
+    for (const auto& e : *j) {
+        V value{};
+        if (auto st = at_key(read_value(e, value), key); !st) return st;
+        v.push_back(std::move(value));
+    }
+    return {};
+}
+
+// The value types of the scalar kinds.
+#define VUDO_JSON_SCALAR_FORMS(V)                                                      \
+    template void write_value<V>(Json&, const V&);                                     \
+    template void write_opt<V>(Json&, const std::optional<V>&);                        \
+    template void write_rep<V>(Json&, const std::vector<V>&);                          \
+    template JsonStatus read_value<V>(const Json&, V&);                                \
+    template JsonStatus read_req<V>(const Fields&, std::size_t, std::string_view, V&); \
+    template JsonStatus read_opt<V>(const Fields&, std::size_t, std::string_view,      \
+                                    std::optional<V>&);                                \
+    template JsonStatus read_rep<V>(const Fields&, std::size_t, std::string_view, std::vector<V>&);
+VUDO_JSON_SCALAR_FORMS(bool)
+VUDO_JSON_SCALAR_FORMS(std::int32_t)
+VUDO_JSON_SCALAR_FORMS(std::int64_t)
+VUDO_JSON_SCALAR_FORMS(std::uint32_t)
+VUDO_JSON_SCALAR_FORMS(std::uint64_t)
+VUDO_JSON_SCALAR_FORMS(float)
+VUDO_JSON_SCALAR_FORMS(double)
+VUDO_JSON_SCALAR_FORMS(std::string)
+VUDO_JSON_SCALAR_FORMS(std::vector<std::uint8_t>)
+#undef VUDO_JSON_SCALAR_FORMS
 
 JsonStatus read_oneof(const Fields& f, std::size_t i, std::string_view key,
                       std::string_view type_name, std::span<const std::string_view> alternatives,

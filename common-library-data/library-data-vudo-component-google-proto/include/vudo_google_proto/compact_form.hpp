@@ -4,7 +4,6 @@
 // index (declaration position) before a oneof's value, fields in the JSON key order, no tags
 // for fields that are always present.
 
-#include <bit>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -74,9 +73,9 @@ class CompactReader {
 
 namespace compact_field {
 
-template <class K>
-constexpr std::size_t fixed_len() {
-    using V = typename K::Value;
+// The least bytes of one value of a scalar type.
+template <class V>
+constexpr std::size_t fixed_value_len() {
     if constexpr (std::is_same_v<V, bool>) {
         return 1;
     } else if constexpr (std::is_arithmetic_v<V>) {
@@ -85,113 +84,32 @@ constexpr std::size_t fixed_len() {
         return 8;  // the length of a string or byte string
     }
 }
-
 template <class K>
-std::size_t len_one(const typename K::Value& v) {
-    if constexpr (std::is_arithmetic_v<typename K::Value>) {
-        return fixed_len<K>();
-    } else {
-        return 8 + v.size();
-    }
+constexpr std::size_t fixed_len() {
+    return fixed_value_len<typename K::Value>();
 }
 
-template <class K>
-void write_one(CompactWriter& w, const typename K::Value& v) {
-    using V = typename K::Value;
-    if constexpr (std::is_same_v<V, bool>) {
-        w.fixed<std::uint8_t>(v ? 1 : 0);
-    } else if constexpr (std::is_floating_point_v<V>) {
-        w.fixed(std::bit_cast<std::conditional_t<sizeof(V) == 4, std::uint32_t, std::uint64_t>>(v));
-    } else if constexpr (std::is_integral_v<V>) {
-        w.fixed(static_cast<std::make_unsigned_t<V>>(v));
-    } else {
-        w.fixed<std::uint64_t>(v.size());
-        w.bytes(v.data(), v.size());
-    }
-}
-
-template <class K>
-CompactStatus read_one(CompactReader& r, typename K::Value& v) {
-    using V = typename K::Value;
-    if constexpr (std::is_same_v<V, bool>) {
-        std::uint8_t b = 0;
-        if (auto st = r.fixed(b); !st) return st;
-        if (b > 1)
-            return compact_fail("invalid value: integer `" + std::to_string(b) +
-                                "`, expected a boolean");
-        v = b == 1;
-        return {};
-    } else if constexpr (std::is_floating_point_v<V>) {
-        std::conditional_t<sizeof(V) == 4, std::uint32_t, std::uint64_t> bits = 0;
-        if (auto st = r.fixed(bits); !st) return st;
-        v = std::bit_cast<V>(bits);
-        return {};
-    } else if constexpr (std::is_integral_v<V>) {
-        std::make_unsigned_t<V> bits = 0;
-        if (auto st = r.fixed(bits); !st) return st;
-        v = static_cast<V>(bits);
-        return {};
-    } else {
-        std::span<const std::uint8_t> body;
-        if (auto st = r.delimited(body); !st) return st;
-        if constexpr (std::is_same_v<V, std::string>) {
-            std::string text(reinterpret_cast<const char*>(body.data()), body.size());
-            if (!is_valid_utf8(text))
-                return compact_fail("invalid value: data is not UTF-8 encoded");
-            v = std::move(text);
-        } else {
-            v.assign(body.begin(), body.end());
-        }
-        return {};
-    }
-}
-
-template <class K>
-std::size_t len_opt(const std::optional<typename K::Value>& v) {
-    return 1 + (v ? len_one<K>(*v) : 0);
-}
-template <class K>
-void write_opt(CompactWriter& w, const std::optional<typename K::Value>& v) {
-    w.fixed<std::uint8_t>(v ? 1 : 0);
-    if (v) write_one<K>(w, *v);
-}
-template <class K>
-CompactStatus read_opt(CompactReader& r, std::optional<typename K::Value>& v) {
-    bool present = false;
-    if (auto st = r.tag(present); !st) return st;
-    if (!present) {
-        v.reset();
-        return {};
-    }
-    typename K::Value value{};
-    if (auto st = read_one<K>(r, value); !st) return st;
-    v = std::move(value);
-    return {};
-}
-
-template <class K>
-std::size_t len_rep(const std::vector<typename K::Value>& v) {
-    std::size_t n = 8;
-    for (const auto& e : v) n += len_one<K>(e);
-    return n;
-}
-template <class K>
-void write_rep(CompactWriter& w, const std::vector<typename K::Value>& v) {
-    w.fixed<std::uint64_t>(v.size());
-    for (const auto& e : v) write_one<K>(w, e);
-}
-template <class K>
-CompactStatus read_rep(CompactReader& r, std::vector<typename K::Value>& v) {
-    std::size_t n = 0;
-    if (auto st = r.count(fixed_len<K>(), n); !st) return st;
-    v.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        typename K::Value value{};
-        if (auto st = read_one<K>(r, value); !st) return st;
-        v.push_back(std::move(value));
-    }
-    return {};
-}
+// Scalar fields by their value type (bool, the four integer types, float, double, string and
+// bytes): every kind held in one type has one compact form. Defined for those types only, in
+// the library, so that a message's source instantiates none of them per field.
+template <class V>
+std::size_t len_one(const V& v);
+template <class V>
+void write_one(CompactWriter& w, const V& v);
+template <class V>
+CompactStatus read_one(CompactReader& r, V& v);
+template <class V>
+std::size_t len_opt(const std::optional<V>& v);
+template <class V>
+void write_opt(CompactWriter& w, const std::optional<V>& v);
+template <class V>
+CompactStatus read_opt(CompactReader& r, std::optional<V>& v);
+template <class V>
+std::size_t len_rep(const std::vector<V>& v);
+template <class V>
+void write_rep(CompactWriter& w, const std::vector<V>& v);
+template <class V>
+CompactStatus read_rep(CompactReader& r, std::vector<V>& v);
 
 template <class M>
 std::size_t len_msg(const M& m) {

@@ -6,13 +6,13 @@
 // Fields that hold secrets show only "<redacted>".
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "vudo_google_proto/indirect.hpp"
-#include "vudo_google_proto/kinds.hpp"
 #include "vudo_google_proto/optional.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 
@@ -21,8 +21,25 @@ namespace vudo_google_proto::debug_field {
 inline constexpr std::string_view kRedacted = "<redacted>";
 
 std::string render_struct(std::string_view name,
-                          const std::vector<std::pair<std::string_view, std::string>>& fields,
+                          std::span<const std::pair<std::string_view, std::string>> fields,
                           bool pretty);
+
+// A message's debug text, its fields' texts added one by one. Out of line throughout, so that a
+// generated message adds only one call per field.
+class StructText {
+  public:
+    StructText(std::string_view name, bool pretty);
+    ~StructText();
+    StructText(const StructText&) = delete;
+    StructText& operator=(const StructText&) = delete;
+    void add(std::string_view field, std::string text);
+    std::string finish() const;
+
+  private:
+    std::string_view name_;
+    bool pretty_;
+    std::vector<std::pair<std::string_view, std::string>> fields_;
+};
 // Name(item) or, multi-line, "Name(\n    item,\n)".
 std::string render_tuple(std::string_view name, const std::string& item, bool pretty);
 std::string render_list(const std::vector<std::string>& items, bool pretty);
@@ -30,44 +47,28 @@ std::string quote(std::string_view text);
 std::string float_text(double v, bool single);
 std::string enum_text(std::string_view declared_name, std::int32_t number);
 
-template <class K>
-std::string one(const typename K::Value& v, bool pretty) {
-    using V = typename K::Value;
-    if constexpr (requires { typename K::EnumType; }) {
-        return enum_text(enum_name<typename K::EnumType>(v), v);
-    } else if constexpr (std::is_same_v<V, bool>) {
-        return v ? "true" : "false";
-    } else if constexpr (std::is_floating_point_v<V>) {
-        return float_text(v, std::is_same_v<V, float>);
-    } else if constexpr (std::is_same_v<V, std::string>) {
-        return quote(v);
-    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-        std::vector<std::string> items;
-        for (auto b : v) items.push_back(std::to_string(b));
-        return render_list(items, pretty);
-    } else {
-        return std::to_string(v);
-    }
-}
+// Scalar fields by their value type (bool, the four integer types, float, double, string and
+// bytes), and enum fields by their number and the enum's entries. Defined for those types only,
+// in the library, so that a message's source instantiates none of them per field.
+template <class V>
+std::string one(const V& v, bool pretty);
+template <class V>
+std::string opt(const std::optional<V>& v, bool pretty);
+template <class V>
+std::string rep(const std::vector<V>& v, bool pretty);
+std::string enum_one(std::int32_t v, std::span<const EnumEntry> entries, bool pretty);
+std::string enum_opt(const std::optional<std::int32_t>& v, std::span<const EnumEntry> entries,
+                     bool pretty);
+std::string enum_rep(const std::vector<std::int32_t>& v, std::span<const EnumEntry> entries,
+                     bool pretty);
 
 template <class M>
 std::string msg(const M& m, bool pretty) {
     return deref(m).debug_render(pretty);
 }
-
-template <class K>
-std::string opt(const std::optional<typename K::Value>& v, bool pretty) {
-    return v ? render_tuple("Some", one<K>(*v, pretty), pretty) : "None";
-}
 template <class M>
 std::string opt_msg(const Optional<M>& v, bool pretty) {
     return v ? render_tuple("Some", msg(*v, pretty), pretty) : "None";
-}
-template <class K>
-std::string rep(const std::vector<typename K::Value>& v, bool pretty) {
-    std::vector<std::string> items;
-    for (const auto& e : v) items.push_back(one<K>(e, pretty));
-    return render_list(items, pretty);
 }
 template <class M>
 std::string rep_msg(const std::vector<M>& v, bool pretty) {

@@ -4,10 +4,8 @@
 // alternative, enums and 64-bit integers as numbers, bytes as arrays of numbers. Readers take an
 // object (keys in any order, unknown keys skipped) or an array of the values in key order.
 
-#include <cmath>
 #include <cstdint>
 #include <expected>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -17,7 +15,6 @@
 
 #include "vudo_google_proto/indirect.hpp"
 #include "vudo_google_proto/json_value.hpp"
-#include "vudo_google_proto/kinds.hpp"
 #include "vudo_google_proto/optional.hpp"
 
 namespace vudo_google_proto {
@@ -43,63 +40,21 @@ JsonStatus read_integer(const Json& j, std::int64_t min, std::uint64_t max,
 JsonStatus read_float(const Json& j, std::string_view expected, double& out);
 JsonStatus read_bytes(const Json& j, std::vector<std::uint8_t>& out);
 
-template <class K>
-Json write_value(const typename K::Value& v) {
-    using V = typename K::Value;
-    if constexpr (std::is_same_v<V, float>) {
-        return float_value(v);
-    } else if constexpr (std::is_same_v<V, double>) {
-        return double_value(v);
-    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-        Json out = Json::array();
-        for (auto b : v) out.push_back(b);
-        return out;
-    } else {
-        return Json(v);
-    }
-}
+// The generated members reach the JSON value only through the functions below, all compiled
+// once in the library: a message's source then instantiates none of the JSON library's
+// templates per field, which made the JSON form the largest part of the generated code.
 
-template <class V>
-constexpr std::string_view rust_name() {
-    if constexpr (std::is_same_v<V, std::int32_t>) return "i32";
-    if constexpr (std::is_same_v<V, std::int64_t>) return "i64";
-    if constexpr (std::is_same_v<V, std::uint32_t>) return "u32";
-    if constexpr (std::is_same_v<V, std::uint64_t>) return "u64";
-    if constexpr (std::is_same_v<V, float>) return "f32";
-    if constexpr (std::is_same_v<V, double>) return "f64";
-    return "";
-}
-
-template <class K>
-JsonStatus read_value(const Json& j, typename K::Value& v) {
-    using V = typename K::Value;
-    if constexpr (std::is_same_v<V, bool>) {
-        if (!j.is_boolean()) return std::unexpected(json_invalid_type(j, "a boolean"));
-        v = j.get<bool>();
-        return {};
-    } else if constexpr (std::is_same_v<V, std::string>) {
-        if (!j.is_string()) return std::unexpected(json_invalid_type(j, "a string"));
-        v = j.get<std::string>();
-        return {};
-    } else if constexpr (std::is_same_v<V, std::vector<std::uint8_t>>) {
-        return read_bytes(j, v);
-    } else if constexpr (std::is_floating_point_v<V>) {
-        double d = 0;
-        if (auto st = read_float(j, rust_name<V>(), d); !st) return st;
-        v = static_cast<V>(d);
-        return {};
-    } else {
-        std::uint64_t bits = 0;
-        if (auto st = read_integer(j, static_cast<std::int64_t>(std::numeric_limits<V>::min()),
-                                   static_cast<std::uint64_t>(std::numeric_limits<V>::max()),
-                                   rust_name<V>(), bits);
-            !st) {
-            return st;
-        }
-        v = static_cast<V>(bits);
-        return {};
-    }
-}
+// out = {} / null / []; the value of `key` in an object (made null when new); out =
+// {alternative: null} and that member's value; a new null element at the end of an array.
+void start_object(Json& out);
+void set_null(Json& out);
+void start_array(Json& out);
+Json& slot(Json& object, std::string_view key);
+Json& alt_slot(Json& out, std::string_view alternative);
+Json& append(Json& array);
+bool is_null(const Json& j);
+std::size_t array_size(const Json& array);
+const Json& array_at(const Json& array, std::size_t index);
 
 // The values of one message in JSON, by key or by position.
 class Fields {
@@ -120,11 +75,45 @@ inline JsonStatus at_key(JsonStatus st, std::string_view key) {
     return st;
 }
 
+// The field is missing from the message's value.
+JsonStatus missing(const Fields& f, std::string_view key);
+
+JsonStatus check_array(const Fields& f, const Json* j, std::string_view key);
+
+// Scalar fields by their value type (bool, the four integer types, float, double, string and
+// bytes): every kind held in one type has one JSON form, an enum's that of int32. Defined for
+// those types only, in the library.
+template <class V>
+void write_value(Json& out, const V& v);
+template <class V>
+void write_opt(Json& out, const std::optional<V>& v);
+template <class V>
+void write_rep(Json& out, const std::vector<V>& v);
+template <class V>
+JsonStatus read_value(const Json& j, V& v);
+template <class V>
+JsonStatus read_req(const Fields& f, std::size_t i, std::string_view key, V& v);
+template <class V>
+JsonStatus read_opt(const Fields& f, std::size_t i, std::string_view key, std::optional<V>& v);
+template <class V>
+JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key, std::vector<V>& v);
+
 template <class M>
-Json write_msg(const M& m) {
-    Json out;
+void write_msg(Json& out, const M& m) {
     deref(m).json_write(out);
-    return out;
+}
+template <class M>
+void write_opt_msg(Json& out, const Optional<M>& v) {
+    if (v) {
+        write_msg(out, *v);
+    } else {
+        set_null(out);
+    }
+}
+template <class M>
+void write_rep_msg(Json& out, const std::vector<M>& v) {
+    start_array(out);
+    for (const auto& e : v) write_msg(append(out), e);
 }
 
 template <class M>
@@ -132,66 +121,16 @@ JsonStatus read_msg(const Json& j, M& m) {
     using Plain = std::remove_cvref_t<decltype(deref(m))>;
     return Plain::json_read(j, deref(m));
 }
-
-template <class K>
-Json write_rep(const std::vector<typename K::Value>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(write_value<K>(e));
-    return out;
-}
-template <class M>
-Json write_rep_msg(const std::vector<M>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(write_msg(e));
-    return out;
-}
-template <class K>
-Json write_opt(const std::optional<typename K::Value>& v) {
-    return v ? write_value<K>(*v) : Json(nullptr);
-}
-template <class M>
-Json write_opt_msg(const Optional<M>& v) {
-    return v ? write_msg(*v) : Json(nullptr);
-}
-// {"Alternative": value}
-inline Json write_alt(std::string_view alt, Json value) {
-    Json out = Json::object();
-    out[std::string(alt)] = std::move(value);
-    return out;
-}
-
-// The field is missing from the message's value.
-JsonStatus missing(const Fields& f, std::string_view key);
-
-template <class K>
-JsonStatus read_req(const Fields& f, std::size_t i, std::string_view key, typename K::Value& v) {
-    const Json* j = f.at(i, key);
-    if (!j) return missing(f, key);
-    return at_key(read_value<K>(*j, v), key);
-}
 template <class M>
 JsonStatus read_req_msg(const Fields& f, std::size_t i, std::string_view key, M& m) {
     const Json* j = f.at(i, key);
     if (!j) return missing(f, key);
     return at_key(read_msg(*j, m), key);
 }
-template <class K>
-JsonStatus read_opt(const Fields& f, std::size_t i, std::string_view key,
-                    std::optional<typename K::Value>& v) {
-    const Json* j = f.at(i, key);
-    if (!j || j->is_null()) {
-        v.reset();
-        return {};
-    }
-    typename K::Value value{};
-    if (auto st = at_key(read_value<K>(*j, value), key); !st) return st;
-    v = std::move(value);
-    return {};
-}
 template <class M>
 JsonStatus read_opt_msg(const Fields& f, std::size_t i, std::string_view key, Optional<M>& m) {
     const Json* j = f.at(i, key);
-    if (!j || j->is_null()) {
+    if (!j || is_null(*j)) {
         m.reset();
         return {};
     }
@@ -200,30 +139,15 @@ JsonStatus read_opt_msg(const Fields& f, std::size_t i, std::string_view key, Op
     m = std::move(value);
     return {};
 }
-
-JsonStatus check_array(const Fields& f, const Json* j, std::string_view key);
-
-template <class K>
-JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key,
-                    std::vector<typename K::Value>& v) {
-    const Json* j = f.at(i, key);
-    if (auto st = check_array(f, j, key); !st) return st;
-    v.clear();
-    for (const auto& e : *j) {
-        typename K::Value value{};
-        if (auto st = at_key(read_value<K>(e, value), key); !st) return st;
-        v.push_back(std::move(value));
-    }
-    return {};
-}
 template <class M>
 JsonStatus read_rep_msg(const Fields& f, std::size_t i, std::string_view key, std::vector<M>& v) {
     const Json* j = f.at(i, key);
     if (auto st = check_array(f, j, key); !st) return st;
     v.clear();
-    for (const auto& e : *j) {
+    const std::size_t n = array_size(*j);
+    for (std::size_t k = 0; k < n; ++k) {
         M value{};
-        if (auto st = at_key(read_msg(e, value), key); !st) return st;
+        if (auto st = at_key(read_msg(array_at(*j, k), value), key); !st) return st;
         v.push_back(std::move(value));
     }
     return {};

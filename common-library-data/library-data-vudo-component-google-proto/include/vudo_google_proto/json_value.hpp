@@ -3,6 +3,7 @@
 // implementation: what a generated header needs to declare its JSON operations.
 
 #include <expected>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -14,38 +15,36 @@ namespace vudo_google_proto {
 using Json = nlohmann::ordered_json;
 
 // A JSON read failure, the keys leading to it (innermost first), the value it was found at and,
-// once known, its place in the text (1-based line and column).
+// once known, its place in the text (1-based line and column). It is one pointer wide, so that
+// the status every field read returns moves and ends cheaply on the way that succeeds.
 class JsonError {
   public:
-    explicit JsonError(std::string description) : description_(std::move(description)) {}
-    JsonError& push(std::string_view key) {
-        path_.emplace_back(key);
-        return *this;
-    }
+    explicit JsonError(std::string description);
+    JsonError(const JsonError& other);
+    JsonError(JsonError&& other) noexcept = default;
+    JsonError& operator=(const JsonError& other);
+    JsonError& operator=(JsonError&& other) noexcept = default;
+    ~JsonError() = default;
+
+    JsonError& push(std::string_view key);
     // The value the failure was found at; the innermost one given is kept.
-    JsonError& on(const Json& value) {
-        if (!value_) value_ = &value;
-        return *this;
-    }
-    JsonError& at_place(std::size_t line, std::size_t column) {
-        line_ = line;
-        column_ = column;
-        return *this;
-    }
+    JsonError& on(const Json& value);
+    JsonError& at_place(std::size_t line, std::size_t column);
     // Places the failure at the end of its value in the text the document was read from (the
     // end of the text when no value is known).
     JsonError& placed_in(std::string_view text, const Json& document);
-    const std::string& description() const { return description_; }
+    const std::string& description() const;
     // The description, " at " and the path ("$.client_info.client_id"), then ", line <n>,
     // column <n>" once placed.
     std::string text() const;
 
   private:
-    std::string description_;
-    std::vector<std::string> path_;
-    const Json* value_ = nullptr;
-    std::size_t line_ = 0;
-    std::size_t column_ = 0;
+    struct Facts;
+    // Out of line, so that the inline moves need no complete Facts.
+    struct FactsDelete {
+        void operator()(Facts* f) const noexcept;
+    };
+    std::unique_ptr<Facts, FactsDelete> facts_;
 };
 
 using JsonStatus = std::expected<void, JsonError>;

@@ -70,21 +70,38 @@ Json message_to_json(const M& m) {
     return j;
 }
 
+// The JSON and compact readers of every message meet in these, compiled once in the library;
+// each message adds only the call of its own reader through `read`.
+using JsonReadInto = JsonStatus (*)(const Json& j, void* m);
+using CompactReadInto = CompactStatus (*)(CompactReader& r, void* m, std::uint32_t depth);
+CrateResult<void> read_message_json(const Json& j, void* m, JsonReadInto read);
+CrateResult<void> read_message_json_text(std::string_view text, void* m, JsonReadInto read);
+// Bytes after the message are ignored.
+CrateResult<void> read_message_compact(std::span<const std::uint8_t> bytes, void* m,
+                                       CompactReadInto read);
+
+template <class M>
+JsonStatus json_read_into(const Json& j, void* m) {
+    return M::json_read(j, *static_cast<M*>(m));
+}
+template <class M>
+CompactStatus compact_read_into(CompactReader& r, void* m, std::uint32_t depth) {
+    return M::compact_read(r, *static_cast<M*>(m), depth);
+}
+
 template <class M>
 CrateResult<M> message_from_json(const Json& j) {
     M m{};
-    if (auto st = M::json_read(j, m); !st)
-        return std::unexpected(CrateError::from_str(st.error().text()));
+    if (auto st = read_message_json(j, &m, &json_read_into<M>); !st)
+        return std::unexpected(std::move(st.error()));
     return m;
 }
 
 template <class M>
 CrateResult<M> message_from_json_text(std::string_view text) {
-    auto j = parse_json_text(text);
-    if (!j) return std::unexpected(CrateError::from_str(j.error().text()));
     M m{};
-    if (auto st = M::json_read(*j, m); !st)
-        return std::unexpected(CrateError::from_str(st.error().placed_in(text, *j).text()));
+    if (auto st = read_message_json_text(text, &m, &json_read_into<M>); !st)
+        return std::unexpected(std::move(st.error()));
     return m;
 }
 
@@ -97,13 +114,11 @@ std::vector<std::uint8_t> message_to_compact(const M& m) {
     return out;
 }
 
-// Bytes after the message are ignored.
 template <class M>
 CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
     M m{};
-    CompactReader r(bytes);
-    if (auto st = M::compact_read(r, m, kRecursionLimit); !st)
-        return std::unexpected(CrateError::from_str(st.error()));
+    if (auto st = read_message_compact(bytes, &m, &compact_read_into<M>); !st)
+        return std::unexpected(std::move(st.error()));
     return m;
 }
 
