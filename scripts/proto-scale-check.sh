@@ -6,6 +6,11 @@
 # message costs more than 1.5x the CPU-seconds of a small message of today's schema, or when a
 # synthetic compile peaks above 1 GB.
 #
+# Each compile's CPU time grows with what runs beside it, and the baseline is only three
+# compiles: each baseline batch is compiled twice, the six spread among the synthetic compiles,
+# and their mean taken, so that one baseline compile slowed or sped by its neighbours does not
+# decide the check.
+#
 # The sets are alike and import nothing of each other, so each set's compiles cost the same and
 # peak the same: two sets (204 messages: five batches and four index compiles) give the
 # per-message cost and the peaks of six (the 612 messages of the full-size schema) at a third of
@@ -80,7 +85,8 @@ flush
 baseline_messages=0
 i=0
 for u in $(ls "${libbuild}/CMakeFiles/vudo_google_proto_messages.dir/Unity/"unity_*_cxx.cxx | sort -V | head -3); do
-  cp "$u" "${work}/batches/baseline_${i}.cpp"
+  cp "$u" "${work}/batches/baseline_${i}_a.cpp"
+  cp "$u" "${work}/batches/baseline_${i}_b.cpp"
   i=$((i + 1))
   for src in $(sed -n 's/^#include "\(.*\)\.msg\.cpp"$/\1/p' "$u"); do
     baseline_messages=$((baseline_messages + $(grep -c 'VUDO_PROTO_MESSAGE_API(' "${src}.msg.hpp" || true)))
@@ -89,10 +95,22 @@ done
 
 log="${work}/time.log"
 : >"${log}"
-printf '%s\n' "${work}"/batches/*.cpp | xargs -P "${jobs}" -I{} \
+# Baseline and synthetic compiles in turn, the baseline's first samples before its second ones.
+python3 - "${work}/batches" >"${work}/order" <<'PY'
+import os, sys
+d = sys.argv[1]
+names = os.listdir(d)
+base = sorted((n for n in names if n.startswith("baseline_")), key=lambda n: (n[-5], n))
+syn = sorted(n for n in names if not n.startswith("baseline_"))
+order = []
+while base or syn:
+    order += [q.pop(0) for q in (syn, base) if q]
+print("\n".join(os.path.join(d, n) for n in order))
+PY
+xargs -P "${jobs}" -I{} <"${work}/order" \
   /usr/bin/time -a -o "${log}" -f "%U %S %M {}" "${cc[@]}" -c {} -o /dev/null
 
-awk -v msgs="${messages}" -v base_msgs="${baseline_messages}" '
+awk -v msgs="${messages}" -v base_msgs="${baseline_messages}" -v base_samples=2 '
   {
     cpu = $1 + $2; mb = $3 / 1024; name = $4; sub(".*/", "", name)
     if (name ~ /^baseline/) {
@@ -105,8 +123,9 @@ awk -v msgs="${messages}" -v base_msgs="${baseline_messages}" '
     if (cpu > slowest) { slowest = cpu; slow = name }
   }
   END {
+    base /= base_samples
     per_base = base / base_msgs; per_syn = (syn + idx) / msgs
-    printf "baseline: %d messages of today'"'"'s schema, %.1f CPU-s, %.3f CPU-s per message, peak %.0f MB\n", base_msgs, base, per_base, base_peak
+    printf "baseline: %d messages of today'"'"'s schema, %.1f CPU-s (mean of %d samples), %.3f CPU-s per message, peak %.0f MB\n", base_msgs, base, base_samples, per_base, base_peak
     printf "synthetic: %d messages, %.1f CPU-s (command files %.1f, indexes %.1f), %.3f CPU-s per message (%.2fx)\n", msgs, syn + idx, syn, idx, per_syn, per_syn / per_base
     printf "synthetic: slowest compile %.1f CPU-s (%s); highest peak %.0f MB (%s)\n", slowest, slow, peak, worst
     bad = 0

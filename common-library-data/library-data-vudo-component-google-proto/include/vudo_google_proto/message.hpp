@@ -55,12 +55,29 @@ inline CrateError decode_crate_error(const DecodeError& e) {
     return CrateError::from_str(e.text());
 }
 
+// Every reader of a message type builds the message in place in its result through this one
+// function, so that a type's construction, destruction and result are written once however
+// many readers it has; each reader's work on its input comes in as `fill`.
+using FillMessage = CrateResult<void> (*)(void* m, const void* input);
+
+template <class M>
+[[gnu::noinline]] CrateResult<M> build_message(FillMessage fill, const void* input) {
+    CrateResult<M> out;  // holds a default-built M
+    if (auto st = fill(&*out, input); !st) out = std::unexpected(std::move(st.error()));
+    return out;
+}
+
+template <class M>
+CrateResult<void> fill_from_wire(void* m, const void* input) {
+    const auto& bytes = *static_cast<const std::span<const std::uint8_t>*>(input);
+    if (auto st = merge_message(*static_cast<M*>(m), bytes); !st)
+        return std::unexpected(decode_crate_error(st.error()));
+    return {};
+}
+
 template <class M>
 CrateResult<M> decode_message(std::span<const std::uint8_t> bytes) {
-    M m{};
-    if (auto st = merge_message(m, bytes); !st)
-        return std::unexpected(decode_crate_error(st.error()));
-    return m;
+    return build_message<M>(&fill_from_wire<M>, &bytes);
 }
 
 template <class M>
@@ -71,14 +88,25 @@ Json message_to_json(const M& m) {
 }
 
 // The JSON and compact readers of every message meet in these, compiled once in the library;
-// each message adds only the call of its own reader through `read`.
+// each message adds only its own reader, as `read`.
 using JsonReadInto = JsonStatus (*)(const Json& j, void* m);
 using CompactReadInto = CompactStatus (*)(CompactReader& r, void* m, std::uint32_t depth);
-CrateResult<void> read_message_json(const Json& j, void* m, JsonReadInto read);
-CrateResult<void> read_message_json_text(std::string_view text, void* m, JsonReadInto read);
+struct JsonInput {
+    const Json* json;
+    JsonReadInto read;
+};
+struct JsonTextInput {
+    std::string_view text;
+    JsonReadInto read;
+};
 // Bytes after the message are ignored.
-CrateResult<void> read_message_compact(std::span<const std::uint8_t> bytes, void* m,
-                                       CompactReadInto read);
+struct CompactInput {
+    std::span<const std::uint8_t> bytes;
+    CompactReadInto read;
+};
+CrateResult<void> fill_from_json(void* m, const void* input);
+CrateResult<void> fill_from_json_text(void* m, const void* input);
+CrateResult<void> fill_from_compact(void* m, const void* input);
 
 template <class M>
 JsonStatus json_read_into(const Json& j, void* m) {
@@ -91,18 +119,14 @@ CompactStatus compact_read_into(CompactReader& r, void* m, std::uint32_t depth) 
 
 template <class M>
 CrateResult<M> message_from_json(const Json& j) {
-    M m{};
-    if (auto st = read_message_json(j, &m, &json_read_into<M>); !st)
-        return std::unexpected(std::move(st.error()));
-    return m;
+    const JsonInput input{&j, &json_read_into<M>};
+    return build_message<M>(&fill_from_json, &input);
 }
 
 template <class M>
 CrateResult<M> message_from_json_text(std::string_view text) {
-    M m{};
-    if (auto st = read_message_json_text(text, &m, &json_read_into<M>); !st)
-        return std::unexpected(std::move(st.error()));
-    return m;
+    const JsonTextInput input{text, &json_read_into<M>};
+    return build_message<M>(&fill_from_json_text, &input);
 }
 
 template <class M>
@@ -116,10 +140,8 @@ std::vector<std::uint8_t> message_to_compact(const M& m) {
 
 template <class M>
 CrateResult<M> message_from_compact(std::span<const std::uint8_t> bytes) {
-    M m{};
-    if (auto st = read_message_compact(bytes, &m, &compact_read_into<M>); !st)
-        return std::unexpected(std::move(st.error()));
-    return m;
+    const CompactInput input{bytes, &compact_read_into<M>};
+    return build_message<M>(&fill_from_compact, &input);
 }
 
 }  // namespace vudo_google_proto
