@@ -298,6 +298,17 @@ void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
 
 }  // namespace
 
+AlternativeRead alternative_read(const OneofInfo& o, std::size_t i) {
+    const std::string index = std::to_string(i);
+    const std::string member = "out." + o.cpp_name;
+    if (o.members[i].is_message) {
+        return {member + ".emplace(std::in_place_index<" + index + ">);",
+                "std::get<" + index + ">(*" + member + ").value", ""};
+    }
+    return {"::" + o.alt_namespace + "::" + o.members[i].alt_name + " a{};", "a.value",
+            member + ".emplace(std::in_place_index<" + index + ">, std::move(a));"};
+}
+
 std::vector<NumberedItem> numbered_items(const MessageInfo& m) {
     std::vector<NumberedItem> items;
     for (std::size_t i = 0; i < m.fields.size(); ++i) {

@@ -114,22 +114,12 @@ void emit_compact_definitions(Printer& p, const MessageInfo& m) {
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             p << "                case " << i << ": {\n";
-            // A message is read in place, as in the JSON reader.
-            if (f.is_message) {
-                p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<"
-                  << i << ">);\n";
-                p << "                    if (auto st = "
-                  << call(f, "read",
-                          "r, std::get<" + std::to_string(i) + ">(*out." + o.cpp_name +
-                              ").value, depth")
-                  << "; !st) return st;\n";
-            } else {
-                p << "                    ::" << o.alt_namespace << "::" << f.alt_name << " a{};\n";
-                p << "                    if (auto st = " << call(f, "read", "r, a.value")
-                  << "; !st) return st;\n";
-                p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<"
-                  << i << ">, std::move(a));\n";
-            }
+            const AlternativeRead read = alternative_read(o, i);
+            p << "                    " << read.before << "\n";
+            p << "                    if (auto st = "
+              << call(f, "read", "r, " + read.target + (f.is_message ? ", depth" : ""))
+              << "; !st) return st;\n";
+            if (!read.after.empty()) p << "                    " << read.after << "\n";
             p << "                    break;\n";
             p << "                }\n";
         }

@@ -93,26 +93,14 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             p << "                case " << i << ": {\n";
-            // A message is read in place, in the alternative it becomes: a temporary would put
-            // the message type's construction, move and destruction at every alternative.
-            const std::string target =
-                f.is_message ? "std::get<" + std::to_string(i) + ">(*out." + o.cpp_name + ").value"
-                             : "a.value";
-            if (f.is_message) {
-                p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<"
-                  << i << ">);\n";
-            } else {
-                p << "                    ::" << o.alt_namespace << "::" << f.alt_name << " a{};\n";
-            }
+            const AlternativeRead read = alternative_read(o, i);
+            p << "                    " << read.before << "\n";
             p << "                    auto st = "
-              << (f.is_message ? "jf::read_msg(" : "jf::read_value(") << "*value, " << target
+              << (f.is_message ? "jf::read_msg(" : "jf::read_value(") << "*value, " << read.target
               << ");\n";
             p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
               << quoted(f.alt_name) << "), " << quoted(o.json_name) << ");\n";
-            if (!f.is_message) {
-                p << "                    out." << o.cpp_name << ".emplace(std::in_place_index<"
-                  << i << ">, std::move(a));\n";
-            }
+            if (!read.after.empty()) p << "                    " << read.after << "\n";
             p << "                    break;\n";
             p << "                }\n";
         }

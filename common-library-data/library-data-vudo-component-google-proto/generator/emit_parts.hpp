@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model.hpp"
@@ -35,6 +36,18 @@ void emit_debug_declarations(Printer& p, const MessageInfo& m);
 void emit_debug_definitions(Printer& p, const MessageInfo& m);
 void emit_carried_declarations(Printer& p, const MessageInfo& m);
 void emit_carried_definitions(Printer& p, const MessageInfo& m);
+
+// How a reader fills alternative `i` of a oneof of `out`: `before` makes the place it reads into,
+// `target` names that place and `after`, when not empty, moves what it read into the oneof. A
+// message is read in place, in the alternative it becomes (a temporary would put the message
+// type's construction, move and destruction at every alternative); a scalar goes through a
+// temporary, as cheap to build as to move.
+struct AlternativeRead {
+    std::string before;
+    std::string target;
+    std::string after;
+};
+AlternativeRead alternative_read(const OneofInfo& o, std::size_t i);
 
 // The mark of a required field, or of a oneof, in the message's carried record; none for the
 // other fields.

@@ -142,15 +142,13 @@ std::string value_text(const V& v, Entries entries, bool pretty) {
         std::vector<std::string> items;
         for (auto b : v) items.push_back(std::to_string(b));
         return render_list(items, pretty);
-    } else {
-        if constexpr (std::is_same_v<V, std::int32_t>) {
-            if (entries) {
-                for (const EnumEntry& e : *entries) {
-                    if (e.number == v) return enum_text(e.name, v);
-                }
-                return enum_text({}, v);
-            }
+    } else if constexpr (std::is_same_v<V, std::int32_t>) {
+        if (!entries) return std::to_string(v);
+        for (const EnumEntry& e : *entries) {
+            if (e.number == v) return enum_text(e.name, v);
         }
+        return enum_text({}, v);
+    } else {
         return std::to_string(v);
     }
 }
