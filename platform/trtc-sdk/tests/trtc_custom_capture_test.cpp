@@ -78,7 +78,10 @@ TEST(TrtcCustomCapture, OnlyEnabledStreamsTakeWholeFramesAndEachIsRecorded) {
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].stream, trtc::TRTCVideoStreamTypeSub);
     EXPECT_EQ(recorded[0].pixels, pixels);
-    EXPECT_LE(cloud->generateCustomPTS(), cloud->generateCustomPTS());
+    // Two reads in turn: the arguments of one call may be evaluated in either order.
+    const auto first_pts = cloud->generateCustomPTS();
+    const auto second_pts = cloud->generateCustomPTS();
+    EXPECT_LE(first_pts, second_pts);
 
     cloud->enableCustomVideoCapture(trtc::TRTCVideoStreamTypeSub, false);
     cloud->sendCustomVideoData(trtc::TRTCVideoStreamTypeSub, &frame);
