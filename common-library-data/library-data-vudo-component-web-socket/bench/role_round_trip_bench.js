@@ -60,8 +60,9 @@ async function main() {
   const role = await startServer(process.env.HUB_ROLE_HOST,
     ['--role=0', '--log-level=warn', '--console-log=0'], {
       ...process.env, VIRAV_DATA_ROOT: root,
+      // No call log: the stand-in would open, append to and close a file on every call, which
+      // stands for no work of the adapter it replaces.
       VIRAV_FIXTURE_PLAN: 'trtc_adapter_10_0_process_to_live_tencent_client_request=reply:52020A00',
-      VIRAV_FIXTURE_CALL_LOG: path.join(root, 'calls.log'),
     }, /role hub port: (\d+)/);
   const bytes = tencentRequest(role.port);
   const viaRole = await roundTrips(role.port, bytes, count);

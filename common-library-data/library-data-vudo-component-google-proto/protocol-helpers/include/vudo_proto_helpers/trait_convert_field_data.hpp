@@ -5,8 +5,10 @@
 //                                      has the payload's short type name, holding a copy;
 //   to_data_field_value<T>(choice)     a copy of the held payload when the held alternative's
 //                                      payload has T's short type name.
-// Short names are the last "::" segment of the design's full type names, compared byte for byte
-// in declaration order. to_data_field_value only compiles for a T that is a payload type of the
+// An alternative is taken when its payload is the payload's type, the first in declaration order;
+// short names (the last "::" segment of the design's full type names) only name the types in the
+// error texts, since working them out per alternative on every call cost more than the rest of a
+// served request. to_data_field_value only compiles for a T that is a payload type of the
 // choice, so a type of another module that merely shares a short name is refused at build time.
 
 #include <cstddef>
@@ -50,48 +52,47 @@ std::string choice_position() {
     return vizuzaror_base::short_file_path(::vudo_google_proto::TypeFacts<V>::kSourcePath);
 }
 
+// The position of the first alternative of the choice whose payload is T, or the choice's size.
+template <ValueChoice V, class T>
+inline constexpr std::size_t kFirstPayloadIndex = []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t found = sizeof...(I);
+    (void)((std::is_same_v<T, ChoicePayload<V, I>> && (found = I, true)) || ...);
+    return found;
+}(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+
 template <ValueChoice V, class T>
 vizuzaror_base::CrateResult<V> from_data_field_value(const T& payload) {
-    const std::string name = short_type_name<T>();
-    std::optional<V> out;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (void)((short_type_name<ChoicePayload<V, I>>() == name &&
-                [&] {
-                    if constexpr (std::is_same_v<T, ChoicePayload<V, I>>) {
-                        out.emplace(std::in_place_index<I>);
-                        std::get<I>(*out).value = payload;
-                        return true;
-                    } else {
-                        return false;
-                    }
-                }()) ||
-               ...);
-    }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
-    if (out) return *std::move(out);
-    return std::unexpected(vizuzaror_base::CrateError::from_str(
-        choice_position<V>() + ", " + name + ", from_data_field_value not support yet"));
+    constexpr std::size_t kIndex = kFirstPayloadIndex<V, T>;
+    if constexpr (kIndex < std::variant_size_v<typename V::Variant>) {
+        V out(std::in_place_index<kIndex>);
+        std::get<kIndex>(out).value = payload;
+        return out;
+    } else {
+        return std::unexpected(vizuzaror_base::CrateError::from_str(
+            choice_position<V>() + ", " + short_type_name<T>() +
+            ", from_data_field_value not support yet"));
+    }
 }
 
 template <class T, ValueChoice V>
     requires kIsChoicePayload<T, V>
 vizuzaror_base::CrateResult<T> to_data_field_value(const V& choice) {
-    const std::string name = short_type_name<T>();
     std::optional<T> out;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (void)((short_type_name<ChoicePayload<V, I>>() == name && choice.index() == I &&
-                [&] {
-                    if constexpr (std::is_same_v<T, ChoicePayload<V, I>>) {
-                        out.emplace(std::get<I>(choice).value);
-                        return true;
-                    } else {
-                        return false;
-                    }
-                }()) ||
+        (void)(([&] {
+                   if constexpr (std::is_same_v<T, ChoicePayload<V, I>>) {
+                       if (choice.index() != I) return false;
+                       out.emplace(std::get<I>(choice).value);
+                       return true;
+                   } else {
+                       return false;
+                   }
+               }()) ||
                ...);
     }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
     if (out) return *std::move(out);
     return std::unexpected(vizuzaror_base::CrateError::from_str(
-        choice_position<V>() + ", target type: " + name +
+        choice_position<V>() + ", target type: " + short_type_name<T>() +
         ", to_data_field_value not support yet, source type: " + short_type_name<V>()));
 }
 
