@@ -29,7 +29,9 @@ template <class T>
 struct TraitSourcePath {
     // The short type name: "i32", "String", "Vec<u8>", "Option<String>", "CrateError".
     static std::string struct_name() {
-        return BaseString0Method::s_p_0_last_type(full_type_name<T>());
+        // Worked out once: a job's ticket and a registry key ask for it on every request.
+        static const std::string name = BaseString0Method::s_p_0_last_type(full_type_name<T>());
+        return name;
     }
     // The path of the module that defines the type: "alloc::vec" for Vec<u8>, empty for "u64".
     static std::string module_path() { return detail::module_path_of(full_type_name<T>()); }
