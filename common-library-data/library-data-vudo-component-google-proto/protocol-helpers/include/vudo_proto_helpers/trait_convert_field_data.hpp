@@ -1,15 +1,16 @@
 #pragma once
-// Payload selection by type name, on every choice whose alternatives each hold one payload in a
+// Payload selection by type, on every choice whose alternatives each hold one payload in a
 // member `value` (a generated oneof, a command wrapper):
-//   from_data_field_value<V>(payload)  the choice V set to the first alternative whose payload
-//                                      has the payload's short type name, holding a copy;
+//   from_data_field_value<V>(payload)  the choice V set to the first alternative, in declaration
+//                                      order, whose payload is of the payload's type, holding a
+//                                      copy;
 //   to_data_field_value<T>(choice)     a copy of the held payload when the held alternative's
-//                                      payload has T's short type name.
-// An alternative is taken when its payload is the payload's type, the first in declaration order;
-// short names (the last "::" segment of the design's full type names) only name the types in the
-// error texts, since working them out per alternative on every call cost more than the rest of a
-// served request. to_data_field_value only compiles for a T that is a payload type of the
-// choice, so a type of another module that merely shares a short name is refused at build time.
+//                                      payload is a T.
+// The choice is made at build time: working out short type names per alternative on every call
+// cost more than the rest of a served request, so short names (the last "::" segment of the
+// design's full type names) only name the types in the error texts. to_data_field_value only
+// compiles for a T that is a payload type of the choice, so a type of another module that merely
+// shares a short name is refused at build time.
 
 #include <cstddef>
 #include <expected>
@@ -36,10 +37,17 @@ concept ValueChoice =
 template <ValueChoice V, std::size_t I>
 using ChoicePayload = decltype(std::variant_alternative_t<I, typename V::Variant>::value);
 
-template <class T, ValueChoice V>
-inline constexpr bool kIsChoicePayload = []<std::size_t... I>(std::index_sequence<I...>) {
-    return (std::is_same_v<T, ChoicePayload<V, I>> || ...);
+// The position of the first alternative of the choice whose payload is T, or the choice's size.
+template <ValueChoice V, class T>
+inline constexpr std::size_t kFirstPayloadIndex = []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t found = sizeof...(I);
+    (void)((std::is_same_v<T, ChoicePayload<V, I>> && (found = I, true)) || ...);
+    return found;
 }(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
+
+template <class T, ValueChoice V>
+inline constexpr bool kIsChoicePayload =
+    kFirstPayloadIndex<V, T> < std::variant_size_v<typename V::Variant>;
 
 template <class T>
 std::string short_type_name() {
@@ -52,18 +60,10 @@ std::string choice_position() {
     return vizuzaror_base::short_file_path(::vudo_google_proto::TypeFacts<V>::kSourcePath);
 }
 
-// The position of the first alternative of the choice whose payload is T, or the choice's size.
-template <ValueChoice V, class T>
-inline constexpr std::size_t kFirstPayloadIndex = []<std::size_t... I>(std::index_sequence<I...>) {
-    std::size_t found = sizeof...(I);
-    (void)((std::is_same_v<T, ChoicePayload<V, I>> && (found = I, true)) || ...);
-    return found;
-}(std::make_index_sequence<std::variant_size_v<typename V::Variant>>());
-
 template <ValueChoice V, class T>
 vizuzaror_base::CrateResult<V> from_data_field_value(const T& payload) {
-    constexpr std::size_t kIndex = kFirstPayloadIndex<V, T>;
-    if constexpr (kIndex < std::variant_size_v<typename V::Variant>) {
+    if constexpr (kIsChoicePayload<T, V>) {
+        constexpr std::size_t kIndex = kFirstPayloadIndex<V, T>;
         V out(std::in_place_index<kIndex>);
         std::get<kIndex>(out).value = payload;
         return out;
