@@ -213,6 +213,17 @@ class HubHost : public Child {
         return text;
     }
 
+    // Whether the logs hold the text, waiting for it up to the limit: the hub may log why it
+    // ended a connection after its peer has already seen the end.
+    bool logged(const std::string& text, std::chrono::seconds limit) const {
+        const auto deadline = Clock::now() + limit;
+        while (logs().find(text) == std::string::npos) {
+            if (Clock::now() >= deadline) return false;
+            ::usleep(20000);
+        }
+        return true;
+    }
+
   private:
     static std::vector<std::string> arguments(const fs::path& root, std::int32_t type,
                                               std::vector<std::string> extra) {
@@ -404,8 +415,8 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         ASSERT_GT(port, 0);
         const auto [status, out] = scenario(c.scenario, port, hub);
         EXPECT_EQ(status, 0) << out;
-        const std::string logs = hub.logs();
-        for (const auto& text : c.log_texts) EXPECT_NE(logs.find(text), std::string::npos) << text;
+        for (const auto& text : c.log_texts)
+            EXPECT_TRUE(hub.logged(text, std::chrono::seconds(10))) << text;
     }
 }
 
@@ -438,7 +449,7 @@ TEST_F(HubEndToEnd, AQueueForAnAbsentIdentityStaysWithinItsByteBound) {
     const auto [status, out] =
         scenario("flood", port, hub, {"HUB_QUEUE_BYTES=" + std::to_string(kBound), measure});
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(hub.logs().find("device queue full, packets dropped: "), std::string::npos);
+    EXPECT_TRUE(hub.logged("device queue full, packets dropped: ", std::chrono::seconds(10)));
 }
 
 // The hub listens on the loopback address only.
@@ -472,7 +483,7 @@ TEST_F(HubEndToEnd, PortFileAndChannelFollowARebind) {
     EXPECT_EQ(hub.port_file_once(second), std::to_string(second));
     const auto [status, out] = scenario("served", second, hub);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(hub.logs().find("listener accept error: "), std::string::npos);
+    EXPECT_TRUE(hub.logged("listener accept error: ", std::chrono::seconds(10)));
 }
 
 // The open descriptors of a process.
@@ -652,11 +663,7 @@ TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
         if (!std::all_of(held.begin(), held.end(), [](const auto& h) { return h->held(); }))
             continue;
         HubHost hub(root_ / "wrap", 0, {"--hub-start-port=" + std::to_string(start)});
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline &&
-               hub.logs().find("no port of the window could be bound") == std::string::npos)
-            ::usleep(20000);
-        ASSERT_NE(hub.logs().find("no port of the window could be bound"), std::string::npos);
+        ASSERT_TRUE(hub.logged("no port of the window could be bound", std::chrono::seconds(20)));
         held[0]->release();
         EXPECT_EQ(hub.wait_listening(std::chrono::seconds(20)), start);
         EXPECT_EQ(hub.port_file_once(start), std::to_string(start));
