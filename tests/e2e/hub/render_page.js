@@ -114,6 +114,9 @@ async function openPage(host, id) {
   const launched = await host.line(launchLine);
   const engine = (await host.line(/engine (\d+)\n/))[1];
   assert.notEqual(engine, '0', host.out);
+  // The schema loads before the page joins, as a page's does before it takes events: loaded at
+  // the first event instead, it would eat into that event's answer deadline.
+  packetMessage();
   return { engine, page: await Peer.open(launchPort(launched[1]), 1, id) };
 }
 

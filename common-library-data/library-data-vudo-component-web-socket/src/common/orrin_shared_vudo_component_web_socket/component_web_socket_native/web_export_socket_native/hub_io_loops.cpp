@@ -27,6 +27,14 @@ std::size_t loop_count() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 8);
 }
 
+// Connections take the loops two at a time, in their order of arrival. A packet between two
+// connections of one loop is read, routed and written in one pass of its thread, while one to a
+// connection of another loop waits for that loop's thread to wake. Most of a hub's traffic is one
+// client asking another and waiting for its answer, and a role's hub is joined first by the
+// role's own client and next by the interface that drives it; further connections still spread
+// over all the loops.
+constexpr std::size_t kConnectionsPerLoopTurn = 2;
+
 struct Loop {
     Loop() {
         // The loop's reactor (its epoll, event and timer descriptors) is made with the loop:
@@ -67,7 +75,8 @@ class Loops {
     }
 
     asio::io_context& next() {
-        return loops_[next_.fetch_add(1, std::memory_order_relaxed) % loops_.size()]->io;
+        const std::size_t arrival = next_.fetch_add(1, std::memory_order_relaxed);
+        return loops_[arrival / kConnectionsPerLoopTurn % loops_.size()]->io;
     }
 
   private:

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "web_socket_read_inbox.hpp"
 
@@ -76,6 +77,13 @@ class HubTcpSocket {
             },
             token, buffers);
     }
+
+    // When no write is in progress, writes what the socket takes of the buffers at once and gives
+    // back the buffers of the rest (none when all of it went out); else gives them back whole.
+    // A write that Asio completes at once posts its completion, which on a loop of several
+    // threads wakes another one only to report what is known here already.
+    std::vector<boost::asio::const_buffer> write_now(
+        std::vector<boost::asio::const_buffer> buffers);
 
   private:
     // Gives Beast what the inbox holds of the frame it reads, reading the socket first when that

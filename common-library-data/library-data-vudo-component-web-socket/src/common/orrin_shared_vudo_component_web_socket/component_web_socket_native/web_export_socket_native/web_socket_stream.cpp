@@ -240,9 +240,16 @@ Task<CrateResult<void>> WebSocketStream::write_messages(
             // The write holds the connection's state: past the time limit its wait has ended and
             // the connection may have let go of it, but the write completes only when the socket
             // closes.
-            // Straight to the socket's whole write: a composed write over it would go out in
-            // pieces between which Beast's pongs could slip into a frame.
-            s.ws.next_layer().async_write_some(batch->buffers(),
+            // What the socket takes at once completes here; the rest goes straight to the
+            // socket's whole write: a composed write over it would go out in pieces between
+            // which Beast's pongs could slip into a frame.
+            auto rest = s.ws.next_layer().write_now(batch->buffers());
+            if (rest.empty()) {
+                impl->write_expired = nullptr;
+                complete(error_code{}, false);
+                return;
+            }
+            s.ws.next_layer().async_write_some(std::move(rest),
                                                [impl, batch, complete](error_code e, std::size_t) {
                                                    impl->write_expired = nullptr;
                                                    complete(e, false);
