@@ -3,10 +3,18 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <climits>
 
 namespace vudo_web_socket {
+
+namespace {
+
+// As many pieces as Asio's own socket writes hand to one system call.
+constexpr std::size_t kPiecesAtOnce = 64;
+
+}  // namespace
 
 void HubTcpSocket::enqueue(std::function<void()> start) {
     if (writing_) {
@@ -29,13 +37,15 @@ void HubTcpSocket::write_done() {
 
 std::vector<boost::asio::const_buffer> HubTcpSocket::write_now(
     std::vector<boost::asio::const_buffer> buffers) {
-    if (writing_ || buffers.empty() || buffers.size() > IOV_MAX) return buffers;
-    std::vector<iovec> pieces(buffers.size());
-    for (std::size_t i = 0; i < buffers.size(); ++i)
+    if (writing_ || buffers.empty()) return buffers;
+    // The pieces of one send sit on the stack; buffers past them go with the rest.
+    std::array<iovec, kPiecesAtOnce> pieces;
+    const std::size_t count = std::min(buffers.size(), pieces.size());
+    for (std::size_t i = 0; i < count; ++i)
         pieces[i] = {const_cast<void*>(buffers[i].data()), buffers[i].size()};
     msghdr message{};
     message.msg_iov = pieces.data();
-    message.msg_iovlen = pieces.size();
+    message.msg_iovlen = count;
     ssize_t sent = 0;
     do {
         sent = ::sendmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
