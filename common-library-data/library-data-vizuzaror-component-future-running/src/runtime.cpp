@@ -77,16 +77,30 @@ void Runtime::post_task(std::shared_ptr<detail::TaskCellBase> task) {
 }
 
 void Runtime::post_work(std::function<void()> work) {
+    queued_.fetch_add(1, std::memory_order_acq_rel);
     boost::asio::post(io_, [this, work = std::move(work)] {
+        queued_.fetch_sub(1, std::memory_order_acq_rel);
         if (is_shut_down()) return;
         worker_busy();
         const BusyDone done{busy_};
         work();
     });
+    // With every thread in the io_context busy, the work would wait for one of them.
+    if (busy_.load() >= working_.load()) add_working_thread_now();
+}
+
+void Runtime::posted_from_outside() {
+    if (busy_.load() >= working_.load()) add_working_thread_now();
 }
 
 void Runtime::run_scheduled_poll(const std::function<void()>& poll) {
     if (is_shut_down()) return;
+    // A strand of another io_context (the hub's loops) polls on its own threads, which are none
+    // of this pool's.
+    if (!detail::is_worker_of(*this)) {
+        poll();
+        return;
+    }
     worker_busy();
     const BusyDone done{busy_};
     poll_then_run_queued(poll, true);
@@ -176,27 +190,154 @@ void Runtime::hand_over_poll_end_work(detail::PollEndQueue& queue) {
 }
 
 void Runtime::worker_busy() {
+    // Counted before the watch's flag is read, and the watch reads the count after setting it, so
+    // that a task starting while the watch falls asleep is seen by one of the two.
+    polls_started_.fetch_add(1);
     const std::size_t busy = busy_.fetch_add(1) + 1;
+    if (watch_asleep_.load() && watch_asleep_.exchange(false)) {
+        // The watch waits for a task to start: this is one.
+        { std::lock_guard guard(pool_lock_); }
+        standby_wake_.notify_all();
+    }
     if (busy < working_.load()) return;
-    // Nothing to add: every worker started and no place is left.
-    if (left_.load() == 0 && started_.load() >= worker_count_) return;
-    bool wake_parked = false;
+    const bool queued = queued_.load() > 0;
+    // Nothing queued, and a worker on standby keeps watch (or none is left to start): this thread
+    // serves alone, and nobody is woken for it.
+    if (!queued && (standby_.load() > 0 || (left_.load() == 0 && started_.load() >= worker_count_)))
+        return;
+    Wake to_wake = Wake::kNone;
     {
         std::lock_guard guard(pool_lock_);
-        wake_parked = add_working_thread();
+        to_wake = queued ? add_working_thread() : keep_watch_ready();
     }
-    if (wake_parked) parked_wake_.notify_one();
+    wake(to_wake);
 }
 
-bool Runtime::add_working_thread() {
-    if (busy_.load() < working_.load()) return false;
-    if (left_.load() > 0) return fill_left_place();
+Runtime::Wake Runtime::add_working_thread() {
+    if (busy_.load() < working_.load()) return Wake::kNone;
+    if (standby_.load() > joining_) {
+        ++joining_;
+        working_.fetch_add(1);
+        return Wake::kStandby;
+    }
+    if (left_.load() > 0) return fill_left_place() ? Wake::kParked : Wake::kNone;
     const std::size_t started = started_.load();
-    if (started >= worker_count_) return false;
-    if (!try_start_thread("worker thread not started: ")) return false;
+    if (started >= worker_count_) return Wake::kNone;
+    if (!try_start_thread("worker thread not started: ")) return Wake::kNone;
     started_.store(started + 1);
     working_.fetch_add(1);
-    return false;
+    return Wake::kNone;
+}
+
+void Runtime::add_working_thread_now() {
+    Wake to_wake = Wake::kNone;
+    {
+        std::lock_guard guard(pool_lock_);
+        to_wake = add_working_thread();
+    }
+    wake(to_wake);
+}
+
+Runtime::Wake Runtime::keep_watch_ready() {
+    if (standby_.load() > joining_) return Wake::kNone;
+    const std::size_t started = started_.load();
+    if (started < worker_count_) {
+        if (!try_start_thread("worker thread not started: ", true)) return Wake::kNone;
+        started_.store(started + 1);
+        standby_.fetch_add(1);
+        return Wake::kNone;
+    }
+    if (left_.load() > 0) return fill_left_place() ? Wake::kParked : Wake::kNone;
+    return Wake::kNone;
+}
+
+void Runtime::wake(Wake wake) {
+    // Woken after the lock is let go, so that the thread does not wait for it at once.
+    if (wake == Wake::kStandby) standby_wake_.notify_one();
+    if (wake == Wake::kParked) parked_wake_.notify_one();
+}
+
+bool Runtime::idle_beside_another() const {
+    return queued_.load() == 0 && working_.load() >= busy_.load() + 2;
+}
+
+bool Runtime::stand_by_if_idle_beside_another() {
+    std::lock_guard guard(pool_lock_);
+    if (is_shut_down() || !idle_beside_another()) return false;
+    working_.fetch_sub(1);
+    standby_.fetch_add(1);
+    return true;
+}
+
+bool Runtime::stand_by() {
+    std::unique_lock guard(pool_lock_);
+    bool watching = false;
+    std::uint64_t last_polls = 0;
+    bool last_saturated = false;
+    int idle_looks = 0;
+    // Leaves the standby; a watch that leaves hands its watch to the next worker on standby.
+    const auto leave = [&] {
+        standby_.fetch_sub(1);
+        if (!watching) return false;
+        watch_kept_ = false;
+        watch_asleep_.store(false);
+        return standby_.load() > 0;
+    };
+    for (;;) {
+        if (joining_ > 0) {
+            // Counted as working by whoever told it to join.
+            --joining_;
+            const bool hand_watch = leave();
+            guard.unlock();
+            if (hand_watch) standby_wake_.notify_one();
+            return true;
+        }
+        if (is_shut_down()) {
+            leave();
+            return false;
+        }
+        if (!watch_kept_) {
+            watch_kept_ = watching = true;
+            last_polls = polls_started_.load();
+            last_saturated = false;
+            idle_looks = 0;
+        }
+        if (!watching || watch_asleep_.load()) {
+            standby_wake_.wait(guard);
+            continue;
+        }
+        standby_wake_.wait_for(guard, kWatchPeriod);
+        if (joining_ > 0 || is_shut_down()) continue;
+        if (watch_sees_a_long_task(last_polls, last_saturated, idle_looks)) {
+            working_.fetch_add(1);
+            const bool hand_watch = leave();
+            guard.unlock();
+            if (hand_watch) standby_wake_.notify_one();
+            return true;
+        }
+    }
+}
+
+bool Runtime::watch_sees_a_long_task(std::uint64_t& last_polls, bool& last_saturated,
+                                     int& idle_looks) {
+    const std::uint64_t polls = polls_started_.load();
+    const std::size_t busy = busy_.load();
+    const bool saturated = busy >= working_.load() && (busy > 0 || left_.load() > 0);
+    const bool same_polls = polls == last_polls;
+    // Every working thread busy (or none left, with a worker blocked) at both looks, and no poll
+    // started between them.
+    const bool long_task = saturated && last_saturated && same_polls;
+    idle_looks = same_polls && busy == 0 ? idle_looks + 1 : 0;
+    if (idle_looks >= kWatchIdleLooks) {
+        watch_asleep_.store(true);
+        if (polls_started_.load() != polls) {
+            watch_asleep_.store(false);
+            idle_looks = 0;
+        }
+    }
+    last_polls = polls;
+    last_saturated = saturated;
+    return long_task;
 }
 
 bool Runtime::fill_left_place() {
@@ -225,9 +366,10 @@ void Runtime::shutdown() {
     work_.reset();
     // Behind the polls queued so far, which drop their tasks; the task in progress goes on.
     boost::asio::post(io_, [this] { io_.stop(); });
-    // Parked threads end now rather than after their keep-alive.
+    // Parked threads and those on standby end now.
     { std::lock_guard guard(pool_lock_); }
     parked_wake_.notify_all();
+    standby_wake_.notify_all();
 }
 
 std::size_t Runtime::parked_threads() const {
@@ -235,17 +377,17 @@ std::size_t Runtime::parked_threads() const {
     return parked_;
 }
 
-void Runtime::start_thread() {
+void Runtime::start_thread(bool on_standby) {
     std::string name = names_.next_name();
-    std::thread thread(&Runtime::run_thread, this, name);
+    std::thread thread(&Runtime::run_thread, this, name, on_standby);
     // Named before it runs, so that its name is there as soon as the runtime is.
     detail::name_system_thread(thread, name);
     thread.detach();
 }
 
-bool Runtime::try_start_thread(const char* failure) {
+bool Runtime::try_start_thread(const char* failure, bool on_standby) {
     try {
-        start_thread();
+        start_thread(on_standby);
         return true;
     } catch (const std::system_error& e) {
         detail::log_runtime_error(__FILE__, __LINE__, failure + std::string(e.what()));
@@ -253,19 +395,34 @@ bool Runtime::try_start_thread(const char* failure) {
     }
 }
 
-void Runtime::run_thread(std::string name) {
+void Runtime::run_thread(std::string name, bool on_standby) {
     vizuzaror_base::ensure_alternate_signal_stack();
     detail::keep_current_thread_name(std::move(name));
     detail::become_worker(*this);
+    if (on_standby && !stand_by()) return;
+    // Whether the thread may stand by after the handler it ran.
+    bool may_stand_by = false;
     for (;;) {
         try {
-            if (io_.run_one() == 0) return;
+            if (may_stand_by && idle_beside_another()) {
+                // What the handler queued to this thread went to the io_context's queue with no
+                // thread woken for it: the thread runs what is ready before it stands by.
+                if (io_.poll_one() == 0) {
+                    if (io_.stopped()) return;
+                    may_stand_by = false;
+                    if (stand_by_if_idle_beside_another() && !stand_by()) return;
+                    continue;
+                }
+            } else if (io_.run_one() == 0) {
+                return;
+            }
         } catch (const std::exception& e) {
             detail::log_runtime_error(__FILE__, __LINE__,
                                       std::string("worker handler failed: ") + e.what());
         } catch (...) {
             detail::log_runtime_error(__FILE__, __LINE__, "worker handler failed");
         }
+        may_stand_by = true;
         if (!retiring()) continue;
         retiring() = false;
         if (!take_retirement()) continue;
@@ -278,14 +435,15 @@ void Runtime::worker_blocks() {
     // same time counts itself busy before it looks at the pool, so one of the two sees the other.
     busy_.fetch_sub(1);
     working_.fetch_sub(1);
-    bool wake_parked = false;
+    Wake to_wake = Wake::kNone;
     {
         std::lock_guard guard(pool_lock_);
         left_.fetch_add(1);
-        wake_parked = add_working_thread();
+        // Work queued meanwhile gets a thread at once; otherwise the watch takes the place when
+        // the worker stays blocked for a watch period, so that a short blocking call wakes none.
+        to_wake = queued_.load() > 0 ? add_working_thread() : keep_watch_ready();
     }
-    // Woken after the lock is let go, so that the parked thread does not wait for it at once.
-    if (wake_parked) parked_wake_.notify_one();
+    wake(to_wake);
 }
 
 void Runtime::worker_returns() {

@@ -252,12 +252,75 @@ TEST(Runtime, WorkersStartOnDemandUpToTheirCount) {
     // Three tasks that can only end together need all three workers.
     EXPECT_EQ(run_all_at_once(rt, 3), std::vector<int>(3, 3));
     EXPECT_EQ(rt.started_workers(), 3u);
+    // Idle again, all but one stand by outside the io_context; the next tasks bring them back.
+    EXPECT_TRUE(wait_until([&] { return rt.standby_workers() == 2; }));
     EXPECT_EQ(run_all_at_once(rt, 3), std::vector<int>(3, 3));
     EXPECT_EQ(rt.started_workers(), 3u);
     const auto names = thread_names();
     for (const char* name : {"run-od-time-0", "run-od-time-1", "run-od-time-2"})
         EXPECT_EQ(count_named(names, name), 1u) << name;
     EXPECT_EQ(count_named(names, "run-od-time-3"), 0u);
+}
+
+// Sets the flag once a timer of the runtime has run out; `armed` is set just before it waits.
+Task<CrateResult<int>> set_after_timer(Runtime& rt, std::atomic<bool>& armed,
+                                       std::atomic<bool>& fired) {
+    armed.store(true);
+    const auto error = co_await wait_timer(rt, 100ms);
+    fired.store(true);
+    co_return error ? -1 : 1;
+}
+
+// Keeps its thread, without stepping out, until the flag is set or the deadline passes.
+Task<CrateResult<int>> hold_until(std::atomic<bool>& fired) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!fired.load() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    co_return fired.load() ? 1 : 0;
+}
+
+Task<CrateResult<int>> timer_task(Runtime& rt) {
+    const auto error = co_await wait_timer(rt, 20ms);
+    co_return error ? -1 : 1;
+}
+
+// Steps out and blocks on a timer of its own runtime, which only a thread in the io_context can
+// complete.
+Task<CrateResult<int>> block_on_timer(Runtime& rt) {
+    co_return ConstRunTimeNative::block_on_future(box_future(timer_task(rt)));
+}
+
+TEST(Runtime, TimersAreServedWhileTheOnlyWorkingThreadIsHeld) {
+    struct Case {
+        const char* name;
+        std::function<CrateResult<int>(Runtime&)> run;
+    };
+    const Case cases[] = {
+        // The timer is armed while the runtime is idle; then a task keeps the one working thread.
+        {"a task that keeps its worker",
+         [](Runtime& rt) -> CrateResult<int> {
+             std::atomic<bool> armed{false}, fired{false};
+             auto timer = rt.spawn(set_after_timer(rt, armed, fired));
+             if (!wait_until([&] { return armed.load(); }))
+                 return std::unexpected(CrateError("never armed"));
+             std::this_thread::sleep_for(20ms);
+             auto held =
+                 ConstRunTimeNative::block_on_future(box_future(rt.spawn(hold_until(fired))));
+             (void)ConstRunTimeNative::block_on_future(box_future(std::move(timer)));
+             return held;
+         }},
+        {"a task blocked on a timer of its runtime",
+         [](Runtime& rt) {
+             return ConstRunTimeNative::block_on_future(box_future(rt.spawn(block_on_timer(rt))));
+         }},
+    };
+    for (const Case& c : cases) {
+        auto built = Runtime::build("wt", 2);
+        ASSERT_TRUE(built.has_value());
+        const auto result = c.run(**built);
+        ASSERT_TRUE(result.has_value()) << c.name << ": " << result.error().compact();
+        EXPECT_EQ(*result, 1) << c.name;
+        (*built)->shutdown();
+    }
 }
 
 TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {

@@ -1,15 +1,21 @@
 #pragma once
 // A library's asynchronous runtime: one Asio io_context driven by twelve worker threads. The first
-// worker starts with the runtime and the others on demand: whenever every started worker is busy
-// with a task, the next one starts, so an idle worker is there for timers, sockets and new tasks
-// until all twelve run. Tasks are futures polled on the workers; Asio operations (timers, sockets)
-// of this library complete on the same workers and wake whichever task awaits them, on whatever
-// runtime. A worker that blocks on a future leaves its place to the pool: an idle worker, if one
-// is left, serves meanwhile, and a replacement thread takes the place only when the pool would
-// otherwise have no idle worker, so the pool keeps its capacity without waking a thread per
-// blocking call. Threads that retire when a blocked worker is back to a filled place stay parked
-// for a while and are the next replacements, so blocking again starts no thread. Runtimes are
-// never destroyed: their threads run until the process ends.
+// worker starts with the runtime and the others on demand: whenever every worker in the io_context
+// is busy with a task, the next one starts. A worker that finds another idle one in the io_context
+// after its handler stands by outside it, so that Asio, which wakes an idle thread to take over the
+// socket and timer wait whenever one takes a handler, has none to wake: a chain of handlers that
+// hand a request on runs on one thread. A worker on standby joins as soon as queued work finds
+// every worker busy, and the one that keeps watch joins once a worker has been busy with one task
+// for a watch period, so timers and sockets are served while a task runs long. Tasks are futures
+// polled on the workers; Asio operations (timers, sockets) of this library complete on the same
+// workers and wake whichever task awaits them, on whatever runtime. A worker that blocks on a
+// future leaves its place to the pool: an idle worker, if one is left, serves meanwhile; with none
+// left, one on standby joins when work waits or the block lasts a watch period, and a replacement
+// thread takes the place only when no worker is on standby, so the pool keeps its capacity without
+// starting a thread per blocking call. Threads that retire
+// when a blocked worker is back to a filled place stay parked for a while and are the next
+// replacements, so blocking again starts no thread. Runtimes are never destroyed: their threads
+// run until the process ends.
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
@@ -17,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -43,6 +50,11 @@ class Runtime {
     // How long a retired thread stays parked, ready to replace a worker that blocks, before it
     // ends.
     static constexpr std::chrono::milliseconds kParkedKeepAlive{10'000};
+    // How often the worker that keeps watch looks whether every worker in the io_context is busy
+    // with the same task as at its last look, and how many looks that see no task start it makes
+    // before it waits for the next task instead.
+    static constexpr std::chrono::milliseconds kWatchPeriod{1};
+    static constexpr int kWatchIdleLooks = 64;
 
     // Starts a runtime whose threads the hook names with the tag, with its first worker; its
     // retired threads stay parked for `parked_keep_alive`. Fails with the system's error when
@@ -76,6 +88,9 @@ class Runtime {
     // other work and without waking another thread; only while polling_on_this_thread(). A poll
     // that blocks steps out first (WorkerStepOut), which hands such work to the other workers.
     void run_after_current_poll(std::function<void()> work);
+    // Work was posted to the io_context (on a strand) from a thread that is not polling on it:
+    // when every worker in the io_context is busy, one on standby joins to serve it.
+    void posted_from_outside();
     // This library's runtime that the calling thread runs in (as a worker, or blocking on a
     // future), if any.
     static Runtime* current();
@@ -92,6 +107,8 @@ class Runtime {
     std::size_t started_workers() const { return started_.load(std::memory_order_acquire); }
     // Retired threads that wait to replace the next worker that blocks.
     std::size_t parked_threads() const;
+    // Started workers idle outside the io_context, to join it when work finds every worker busy.
+    std::size_t standby_workers() const { return standby_.load(std::memory_order_acquire); }
 
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -130,20 +147,40 @@ class Runtime {
     void run_poll_end_work(detail::PollEndQueue& queue);
     // Puts the queue's work not yet run on the workers' queue.
     void hand_over_poll_end_work(detail::PollEndQueue& queue);
-    // A worker takes a task: when no working thread is left idle, a place left by a blocked
-    // worker is filled, or else the next worker starts.
+    // A worker takes a task: when no working thread is left idle and work is queued, one on
+    // standby joins, a place left by a blocked worker is filled, or else the next worker starts;
+    // with no work queued, a worker is put on standby to keep watch if none is.
     void worker_busy();
-    // Under the pool's lock, when no working thread is idle: fills a left place or starts the next
-    // worker, if either is left.
-    // True when a parked thread is to be woken once the lock is let go.
-    bool add_working_thread();
+    // Which thread to wake once the pool's lock is let go.
+    enum class Wake { kNone, kStandby, kParked };
+    // Under the pool's lock, when no working thread is idle: a worker on standby joins, or a left
+    // place is filled, or the next worker starts, whichever comes first.
+    Wake add_working_thread();
+    // add_working_thread under the lock, and the wake after it.
+    void add_working_thread_now();
+    // Under the pool's lock, when no worker is on standby: the next worker starts on standby, or a
+    // left place is filled.
+    Wake keep_watch_ready();
+    void wake(Wake wake);
+    // Whether, with this thread idle, another working thread is idle too and no work is queued.
+    bool idle_beside_another() const;
+    // After a handler, when idle_beside_another() under the lock: the thread leaves the
+    // io_context to stand by (true).
+    bool stand_by_if_idle_beside_another();
+    // A thread on standby waits until it joins the io_context (true) or the runtime shuts down.
+    // One of them keeps watch.
+    bool stand_by();
+    // The watch's look under the pool's lock: whether it joins because the same task has kept
+    // every working thread busy since its last look.
+    bool watch_sees_a_long_task(std::uint64_t& last_polls, bool& last_saturated, int& idle_looks);
     // Under the pool's lock: a thread takes a left place, in this order of preference: a thread
     // due to retire stays, a parked thread comes back, a new thread starts.
     bool fill_left_place();
-    void start_thread();
+    // Starts the next thread, in the io_context or on standby.
+    void start_thread(bool on_standby = false);
     // start_thread, or false with the failure logged after the text.
-    bool try_start_thread(const char* failure);
-    void run_thread(std::string name);
+    bool try_start_thread(const char* failure, bool on_standby = false);
+    void run_thread(std::string name, bool on_standby);
     // A worker is about to block: it leaves its place, which is filled at once only when no
     // working thread is left idle.
     void worker_blocks();
@@ -165,6 +202,9 @@ class Runtime {
     // and those of them busy with a handler.
     std::atomic<std::size_t> working_{0};
     std::atomic<std::size_t> busy_{0};
+    // Work posted by post_work and not yet taken, and the polls started so far.
+    std::atomic<std::size_t> queued_{0};
+    std::atomic<std::uint64_t> polls_started_{0};
     std::atomic<bool> stopped_{false};
 
     // The hand-over of places, retiring and parked threads, all under one lock so that a thread
@@ -177,6 +217,14 @@ class Runtime {
     std::size_t retire_due_ = 0;
     std::size_t parked_ = 0;
     std::size_t taken_ = 0;
+
+    // Workers on standby outside the io_context (also read without the lock), those told to join
+    // and not yet gone, whether one keeps watch, and whether the watch waits for a task to start.
+    std::atomic<std::size_t> standby_{0};
+    std::size_t joining_ = 0;
+    bool watch_kept_ = false;
+    std::atomic<bool> watch_asleep_{false};
+    std::condition_variable standby_wake_;
 };
 
 }  // namespace vizuzaror_future_running
