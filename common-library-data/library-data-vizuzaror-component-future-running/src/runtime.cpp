@@ -230,6 +230,8 @@ Runtime::Wake Runtime::add_working_thread() {
 }
 
 void Runtime::add_working_thread_now() {
+    // Nothing to add: none on standby, every worker started and no place left.
+    if (standby_.load() == 0 && left_.load() == 0 && started_.load() >= worker_count_) return;
     Wake to_wake = Wake::kNone;
     {
         std::lock_guard guard(pool_lock_);

@@ -41,7 +41,11 @@ class PluginSymbol {
         return typed->get();
     }
 
-    static std::string function_type_text() { return vizuzaror_base::full_type_name<F*>(); }
+    // Made once per entry type: every call of a proxy stub looks its entry up.
+    static const std::string& function_type_text() {
+        static const std::string text = vizuzaror_base::full_type_name<F*>();
+        return text;
+    }
     const PluginLibraryNameWithArch& library_name_with_arch() const {
         return m_library.m_library_name_with_arch;
     }
