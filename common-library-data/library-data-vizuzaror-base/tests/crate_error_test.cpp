@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using vizuzaror_base::CrateError;
+using vizuzaror_base::position_text;
 using vizuzaror_base::short_file_path;
 
 TEST(CrateError, EmptyAndOneTextForms) {
@@ -89,6 +91,21 @@ TEST(ShortFilePath, Table) {
         {"x/library-data-vizuzaror-component-future-running/src/spawn.cpp", "async/src/spawn.cpp"},
     };
     for (const auto& c : cases) EXPECT_EQ(short_file_path(c.path), c.expected) << c.path;
+}
+
+// More paths than the per-thread cache has slots, each asked for twice: every answer is its own.
+TEST(ShortFilePath, PositionTextsOfManyPathsStayTheirOwn) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back("root/dir" + std::to_string(i % 7) + "/sub/file" + std::to_string(i));
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const unsigned line = static_cast<unsigned>(i) + 1;
+            ASSERT_EQ(position_text(paths[i], line),
+                      short_file_path(paths[i]) + ":" + std::to_string(line))
+                << paths[i];
+        }
+    }
 }
 
 TEST(ShortFilePath, PositionMacroUsesRepositoryPath) {

@@ -85,11 +85,11 @@ void Runtime::post_work(std::function<void()> work) {
         const BusyDone done{busy_};
         work();
     });
-    // With every thread in the io_context busy, the work would wait for one of them.
-    if (busy_.load() >= working_.load()) add_working_thread_now();
+    work_posted();
 }
 
-void Runtime::posted_from_outside() {
+void Runtime::work_posted() {
+    // With every thread in the io_context busy, the work would wait for one of them.
     if (busy_.load() >= working_.load()) add_working_thread_now();
 }
 

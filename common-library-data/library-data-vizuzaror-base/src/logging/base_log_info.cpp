@@ -5,7 +5,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -93,24 +92,6 @@ std::optional<std::string> current_thread_name(const ThreadIds& ids) {
     if (::prctl(PR_GET_NAME, name) != 0 || name[0] == '\0') return std::nullopt;
     if (name == image_names().unnamed_thread) return std::nullopt;
     return std::string(name);
-}
-
-// The position texts of the source files this thread logged from lately. A record's file is
-// mostly a literal of the emitting code, so its text is worked out once, not per record.
-const std::string& cached_short_file_path(std::string_view file) {
-    struct Slot {
-        std::string file;
-        std::string short_path;
-        bool used = false;
-    };
-    thread_local std::array<Slot, 64> slots;
-    Slot& slot = slots[std::hash<std::string_view>()(file) % slots.size()];
-    if (!slot.used || slot.file != file) {
-        slot.file = file;
-        slot.short_path = short_file_path(file);
-        slot.used = true;
-    }
-    return slot.short_path;
 }
 
 // The microsecond text of the current second at the framework's offset, made once per second

@@ -12,10 +12,9 @@
 // future leaves its place to the pool: an idle worker, if one is left, serves meanwhile; with none
 // left, one on standby joins when work waits or the block lasts a watch period, and a replacement
 // thread takes the place only when no worker is on standby, so the pool keeps its capacity without
-// starting a thread per blocking call. Threads that retire
-// when a blocked worker is back to a filled place stay parked for a while and are the next
-// replacements, so blocking again starts no thread. Runtimes are never destroyed: their threads
-// run until the process ends.
+// starting a thread per blocking call. Threads that retire when a blocked worker is back to a
+// filled place stay parked for a while and are the next replacements, so blocking again starts no
+// thread. Runtimes are never destroyed: their threads run until the process ends.
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
@@ -88,9 +87,10 @@ class Runtime {
     // other work and without waking another thread; only while polling_on_this_thread(). A poll
     // that blocks steps out first (WorkerStepOut), which hands such work to the other workers.
     void run_after_current_poll(std::function<void()> work);
-    // Work was posted to the io_context (on a strand) from a thread that is not polling on it:
-    // when every worker in the io_context is busy, one on standby joins to serve it.
-    void posted_from_outside();
+    // Work was posted to the io_context (by post_work, or on a strand from a thread that is not
+    // polling on it): when every worker in the io_context is busy, one on standby joins to serve
+    // it.
+    void work_posted();
     // This library's runtime that the calling thread runs in (as a worker, or blocking on a
     // future), if any.
     static Runtime* current();

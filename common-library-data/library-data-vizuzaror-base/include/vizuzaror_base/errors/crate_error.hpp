@@ -87,6 +87,10 @@ std::string position_text(std::string_view file, unsigned line);
 // At most the last three components of a source path, cleaned by ConsoleWriter::replaced_info.
 std::string short_file_path(std::string_view path);
 
+// short_file_path of the path, kept per thread for the paths it asked for lately: a position's
+// path is mostly a literal of the calling code, so its text is worked out once, not per use.
+const std::string& cached_short_file_path(std::string_view path);
+
 // SipHash-1-3 under a 128-bit key (k0 low half, k1 high half).
 std::uint64_t siphash13(std::string_view bytes, std::uint64_t k0 = 0, std::uint64_t k1 = 0);
 

@@ -47,7 +47,7 @@ void StrandTaskCell::wake() noexcept {
                 } else {
                     boost::asio::post(strand_, [self = shared_from_this()] { self->run(); });
                     if (&strand_.get_inner_executor().context() == &runtime_.io_context())
-                        runtime_.posted_from_outside();
+                        runtime_.work_posted();
                 }
                 return;
             }
