@@ -190,16 +190,10 @@ void Runtime::hand_over_poll_end_work(detail::PollEndQueue& queue) {
 }
 
 void Runtime::worker_busy() {
-    // Counted before the watch's flag is read, and the watch reads the count after setting it, so
-    // that a task starting while the watch falls asleep is seen by one of the two.
     polls_started_.fetch_add(1);
     const std::size_t busy = busy_.fetch_add(1) + 1;
-    if (watch_asleep_.load() && watch_asleep_.exchange(false)) {
-        // The watch waits for a task to start: this is one.
-        { std::lock_guard guard(pool_lock_); }
-        standby_wake_.notify_all();
-    }
     if (busy < working_.load()) return;
+    wake_watch_if_asleep();
     const bool queued = queued_.load() > 0;
     // Nothing queued, and a worker on standby keeps watch (or none is left to start): this thread
     // serves alone, and nobody is woken for it.
@@ -251,6 +245,19 @@ Runtime::Wake Runtime::keep_watch_ready() {
     }
     if (left_.load() > 0) return fill_left_place() ? Wake::kParked : Wake::kNone;
     return Wake::kNone;
+}
+
+bool Runtime::saturated() const {
+    const std::size_t busy = busy_.load();
+    return busy >= working_.load() && (busy > 0 || left_.load() > 0);
+}
+
+void Runtime::wake_watch_if_asleep() {
+    // Read after this thread's own change to the pool, and the watch reads the pool after falling
+    // asleep, so that one of the two sees the other.
+    if (!watch_asleep_.load() || !watch_asleep_.exchange(false)) return;
+    { std::lock_guard guard(pool_lock_); }
+    standby_wake_.notify_all();
 }
 
 void Runtime::wake(Wake wake) {
@@ -323,22 +330,21 @@ bool Runtime::stand_by() {
 bool Runtime::watch_sees_a_long_task(std::uint64_t& last_polls, bool& last_saturated,
                                      int& idle_looks) {
     const std::uint64_t polls = polls_started_.load();
-    const std::size_t busy = busy_.load();
-    const bool saturated = busy >= working_.load() && (busy > 0 || left_.load() > 0);
-    const bool same_polls = polls == last_polls;
+    const bool now_saturated = saturated();
     // Every working thread busy (or none left, with a worker blocked) at both looks, and no poll
     // started between them.
-    const bool long_task = saturated && last_saturated && same_polls;
-    idle_looks = same_polls && busy == 0 ? idle_looks + 1 : 0;
+    const bool long_task = now_saturated && last_saturated && polls == last_polls;
+    idle_looks = now_saturated ? 0 : idle_looks + 1;
     if (idle_looks >= kWatchIdleLooks) {
+        // A thread idle in the io_context serves it; the watch waits until none is.
         watch_asleep_.store(true);
-        if (polls_started_.load() != polls) {
+        if (saturated()) {
             watch_asleep_.store(false);
             idle_looks = 0;
         }
     }
     last_polls = polls;
-    last_saturated = saturated;
+    last_saturated = now_saturated;
     return long_task;
 }
 
@@ -428,6 +434,8 @@ void Runtime::run_thread(std::string name, bool on_standby) {
         if (!retiring()) continue;
         retiring() = false;
         if (!take_retirement()) continue;
+        // Its leave may take the last idle thread from the io_context.
+        if (saturated()) wake_watch_if_asleep();
         if (!park()) return;
     }
 }
@@ -446,6 +454,7 @@ void Runtime::worker_blocks() {
         to_wake = queued_.load() > 0 ? add_working_thread() : keep_watch_ready();
     }
     wake(to_wake);
+    if (saturated()) wake_watch_if_asleep();
 }
 
 void Runtime::worker_returns() {

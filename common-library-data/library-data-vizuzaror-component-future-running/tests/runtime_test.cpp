@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -214,12 +216,15 @@ TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
     EXPECT_EQ(count_named(*while_blocked, "run-nm-time-2"), 0u);
 
     // The idle worker takes a task while the other blocks, which leaves none idle: a replacement
-    // takes the blocked worker's place, named next in start order.
+    // takes the blocked worker's place, named next in start order. (On a slow machine a block
+    // that outlasts two watch periods brings the watch in as well, and a new one starts after it,
+    // so a fourth thread may follow; no name is given twice.)
     const auto both_blocked =
         ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked_on(rt))));
     ASSERT_TRUE(both_blocked.has_value());
     EXPECT_EQ(count_named(*both_blocked, "run-nm-time-2"), 1u);
-    EXPECT_EQ(count_named(*both_blocked, "run-nm-time-3"), 0u);
+    for (const char* name : {"run-nm-time-0", "run-nm-time-1", "run-nm-time-3"})
+        EXPECT_LE(count_named(*both_blocked, name), 1u) << name;
 
     const auto worker = ConstRunTimeNative::block_on_future(
         box_future(rt.spawn([]() -> Task<CrateResult<std::string>> {
@@ -321,6 +326,46 @@ TEST(Runtime, TimersAreServedWhileTheOnlyWorkingThreadIsHeld) {
         EXPECT_EQ(*result, 1) << c.name;
         (*built)->shutdown();
     }
+}
+
+Task<CrateResult<int>> short_task() { co_return 1; }
+
+// The voluntary context switches so far of this process's threads whose names start so.
+long long voluntary_switches(const std::string& prefix) {
+    long long total = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(dir + "/comm");
+        std::string name;
+        if (!std::getline(comm, name) || name.rfind(prefix, 0) != 0) continue;
+        std::ifstream status(dir + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stoll(line.substr(line.find(':') + 1));
+    }
+    if (tasks) closedir(tasks);
+    return total;
+}
+
+// Short tasks 20 ms apart: between them the worker in the io_context is idle and serves it, so
+// the watch rests instead of looking every period (about 400 wakes in the 400 ms).
+TEST(Runtime, TheWatchRestsWhileAWorkerIsIdleInTheIoContext) {
+    auto built = Runtime::build("wr", 2);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    ASSERT_EQ(ConstRunTimeNative::block_on_future(box_future(rt.spawn(short_task()))), 1);
+    ASSERT_TRUE(wait_until([&] { return rt.standby_workers() == 1; }));
+    const long long before = voluntary_switches("run-wr-time-");
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(ConstRunTimeNative::block_on_future(box_future(rt.spawn(short_task()))), 1);
+        std::this_thread::sleep_for(20ms);
+    }
+    const long long wakes = voluntary_switches("run-wr-time-") - before;
+    // Per task: the worker's wake, and the watch's wake and its two looks.
+    EXPECT_LT(wakes, 150) << wakes;
+    rt.shutdown();
 }
 
 TEST(Runtime, TheBaseRuntimeIsBuiltOnceWithTwelveWorkers) {

@@ -50,10 +50,10 @@ class Runtime {
     // ends.
     static constexpr std::chrono::milliseconds kParkedKeepAlive{10'000};
     // How often the worker that keeps watch looks whether every worker in the io_context is busy
-    // with the same task as at its last look, and how many looks that see no task start it makes
-    // before it waits for the next task instead.
+    // with the same task as at its last look, and how many looks in a row that find one idle it
+    // makes before it waits until every worker there is busy instead.
     static constexpr std::chrono::milliseconds kWatchPeriod{1};
-    static constexpr int kWatchIdleLooks = 64;
+    static constexpr int kWatchIdleLooks = 2;
 
     // Starts a runtime whose threads the hook names with the tag, with its first worker; its
     // retired threads stay parked for `parked_keep_alive`. Fails with the system's error when
@@ -162,6 +162,11 @@ class Runtime {
     // left place is filled.
     Wake keep_watch_ready();
     void wake(Wake wake);
+    // Whether every working thread is busy, or none is left while a worker blocks: no thread in
+    // the io_context serves its timers and sockets.
+    bool saturated() const;
+    // After a change to the pool that saturated it: a watch that waits is woken to look again.
+    void wake_watch_if_asleep();
     // Whether, with this thread idle, another working thread is idle too and no work is queued.
     bool idle_beside_another() const;
     // After a handler, when idle_beside_another() under the lock: the thread leaves the
@@ -219,7 +224,8 @@ class Runtime {
     std::size_t taken_ = 0;
 
     // Workers on standby outside the io_context (also read without the lock), those told to join
-    // and not yet gone, whether one keeps watch, and whether the watch waits for a task to start.
+    // and not yet gone, whether one keeps watch, and whether the watch waits for the pool to be
+    // saturated.
     std::atomic<std::size_t> standby_{0};
     std::size_t joining_ = 0;
     bool watch_kept_ = false;
