@@ -14,8 +14,8 @@ const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
 const sortedIdentities = (list) => [...list].sort((a, b) => a[0] - b[0] || (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0));
 
-async function expectPacket(peer, code, context) {
-  const packet = await peer.nextPacket(code);
+async function expectPacket(peer, code, context, ms) {
+  const packet = await peer.nextPacket(code, ms);
   assert.equal(packet.context, context);
   assert.equal(packet.code, code);
   return packet;
@@ -159,11 +159,13 @@ const cases = {
     const contexts = [];
     for (let i = 0; i < 600; i++) contexts.push(`${i}-${'x'.repeat(lengths[i % lengths.length])}`);
     for (const context of contexts) a.send({ code: 2, context, dest: { once: [12, 'sink'] } });
-    await expectPacket(a, 2, await roundTrip(a, 2));
+    // The hub reads about 23 MB before the round trip's answer, which a sanitizer build on a
+    // loaded machine takes seconds to do: these reads wait up to the scenario's own limit.
+    await expectPacket(a, 2, await roundTrip(a, 2), 25000);
     const sink = await open(12, 'sink');
     const pong = new Promise((resolve) => sink.ws.once('pong', (data) => resolve(data.toString())));
     sink.ws.ping('amid-burst');
-    for (const context of contexts) await expectPacket(sink, 2, context);
+    for (const context of contexts) await expectPacket(sink, 2, context, 25000);
     assert.equal(await pong, 'amid-burst');
     await a.close();
     await sink.close();
