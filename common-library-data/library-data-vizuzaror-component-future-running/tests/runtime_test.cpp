@@ -1,10 +1,8 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -329,25 +327,6 @@ TEST(Runtime, TimersAreServedWhileTheOnlyWorkingThreadIsHeld) {
 }
 
 Task<CrateResult<int>> short_task() { co_return 1; }
-
-// The voluntary context switches so far of this process's threads whose names start so.
-long long voluntary_switches(const std::string& prefix) {
-    long long total = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream comm(dir + "/comm");
-        std::string name;
-        if (!std::getline(comm, name) || name.rfind(prefix, 0) != 0) continue;
-        std::ifstream status(dir + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stoll(line.substr(line.find(':') + 1));
-    }
-    if (tasks) closedir(tasks);
-    return total;
-}
 
 // Short tasks 20 ms apart: between them the worker in the io_context is idle and serves it, so
 // the watch rests instead of looking every period (about 400 wakes in the 400 ms).

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: this test program's base runtime, the system names of the process's threads, and
-// waiting for a condition with a deadline.
+// Test helpers: this test program's base runtime, the system names and context switches of the
+// process's threads, and waiting for a condition with a deadline.
 
 #include <dirent.h>
 
@@ -24,18 +24,39 @@ inline Runtime& base_runtime() {
     return *(*guard)->value();
 }
 
-// The system names (at most 15 characters) of the process's threads.
-inline std::vector<std::string> thread_names() {
-    std::vector<std::string> names;
+// Calls `visit` with the /proc directory and the system name (at most 15 characters) of each of
+// the process's threads.
+inline void for_each_thread(
+    const std::function<void(const std::string& dir, const std::string& name)>& visit) {
     DIR* tasks = opendir("/proc/self/task");
     while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
         if (entry->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(dir + "/comm");
         std::string name;
-        if (std::getline(comm, name)) names.push_back(name);
+        if (std::getline(comm, name)) visit(dir, name);
     }
     if (tasks) closedir(tasks);
+}
+
+// The system names of the process's threads.
+inline std::vector<std::string> thread_names() {
+    std::vector<std::string> names;
+    for_each_thread([&](const std::string&, const std::string& name) { names.push_back(name); });
     return names;
+}
+
+// The voluntary context switches so far of the process's threads whose names start so.
+inline long long voluntary_switches(const std::string& prefix) {
+    long long total = 0;
+    for_each_thread([&](const std::string& dir, const std::string& name) {
+        if (name.rfind(prefix, 0) != 0) return;
+        std::ifstream status(dir + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stoll(line.substr(line.find(':') + 1));
+    });
+    return total;
 }
 
 // Waits until the condition holds, yielding in between; false when the deadline passes first.
