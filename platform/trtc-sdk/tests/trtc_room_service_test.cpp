@@ -338,6 +338,11 @@ TEST_F(RoomServiceTest, CameraFramesOfOneProcessReachTheOthersRemoteRenderCallba
         EXPECT_EQ(peer.wait_line("video teacher"), "video teacher 0");
         const auto lines = own.events().lines();
         EXPECT_EQ(std::ranges::count(lines, "first frame student 160x90"), 1);
+        // The next round's peer takes the same seat: this one ends first, and its exit comes
+        // once the service has freed the seat. A killed one would be seen to leave only when the
+        // service reads its end, maybe after the newcomer asks for the seat.
+        peer.close_input();
+        EXPECT_EQ(peer.wait_exit(), 0);
     }
 }
 

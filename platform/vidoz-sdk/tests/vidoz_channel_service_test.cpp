@@ -314,6 +314,11 @@ TEST_F(VidozChannelServiceTest, CamerasCrossToTheOthersRenderCallbackInTheirOrde
         EXPECT_EQ(standin::running_thread_count(), 0);
         EXPECT_EQ(peer.wait_line("user offline"), "user offline 1 0");
         EXPECT_EQ(recorder.frame_count(), seen);
+        // The next round's peer takes the same seat: this one leaves first, and its exit comes
+        // once the service has freed the seat. A killed one would be seen to leave only when the
+        // service reads its end, maybe after the newcomer asks for the seat.
+        peer.send("exit");
+        EXPECT_EQ(peer.wait_exit(), 0);
     }
 }
 
