@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,10 @@ class LineProcess {
             pollfd ready{output_, POLLIN, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                report_wait_ended(start);
                 return {};
+            }
             char buffer[4096];
             const ssize_t got = ::read(output_, buffer, sizeof buffer);
             if (got <= 0) return {};
@@ -104,6 +107,15 @@ class LineProcess {
     const std::vector<std::string>& lines() const { return lines_; }
 
   private:
+    // A wait that ran out of patience says what the program did print, so that a failure on a
+    // loaded machine shows whether the line was late or another one came instead.
+    void report_wait_ended(const std::string& start) const {
+        std::string text = "no line starting \"" + start + "\" came; lines so far:";
+        for (const auto& line : lines_) text += "\n  " + line;
+        if (!text_.empty()) text += "\n  (unfinished) " + text_;
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
