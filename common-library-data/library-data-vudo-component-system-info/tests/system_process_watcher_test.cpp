@@ -113,9 +113,12 @@ std::string entry_output(const std::vector<std::string>& arguments) {
     command.std_out(StdioSetting::Piped).std_err(StdioSetting::Piped).kill_on_drop(true);
     auto probe = command.spawn();
     EXPECT_TRUE(probe.has_value());
-    std::string output = run(system_test::read_until(*probe->take_std_out(), "tasks finished"));
+    // Both streams are read to their end: a pipe closed early would end the probe with SIGPIPE
+    // at its next write.
+    std::string output = run(system_test::read_until(*probe->take_std_out(), "\x01"));
     output += run(system_test::read_until(*probe->take_std_err(), "\x01"));
-    EXPECT_EQ(run(probe->wait())->code(), 0) << output;
+    const auto status = run(probe->wait());
+    EXPECT_EQ(status->code(), 0) << status->debug_text(false) << "\n" << output;
     return output;
 }
 

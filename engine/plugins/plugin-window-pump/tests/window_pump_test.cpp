@@ -172,7 +172,9 @@ TEST(WindowPumpWithoutDisplay, CreationAnswersTheGlfwErrorAndHelpersRefuse) {
 }
 
 TEST(WindowPumpWithoutLoop, CreationGivesUpAtTheDeadlineAndRunsOnceALoopStarts) {
-    // This process runs with --window-answer-deadline=1 and no loop yet.
+    // This process runs with --window-answer-deadline=5 and no loop yet. The second creation
+    // waits within the same deadline for the loop to make the first one's window, which can take
+    // over a second under a sanitizer on a loaded machine.
     EXPECT_EQ(create_window(window_request(3, 2, 1, 1)), -1);
     std::thread([] {
         (void)entry<NoArguments>("plugin_c_window_pump_40_3_manager_block_local_render")();
