@@ -90,8 +90,9 @@ TEST_F(VidozAudioTest, EffectsPlayTheirFilesInRealTimeAndReportTheirEnd) {
     EXPECT_EQ(engine->getEffectCurrentPosition(3), -ERR_NOT_READY);
     ASSERT_EQ(engine->preloadEffect(3, short_wav.c_str(), 0), 0);
     EXPECT_EQ(engine->getEffectCurrentPosition(3), -ERR_NOT_READY) << "preloaded, not playing";
+    // The short effect may be over before a loaded machine asks for its position: the long one
+    // below shows the position while playing.
     ASSERT_EQ(engine->playEffect(3, short_wav.c_str(), 0, 1.0, 0.0, 80, false, 0), 0);
-    EXPECT_GE(engine->getEffectCurrentPosition(3), 0);
     EXPECT_EQ(engine->getVolumeOfEffect(3), 80);
     const auto finished_on = events.wait_for("effect 3");
     ASSERT_TRUE(finished_on.has_value());
@@ -102,6 +103,7 @@ TEST_F(VidozAudioTest, EffectsPlayTheirFilesInRealTimeAndReportTheirEnd) {
     // A paused effect keeps its position and still counts as playing; a stopped one reports
     // no end.
     ASSERT_EQ(engine->playEffect(4, long_wav.c_str(), -1, 1.0, 0.0, 100, true, 1500), 0);
+    EXPECT_GE(engine->getEffectCurrentPosition(4), 1500);
     ASSERT_EQ(engine->pauseEffect(4), 0);
     const int paused_at = engine->getEffectCurrentPosition(4);
     EXPECT_GE(paused_at, 1500);

@@ -35,7 +35,7 @@ struct LiveRun {
     std::string bell;
 };
 
-// Runs the client's table (`table` in LIVE_VIDOZ_TABLE) with the devices of this test, a 300 ms
+// Runs the client's table (`table` in LIVE_VIDOZ_TABLE) with the devices of this test, a 1.5 s
 // bell and no reuse margin for shared sounds.
 LiveRun run_table(const char* table) {
     LiveRun live;
@@ -46,9 +46,10 @@ LiveRun run_table(const char* table) {
     setenv("VIDOZ_MEDIA_DEVICES", (kDevices + std::string(600, 'b')).c_str(), 1);
     setenv("VIDOZ_SHARED_SOUND_REUSE_MARGIN_MICRO_SEC", "0", 1);
     setenv("LIVE_VIDOZ_TABLE", table, 1);
-    // Beside the host's root, which its run makes anew.
+    // Beside the host's root, which its run makes anew. Long enough to be still playing when
+    // the next round trip through the hub asks about it on a loaded machine.
     live.bell = (stage->root().parent_path() / "bell.wav").string();
-    EXPECT_TRUE(wav_tracks::test::write_silent_wav(live.bell, 300));
+    EXPECT_TRUE(wav_tracks::test::write_silent_wav(live.bell, 1500));
     setenv("LIVE_VIDOZ_BELL", live.bell.c_str(), 1);
     live.run = live_engine_e2e::run_with_client(*stage, "vidoz_sound_device_client.js");
     live.engine_log = live_engine_e2e::files_below(*stage, "vidoz-live.log");

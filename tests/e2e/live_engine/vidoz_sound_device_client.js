@@ -4,10 +4,11 @@
 // at LIVE_VIDOZ_BELL. It joins the live engine's hub as a `ws` client and sends one table of
 // Vidoz commands in order, the engine's handle taken from command 13's answer: the device lists,
 // choices and a volume query, class sounds that share an SDK sound once the earlier one has
-// finished (a case with `until` is sent again until its answer holds it, at most 5000 times),
-// a stopped class sound played again, music mixing and the release. With LIVE_VIDOZ_TABLE
-// "camera-denied" it sends only the camera questions that need the camera access. It prints
-// every answer as protoc decodes it after a line "=== <case name>", then exits 0.
+// finished (a case with `until` is sent again every 10 ms until its answer holds it, for at most
+// 20 s), a stopped class sound played again, music mixing and the release. With
+// LIVE_VIDOZ_TABLE "camera-denied" it sends only the camera questions that need the camera
+// access. It prints every answer as protoc decodes it after a line "=== <case name>", then
+// exits 0.
 
 const path = require('path');
 const { LiveEngineClient, decodeText, runClient } =
@@ -64,9 +65,11 @@ runClient(async () => {
   const table = process.env.LIVE_VIDOZ_TABLE === 'camera-denied' ? cameraDenied : cases;
   for (const [name, request, until] of table) {
     let sent;
-    for (let attempt = 0; attempt < 5000; ++attempt) {
+    const deadline = Date.now() + 20000;
+    for (;;) {
       sent = await client.request(name, 'to_vidoz_live_client_request_data', request(engine));
-      if (!until || until(sent.answer)) break;
+      if (!until || until(sent.answer) || Date.now() > deadline) break;
+      await new Promise((resolve) => setTimeout(resolve, 10));
     }
     const made = sent.answer.to_target_data?.to_vidoz_live_client_response_data
       ?.a_alloc_rtc_engine_13_response?.success_vidoz_13_response;

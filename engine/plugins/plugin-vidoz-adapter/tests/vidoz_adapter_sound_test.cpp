@@ -239,7 +239,7 @@ class VidozEffectCommands : public ::testing::Test {
                      ("vidoz-effects-" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory_);
         bell = (directory_ / "bell.wav").string();
-        ASSERT_TRUE(wav_tracks::test::write_silent_wav(bell, 400));
+        ASSERT_TRUE(wav_tracks::test::write_silent_wav(bell, 2000));
         engine = new_engine();
         vidoz::standin::clear_call_log();
     }
@@ -290,7 +290,7 @@ TEST_F(VidozEffectCommands, AStoppedClassSoundIsNeverPlayedAgain) {
 TEST_F(VidozEffectCommands, SdkFailuresAndUnknownClassSoundsAnswerFailed) {
     effect41::GetEffectDuration20 duration;
     duration.file_path = bell;
-    EXPECT_EQ(effect<10>(engine, duration), "Success 400");
+    EXPECT_EQ(effect<10>(engine, duration), "Success 2000");
     duration.file_path = bell + ".missing";
     EXPECT_EQ(effect<10>(engine, duration), "getEffectDuration err: -2");
     EXPECT_EQ(on_class<2>(engine, 99, effect41::PauseEffect12{}), "create_shared_sound_id err: -1");
