@@ -117,7 +117,14 @@ bool TrackPlayer::stop(std::int32_t id) {
 }
 
 void TrackPlayer::stop_all() {
-    for (const std::int32_t id : ids()) stop(id);
+    // Every track of the map, those that are reporting their completion too: a stop joins their
+    // threads, so that none is left reporting to a listener or player that is gone.
+    std::vector<std::int32_t> all;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& entry : tracks_) all.push_back(entry.first);
+    }
+    for (const std::int32_t id : all) stop(id);
 }
 
 std::vector<std::int32_t> TrackPlayer::ids() {

@@ -58,6 +58,8 @@ class TrackPlayer {
     std::int64_t position_ms(std::int32_t id);
     // The ids of the tracks that play, paused ones included.
     std::vector<std::int32_t> ids();
+    // Stops every track and waits for the threads of those that still report, their completion
+    // included.
     void stop_all();
 
   private:
