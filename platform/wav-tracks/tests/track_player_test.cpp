@@ -32,8 +32,8 @@ class SlowCompletion final : public wav_tracks::TrackPlayer::Listener {
 };
 
 TEST(TrackPlayerTest, DestroyingThePlayerWaitsForACompletionBeingReported) {
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("wav-tracks-" + std::to_string(::getpid()));
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("wav-tracks-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
     const std::string wav = (directory / "short.wav").string();
     ASSERT_TRUE(wav_tracks::test::write_silent_wav(wav, 50));
