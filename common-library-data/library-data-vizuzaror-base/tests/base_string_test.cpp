@@ -90,6 +90,11 @@ TEST(BaseString0, LastType) {
             // A leading qualifier in the last segment's path is lost with the path.
             {"&alloc::string::String", "String"},
             {"[u8; 4]", "[u8; 4]"},
+            // Plain paths, such as the registry's keys: only their last segment is kept.
+            {"a::b::C-12", "C-12"},
+            {"a:::b", ":b"},
+            {"x::a->b::c", "a->c"},
+            {"a::b\u00A0::C", "C"},
         });
 }
 

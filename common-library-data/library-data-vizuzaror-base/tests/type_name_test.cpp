@@ -20,6 +20,13 @@ TEST(TypeName, IdentifiersDifferBetweenTypesAndRepeat) {
     EXPECT_EQ((vizuzaror_base::TypeId128{0, 255}.hex_upper()), "FF");
     EXPECT_EQ((vizuzaror_base::TypeId128{1, 0}.decimal()), "18446744073709551616");
     EXPECT_EQ((vizuzaror_base::TypeId128{0, 0}.decimal()), "0");
+    EXPECT_EQ((vizuzaror_base::TypeId128{0, 10'000'000'000'000'000'000ULL}.decimal()),
+              "10000000000000000000");
+    EXPECT_EQ((vizuzaror_base::TypeId128{5, 7}.decimal()), "92233720368547758087");
+    EXPECT_EQ((vizuzaror_base::TypeId128{1, 1'553'255'926'290'448'389ULL}.decimal()),
+              "20000000000000000005");
+    EXPECT_EQ((vizuzaror_base::TypeId128{~0ULL, ~0ULL}.decimal()),
+              "340282366920938463463374607431768211455");
 }
 
 TEST(GlobalRefSync, KeyAndSingleton) {

@@ -15,10 +15,35 @@ namespace {
 // included, and before the text that follows a final line feed.
 void append_indented(std::string& out, std::string_view piece) {
     out += "    ";
-    for (char c : piece) {
-        out += c;
-        if (c == '\n') out += "    ";
+    for (std::size_t line_end; (line_end = piece.find('\n')) != std::string_view::npos;) {
+        out += piece.substr(0, line_end + 1);
+        out += "    ";
+        piece.remove_prefix(line_end + 1);
     }
+    out += piece;
+}
+
+// Whether `path` is already in its standard form (no backslash, no doubled or final slash) and
+// plain ASCII without white space, as source paths are: its short form is then its last three
+// names as they stand.
+bool is_plain_standard_path(std::string_view path) {
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '\\') return false;
+    }
+    return path.find("//") == std::string_view::npos && !path.ends_with('/');
+}
+
+// The names after the last three slashes of a plain path (fewer when it has fewer), and none
+// for a path without a slash.
+std::string last_three_names(std::string_view path) {
+    std::size_t start = path.size();
+    for (int step = 0; step < 3 && start != 0; ++step) {
+        const std::size_t slash = path.rfind('/', start - 1);
+        if (slash == std::string_view::npos) break;
+        start = slash;
+    }
+    return start == path.size() ? std::string() : std::string(path.substr(start + 1));
 }
 
 }  // namespace
@@ -151,6 +176,7 @@ const std::string& cached_short_file_path(std::string_view path) {
 }
 
 std::string short_file_path(std::string_view path) {
+    if (is_plain_standard_path(path)) return ConsoleWriter::replaced_info(last_three_names(path));
     using S = BaseString0Method;
     std::string cur(path);
     std::string acc;

@@ -62,6 +62,30 @@ CrateResult<std::string> canonical_text(std::string_view path, const std::string
     return canonical;
 }
 
+// The last "::" segment of `path`; an empty segment at the very end does not count.
+std::string_view last_path_segment(std::string_view path) {
+    std::string_view rest = path;
+    std::string_view last = rest;
+    std::string_view before_last;
+    for (std::size_t at; (at = rest.find("::")) != std::string_view::npos;) {
+        before_last = rest.substr(0, at);
+        rest.remove_prefix(at + 2);
+        last = rest;
+    }
+    return last.empty() && path.find("::") != std::string_view::npos ? before_last : last;
+}
+
+// Whether `text` is printable ASCII without the characters that open brackets, lists and
+// marker texts in a type name, so that its last type is its last path segment as it stands.
+bool is_plain_path(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '(' || c == '<' || c == ',' || c == '[')
+            return false;
+    }
+    return text.find("->") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool is_unicode_white_space(char32_t c) {
@@ -100,6 +124,9 @@ std::string BaseString0Method::s_p_0_make_tag_value(std::string_view tag, std::s
 std::string BaseString0Method::s_p_0_win_path(std::string_view path) { return std::string(path); }
 
 std::string BaseString0Method::s_p_0_last_type(std::string_view text) {
+    // Most names are one plain path (the registry's keys, a struct's name): no white space to
+    // squeeze, no brackets, lists or marker texts, so only the last segment is left to find.
+    if (is_plain_path(text)) return std::string(last_path_segment(text));
     std::string s = s_p_0_drop_white(text);
     // Only the first opening and the last closing bracket of each kind count here; the
     // recursive call handles those between them.
@@ -123,16 +150,7 @@ std::string BaseString0Method::s_p_0_last_type(std::string_view text) {
         }
         replace_all(s, marker, separator);
     }
-    // The last "::" segment; an empty segment at the very end does not count.
-    std::string_view rest = s;
-    std::string_view last = rest;
-    std::string_view before_last;
-    for (std::size_t at; (at = rest.find("::")) != std::string_view::npos;) {
-        before_last = rest.substr(0, at);
-        rest.remove_prefix(at + 2);
-        last = rest;
-    }
-    return std::string(last.empty() && s.find("::") != std::string::npos ? before_last : last);
+    return std::string(last_path_segment(s));
 }
 
 std::string BaseString0Method::s_p_0_root_type(std::string_view text) {

@@ -33,8 +33,16 @@ constexpr std::array<std::string_view, 10> kReadDescriptions = {
     "[unix_timestamp precision:second].[subsecond digits:6]",
 };
 
-CrateResult<std::string> time_text(const DateTimeValue& value, std::string_view description) {
-    auto items = detail::parse_time_description(description);
+using ParsedDescription = std::expected<detail::TimeDescription, std::string>;
+
+// The value in one of the fixed descriptions above, each parsed once: every log record's time
+// is written through one of them. The parsed form is never destroyed, as threads still log while
+// the process exits.
+template <const std::string_view& description>
+CrateResult<std::string> time_text(const DateTimeValue& value) {
+    static const ParsedDescription* const parsed =
+        new ParsedDescription(detail::parse_time_description(description));
+    const ParsedDescription& items = *parsed;
     if (!items) {
         return std::unexpected(
             VIZ_ERR("parse error: " + items.error() + ", " + std::string(description)));
@@ -50,23 +58,23 @@ CrateResult<std::string> time_text(const DateTimeValue& value, std::string_view 
 }  // namespace
 
 CrateResult<std::string> DateTimeValue::to_time_string_ltc_micro_offset() const {
-    return time_text(*this, kMicroOffset);
+    return time_text<kMicroOffset>(*this);
 }
 
 CrateResult<std::string> DateTimeValue::to_time_string_ltc_sec_offset() const {
-    return time_text(*this, kSecOffset);
+    return time_text<kSecOffset>(*this);
 }
 
 CrateResult<std::string> DateTimeValue::to_time_string_lpl_sec_offset() const {
-    return time_text(*this, kFileNameSecOffset);
+    return time_text<kFileNameSecOffset>(*this);
 }
 
 CrateResult<std::string> DateTimeValue::to_time_string_year_month_day() const {
-    return time_text(*this, kYearMonthDay);
+    return time_text<kYearMonthDay>(*this);
 }
 
 CrateResult<std::string> DateTimeValue::to_time_string_year_month() const {
-    return time_text(*this, kYearMonth);
+    return time_text<kYearMonth>(*this);
 }
 
 CrateResult<DateTimeValue> parse_time_str_inner(std::string_view description,

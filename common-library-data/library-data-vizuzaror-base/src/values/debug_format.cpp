@@ -24,6 +24,17 @@ void append_padded(std::string& out, std::string_view text) {
     }
 }
 
+// One entry of a multi-line form: the pieces and ",", on lines padded as append_padded pads them.
+void append_padded_entry(std::string& out, std::initializer_list<std::string_view> pieces) {
+    std::string entry;
+    std::size_t size = 2;
+    for (const std::string_view piece : pieces) size += piece.size();
+    entry.reserve(size);
+    for (const std::string_view piece : pieces) entry += piece;
+    entry += ",\n";
+    append_padded(out, entry);
+}
+
 bool escaped_as_code(char32_t c) {
     const auto u = static_cast<UChar32>(c);
     if (u_hasBinaryProperty(u, UCHAR_GRAPHEME_EXTEND)) return true;
@@ -126,7 +137,7 @@ DebugStruct::DebugStruct(std::string_view name, bool pretty) : out_(name), prett
 DebugStruct& DebugStruct::field_raw(std::string_view name, std::string_view rendered) {
     if (pretty_) {
         if (!has_fields_) out_ += " {\n";
-        append_padded(out_, fmt::format("{}: {},\n", name, rendered));
+        append_padded_entry(out_, {name, ": ", rendered});
     } else {
         out_ += has_fields_ ? ", " : " { ";
         out_ += name;
@@ -156,7 +167,7 @@ DebugTuple::DebugTuple(std::string_view name, bool pretty)
 DebugTuple& DebugTuple::field_raw(std::string_view rendered) {
     if (pretty_) {
         if (fields_ == 0) out_ += "(\n";
-        append_padded(out_, fmt::format("{},\n", rendered));
+        append_padded_entry(out_, {rendered});
     } else {
         out_ += fields_ == 0 ? "(" : ", ";
         out_ += rendered;
@@ -177,7 +188,7 @@ DebugList::DebugList(bool pretty) : pretty_(pretty) {}
 DebugList& DebugList::entry_raw(std::string_view rendered) {
     if (pretty_) {
         if (!has_entries_) out_ += "\n";
-        append_padded(out_, fmt::format("{},\n", rendered));
+        append_padded_entry(out_, {rendered});
     } else {
         if (has_entries_) out_ += ", ";
         out_ += rendered;
@@ -193,7 +204,7 @@ DebugMap::DebugMap(bool pretty) : pretty_(pretty) {}
 DebugMap& DebugMap::entry_raw(std::string_view key, std::string_view value) {
     if (pretty_) {
         if (!has_entries_) out_ += "\n";
-        append_padded(out_, fmt::format("{}: {},\n", key, value));
+        append_padded_entry(out_, {key, ": ", value});
     } else {
         if (has_entries_) out_ += ", ";
         out_ += key;

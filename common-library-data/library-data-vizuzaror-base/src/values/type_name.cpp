@@ -1,5 +1,8 @@
 #include "vizuzaror_base/values/type_name.hpp"
 
+#include <iterator>
+#include <limits>
+
 #include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace vizuzaror_base {
@@ -17,11 +20,22 @@ TypeId128 type_id_from_mangled(std::string_view mangled) {
 }
 
 std::string TypeId128::decimal() const {
+    // Nineteen digits per 128-bit division, the rest in 64 bits, written from the end: a
+    // library makes dozens of registry keys with these digits while it starts.
+    constexpr std::uint64_t kNineteenDigits = 10'000'000'000'000'000'000ULL;
     U128 v = (static_cast<U128>(high) << 64) | low;
-    if (v == 0) return "0";
-    std::string out;
-    for (; v; v /= 10) out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    return out;
+    char digits[40];
+    char* at = std::end(digits);
+    while (v > std::numeric_limits<std::uint64_t>::max()) {
+        auto chunk = static_cast<std::uint64_t>(v % kNineteenDigits);
+        v /= kNineteenDigits;
+        for (int i = 0; i < 19; ++i, chunk /= 10) *--at = static_cast<char>('0' + chunk % 10);
+    }
+    for (auto head = static_cast<std::uint64_t>(v);; head /= 10) {
+        *--at = static_cast<char>('0' + head % 10);
+        if (head < 10) break;
+    }
+    return std::string(at, std::end(digits));
 }
 
 std::string TypeId128::hex_upper() const {
