@@ -6,8 +6,9 @@
 # files these import. The header of "a/b.proto" is included as "a/b.msg.hpp"; <target>_sources
 # makes the generated files without compiling them.
 #
-# Generated sources compile at -g1 (line tables, no type descriptions: most of their debug
-# information would describe the same structs again) and in the Ninja pool virav_heavy.
+# Generated sources compile at -g1 where the build has debug information (line tables, no type
+# descriptions: most of their debug information would describe the same structs again) and in
+# the Ninja pool virav_heavy (virav_heavy_message_user below).
 #
 # The pool holds the targets whose compiles reach about 1 to 2 GB (the generated code and what
 # includes the envelope or a module index, scripts/build-cost.sh lists them); a target with one
@@ -24,6 +25,19 @@ endif()
 # scripts/test.sh runs the scale check's and lint's compiles as many at once.
 set(VIRAV_HEAVY_JOBS "${virav_heavy_jobs}" CACHE INTERNAL "Compiles of the heavy pool at once")
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS virav_heavy=${virav_heavy_jobs})
+
+# virav_heavy_message_user(<target>...)
+#
+# Targets whose sources mostly include the command envelope or the module indexes: they compile
+# in the pool above and, in builds with debug information, at -g1. At -g such a file took 1.0 to
+# 1.3 GB and a third more time, most of its debug information describing every message struct
+# again; line tables and function names are what crash and sanitizer reports read.
+function(virav_heavy_message_user)
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE virav_heavy)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  endforeach()
+endfunction()
 
 function(virav_proto_library target)
   cmake_parse_arguments(ARG "" "PROTO_ROOT" "PROTOS;DEPS" ${ARGN})
@@ -68,8 +82,8 @@ function(virav_proto_library target)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${out}")
   target_link_libraries(${target} PUBLIC vudo_google_proto ${ARG_DEPS})
-  target_compile_options(${target} PRIVATE -g1)
-  set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE virav_heavy
+  virav_heavy_message_user(${target})
+  set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
   # Most of a small file's compile is the codec headers, so small files compile in batches of
   # eight that share it. A file that imports several others (an index, the envelope) carries
