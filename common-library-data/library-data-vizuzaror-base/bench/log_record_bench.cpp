@@ -31,8 +31,9 @@ std::string g_record_bytes;
 // One record as the logger renders it, with the file writer's line feed.
 std::string sample_record_bytes() {
     const auto message = std::string("benchmark record 123456 of thread 0");
-    const LogRecord record(LogLevel::Info, __FILE__, __FILE__, __LINE__, "{}",
-                           fmt::make_format_args(message));
+    // The arguments outlive the record, which refers to them.
+    const auto args = fmt::make_format_args(message);
+    const LogRecord record(LogLevel::Info, __FILE__, __FILE__, __LINE__, "{}", args);
     return *BaseLogInfo::pretty_json_from_log_record(record) + "\n" + message + "\n\n\n";
 }
 

@@ -76,10 +76,51 @@ TEST(LogRecordText, HeadIsTheJsonObjectsPrettyTextByteForByte) {
     }
 }
 
+TEST(LogRecordText, LongTextsMatchWhereverTheirSpecialBytesFall) {
+    // Plain bytes are skipped a word of eight at a time: each byte that is escaped, starts a
+    // character or breaks one, and the plain bytes next to them in value, at every position of the
+    // last three words of a text.
+    const std::string_view kBytes[] = {"\"",
+                                       "\\",
+                                       "\n",
+                                       std::string_view("\0", 1),
+                                       "\x1f",
+                                       " ",
+                                       "!",
+                                       "#",
+                                       "[",
+                                       "]",
+                                       "\x7f",
+                                       "\xc3\xa9",
+                                       "\xe4\xb8\xad",
+                                       "\xf0\x9f\x98\x80",
+                                       "\x80",
+                                       "\xc3",
+                                       "\xed\xa0\x80"};
+    // The longer texts do not fit the renderer's buffer on the stack.
+    for (const std::size_t length : {24, 400}) {
+        for (const std::string_view bytes : kBytes) {
+            for (std::size_t at = 0; at <= 24; ++at) {
+                std::string text(length, 'a');
+                text.insert(length - at, bytes);
+                const LogRecordFields fields{{1, 2, 3, 4}, text, "src/file.cpp:1", text, "INFO"};
+                std::string head;
+                LogRecordText::append_head(head, fields);
+                EXPECT_EQ(head, head_through_json_object(fields))
+                    << "byte " << static_cast<int>(static_cast<unsigned char>(bytes[0])) << " at "
+                    << length - at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(LogRecordText, RecordTextIsHeadMessageAndTwoLineFeedsWithRoomForTheFileLineFeed) {
     for (const Case& c : kCases) {
         for (const std::string message : {"", "one line", "two\nlines \xe4\xb8\xad \"q\""}) {
-            const std::string text = LogRecordText::record_text(c.fields, message);
+            const auto args = fmt::make_format_args(message);
+            const vizuzaror_base::LogRecord record(vizuzaror_base::LogLevel::Info, "", "f", 1, "{}",
+                                                   args);
+            const std::string text = LogRecordText::record_text(c.fields, record);
             EXPECT_EQ(text, head_through_json_object(c.fields) + "\n" + message + "\n\n") << c.name;
             EXPECT_GT(text.capacity(), text.size()) << c.name;
         }

@@ -1,9 +1,8 @@
 #include "vizuzaror_base/errors/crate_error.hpp"
 
-#include <array>
 #include <cstring>
-#include <functional>
 
+#include "vizuzaror_base/errors/path_slot_cache.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
 
@@ -160,19 +159,8 @@ std::string position_text(std::string_view file, unsigned line) {
 }
 
 const std::string& cached_short_file_path(std::string_view path) {
-    struct Slot {
-        std::string path;
-        std::string short_path;
-        bool used = false;
-    };
-    thread_local std::array<Slot, 64> slots;
-    Slot& slot = slots[std::hash<std::string_view>()(path) % slots.size()];
-    if (!slot.used || slot.path != path) {
-        slot.path = path;
-        slot.short_path = short_file_path(path);
-        slot.used = true;
-    }
-    return slot.short_path;
+    thread_local PathSlotCache<std::string> cache;
+    return cache.get(path, short_file_path);
 }
 
 std::string short_file_path(std::string_view path) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
@@ -20,7 +22,13 @@ constexpr mode_t kFileMode = 0666;
 constexpr mode_t kDirectoryMode = 0777;
 
 int open_path(std::string_view path, int flags) {
-    return ::open(std::string(path).c_str(), flags | O_CLOEXEC, kFileMode);
+    // A usual path is made a C text on the stack: a log record opens its file each time.
+    char local[512];
+    if (path.size() >= sizeof local)
+        return ::open(std::string(path).c_str(), flags | O_CLOEXEC, kFileMode);
+    std::memcpy(local, path.data(), path.size());
+    local[path.size()] = '\0';
+    return ::open(local, flags | O_CLOEXEC, kFileMode);
 }
 
 // 0 when all bytes are written, else the error number.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/errors/path_slot_cache.hpp"
 #include "vizuzaror_base/files/kept_thread_name.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/logging/log_record_text.hpp"
@@ -82,53 +83,138 @@ const ThreadIds& thread_ids() {
     return ids;
 }
 
-// The calling thread's name: "main" for the process's first thread, the full name kept for it
-// when it was started, else the name the system gives it, nothing for a thread never named.
-std::optional<std::string> current_thread_name(const ThreadIds& ids) {
-    if (ids.main_thread) return std::string("main");
-    if (const std::string_view kept = kept_current_thread_name(); !kept.empty())
-        return std::string(kept);
+// Appends "-" and the calling thread's name: "main" for the process's first thread, the full
+// name kept for it when it was started, else the name the system gives it; nothing for a thread
+// never named.
+void append_thread_name(std::string& text, const ThreadIds& ids) {
+    if (ids.main_thread) {
+        text += "-main";
+        return;
+    }
+    if (const std::string_view kept = kept_current_thread_name(); !kept.empty()) {
+        text += '-';
+        text += kept;
+        return;
+    }
     char name[17] = {};
-    if (::prctl(PR_GET_NAME, name) != 0 || name[0] == '\0') return std::nullopt;
-    if (name == image_names().unnamed_thread) return std::nullopt;
-    return std::string(name);
+    if (::prctl(PR_GET_NAME, name) != 0 || name[0] == '\0') return;
+    if (name == image_names().unnamed_thread) return;
+    text += '-';
+    text += name;
+}
+
+// The process text of the calling thread, made again for every record (a thread may be renamed)
+// in a buffer the thread keeps.
+const std::string& current_proc_text() {
+    const ImageNames& names = image_names();
+    const ThreadIds& ids = thread_ids();
+    thread_local std::string text;
+    text.clear();
+    text += ids.pid;
+    append_thread_name(text, ids);
+    text += '-';
+    text += ids.tid;
+    text += '-';
+    text += names.exe;
+    if (names.library) {
+        text += '-';
+        text += *names.library;
+    }
+    return text;
 }
 
 // The microsecond text of the current second at the framework's offset, made once per second
-// and thread; a record fills in its own six microsecond digits.
+// and thread; each record writes its own six microsecond digits into it.
 struct SecondText {
     std::int64_t second = std::numeric_limits<std::int64_t>::min();
     std::string text;
     std::size_t micro_at = std::string::npos;
 };
 
-}  // namespace
+// The current time text, in a buffer the thread keeps until its next record.
+const std::string& current_time_text() {
+    const std::int64_t unix_nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+    const std::int64_t second = unix_nanos / 1'000'000'000 - (unix_nanos % 1'000'000'000 < 0);
+    auto micro = static_cast<unsigned>((unix_nanos - second * 1'000'000'000) / 1000);
+    thread_local SecondText cached;
+    if (cached.second != second) {
+        thread_local std::string failed;
+        const auto value = DateTimeValue::from_unix_nanos(second * 1'000'000'000,
+                                                          CrossedTimeString::kLocalOffsetSeconds);
+        if (!value) return failed = S::s_p_0_drop_white(value.error().compact());
+        const auto text = value->to_time_string_ltc_micro_offset();
+        if (!text) return failed = S::s_p_0_drop_white(text.error().compact());
+        cached.second = second;
+        cached.text = S::s_p_0_drop_white(*text);
+        // The six digits after the seconds' point; the text of a whole second holds "000000".
+        cached.micro_at = cached.text.find(".000000");
+    }
+    if (cached.micro_at != std::string::npos) {
+        char* digits = cached.text.data() + cached.micro_at + 1;
+        for (int i = 5; i >= 0; --i, micro /= 10) digits[i] = static_cast<char>('0' + micro % 10);
+    }
+    return cached.text;
+}
 
-bool BaseLogInfo::outside_record_dropped(LogLevel level, std::string_view file) {
+bool is_outside_file(std::string_view file) {
     bool outside = false;
-    for (std::string_view marker : kOutsideMarkers) outside = outside || contains(file, marker);
+    for (std::string_view marker : BaseLogInfo::kOutsideMarkers)
+        outside = outside || contains(file, marker);
+    return outside;
+}
+
+bool is_noisy_warn_file(std::string_view file) {
+    for (std::string_view name : BaseLogInfo::kNoisyWarnFiles)
+        for (std::string_view extension : BaseLogInfo::kSourceExtensions)
+            if (contains(file, std::string(name) + std::string(extension))) return true;
+    return false;
+}
+
+bool dropped_at(LogLevel level, bool outside, bool noisy_warn) {
     if (!outside) return false;
     switch (level) {
         case LogLevel::Error:
             return false;
         case LogLevel::Warn:
-            for (std::string_view name : kNoisyWarnFiles)
-                for (std::string_view extension : kSourceExtensions)
-                    if (contains(file, std::string(name) + std::string(extension))) return true;
-            return false;
+            return noisy_warn;
         default:
             return true;
     }
 }
 
+// What a record takes from its source file, worked out once per file and thread.
+struct RecordFileFacts {
+    std::string short_path;
+    bool outside = false;
+    bool noisy_warn = false;
+};
+
+RecordFileFacts record_file_facts_of(std::string_view file) {
+    RecordFileFacts facts;
+    facts.short_path = short_file_path(file);
+    facts.outside = is_outside_file(file);
+    facts.noisy_warn = facts.outside && is_noisy_warn_file(file);
+    return facts;
+}
+
+}  // namespace
+
+bool BaseLogInfo::outside_record_dropped(LogLevel level, std::string_view file) {
+    const bool outside = is_outside_file(file);
+    return dropped_at(level, outside, outside && is_noisy_warn_file(file));
+}
+
 namespace {
 
-// The texts of a record that passed the outside filter, its four counters stepped.
+// The texts of a record that passed the outside filter, its four counters stepped. The texts
+// are the thread's buffers, good until its next record.
 struct RecordTexts {
     LoggerIdentValues ident;
-    std::string time;
-    std::string position;
-    std::string proc;
+    std::string_view time;
+    std::string_view position;
+    std::string_view proc;
     std::string_view rank;
 
     LogRecordFields fields() const { return {ident, time, position, proc, rank}; }
@@ -138,16 +224,18 @@ std::optional<RecordTexts> record_texts(const LogRecord& record) {
     RecordTexts texts;
     LoggerIdent::advance_ident(texts.ident);
     const std::string_view file = record.file().value_or(std::string_view());
-    if (BaseLogInfo::outside_record_dropped(record.level(), file)) return std::nullopt;
-    texts.time = BaseLogInfo::log_time_now();
+    thread_local PathSlotCache<RecordFileFacts> file_facts;
+    const RecordFileFacts& facts = file_facts.get(file, record_file_facts_of);
+    if (dropped_at(record.level(), facts.outside, facts.noisy_warn)) return std::nullopt;
+    texts.time = current_time_text();
     // The position text of the record's file and line.
-    const std::string& short_path = cached_short_file_path(file);
-    texts.position.reserve(short_path.size() + 11);
-    texts.position += short_path;
-    texts.position += ':';
+    thread_local std::string position;
+    position.assign(facts.short_path);
+    position += ':';
     const fmt::format_int line(record.line().value_or(0));
-    texts.position.append(line.data(), line.size());
-    texts.proc = BaseLogInfo::proc_string();
+    position.append(line.data(), line.size());
+    texts.position = position;
+    texts.proc = current_proc_text();
     texts.rank = log_level_name(record.level());
     LoggerIdent::advance_visible_ident(texts.ident);
     return texts;
@@ -166,53 +254,11 @@ std::optional<std::string> BaseLogInfo::pretty_json_from_log_record(const LogRec
 std::optional<std::string> BaseLogInfo::log_record_text(const LogRecord& record) {
     const std::optional<RecordTexts> texts = record_texts(record);
     if (!texts) return std::nullopt;
-    return LogRecordText::record_text(texts->fields(), record.message());
+    return LogRecordText::record_text(texts->fields(), record);
 }
 
-std::string BaseLogInfo::proc_string() {
-    const ImageNames& names = image_names();
-    const ThreadIds& ids = thread_ids();
-    std::string text = ids.pid;
-    if (auto name = current_thread_name(ids)) {
-        text += '-';
-        text += *name;
-    }
-    text += '-';
-    text += ids.tid;
-    text += '-';
-    text += names.exe;
-    if (names.library) {
-        text += '-';
-        text += *names.library;
-    }
-    return text;
-}
+std::string BaseLogInfo::proc_string() { return current_proc_text(); }
 
-std::string BaseLogInfo::log_time_now() {
-    const std::int64_t unix_nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
-    const std::int64_t second = unix_nanos / 1'000'000'000 - (unix_nanos % 1'000'000'000 < 0);
-    const auto micro = static_cast<unsigned>((unix_nanos - second * 1'000'000'000) / 1000);
-    thread_local SecondText cached;
-    if (cached.second != second) {
-        const auto value = DateTimeValue::from_unix_nanos(second * 1'000'000'000,
-                                                          CrossedTimeString::kLocalOffsetSeconds);
-        if (!value) return S::s_p_0_drop_white(value.error().compact());
-        const auto text = value->to_time_string_ltc_micro_offset();
-        if (!text) return S::s_p_0_drop_white(text.error().compact());
-        cached.second = second;
-        cached.text = S::s_p_0_drop_white(*text);
-        // The six digits after the seconds' point; the text of a whole second holds "000000".
-        cached.micro_at = cached.text.find(".000000");
-    }
-    std::string text = cached.text;
-    if (cached.micro_at != std::string::npos) {
-        char digits[6];
-        fmt::format_to_n(digits, sizeof digits, "{:06}", micro);
-        text.replace(cached.micro_at + 1, sizeof digits, digits, sizeof digits);
-    }
-    return text;
-}
+std::string BaseLogInfo::log_time_now() { return current_time_text(); }
 
 }  // namespace vizuzaror_base

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ class LogRecord {
     std::optional<std::uint32_t> line() const { return line_; }
     LogMetadata metadata() const { return {level_, target_}; }
     std::string message() const { return fmt::vformat(format_, args_); }
+    // Renders the message at the end of the text.
+    void append_message(std::string& text) const {
+        fmt::vformat_to(std::back_inserter(text), format_, args_);
+    }
+    std::string_view format_text() const { return {format_.data(), format_.size()}; }
 
   private:
     LogLevel level_;

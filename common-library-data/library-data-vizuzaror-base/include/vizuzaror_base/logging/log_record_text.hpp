@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "vizuzaror_base/logging/log_record.hpp"
 #include "vizuzaror_base/logging/logger_ident.hpp"
 
 namespace vizuzaror_base {
@@ -25,9 +26,9 @@ struct LogRecordText {
     // Appends the header line, a line feed and the JSON block (no line feed after its "}").
     static void append_head(std::string& out, const LogRecordFields& fields);
 
-    // The head, a line feed, the message and two line feeds, in one buffer with room for one
-    // more byte, the line feed the file writer adds.
-    static std::string record_text(const LogRecordFields& fields, std::string_view message);
+    // The head, a line feed, the record's message and two line feeds, in one buffer that mostly
+    // has room for one more byte, the line feed the file writer adds.
+    static std::string record_text(const LogRecordFields& fields, const LogRecord& record);
 };
 
 }  // namespace vizuzaror_base
