@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "../values/plain_ascii.hpp"
 #include "vizuzaror_base/errors/path_slot_cache.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
@@ -26,11 +27,8 @@ void append_indented(std::string& out, std::string_view piece) {
 // plain ASCII without white space, as source paths are: its short form is then its last three
 // names as they stand.
 bool is_plain_standard_path(std::string_view path) {
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '\\') return false;
-    }
-    return path.find("//") == std::string_view::npos && !path.ends_with('/');
+    return detail::is_plain_ascii_without<'\\'>(path) &&
+           path.find("//") == std::string_view::npos && !path.ends_with('/');
 }
 
 // The names after the last three slashes of a plain path (fewer when it has fewer), and none

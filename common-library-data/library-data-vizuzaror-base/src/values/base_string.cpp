@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "plain_ascii.hpp"
 #include "text_replace.hpp"
 #include "utf8_decode.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
@@ -78,12 +79,8 @@ std::string_view last_path_segment(std::string_view path) {
 // Whether `text` is printable ASCII without the characters that open brackets, lists and
 // marker texts in a type name, so that its last type is its last path segment as it stands.
 bool is_plain_path(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '(' || c == '<' || c == ',' || c == '[')
-            return false;
-    }
-    return text.find("->") == std::string_view::npos;
+    return detail::is_plain_ascii_without<'(', '<', ',', '['>(text) &&
+           text.find("->") == std::string_view::npos;
 }
 
 }  // namespace
