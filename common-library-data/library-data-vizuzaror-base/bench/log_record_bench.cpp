@@ -4,11 +4,15 @@
 //   vizuzaror_base_log_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 //     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
 // Records go below a new temporary work root, console output off. Each thread also reports its
-// CPU time per record and its share of time on a core (thread_cost.hpp).
+// CPU time per record and its share of time on a core (thread_cost.hpp). A third baseline bounds
+// what merging the appends of several threads could reach: nothing is rendered, and whichever
+// thread holds the file writes every text handed in meanwhile with one open, append and close.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,6 +67,72 @@ void BM_OpenExistingAppendClose(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_record_bytes.size()));
 }
 
+// A text handed in to the thread that holds the file; its owner waits until `written`.
+struct PendingText {
+    const std::string* bytes = nullptr;
+    PendingText* next = nullptr;
+    std::atomic<bool> written{false};
+};
+
+std::atomic<PendingText*> g_pending{nullptr};
+std::atomic<bool> g_file_held{false};
+
+// Writes every text handed in until none is left: one open, one gathered append and one close
+// for up to 64 texts. The list is newest first, so it is reversed to keep the order handed in.
+void write_pending_texts() {
+    constexpr std::size_t kMaxTexts = 64;
+    while (PendingText* list = g_pending.exchange(nullptr, std::memory_order_acquire)) {
+        PendingText* oldest = nullptr;
+        while (list) {
+            PendingText* const next = list->next;
+            list->next = oldest;
+            oldest = list;
+            list = next;
+        }
+        while (oldest) {
+            PendingText* texts[kMaxTexts];
+            iovec parts[kMaxTexts];
+            std::size_t count = 0;
+            for (; oldest && count < kMaxTexts; oldest = oldest->next, ++count) {
+                texts[count] = oldest;
+                parts[count] = {const_cast<char*>(oldest->bytes->data()), oldest->bytes->size()};
+            }
+            const int fd = ::open(g_baseline_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            benchmark::DoNotOptimize(::writev(fd, parts, static_cast<int>(count)));
+            ::close(fd);
+            for (std::size_t i = 0; i < count; ++i)
+                texts[i]->written.store(true, std::memory_order_release);
+        }
+    }
+}
+
+void BM_MergedAppends(benchmark::State& state) {
+    const bench_support::ThreadCost cost;
+    const std::string bytes = g_record_bytes;  // this thread's own copy, as a rendered record is
+    std::int64_t texts = 0;
+    for (auto _ : state) {
+        PendingText mine;
+        mine.bytes = &bytes;
+        mine.next = g_pending.load(std::memory_order_relaxed);
+        while (!g_pending.compare_exchange_weak(mine.next, &mine, std::memory_order_release,
+                                                std::memory_order_relaxed)) {
+        }
+        while (!mine.written.load(std::memory_order_acquire)) {
+            if (!g_file_held.load(std::memory_order_relaxed) &&
+                !g_file_held.exchange(true, std::memory_order_acquire)) {
+                write_pending_texts();
+                g_file_held.store(false, std::memory_order_release);
+            } else {
+                __builtin_ia32_pause();
+            }
+        }
+        ++texts;
+    }
+    cost.report(state);
+    state.SetItemsProcessed(texts);
+    state.SetBytesProcessed(texts * static_cast<std::int64_t>(g_record_bytes.size()));
+}
+
 void BM_LogRecord(benchmark::State& state) {
     const bench_support::ThreadCost cost;
     std::int64_t n = 0;
@@ -75,6 +145,7 @@ void BM_LogRecord(benchmark::State& state) {
 
 BENCHMARK(BM_OpenAppendClose)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_OpenExistingAppendClose)->UseRealTime()->Threads(1)->Threads(8);
+BENCHMARK(BM_MergedAppends)->UseRealTime()->Threads(1)->Threads(8);
 BENCHMARK(BM_LogRecord)->UseRealTime()->Threads(1)->Threads(8);
 
 }  // namespace

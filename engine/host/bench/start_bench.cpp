@@ -1,7 +1,8 @@
 // engine-host's start against its baseline, whole processes side by side: in a stage directory
 // that holds a link of engine-host and the fixture plug-ins, each role is run in turn with the
 // bare program that opens the libraries the role opened and exits, pair after pair. Prints the
-// medians of the wall and CPU times and the median of the pair by pair ratios. Run by hand (not
+// medians of the wall and CPU times and the median of the pair by pair ratios; each round also
+// runs the role with records off, which bounds what cheaper records could give. Run by hand (not
 // by ctest) from the release build:
 //   engine_host_start_bench [pairs]
 #include <fcntl.h>
@@ -122,24 +123,33 @@ int main(int argc, char** argv) {
 
     const Role roles[] = {{"verez-client", "WebClientVerezClient"},
                           {"warm-up", "WebClientWarmEngineLive"}};
-    std::printf("%-13s %10s %10s %8s   %10s %10s %8s   (medians of %d pairs, ms)\n", "role",
-                "host wall", "bare wall", "ratio", "host cpu", "bare cpu", "ratio", pairs);
+    std::printf("%-13s %10s %10s %8s   %10s %10s %8s   %10s %8s   (medians of %d pairs, ms)\n",
+                "role", "host wall", "bare wall", "ratio", "host cpu", "bare cpu", "ratio",
+                "off cpu", "ratio", pairs);
     for (const Role& role : roles) {
-        const std::vector<std::string> host = {(stage / "engine-host").string(),
-                                               "--rooting-directory=" + (stage / "root").string(),
-                                               "--log-directory-suffix=bench",
-                                               "--log-level=info",
-                                               "--console-log=0",
-                                               std::string("--process-category=") + role.category};
+        const auto host_at = [&](const char* level) {
+            return std::vector<std::string>{(stage / "engine-host").string(),
+                                            "--rooting-directory=" + (stage / "root").string(),
+                                            "--log-directory-suffix=bench",
+                                            std::string("--log-level=") + level,
+                                            "--console-log=0",
+                                            std::string("--process-category=") + role.category};
+        };
+        const std::vector<std::string> host = host_at("info");
+        const std::vector<std::string> host_off = host_at("off");
         fs::remove(call_log);
         run(host, logging_env);
         std::vector<std::string> bare = {(stage / "bare-host").string()};
         for (const auto& library : called_libraries(call_log, stage)) bare.push_back(library);
         run(bare, env);
         std::vector<double> host_wall, bare_wall, wall_ratio, host_cpu, bare_cpu, cpu_ratio;
+        std::vector<double> off_cpu, off_ratio;
         for (int i = 0; i < pairs; ++i) {
             const Times a = run(host, env);
             const Times b = run(bare, env);
+            const Times off = run(host_off, env);
+            off_cpu.push_back(off.cpu_ms);
+            off_ratio.push_back(off.cpu_ms / std::max(b.cpu_ms, 0.001));
             host_wall.push_back(a.wall_ms);
             bare_wall.push_back(b.wall_ms);
             wall_ratio.push_back(a.wall_ms / b.wall_ms);
@@ -147,9 +157,11 @@ int main(int argc, char** argv) {
             bare_cpu.push_back(b.cpu_ms);
             cpu_ratio.push_back(a.cpu_ms / std::max(b.cpu_ms, 0.001));
         }
-        std::printf("%-13s %10.2f %10.2f %7.2fx   %10.2f %10.2f %7.2fx   (%zu libraries)\n",
-                    role.name, median(host_wall), median(bare_wall), median(wall_ratio),
-                    median(host_cpu), median(bare_cpu), median(cpu_ratio), bare.size() - 1);
+        std::printf(
+            "%-13s %10.2f %10.2f %7.2fx   %10.2f %10.2f %7.2fx   %10.2f %7.2fx   (%zu libraries)\n",
+            role.name, median(host_wall), median(bare_wall), median(wall_ratio), median(host_cpu),
+            median(bare_cpu), median(cpu_ratio), median(off_cpu), median(off_ratio),
+            bare.size() - 1);
     }
     fs::remove_all(stage);
     return 0;
