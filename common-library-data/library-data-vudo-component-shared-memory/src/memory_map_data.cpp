@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,21 @@ std::optional<std::string> system_name(const std::uint8_t* bytes, std::size_t si
     return name;
 }
 
+// Whether a live creator still holds the segment. A creator holds a shared lock on its
+// descriptor from the moment it made the name, and the system drops it when the creator ends. A
+// process of another process-identifier namespace that shares /dev/shm is out of sight of
+// `kill`, but not of the lock.
+bool held_by_its_creator(const std::string& name) {
+    const int descriptor = shm_open(name.c_str(), O_RDONLY, 0);
+    if (descriptor < 0) return true;
+    const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    close(descriptor);
+    return held;
+}
+
 // Removes the segments of this system's name form that belong to this user and whose creating
-// process is gone: a writer that was killed leaves its names behind.
+// process is gone: a writer that was killed leaves its names behind. A segment not yet sized
+// may be one that its creator is still setting up.
 struct StaleSegmentSweep {
     static constexpr std::string_view kFullTypeName =
         "crate_vudo_component_shared_memory::common::memory_map_data::StaleSegmentSweep";
@@ -65,9 +79,10 @@ struct StaleSegmentSweep {
             struct stat status {};
             const std::string path = std::string(kSegmentDirectory) + name;
             if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-                status.st_uid != geteuid())
+                status.st_uid != geteuid() || status.st_size == 0)
                 continue;
             if (kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH) continue;
+            if (held_by_its_creator(name)) continue;
             if (shm_unlink(name.c_str()) == 0) {
                 ++out.m_removed;
                 VIZ_LOG_INFO("[shm_open]removed segment of a gone process: {}", name);
@@ -189,6 +204,12 @@ CrateResult<MemoryMapDataUnix> MemoryMapDataUnix::create_with_mapping_necessary_
 
     const int descriptor = shm_open(name->c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (descriptor < 0) return create_error(errno);
+    // Held until the descriptor closes: tells another process's sweep that this segment lives.
+    if (flock(descriptor, LOCK_SH) != 0) {
+        const int code = errno;
+        undo_creation(descriptor, *name);
+        return std::unexpected(VIZ_ERR("shared memory lock: " + error_name(code) + ", " + shown));
+    }
     const auto size_text = std::to_string(info.m_mapping_size);
     const bool too_large =
         info.m_mapping_size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());

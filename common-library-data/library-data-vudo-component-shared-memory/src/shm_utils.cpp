@@ -76,7 +76,9 @@ bool write_frame_to_shm(std::uint64_t key, std::uint32_t index, std::uint32_t wi
         return false;
     }
     shm_unlink(name.c_str());
-    const int fd = shm_open(name.c_str(), O_CREAT | O_RDWR, 0600);
+    // Made exclusively: an object of the name that another user made stays when the unlink
+    // fails (the directory is sticky), and the screen must not go into it.
+    const int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     if (fd < 0) {
         g_last_error_message =
             "shm_open failed, name: " + name + ", errno: " + std::to_string(errno);

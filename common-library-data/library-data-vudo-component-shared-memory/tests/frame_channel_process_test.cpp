@@ -1,8 +1,14 @@
 // A writer process and reader processes on one channel: every frame a reader sees is whole,
-// also with one slot and slow readers; and a killed writer's segment goes with the next writer.
+// also with one slot and slow readers; and a killed writer's segment goes with the next writer,
+// but not one whose creator still holds it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "child_process.hpp"
@@ -25,6 +31,35 @@ std::string link_name_of(const std::string& hex) {
     EXPECT_TRUE(info);
     return shm_test::link_name_text(info->m_shared_memory_info);
 }
+
+// A sized segment of this system's name form whose process no `kill` here can find, as a writer
+// of another process-identifier namespace leaves it; held, it keeps the lock such a writer holds.
+class OutOfSightSegment {
+  public:
+    OutOfSightSegment(int counter, bool held) {
+        char name[17];
+        std::snprintf(name, sizeof name, "/7FFFFFF-%02X-%04X", counter,
+                      static_cast<unsigned>(getpid()) & 0xFFFFu);
+        name_ = name;
+        descriptor_ = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(descriptor_, 0) << name_;
+        EXPECT_EQ(ftruncate(descriptor_, 4096), 0);
+        if (held) {
+            EXPECT_EQ(flock(descriptor_, LOCK_SH), 0);
+        }
+    }
+    ~OutOfSightSegment() {
+        close(descriptor_);
+        shm_unlink(name_.c_str());
+    }
+    OutOfSightSegment(const OutOfSightSegment&) = delete;
+    OutOfSightSegment& operator=(const OutOfSightSegment&) = delete;
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    int descriptor_ = -1;
+};
 
 std::string start_writer(ChildProcess& writer) {
     const auto line = writer.read_line_starting("info ");
@@ -94,4 +129,15 @@ TEST(FrameChannelProcesses, AKilledWritersSegmentGoesWithTheNextWriter) {
     next.close_input();
     EXPECT_EQ(next.wait(), 0);
     EXPECT_FALSE(shm_test::segment_exists(own));
+}
+
+TEST(FrameChannelProcesses, ASegmentWhoseCreatorHoldsItStaysThoughItsProcessIsOutOfSight) {
+    const OutOfSightSegment held(1, true);
+    const OutOfSightSegment left(2, false);
+    ChildProcess next({FRAME_WRITER, "8", "8", "4", "1"});
+    start_writer(next);
+    EXPECT_TRUE(shm_test::segment_exists(held.name()));
+    EXPECT_FALSE(shm_test::segment_exists(left.name()));
+    next.close_input();
+    EXPECT_EQ(next.wait(), 0);
 }

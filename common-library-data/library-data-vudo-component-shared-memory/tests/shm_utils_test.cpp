@@ -1,10 +1,14 @@
 // Raw screen segments written by our code and read by Python's mmap, made by Python and read by
-// our code, and rewritten while another thread reads them.
+// our code, rewritten while another thread reads them, and never written into another user's
+// object of the same name.
 
 #include "vudo_shared_memory/shm_utils.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +112,34 @@ TEST_F(RawScreenSegment, TooFewBytesFailWithTheSizesAndWriteNothing) {
     const std::uint8_t pixel[4] = {};
     EXPECT_TRUE(shm_utils::write_frame_to_shm(key, 1, 1, 1, pixel, 4));
     EXPECT_EQ(shm_utils::last_error_message(), "");
+}
+
+TEST_F(RawScreenSegment, AnotherUsersObjectOfTheNameIsNotWrittenInto) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as two users needs root";
+    constexpr uid_t kOther = 65534, kWriter = 4242;
+    const int planted = shm_open(name(6).c_str(), O_CREAT | O_EXCL | O_RDWR, 0666);
+    ASSERT_GE(planted, 0);
+    ASSERT_EQ(fchmod(planted, 0666), 0);
+    ASSERT_EQ(fchown(planted, kOther, kOther), 0);
+    close(planted);
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const std::uint8_t pixel[4] = {1, 2, 3, 4};
+        const bool refused =
+            setgid(kWriter) == 0 && setuid(kWriter) == 0 &&
+            !shm_utils::write_frame_to_shm(key, 6, 1, 1, pixel, 4) &&
+            shm_utils::last_error_message() == "shm_open failed, name: " + name(6) + ", errno: 17";
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat facts {};
+    ASSERT_EQ(stat(("/dev/shm" + name(6)).c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_uid, kOther);
+    EXPECT_EQ(facts.st_size, 0);
 }
 
 TEST_F(RawScreenSegment, SizesPastSixtyFourBitsFailTheWriteWithoutASegment) {

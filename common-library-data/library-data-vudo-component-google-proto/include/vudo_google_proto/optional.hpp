@@ -34,8 +34,10 @@ class Optional {
     // From a value T can be built from (a oneof from one of its alternatives). U defaults to T,
     // as std::optional's: `o = {}` then picks the move assignment from an empty Optional (it
     // empties o) instead of being ambiguous with a T.
+    // kFromValue leaves Optional itself out, so the copy and move constructors stay in reach.
     template <class U = T>
         requires kFromValue<U>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     explicit(!std::is_convertible_v<U, T>) Optional(U&& v) {
         std::construct_at(&m_value, std::forward<U>(v));
         m_has = true;

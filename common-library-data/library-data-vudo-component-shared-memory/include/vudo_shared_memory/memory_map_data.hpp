@@ -23,10 +23,11 @@ class MemoryMapDataUnix {
     MemoryMapDataUnix& operator=(MemoryMapDataUnix&& other) noexcept;
     ~MemoryMapDataUnix();
 
-    // Creates the segment named by the record's link name (O_CREAT | O_EXCL, 0600), sizes and
-    // reserves it and maps it whole. A failure leaves nothing behind: what was made is closed
-    // and removed. The first creation in a process first removes the segments of this system's
-    // name form that belong to this user and whose process is gone.
+    // Creates the segment named by the record's link name (O_CREAT | O_EXCL, 0600), holds a
+    // shared lock on it, sizes and reserves it and maps it whole. A failure leaves nothing
+    // behind: what was made is closed and removed. The first creation in a process first removes
+    // the segments of this system's name form that belong to this user, whose process is gone
+    // and whose lock nobody holds.
     static CrateResult<MemoryMapDataUnix> create_with_mapping_necessary_info(
         const SharedMemoryNecessaryInfo& info);
     // Opens the segment named by the record's link path, which must be a name of this system's
