@@ -1,3 +1,5 @@
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -152,7 +154,25 @@ void render_handoff_json(CrashPrepared& p, std::size_t index, const ExternCrashS
     p.json.append(t.after_path);
 }
 
+// Makes the directory and its missing parents, as the log directory's getter does, without
+// allocating: a log directory removed since crash capture was armed would otherwise lose the
+// crash's log line and its dump.
+void make_directory_with_parents(std::string_view path) {
+    char buffer[PATH_MAX];
+    if (path.empty() || path.size() >= sizeof buffer) return;
+    std::memcpy(buffer, path.data(), path.size());
+    buffer[path.size()] = '\0';
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (buffer[i] != '/') continue;
+        buffer[i] = '\0';
+        mkdir(buffer, 0777);
+        buffer[i] = '/';
+    }
+    mkdir(buffer, 0777);
+}
+
 bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
+    make_directory_with_parents(p.settings.log_directory);
     const pid_t pid = getpid();
     p.line.clear();
     p.line.append("crash info: handle process id: ").dec(static_cast<std::uint64_t>(pid));

@@ -176,6 +176,7 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, CrashCaseTest,
     ::testing::Values(CrashCase{"segv", SIGSEGV, "fixture_crash_null_write", true},
+                      CrashCase{"segv-log-gone", SIGSEGV, "fixture_crash_null_write", true},
                       CrashCase{"abort", SIGABRT, "fixture_crash_abort", false},
                       CrashCase{"ill", SIGILL, "fixture_crash_illegal_instruction", false},
                       CrashCase{"fpe", SIGFPE, "fixture_crash_divide_by_zero", true},
