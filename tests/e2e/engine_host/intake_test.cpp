@@ -80,6 +80,17 @@ TEST(Intake, ParameterSuffixReplacesTheArgumentsSuffix) {
     }
 }
 
+TEST(Intake, BytesThatAreNotUtf8InASettingBecomeReplacementCharacters) {
+    HostStage stage;
+    const auto run = stage.run({"--rooting-directory=" + stage.root().string(),
+                                "--log-directory-suffix=caf\xE9-\xFF", kVerez},
+                               "", std::chrono::seconds(60), false);
+    ASSERT_EQ(run.exit_code(), 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(stage.log_directory("caf\xEF\xBF\xBD-\xEF\xBF\xBD")))
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(stage.log_directory("caf\xE9-\xFF"))) << run.out;
+}
+
 TEST(Intake, RootDirectoryFromTheParameter) {
     HostStage stage;
     ServiceParameterRequest request;

@@ -16,14 +16,18 @@ namespace vizuzaror_base {
 
 namespace {
 
+// The arguments as texts: a byte sequence that is not UTF-8 becomes U+FFFD, as in the
+// executable's path, so that a setting never carries bytes that the launch parameter, whose
+// texts must be UTF-8, cannot take.
 std::vector<std::string> read_arguments() {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string_view all = raw;
     std::vector<std::string> arguments;
     std::size_t start = 0;
-    for (std::size_t at; (at = raw.find('\0', start)) != std::string::npos; start = at + 1)
-        arguments.push_back(raw.substr(start, at - start));
-    if (start < raw.size()) arguments.push_back(raw.substr(start));
+    for (std::size_t at; (at = all.find('\0', start)) != std::string_view::npos; start = at + 1)
+        arguments.push_back(utf8_lossy(all.substr(start, at - start)));
+    if (start < all.size()) arguments.push_back(utf8_lossy(all.substr(start)));
     return arguments;
 }
 
