@@ -398,6 +398,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         {"burst", {}, {}},
         {"asArrived", {}, {}},
         {"messageBound", {}, {}},
+        {"announcedOnly", {}, {}},
         {"handshakeLimit",
          {"--web-socket-hub-limits=handshake-sec=1"},
          {"handshake time limit passed"}},

@@ -12,6 +12,7 @@ const { Peer, emptyEngineRequest, encodePacket, identityText } = require('./hub_
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
+const hubResidentBytes = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${process.env.HUB_PID}/status`, 'utf8'))[1]) * 1024;
 const sortedIdentities = (list) => [...list].sort((a, b) => a[0] - b[0] || (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0));
 
 async function expectPacket(peer, code, context, ms) {
@@ -216,6 +217,32 @@ const cases = {
     await bystander.close();
   },
 
+  // Twenty connections each send only the header of a frame that announces 64 MiB: the hub
+  // does not set that room aside before the bytes come (it would hold 1.3 GB), and still serves
+  // the others.
+  async announcedOnly() {
+    const bystander = await open(0, 'bystander');
+    const before = hubResidentBytes();
+    const silent = [];
+    for (let i = 0; i < 20; i++) {
+      const raw = await RawClient.open(0, `announced-${i}`);
+      const header = Buffer.alloc(14);
+      header[0] = 0x82;
+      header[1] = 0x80 | 127;
+      header.writeBigUInt64BE(BigInt(64 * 1024 * 1024), 2);
+      crypto.randomBytes(4).copy(header, 10);
+      raw.write(header);
+      silent.push(raw);
+    }
+    let grown = 0;
+    for (const until = Date.now() + 1000; Date.now() < until; await new Promise((r) => setTimeout(r, 50)))
+      grown = Math.max(grown, hubResidentBytes() - before);
+    assert.ok(grown < 256 * 1024 * 1024, `the hub grew by ${grown} bytes for twenty headers`);
+    await expectPacket(bystander, 2, await roundTrip(bystander, 2));
+    for (const raw of silent) raw.socket.destroy();
+    await bystander.close();
+  },
+
   // Frames as a client may lay them into TCP segments: several in one segment, with a ping and a
   // fragmented message (a ping amid its fragments) among them, lengths in all three forms; a frame
   // split inside its header and inside its payload; a frame whose end shares a segment with the
@@ -296,7 +323,7 @@ const cases = {
   },
 
   async flood() {
-    const rss = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${process.env.HUB_PID}/status`, 'utf8'))[1]) * 1024;
+    const rss = hubResidentBytes;
     const a = await open(0, 'a');
     const b = await open(0, 'b');
     const before = rss();

@@ -79,11 +79,13 @@ boost::asio::mutable_buffer WebSocketReadInbox::space() {
         // Room grown for a large message goes once it has been taken.
         if (bytes_.size() > kKeptMax) std::vector<std::uint8_t>().swap(bytes_);
     }
+    // Room for the whole message in the front, but at most twice what has come of it: a header
+    // alone must not set aside the size it announces. The room doubles as the bytes come.
     std::size_t wanted = kReadChunk;
     if (const auto header = parse_header(data(), end_ - begin_);
         header && header->payload <= message_max_) {
-        wanted = std::max<std::size_t>(
-            wanted, header->header_bytes + static_cast<std::size_t>(header->payload));
+        const std::size_t whole = header->header_bytes + static_cast<std::size_t>(header->payload);
+        wanted = std::max(wanted, std::min(whole, 2 * (end_ - begin_)));
     }
     if (bytes_.size() - begin_ < wanted && begin_ != 0) {
         std::memmove(bytes_.data(), data(), end_ - begin_);
