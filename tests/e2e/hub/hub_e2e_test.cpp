@@ -103,7 +103,9 @@ class HeldPort {
 class Child {
   public:
     Child(const fs::path& root, std::vector<std::string> argv) : root_(root) {
-        fs::create_directories(root);
+        // A root that is a file stays one: a case may want the child to find no directory.
+        std::error_code ignored;
+        fs::create_directories(root, ignored);
         if (::pipe2(out_, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -162,8 +164,9 @@ std::size_t occurrences(const std::string& content, const std::string& text) {
 // One hub-host process.
 class HubHost : public Child {
   public:
-    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra)
-        : Child(root, arguments(root, type, std::move(extra))), type_(type) {}
+    HubHost(const fs::path& root, std::int32_t type, std::vector<std::string> extra,
+            bool console_log = false)
+        : Child(root, arguments(root, type, std::move(extra), console_log)), type_(type) {}
 
     // The port of the next "hub-host listening: " line, waiting up to the deadline.
     int wait_listening(std::chrono::seconds limit) {
@@ -226,10 +229,11 @@ class HubHost : public Child {
 
   private:
     static std::vector<std::string> arguments(const fs::path& root, std::int32_t type,
-                                              std::vector<std::string> extra) {
+                                              std::vector<std::string> extra, bool console_log) {
         std::vector<std::string> argv = {HUB_HOST, "--hub-client-type=" + std::to_string(type),
                                          "--rooting-directory=" + root.string(),
-                                         "--log-directory-suffix=hub", "--console-log=0"};
+                                         "--log-directory-suffix=hub",
+                                         console_log ? "--console-log=1" : "--console-log=0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
     }
@@ -671,6 +675,18 @@ TEST_F(HubEndToEnd, TakenPortsWalkTheWindowAndWrap) {
         return;
     }
     GTEST_SKIP() << "no window of 255 free ports found";
+}
+
+// A port file that cannot be written (the work root is a file) makes every bound port go again:
+// after a window of them the hub pauses as it does when no port binds, instead of walking the
+// ports without end and filling its output.
+TEST_F(HubEndToEnd, PortsThatCannotBePublishedPauseTheWalk) {
+    fs::create_directories(root_);
+    const fs::path file_root = root_ / "a-file";
+    std::ofstream(file_root) << "not a directory";
+    HubHost hub(file_root, 0, {}, true);
+    EXPECT_TRUE(hub.printed("no port of the window could be bound and published, pausing",
+                            std::chrono::seconds(20)));
 }
 
 }  // namespace

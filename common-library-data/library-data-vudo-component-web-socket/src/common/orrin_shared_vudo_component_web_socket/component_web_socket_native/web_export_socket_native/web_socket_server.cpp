@@ -133,7 +133,8 @@ Task<CrateResult<void>> ServerWebSocket::accept_listener(HubListener listener,
 namespace {
 
 struct AttemptOutcome {
-    bool m_bound = false;
+    // The port was bound and published, and accepting ran on it.
+    bool m_served = false;
     CrateResult<void> m_outcome;
 };
 
@@ -148,6 +149,7 @@ Task<AttemptOutcome> bind_attempt(vudo_proto_helpers::WebSocketPortBridge bridge
     auto listener = ServerWebSocket::bind_port(*address);
     // One awaited outcome per branch: no local is declared after an early return.
     CrateResult<void> outcome;
+    bool served = false;
     if (!listener) {
         outcome = std::unexpected(std::move(listener.error()));
     } else {
@@ -156,10 +158,11 @@ Task<AttemptOutcome> bind_attempt(vudo_proto_helpers::WebSocketPortBridge bridge
             listener->close();
         } else {
             VIZ_LOG_INFO("bind_loop_closure now listen port: {}", address->m_port);
+            served = true;
             outcome = co_await ServerWebSocket::accept_listener(*listener, std::move(handler));
         }
     }
-    co_return AttemptOutcome{listener.has_value(), std::move(outcome)};
+    co_return AttemptOutcome{served, std::move(outcome)};
 }
 
 }  // namespace
@@ -172,19 +175,21 @@ Task<CrateResult<void>> ServerWebSocket::bind_loop_closure(std::uint64_t bridge_
     // Before any port is published: a client that finds one is accepted without the hub
     // needing another descriptor first.
     start_hub_io_loops();
-    std::uint64_t without_bind = 0;
+    // Attempts since a port was last served: a port that binds but cannot be published counts
+    // as one that does not bind, so a port file that cannot be written pauses the walk too.
+    std::uint64_t unserved = 0;
     for (std::uint64_t step = 1;; ++step) {
         if (step == std::numeric_limits<std::uint64_t>::max())
             co_return std::unexpected(VIZ_ERR("port reached max"));
-        if (without_bind >= 255) {
-            VIZ_LOG_WARN("no port of the window could be bound, pausing {} s",
+        if (unserved >= 255) {
+            VIZ_LOG_WARN("no port of the window could be bound and published, pausing {} s",
                          kWindowPause.count());
             (void)co_await vizuzaror_future_running::wait_timer(hub_runtime(), kWindowPause);
-            without_bind = 0;
+            unserved = 0;
         }
         const AttemptOutcome attempt =
             co_await bind_attempt(*bridge, bridge_pointer, client_type, handler, step);
-        without_bind = attempt.m_bound ? 0 : without_bind + 1;
+        unserved = attempt.m_served ? 0 : unserved + 1;
         if (!attempt.m_outcome) VIZ_LOG_ERROR("{}", attempt.m_outcome.error().detailed());
     }
 }
