@@ -399,6 +399,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
         {"origin", {}, {"origin not allowed: https://example.com", "origin not allowed: null"}},
         {"ping", {}, {}},
         {"frames", {}, {}},
+        {"earlyFrames", {}, {}},
         {"burst", {}, {}},
         {"asArrived", {}, {}},
         {"messageBound", {}, {}},

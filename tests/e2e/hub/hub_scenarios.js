@@ -89,8 +89,18 @@ const cases = {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     assert.ok(answer.online.some(([t, id]) => t === 11 && id === 'dup'), JSON.stringify(answer.online));
-    a.send({ code: 2, context: 'to-dup', dest: { once: [11, 'dup'] } });
-    await expectPacket(dup2, 2, 'to-dup');
+    // Until the hub has seen dup1 end, dup1's connection may still take a packet of the identity
+    // and write it to a socket its client has closed: send again, within a deadline.
+    for (let tries = 0; ; tries++) {
+      a.send({ code: 2, context: `to-dup-${tries}`, dest: { once: [11, 'dup'] } });
+      const got = await dup2.nextPacket(2, 500).catch((error) => {
+        if (Date.now() > deadline + 5000) throw error;
+        return null;
+      });
+      if (!got) continue;
+      assert.ok(got.context.startsWith('to-dup-'), got.context);
+      break;
+    }
     for (const peer of [a, again, dup2]) await peer.close();
   },
 
@@ -243,6 +253,20 @@ const cases = {
     await bystander.close();
   },
 
+  // A client that sends frames behind its upgrade request without waiting for the answer: the two
+  // whole ones came in with the request and are routed, and a third cut after its first bytes
+  // goes on after the answer.
+  async earlyFrames() {
+    const sink = await open(12, 'early-sink');
+    const packet = (context) => maskedFrame(2, encodePacket({ client: [0, 'early'], port, code: 2, context, dest: { once: [12, 'early-sink'] } }));
+    const third = packet('early-3');
+    const raw = await RawClient.open(0, 'early', Buffer.concat([packet('early-1'), packet('early-2'), third.subarray(0, 6)]));
+    raw.write(third.subarray(6));
+    for (const context of ['early-1', 'early-2', 'early-3']) await expectPacket(sink, 2, context);
+    raw.socket.destroy();
+    await sink.close();
+  },
+
   // Frames as a client may lay them into TCP segments: several in one segment, with a ping and a
   // fragmented message (a ping amid its fragments) among them, lengths in all three forms; a frame
   // split inside its header and inside its payload; a frame whose end shares a segment with the
@@ -390,13 +414,14 @@ function maskedFrame(opcode, payload, fin = true) {
 // A client that writes its frames by hand over a plain TCP socket, so that the case decides how
 // they fall into segments; it reads the hub's (unmasked) frames.
 class RawClient {
-  static async open(type, id) {
-    const client = new RawClient(type, id);
+  // `early`: bytes sent in the same write as the upgrade request, before its answer.
+  static async open(type, id, early = Buffer.alloc(0)) {
+    const client = new RawClient(type, id, early);
     await client.upgraded;
     return client;
   }
 
-  constructor(type, id) {
+  constructor(type, id, early) {
     this.identity = [type, id];
     this.input = Buffer.alloc(0);
     this.frames = [];
@@ -421,9 +446,9 @@ class RawClient {
         resolve();
       };
       this.socket.on('data', onHead);
-      this.socket.once('connect', () => this.socket.write(`GET /${identityText(type, id)} HTTP/1.1\r\n` +
+      this.socket.once('connect', () => this.socket.write(Buffer.concat([Buffer.from(`GET /${identityText(type, id)} HTTP/1.1\r\n` +
         `Host: 127.0.0.1:${port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
-        `Sec-WebSocket-Key: ${crypto.randomBytes(16).toString('base64')}\r\nSec-WebSocket-Version: 13\r\n\r\n`));
+        `Sec-WebSocket-Key: ${crypto.randomBytes(16).toString('base64')}\r\nSec-WebSocket-Version: 13\r\n\r\n`, 'latin1'), early])));
     });
   }
 

@@ -9,12 +9,14 @@
 // hub takes whole binary messages from it itself, and Beast's reads are served from it one frame
 // at a time.
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ class HubTcpSocket {
     auto async_read_some(const Buffers& buffers, Token&& token) {
         if (!inbox_) return socket_.async_read_some(buffers, std::forward<Token>(token));
         return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
+            // The capture is used: serve_beast is a member (a false finding of the generic lambda).
+            // NOLINTNEXTLINE(clang-diagnostic-unused-lambda-capture)
             [this](auto handler, const Buffers& held_buffers) {
                 serve_beast(std::move(handler), held_buffers, false);
             },
@@ -46,7 +50,19 @@ class HubTcpSocket {
     }
 
     // From now on reads go through the inbox: after a server's upgrade, before any frame is read.
-    void read_through_inbox(std::size_t message_max) { inbox_.emplace(message_max); }
+    // The inbox starts with `early`: what the peer sent behind its upgrade request, read with it.
+    void read_through_inbox(std::size_t message_max, boost::asio::const_buffer early) {
+        inbox_.emplace(message_max);
+        const auto* bytes = static_cast<const std::uint8_t*>(early.data());
+        for (std::size_t left = early.size(); left > 0;) {
+            const boost::asio::mutable_buffer room = inbox_->space();
+            const std::size_t n = std::min(left, room.size());
+            std::memcpy(room.data(), bytes, n);
+            inbox_->commit(n);
+            bytes += n;
+            left -= n;
+        }
+    }
     // The inbox, when reads go through it.
     WebSocketReadInbox* inbox() noexcept { return inbox_ ? &*inbox_ : nullptr; }
     // Reads what the socket has into the inbox; `handler(error)`.

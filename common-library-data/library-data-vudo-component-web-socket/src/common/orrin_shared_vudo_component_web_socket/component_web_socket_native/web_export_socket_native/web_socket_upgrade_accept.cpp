@@ -54,15 +54,19 @@ Task<CrateResult<void>> accept_upgrade(std::shared_ptr<WebSocketStream::Impl> im
         co_return std::unexpected(VIZ_ERR("origin not allowed: " + *origin));
     }
     closure(std::string_view(impl->request.target().data(), impl->request.target().size()));
-    const error_code accepted =
-        co_await on_stream_strand<error_code>(impl, [](auto& s, auto handler) {
-            s.ws.read_message_max(kWebSocketMessageMax);
-            s.ws.binary(true);
-            s.ws.async_accept(s.request, [&s, handler = std::move(handler)](error_code e) mutable {
-                if (!e) s.ws.next_layer().read_through_inbox(kWebSocketMessageMax);
-                handler(e);
-            });
+    const error_code accepted = co_await on_stream_strand<error_code>(impl, [](auto& s,
+                                                                               auto handler) {
+        s.ws.read_message_max(kWebSocketMessageMax);
+        s.ws.binary(true);
+        s.ws.async_accept(s.request, [&s, handler = std::move(handler)](error_code e) mutable {
+            if (!e) {
+                // Frames a peer sent without waiting for the answer came in with the request.
+                s.ws.next_layer().read_through_inbox(kWebSocketMessageMax, s.http_buffer.data());
+                s.http_buffer.consume(s.http_buffer.size());
+            }
+            handler(e);
         });
+    });
     if (accepted)
         co_return std::unexpected(VIZ_ERR("accept error: " + system_error_text(accepted)));
     co_return CrateResult<void>{};
