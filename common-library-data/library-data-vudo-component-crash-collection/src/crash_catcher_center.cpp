@@ -1,5 +1,7 @@
 #include "vudo_crash_collection/crash_catcher_center.hpp"
 
+#include <mutex>
+
 #include "crab_base/context_shared_enum_collection.hpp"
 #include "crash_handler.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
@@ -50,6 +52,11 @@ CrashCatcherCenterNative::create_with_crash_action(const CrashArmSettings& setti
 
 std::shared_ptr<CrashCatcherCenterNative> CrashCatcherCenterNative::once_cell_arc_default_self_sync(
     const CrashArmSettings& settings) {
+    // The registry lets makers of one element run at once, the first insert winning; this maker
+    // attaches the process's handler, so a second one would only fail, and its failure could be
+    // the one kept. One maker at a time: the next finds the element the first made.
+    static auto* const arming = new std::mutex;
+    const std::lock_guard lock(*arming);
     return vizuzaror_base::GlobalRefSync::get_ref_sync_or_init<CrashCatcherCenterNative>(
         [&] { return CrashCatcherCenterNative{create_with_crash_action(settings)}; });
 }

@@ -351,6 +351,15 @@ TEST(CrashProcess, ArmingTwiceAttachesOnce) {
     EXPECT_THAT(err, HasSubstr("crash handler already attached in this process"));
 }
 
+// Two threads that arm at once both get the outcome of the one installation.
+TEST(CrashProcess, ArmingFromTwoThreadsAtOnceGivesBothTheOneInstallation) {
+    CrashRun run;
+    run.run("arm-racing");
+    ASSERT_TRUE(WIFEXITED(run.child.status)) << run.child.output << run.child.error_output;
+    EXPECT_EQ(WEXITSTATUS(run.child.status), 0) << run.child.output << run.child.error_output;
+    EXPECT_THAT(run.child.output, Not(HasSubstr("crash handler already attached")));
+}
+
 // Handled: the process dies with its signal. Not handled: the earlier handler gets the crash.
 TEST(CrashProcess, UnhandledCrashGoesOnToTheEarlierHandler) {
     CrashRun handled;
