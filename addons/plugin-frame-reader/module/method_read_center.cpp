@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <optional>
 
 #include "js_values.hpp"
 #include "node_object_field/buffer_array_wrapper.hpp"
@@ -15,42 +16,50 @@ const char* const MethodReadCenter::m_read_error = "m_read_error";
 
 namespace {
 
-// What the setter's context names: the object being filled in its environment.
+// What the setter's context names: the typed array the object held before the read, and the new
+// Buffer made when that holds too few bytes. The object itself is not touched while the read
+// holds the frame: its getters, setters and proxy traps are JavaScript, which may call the
+// add-on again and wait for the lock that the read holds.
 struct FrameTarget {
     napi_env env;
-    napi_value object;
+    std::optional<node_object_field::BufferArrayWrapper> view;
+    napi_value fresh = nullptr;
 };
 
-// Stores the bytes on the object: into its typed array when that holds enough bytes (the rest
-// keeps its old values), else in a new Buffer copy.
-bool set_object_copied_buffer_closure(napi_env env, napi_value object, const std::uint8_t* bytes,
-                                      std::size_t count) {
+// The object's typed array under the key, when it has the key; false when a Node-API step
+// failed or the value is no typed array (its error is then pending).
+bool find_view(napi_env env, napi_value object,
+               std::optional<node_object_field::BufferArrayWrapper>& view) {
     bool has = false;
     if (napi_has_named_property(env, object, MethodReadCenter::m_array_buffer_key, &has) !=
         napi_ok) {
         node_object_field::throw_last_error(env);
         return false;
     }
-    if (has) {
-        const auto value = property_of(env, object, MethodReadCenter::m_array_buffer_key);
-        if (!value) return false;
-        const auto view = node_object_field::BufferArrayWrapper::from_value(env, *value);
-        if (!view) return false;
-        if (view->byte_capacity() >= count) {
-            if (count != 0) std::memcpy(view->m_data, bytes, count);
-            return true;
-        }
-    }
-    return set_new_copied_buffer(env, object, MethodReadCenter::m_array_buffer_key, bytes, count);
+    if (!has) return true;
+    const auto value = property_of(env, object, MethodReadCenter::m_array_buffer_key);
+    if (!value) return false;
+    view = node_object_field::BufferArrayWrapper::from_value(env, *value);
+    return view.has_value();
 }
 
 }  // namespace
 
+// Copies the bytes into the typed array when it holds enough bytes (the rest keeps its old
+// values), else into a new Buffer that the object gets once the read is over.
 std::int32_t MethodReadCenter::set_object_copied_buffer_center_closure(void* ctx,
                                                                        const std::uint8_t* bytes,
                                                                        std::size_t count) {
-    const auto* target = static_cast<const FrameTarget*>(ctx);
-    return set_object_copied_buffer_closure(target->env, target->object, bytes, count) ? 0 : -1;
+    auto* target = static_cast<FrameTarget*>(ctx);
+    if (target->view && target->view->byte_capacity() >= count) {
+        if (count != 0) std::memcpy(target->view->m_data, bytes, count);
+        return 0;
+    }
+    if (napi_create_buffer_copy(target->env, count, bytes, nullptr, &target->fresh) != napi_ok) {
+        node_object_field::throw_last_error(target->env);
+        return -1;
+    }
+    return 0;
 }
 
 bool MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(napi_env env,
@@ -66,13 +75,19 @@ bool MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(napi
     }
     std::uint64_t width = 0, height = 0, size = 0, rotation = 0;
     bool is_rgba = false;
-    FrameTarget target{env, object};
+    FrameTarget target{env, std::nullopt};
+    if (!find_view(env, object, target.view)) return false;
     const auto ticket = static_cast<std::uint64_t>(address);
     const std::int32_t result = read(ticket, &width, &height, &size, &rotation, &is_rgba, &target,
                                      &set_object_copied_buffer_center_closure);
     // A setter that failed left its Node-API error pending: that is what the caller sees.
     bool pending = false;
     if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return false;
+    if (target.fresh &&
+        napi_set_named_property(env, object, m_array_buffer_key, target.fresh) != napi_ok) {
+        node_object_field::throw_last_error(env);
+        return false;
+    }
     if (result != 0)
         return set_string(env, object, m_read_error,
                           fmt::format("i_read_closure err: {}, i_ticket: 0x{:X}", result, ticket));

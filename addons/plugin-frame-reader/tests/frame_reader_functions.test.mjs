@@ -126,7 +126,8 @@ test('a value of the wrong kind throws the Node-API error', () => {
 test('frame objects take the newest frame of a writer process', async () => {
   const writer = new Writer();
   try {
-    const address = addon.m_closure_create_reader_with_reader_info(await writer.info());
+    const info = await writer.info();
+    const address = addon.m_closure_create_reader_with_reader_info(info);
     assert.ok(Number.isSafeInteger(address) && address > 0);
 
     // Nothing written yet: only the read error, with the code and the address.
@@ -186,6 +187,22 @@ test('frame objects take the newest frame of a writer process', async () => {
     assert.match(target.m_read_error, /^i_read_closure err: -2, i_ticket: 0x[0-9A-F]+$/);
     assert.throws(() => addon.m_closure_remove_reader(address),
       { message: 'plugin_g_frame_reader_40_01_drop_frame_reader_with_address err: -1' });
+
+    // The object's getters and setters are JavaScript that may call the add-on again, even to
+    // drop the reader being read: they run outside the read, which does not wait on itself.
+    const again = addon.m_closure_create_reader_with_reader_info(info);
+    const stored = [];
+    const small_with_setter = {
+      get m_array_buffer_data() { return new Uint8Array(1); },
+      set m_array_buffer_data(value) { stored.push(value); addon.m_closure_create_reader_with_reader_info(info); },
+    };
+    addon.m_closure_reader_set_data_copied(again, small_with_setter);
+    assert.equal(stored.length, 1);
+    assert.equal(stored[0].length, 8192);
+    const latest = addon.m_closure_create_reader_with_reader_info(info);
+    const dropping = { get m_array_buffer_data() { addon.m_closure_remove_reader(latest); return new Uint8Array(1); } };
+    addon.m_closure_reader_set_data_copied(latest, dropping);
+    assert.match(dropping.m_read_error, /^i_read_closure err: -2, i_ticket: 0x[0-9A-F]+$/);
   } finally {
     writer.close();
   }
