@@ -4,7 +4,8 @@
 // address: a tick finds its interval in the table or does nothing, and it reaches JavaScript only
 // through the interval's thread-safe function, while holding the table's lock, so no tick uses
 // a thread-safe function that a removal has released. Calls that were queued before a removal
-// find no interval on the JavaScript thread and are dropped.
+// are still delivered: the thread-safe function keeps its JavaScript function until its queue is
+// empty. A data-copy queued before a removal is dropped, since the object it fills is let go.
 #include <fmt/format.h>
 
 #include <atomic>
@@ -96,14 +97,9 @@ std::int32_t IntervalSetCopiedContext::m_interval_set_data_copied_closure(void* 
     return 0;
 }
 
-// On the JavaScript thread: the interval task's call, when its interval still exists.
-void call_task_function(napi_env env, napi_value function, void*, void* data) {
+// On the JavaScript thread: the interval task's call, also one queued before its removal.
+void call_task_function(napi_env env, napi_value function, void*, void*) {
     if (!env || !function) return;
-    {
-        IntervalTable& table = IntervalTable::of_process();
-        const std::lock_guard lock(table.m_mutex);
-        if (!table.m_tasks.contains(handle_of(data))) return;
-    }
     napi_value receiver = undefined_of(env);
     napi_value result = nullptr;
     napi_call_function(env, receiver, function, 0, nullptr, &result);

@@ -45,7 +45,7 @@ test('the callback runs at once, then once per period', options, async () => {
   assert.equal(slow, 1);
 });
 
-test('calls due while the JavaScript thread is blocked all arrive afterwards, and none after removal', options, async () => {
+test('calls due while the JavaScript thread is blocked all arrive afterwards, also when it is removed meanwhile, and none after', options, async () => {
   let calls = 0;
   const handle = addon.m_closure_interval_task_micro_sec(1000, () => { calls += 1; });
   await until(() => calls >= 1);
@@ -55,15 +55,19 @@ test('calls due while the JavaScript thread is blocked all arrive afterwards, an
   await new Promise((resolve) => setImmediate(resolve));
   assert.ok(calls - before >= 20, `only ${calls - before} calls arrived after the block`);
 
-  // Calls queued while the thread is blocked again are dropped by the removal.
+  // Calls queued while the thread is blocked again are still delivered after the removal; no
+  // call is queued after it.
   blockFor(50);
   addon.m_closure_remove_interval_task(handle);
   const removedAt = calls;
   let other = 0;
   const witness = addon.m_closure_interval_task_micro_sec(1000, () => { other += 1; });
   await until(() => other >= 20);
+  const drained = calls;
+  assert.ok(drained - removedAt >= 10, `only ${drained - removedAt} queued calls arrived after the removal`);
+  await until(() => other >= 40);
   addon.m_closure_remove_interval_task(witness);
-  assert.equal(calls, removedAt);
+  assert.equal(calls, drained);
 });
 
 test('a removed, unknown or foreign handle changes nothing', options, async () => {
