@@ -16,20 +16,19 @@ const char* const MethodReadCenter::m_read_error = "m_read_error";
 
 namespace {
 
-// What the setter's context names: the typed array the object held before the read, and the new
-// Buffer made when that holds too few bytes. The object itself is not touched while the read
+// What the setter's context names: the object's buffer property, read before the read, and the
+// new Buffer made when that holds too few bytes. The object itself is not touched while the read
 // holds the frame: its getters, setters and proxy traps are JavaScript, which may call the
 // add-on again and wait for the lock that the read holds.
 struct FrameTarget {
     napi_env env;
-    std::optional<node_object_field::BufferArrayWrapper> view;
+    std::optional<napi_value> held;
     napi_value fresh = nullptr;
 };
 
-// The object's typed array under the key, when it has the key; false when a Node-API step
-// failed or the value is no typed array (its error is then pending).
-bool find_view(napi_env env, napi_value object,
-               std::optional<node_object_field::BufferArrayWrapper>& view) {
+// The object's value under the buffer key, when it has the key; false when a Node-API step
+// failed (its error is then pending).
+bool buffer_property(napi_env env, napi_value object, std::optional<napi_value>& held) {
     bool has = false;
     if (napi_has_named_property(env, object, MethodReadCenter::m_array_buffer_key, &has) !=
         napi_ok) {
@@ -37,23 +36,27 @@ bool find_view(napi_env env, napi_value object,
         return false;
     }
     if (!has) return true;
-    const auto value = property_of(env, object, MethodReadCenter::m_array_buffer_key);
-    if (!value) return false;
-    view = node_object_field::BufferArrayWrapper::from_value(env, *value);
-    return view.has_value();
+    held = property_of(env, object, MethodReadCenter::m_array_buffer_key);
+    return held.has_value();
 }
 
 }  // namespace
 
-// Copies the bytes into the typed array when it holds enough bytes (the rest keeps its old
-// values), else into a new Buffer that the object gets once the read is over.
+// Copies the bytes into the object's typed array when it holds enough bytes (the rest keeps its
+// old values), else into a new Buffer that the object gets once the read is over; a buffer
+// property that is no typed array fails. No JavaScript runs here.
 std::int32_t MethodReadCenter::set_object_copied_buffer_center_closure(void* ctx,
                                                                        const std::uint8_t* bytes,
                                                                        std::size_t count) {
     auto* target = static_cast<FrameTarget*>(ctx);
-    if (target->view && target->view->byte_capacity() >= count) {
-        if (count != 0) std::memcpy(target->view->m_data, bytes, count);
-        return 0;
+    if (target->held) {
+        const auto view =
+            node_object_field::BufferArrayWrapper::from_value(target->env, *target->held);
+        if (!view) return -1;
+        if (view->byte_capacity() >= count) {
+            if (count != 0) std::memcpy(view->m_data, bytes, count);
+            return 0;
+        }
     }
     if (napi_create_buffer_copy(target->env, count, bytes, nullptr, &target->fresh) != napi_ok) {
         node_object_field::throw_last_error(target->env);
@@ -76,7 +79,7 @@ bool MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(napi
     std::uint64_t width = 0, height = 0, size = 0, rotation = 0;
     bool is_rgba = false;
     FrameTarget target{env, std::nullopt};
-    if (!find_view(env, object, target.view)) return false;
+    if (!buffer_property(env, object, target.held)) return false;
     const auto ticket = static_cast<std::uint64_t>(address);
     const std::int32_t result = read(ticket, &width, &height, &size, &rotation, &is_rgba, &target,
                                      &set_object_copied_buffer_center_closure);

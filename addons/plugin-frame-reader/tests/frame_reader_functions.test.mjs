@@ -185,6 +185,10 @@ test('frame objects take the newest frame of a writer process', async () => {
     addon.m_closure_reader_set_data_copied(address, target);
     assert.equal(target.m_width, 64);
     assert.match(target.m_read_error, /^i_read_closure err: -2, i_ticket: 0x[0-9A-F]+$/);
+    // A read that fails never throws, also when the buffer property is no typed array.
+    const text_target = { m_array_buffer_data: 'text' };
+    addon.m_closure_reader_set_data_copied(address, text_target);
+    assert.match(text_target.m_read_error, /^i_read_closure err: -2, i_ticket: 0x[0-9A-F]+$/);
     assert.throws(() => addon.m_closure_remove_reader(address),
       { message: 'plugin_g_frame_reader_40_01_drop_frame_reader_with_address err: -1' });
 
