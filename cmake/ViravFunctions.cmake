@@ -64,6 +64,8 @@ endfunction()
 # "<name>.node" in the build's bin/, built against the machine's Node-API headers (version 8).
 # It keeps the plug-ins' symbol rules and exports napi_register_module_v1 and the given extra C
 # entries only; its Node-API calls stay undefined at link time and resolve from the node binary.
+# It stays mapped once loaded (-z nodelete): when a Worker that loaded it ends, Node closes it,
+# while threads of its own or of the plug-ins it called may still run its code.
 find_path(VIRAV_NODE_API_INCLUDE_DIR node_api.h
   PATHS /usr/include/node "${PROJECT_SOURCE_DIR}/addons/node_modules/node-api-headers/include"
   NO_DEFAULT_PATH REQUIRED)
@@ -83,7 +85,7 @@ function(virav_node_addon name)
     LINK_DEPENDS "${script}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE
-    "-Wl,--exclude-libs,ALL" "-Wl,-Bsymbolic" "-Wl,--version-script=${script}")
+    "-Wl,--exclude-libs,ALL" "-Wl,-Bsymbolic" "-Wl,-z,nodelete" "-Wl,--version-script=${script}")
 endfunction()
 
 # virav_engine_host_program(<target> SOURCES ... [LIBS ...]): a program that exports only its
