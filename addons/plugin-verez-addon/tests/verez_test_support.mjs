@@ -2,7 +2,7 @@
 // and without a relay), node processes of their own with a data root and the double's record
 // file, the double's records and the add-on's log records.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, statSync, watch } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, watch } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 
@@ -10,9 +10,13 @@ export const withRelay = join(process.env.VEREZ_ADDON_STAGE, 'with-relay', 'plug
 export const withoutRelay = join(process.env.VEREZ_ADDON_STAGE, 'without-relay', 'plugin-verez-addon.node');
 export const supportUrl = import.meta.url;
 
-// A fresh data root; the double records into its "relay-record.jsonl".
+// A fresh data root, removed when the test process ends; the double records into its
+// "relay-record.jsonl".
+const roots = [];
+process.on('exit', () => { for (const root of roots) rmSync(root, { recursive: true, force: true }); });
 export function freshRoot() {
-  return mkdtempSync(join(tmpdir(), 'verez-addon-'));
+  roots.push(mkdtempSync(join(tmpdir(), 'verez-addon-')));
+  return roots.at(-1);
 }
 
 // Runs an ES module text in a node process of its own, with ADDON, ROOT, SUPPORT (this module's
