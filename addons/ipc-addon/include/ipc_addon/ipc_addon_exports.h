@@ -39,6 +39,33 @@ IPC_ADDON_EXPORT int32_t pepper_export_10_initialize_with_arg(
     const uint8_t* i_proto_url_slice, uint64_t i_proto_url_size, void* i_launch_parameter,
     ipc_addon_proto_set_closure i_proto_set_closure);
 
+/* callback(request bytes, length) -> a byte-buffer handle holding the encoded response, which the
+ * add-on takes over; the request bytes live during the call only. */
+typedef void* (*ipc_addon_request_received_closure)(const uint8_t*, size_t);
+/* callback(context, response bytes, length) -> the render export's result. */
+typedef int32_t (*ipc_addon_render_answer_closure)(void*, const uint8_t*, uint64_t);
+
+/* The receivers of the requests that other processes address to the interface; the first
+ * registration or render request starts the add-on's own hub. 0 registered, -1 failed. */
+IPC_ADDON_EXPORT int32_t web_socket_export_10_0_register_to_vidoz_request_received(
+    ipc_addon_request_received_closure callback);
+IPC_ADDON_EXPORT int32_t web_socket_export_10_1_register_to_tencent_live_request_received(
+    ipc_addon_request_received_closure callback);
+IPC_ADDON_EXPORT int32_t web_socket_export_11_register_to_face_native_request_received(
+    ipc_addon_request_received_closure callback);
+
+/* Render commands to the video page (clients of type 1): the callback's result when the page
+ * answered within one second, else -1 without a callback. */
+IPC_ADDON_EXPORT int32_t web_socket_export_20_0_launch_to_render_request(
+    const uint8_t* request, uint64_t request_len, void* context,
+    ipc_addon_render_answer_closure callback);
+IPC_ADDON_EXPORT int32_t web_socket_export_20_1_launch_to_tencent_render_request(
+    const uint8_t* request, uint64_t request_len, void* context,
+    ipc_addon_render_answer_closure callback);
+IPC_ADDON_EXPORT int32_t web_socket_export_21_launch_to_face_render_request(
+    const uint8_t* request, uint64_t request_len, void* context,
+    ipc_addon_render_answer_closure callback);
+
 /* Byte buffers the interface fills and returns from request callbacks. */
 IPC_ADDON_EXPORT void* web_socket_export_30_vec_u8_alloc(void);
 IPC_ADDON_EXPORT int32_t web_socket_export_31_vec_u8_set(void* handle, const uint8_t* bytes,

@@ -1,6 +1,6 @@
 // The processes of a test: a scenario of the add-on in a node process of its own (its work root
 // and logger are once per process), a hub-host, and the add-on's log files.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,11 +13,11 @@ export function tempRoot(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ipc-addon-${name}-`));
 }
 
-// Waits for the first line that `match` accepts, within `ms`.
-export function waitLine(lines, match, ms = 15000) {
+// Waits for the first line from line `from` on that `match` accepts, within `ms`.
+export function waitLine(lines, match, ms = 15000, from = 0) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no line within ${ms} ms`)), ms);
-    const seen = lines.buffer.find(match);
+    const seen = lines.buffer.slice(from).find(match);
     if (seen !== undefined) {
       clearTimeout(timer);
       resolve(seen);
@@ -102,4 +102,18 @@ export async function waitLog(root, match, ms = 15000) {
     if (Date.now() > deadline) throw new Error('log text not found in time');
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+// The TCP ports that process `pid` listens on, as "address:port".
+export function listeningSockets(pid) {
+  const out = execFileSync('ss', ['-ltnpH']).toString();
+  return out.split('\n').filter((l) => l.includes(`pid=${pid},`)).map((l) => l.split(/\s+/)[3]);
+}
+
+// Sends one command to a hub scenario and waits for its result line.
+export async function command(run, body, ms = 20000) {
+  const before = run.lines.buffer.length;
+  run.child.stdin.write(`${JSON.stringify(body)}\n`);
+  const line = await waitLine(run.lines, (l) => l.startsWith(`{"${body.do}"`), ms, before);
+  return JSON.parse(line)[body.do];
 }
