@@ -105,15 +105,9 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> ElectronBrowserResponder
     }
     if (!current) co_return std::unexpected(VIZ_ERR("receive in electron browser: no client"));
     auto response = co_await answer(current->second, request);
-    auto envelope = std::make_shared<IpcCommandDataToTarget>();
-    envelope->to_target_data = either::ToElectronBrowserResponseData{std::move(response)};
-    co_return current->first.client_send_generic_packet_into_queue_with_target_id(
-        meta.m_context_id,
-        IpcPacketContent(
-            vudo_web_socket::DataStreamPacketContentToClientOnceOf<IpcClientInfo,
-                                                                   IpcCommandDataToTarget>{
-                meta.m_self_device_info, std::shared_ptr<const IpcCommandDataToTarget>(envelope)}),
-        meta.m_code_type);
+    IpcCommandDataToTarget envelope;
+    envelope.to_target_data = either::ToElectronBrowserResponseData{std::move(response)};
+    co_return reply_to_sender(current->first, meta, std::move(envelope));
 }
 
 vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>

@@ -31,15 +31,9 @@ Task<CrateResult<void>> answer_request(const IpcPacketMeta& meta,
     if (!response) co_return std::unexpected(std::move(response.error()));
     const auto& client = WebSocketCollectorHub::web_socket_collector_client_once();
     if (!client) co_return std::unexpected(client.error());
-    auto envelope = std::make_shared<IpcCommandDataToTarget>();
-    envelope->to_target_data = Answer{response->encode_to_vec()};
-    co_return client->client_send_generic_packet_into_queue_with_target_id(
-        meta.m_context_id,
-        IpcPacketContent(
-            vudo_web_socket::DataStreamPacketContentToClientOnceOf<IpcClientInfo,
-                                                                   IpcCommandDataToTarget>{
-                meta.m_self_device_info, std::shared_ptr<const IpcCommandDataToTarget>(envelope)}),
-        meta.m_code_type);
+    IpcCommandDataToTarget envelope;
+    envelope.to_target_data = Answer{response->encode_to_vec()};
+    co_return reply_to_sender(*client, meta, std::move(envelope));
 }
 
 // A render page's reply completes the request waiting under its context identifier.
@@ -50,6 +44,19 @@ CrateResult<void> complete_reply(const IpcPacketMeta& meta, const Response& resp
 }
 
 }  // namespace
+
+CrateResult<void> reply_to_sender(
+    const vudo_web_socket::ClientWebSocketLauncher<IpcPacketData>& client,
+    const IpcPacketMeta& meta, IpcCommandDataToTarget envelope) {
+    return client.client_send_generic_packet_into_queue_with_target_id(
+        meta.m_context_id,
+        IpcPacketContent(
+            vudo_web_socket::DataStreamPacketContentToClientOnceOf<IpcClientInfo,
+                                                                   IpcCommandDataToTarget>{
+                meta.m_self_device_info,
+                std::make_shared<const IpcCommandDataToTarget>(std::move(envelope))}),
+        meta.m_code_type);
+}
 
 std::string meta_debug_text(const IpcPacketMeta& meta) {
     return "DataStreamPacketMeta { m_context_id: \"" + meta.m_context_id +

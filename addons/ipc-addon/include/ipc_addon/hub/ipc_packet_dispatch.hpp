@@ -9,6 +9,7 @@
 #include "ipc_addon/hub/ipc_packet_trait.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/distributed_client.hpp"
 
 namespace ipc_addon {
@@ -22,6 +23,12 @@ struct IpcPacketDispatch {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> dispatch(
         IpcReceivedPacket packet);
 };
+
+// Queues the envelope through the client to the sender of the packet of `meta`, under its
+// context identifier and in its code.
+vizuzaror_base::CrateResult<void> reply_to_sender(
+    const vudo_web_socket::ClientWebSocketLauncher<IpcPacketData>& client,
+    const IpcPacketMeta& meta, IpcCommandDataToTarget envelope);
 
 // The debug text of a packet's sender part.
 std::string meta_debug_text(const IpcPacketMeta& meta);
