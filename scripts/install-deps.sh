@@ -53,3 +53,11 @@ if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.js
   (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
   cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
 fi
+# The IPC add-on's Node tests call its C exports through koffi; koffi, ws and protobufjs are locked
+# in addons/ipc-addon/tests and installed again only when the lock file changed.
+ipc_tests="$addons_dir/ipc-addon/tests"
+if ! cmp -s "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $ipc_tests"
+  (cd "$ipc_tests" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"
+fi
