@@ -115,8 +115,8 @@ Task<CrateResult<void>> check_digest(std::shared_ptr<TraitDirectoryDigest> self,
         text);
 }
 
-// The path after the source directory's text, with one leading "/" dropped after the white
-// space at both ends when asked; "" and a warning for a path outside it.
+// The path after the source directory's text, white space at both ends trimmed when asked,
+// then one leading "/" dropped; "" and a warning for a path outside the source directory.
 std::string relative_rest(const TraitDirectoryDigest& packer, std::string_view path, bool trim) {
     const std::string prefix = packer.source_current_std_directory_path();
     auto below = detail::relative_path_below(prefix, path);
