@@ -145,76 +145,75 @@ const BenchTree& tree() {
     return made;
 }
 
-void require(bool ok, benchmark::State& state, const char* what) {
-    if (!ok) state.SkipWithError(what);
-}
-
-void BM_ComponentPack(benchmark::State& state) {
-    const auto packer =
-        DirectoryCompressWithComponent::from_necessary_path(tree().source, tree().base + "/pack");
+// Times the body once per iteration, each on the tree as it was made; a body that fails ends
+// the benchmark with its name.
+template <class Body>
+void each_run(benchmark::State& state, const char* what, Body body) {
     for (auto _ : state) {
         state.PauseTiming();
         tree().clean();
         state.ResumeTiming();
-        auto packed = vizuzaror_future_running::ConstRunTimeNative::block_on_future(
-            packer.generate_digest_tar_gz_path_with_file_blocking_future());
-        require(packed.has_value(), state, "packing failed");
+        if (!body()) state.SkipWithError(what);
     }
+}
+
+DirectoryCompressWithComponent packer() {
+    return DirectoryCompressWithComponent::from_necessary_path(tree().source,
+                                                               tree().base + "/pack");
+}
+
+template <class T>
+bool blocked_on(vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<T>> future) {
+    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<T>(std::move(future))
+        .has_value();
+}
+
+void BM_ComponentPack(benchmark::State& state) {
+    const auto packing = packer();
+    each_run(state, "packing failed", [&] {
+        return blocked_on(packing.generate_digest_tar_gz_path_with_file_blocking_future());
+    });
 }
 
 void BM_TarCzf(benchmark::State& state) {
     const std::string out = tree().base + "/tar-czf.tar.gz";
-    for (auto _ : state) {
-        state.PauseTiming();
-        tree().clean();
-        state.ResumeTiming();
+    each_run(state, "tar czf failed", [&] {
         const char* argv[] = {"tar", "czf", out.c_str(), "-C", tree().base.c_str(), "log", nullptr};
         pid_t pid = 0;
         int status = -1;
         if (::posix_spawnp(&pid, "tar", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
             ::waitpid(pid, &status, 0);
-        require(status == 0, state, "tar czf failed");
-    }
+        return status == 0;
+    });
 }
 
 void BM_DigestPassAlone(benchmark::State& state) {
-    const auto packer =
-        DirectoryCompressWithComponent::from_necessary_path(tree().source, tree().base + "/pack");
-    for (auto _ : state) {
-        state.PauseTiming();
-        tree().clean();
-        state.ResumeTiming();
-        auto map = std::make_shared<vizuzaror_base::AsyncRwLock<vudo_compress::DigestMap>>();
-        auto counter = std::make_shared<std::atomic<std::size_t>>(0);
-        auto digested = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-            packer.recursion_check_digest(tree().source, map, counter));
-        require(digested.has_value(), state, "digest pass failed");
-    }
+    const auto packing = packer();
+    each_run(state, "digest pass failed", [&] {
+        return blocked_on(packing.recursion_check_digest(
+            tree().source,
+            std::make_shared<vizuzaror_base::AsyncRwLock<vudo_compress::DigestMap>>(),
+            std::make_shared<std::atomic<std::size_t>>(0)));
+    });
 }
 
 void BM_TarStepAlone(benchmark::State& state) {
-    const auto packer =
-        DirectoryCompressWithComponent::from_necessary_path(tree().source, tree().base + "/pack");
-    for (auto _ : state) {
-        state.PauseTiming();
-        tree().clean();
-        state.ResumeTiming();
-        auto tarred = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-            packer.generate_tar_file_with_path(tree().base + "/pack.tar"));
-        require(tarred.has_value(), state, "tar step failed");
-    }
+    const auto packing = packer();
+    each_run(state, "tar step failed", [&] {
+        return blocked_on(packing.generate_tar_file_with_path(tree().base + "/pack.tar"));
+    });
 }
 
 void BM_GzipStepAlone(benchmark::State& state) {
-    const auto packer =
-        DirectoryCompressWithComponent::from_necessary_path(tree().source, tree().base + "/pack");
     tree().clean();
-    (void)vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
-        packer.generate_tar_file_with_path(tree().base + "/pack.tar"));
+    if (!blocked_on(packer().generate_tar_file_with_path(tree().base + "/pack.tar"))) {
+        state.SkipWithError("tar step failed");
+        return;
+    }
     for (auto _ : state) {
-        auto gz = vudo_compress::CompressShared::generate_gz_file_from_tar_path(tree().base +
-                                                                                "/pack.tar");
-        require(gz.has_value(), state, "gzip step failed");
+        if (!vudo_compress::CompressShared::generate_gz_file_from_tar_path(tree().base +
+                                                                           "/pack.tar"))
+            state.SkipWithError("gzip step failed");
     }
 }
 
