@@ -331,6 +331,15 @@ TEST(DirectoryCompressWithComponent, TheBlockingFormIsReadyAtItsFirstPollOnAnyTh
     EXPECT_EQ(shell("gzip -t " + quoted(dir / "worker.tar.gz")).status, 0);
 }
 
+TEST(CompressDigestTarGzVerifyResult, TimesAreWholeSecondsWithHalvesRoundedUp) {
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {2'500'000, 3}, {2'499'999, 2}, {0, 0}, {499'999, 0}, {500'000, 1}, {3'000'000, 3},
+    };
+    for (const auto& [micros, seconds] : cases)
+        EXPECT_EQ(CompressDigestTarGzVerifyResult::whole_seconds(7, 7 + micros), seconds) << micros;
+    EXPECT_EQ(CompressDigestTarGzVerifyResult::whole_seconds(9, 4), 0u) << "a clock read backwards";
+}
+
 TEST(DirectoryCompressWithComponent, EachFailingStepGivesItsOwnError) {
     work_root();
     const test_support::ScratchDirectory dir;
