@@ -105,6 +105,7 @@ class LineProcess {
 
     // Every line read so far.
     const std::vector<std::string>& lines() const { return lines_; }
+    pid_t pid() const { return pid_; }
 
   private:
     // A wait that ran out of patience says what the program did print, so that a failure on a
