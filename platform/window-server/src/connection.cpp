@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "display_locks.hpp"
 #include "extension_records.hpp"
 
 namespace window_server {
@@ -40,8 +41,9 @@ int on_lost_server(Display* display) {
     return earlier_io_error_handler ? earlier_io_error_handler(display) : 0;
 }
 
-void on_lost_server_exit(Display*, void* connection) {
+void on_lost_server_exit(Display* display, void* connection) {
     static_cast<Connection*>(connection)->note_lost();
+    restore_display_locks(display);
 }
 
 // The connection owns itself; Xlib only frees the entry.
