@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launch_wrapped_request.hpp"
+#include "service_manager_online.hpp"
 #include "service_manager_request.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
@@ -73,4 +74,10 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
         *static_cast<std::optional<ReceivedWrapper>*>(response_slot) = std::move(*answer);
         return 0;
     });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_service_keeper_13_1_service_manager_check_self_online
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_NO_ARGUMENTS) {
+    return plugin_g_service_keeper_13_1_service_manager_check_self_online();
 }
