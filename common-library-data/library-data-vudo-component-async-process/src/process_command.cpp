@@ -134,6 +134,16 @@ class SpawnSetup {
         return {};
     }
 
+    // The child gets no descriptor above its standard streams: this process's sockets and files
+    // that are not close-on-exec (Asio makes its sockets so) would keep ports and files of the
+    // parent busy in the child. Added after the streams, whose descriptors it closes too.
+    std::expected<void, IoError> close_others() {
+        if (const int rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+            rc != 0)
+            return std::unexpected(IoError::from_raw_os_error(rc));
+        return {};
+    }
+
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
     const posix_spawnattr_t* attributes() const { return &attributes_; }
     // The child's ends are closed in the parent once the child has them.
@@ -203,6 +213,8 @@ std::expected<ProcessChild, IoError> ProcessCommand::spawn() const {
     if (!err_end) return std::unexpected(std::move(err_end).error());
     if (auto signals = setup.signals(); !signals)
         return std::unexpected(std::move(signals).error());
+    if (auto closed = setup.close_others(); !closed)
+        return std::unexpected(std::move(closed).error());
 
     std::vector<std::string> argument_texts{program_};
     argument_texts.insert(argument_texts.end(), arguments_.begin(), arguments_.end());

@@ -35,8 +35,10 @@ class ProcessCommand {
     const std::vector<std::string>& arguments() const { return arguments_; }
     bool kills_on_drop() const { return kill_on_drop_; }
 
-    // Starts the child with this process's environment, an empty signal mask and the default
-    // action for SIGPIPE. The child's pipes and exit are driven on this library's runtime.
+    // Starts the child with this process's environment, an empty signal mask, the default
+    // action for SIGPIPE and no descriptor of this process but its three standard streams (none
+    // of its sockets or files, close-on-exec or not). The child's pipes and exit are driven on this
+    // library's runtime.
     std::expected<ProcessChild, vizuzaror_base::IoError> spawn() const;
 
     // ProcessCommand { program: "sleep", args: ["5"], std_in: Inherit, ..., kill_on_drop: true }.

@@ -29,6 +29,11 @@ class WebTcpClient {
 
     const std::string& user_agent() const { return user_agent_; }
 
+    // The setting "--image-download-ca-file=": a PEM file of the certificate authorities that
+    // https servers are checked against instead of the system's; empty (the system's) when
+    // absent. Read once per process.
+    static const std::string& trusted_authorities_file();
+
     // GET of an http or https URL (also along redirects), no headers of its own and no time
     // limit; the body whatever the status, at most `body_max_bytes` of it.
     vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>> get_body(

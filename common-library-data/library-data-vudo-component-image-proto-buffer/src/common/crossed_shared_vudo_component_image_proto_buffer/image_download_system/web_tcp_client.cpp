@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "vizuzaror_base/async/oneshot.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 
 namespace vudo_image_proto_buffer {
 
@@ -103,6 +104,9 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        if (const std::string& authorities = WebTcpClient::trusted_authorities_file();
+            !authorities.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, authorities.c_str());
         const CURLcode code = curl_easy_perform(easy);
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -134,6 +138,13 @@ vizuzaror_base::CrateResult<WebTcpClient> WebTcpClient::build(std::string user_a
     curl_share_setopt(handle->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
     curl_share_setopt(handle->share, CURLSHOPT_USERDATA, handle.get());
     return WebTcpClient(std::move(user_agent), std::move(handle));
+}
+
+const std::string& WebTcpClient::trusted_authorities_file() {
+    static const std::string file =
+        vizuzaror_base::ProgramInput::filter_from_input_prefix("image-download-ca-file")
+            .value_or(std::string());
+    return file;
 }
 
 vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>>
