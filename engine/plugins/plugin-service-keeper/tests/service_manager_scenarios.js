@@ -236,6 +236,7 @@ const cases = {
       const found = /^(\d+) window_pump_25_1_generate_texture_id\(null\)$/m.exec(calls());
       return found && Number(found[1]);
     }, 'the warm-up blocked');
+    expectCommandLine(warm, answer.service_socket_process_id, 'WebClientWarmEngineLive', [], true);
     process.kill(warm, 'SIGKILL');
     const reply = await requester.answer(context);
     assert.equal(launchedPid(reply.a_launch_process_11_response_data), warm);
