@@ -6,10 +6,9 @@
 #include <chrono>
 #include <optional>
 
-#include "crab_base/compiled_info.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
-#include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vudo_web_client/client_web_builder.hpp"
 
 namespace vudo_image_proto_buffer {
 
@@ -36,26 +35,13 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<WebTcpClient>> ClientWebBuilder
 }
 
 vizuzaror_base::CrateResult<WebTcpClient> ClientWebBuilder::make_default() {
-    auto built = WebTcpClient::build(client_extra_agent() + " at client tcp, " + client_agent());
+    auto built =
+        WebTcpClient::build(vudo_web_client::ClientWebBuilder::client_extra_agent() +
+                            " at client tcp, " + vudo_web_client::ClientWebBuilder::client_agent());
     if (!built)
         return std::unexpected(
             std::move(built.error()).str_back(VIZ_POS_MSG("native build error")));
     return built;
-}
-
-std::string ClientWebBuilder::client_agent() {
-    return std::string(VIRAV_TARGET_TRIPLE) + ", " +
-           crab_base::CompiledInfo::make_default().m_compiled_time_stamp;
-}
-
-std::string ClientWebBuilder::client_extra_agent() {
-    static const std::string extra = [] {
-        auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix("user-agent");
-        if (set) return *set + ", ";
-        VIZ_LOG_WARN("{}, using default", set.error().compact());
-        return std::string();
-    }();
-    return extra;
 }
 
 }  // namespace vudo_image_proto_buffer

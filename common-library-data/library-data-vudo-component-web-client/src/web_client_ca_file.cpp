@@ -1,0 +1,16 @@
+#include "vudo_web_client/web_client_ca_file.hpp"
+
+#include "vizuzaror_base/files/program_input.hpp"
+
+namespace vudo_web_client {
+
+const std::optional<std::string>& WebClientCaFile::from_program_input() {
+    static const std::optional<std::string> path = []() -> std::optional<std::string> {
+        auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix(kSettingKey);
+        if (!set || set->empty()) return std::nullopt;
+        return *set;
+    }();
+    return path;
+}
+
+}  // namespace vudo_web_client
