@@ -1,0 +1,62 @@
+#pragma once
+// Runs the fetch probe (the own HTTP/3 client in a process of its own) against a test peer: its
+// settings on its command line, its work root in the test's directory, its output lines back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "web_test_peers.hpp"
+
+namespace fetch_probe_run {
+
+struct ProbeOutcome {
+    std::optional<int> exit_code;
+    std::string output;
+
+    // The first line that starts with the prefix ("" when none).
+    std::string line(const std::string& prefix) const {
+        std::size_t start = 0;
+        while (start < output.size()) {
+            const std::size_t end = output.find('\n', start);
+            const std::string text = output.substr(start, end - start);
+            if (text.rfind(prefix, 0) == 0) return text;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return "";
+    }
+};
+
+// The probe's arguments for a CA file (none when empty) and the words of its command.
+inline std::vector<std::string> probe_argv(const std::string& ca_file,
+                                           const std::vector<std::string>& words) {
+    std::vector<std::string> argv = {H3_FETCH_PROBE, "--console-log=0", "--log-level=info"};
+    if (!ca_file.empty()) argv.push_back("--web-client-ca-file=" + ca_file);
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+}
+
+inline web_test_peers::ChildProcess start_probe(const web_test_peers::ScratchDirectory& scratch,
+                                                const std::vector<std::string>& argv,
+                                                const std::string& output_name) {
+    return web_test_peers::ChildProcess(argv, scratch / output_name,
+                                        {"VIRAV_DATA_ROOT=" + scratch / "probe-root"});
+}
+
+// Runs the probe to its end (within the patience) and gives its exit code and output.
+inline ProbeOutcome run_probe(const web_test_peers::ScratchDirectory& scratch,
+                              const std::string& ca_file, const std::vector<std::string>& words,
+                              std::chrono::seconds patience = std::chrono::seconds(60)) {
+    static int runs = 0;
+    const std::string name = "probe-" + std::to_string(++runs) + ".out";
+    web_test_peers::ChildProcess probe = start_probe(scratch, probe_argv(ca_file, words), name);
+    ProbeOutcome outcome;
+    outcome.exit_code = probe.wait_exit(patience);
+    outcome.output = web_test_peers::read_file(scratch / name);
+    return outcome;
+}
+
+}  // namespace fetch_probe_run
