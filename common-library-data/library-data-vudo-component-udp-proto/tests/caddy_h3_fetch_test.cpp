@@ -112,8 +112,11 @@ TEST_F(CaddyH3Fetch, ASlowReaderHoldsAFewWindowsWhileAnotherStreamCompletesPromp
         << big_line;
     EXPECT_GT(std::stoull(big[1]), 0u);
     // The slow stream holds at most its window (1 MiB) in the queue, a chunk in the reader; the
-    // small body passed through in chunks. 1 GiB would be far beyond.
+    // small body passed through in chunks. 1 GiB would be far beyond. (The sanitizers keep freed
+    // memory in quarantine, so their resident sizes say nothing here.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(std::stoll(big[3]) - std::stoll(big[2]), 24 * 1024) << big_line;
+#endif
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ inline ProbeOutcome run_probe(const web_test_peers::ScratchDirectory& scratch,
     ProbeOutcome outcome;
     outcome.exit_code = probe.wait_exit(patience);
     outcome.output = web_test_peers::read_file(scratch / name);
+    // A sanitizer's report fails the test even when the probe carried on.
+    EXPECT_EQ(outcome.output.find("Sanitizer"), std::string::npos) << outcome.output;
     return outcome;
 }
 
