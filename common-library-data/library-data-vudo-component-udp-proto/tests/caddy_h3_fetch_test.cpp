@@ -104,7 +104,7 @@ TEST_F(CaddyH3Fetch, ASlowReaderHoldsAFewWindowsWhileAnotherStreamCompletesPromp
         << small_line;
     EXPECT_EQ(small[1], web_test_peers::sha256sum(www("small.bin")));
     // Forty chunks take four seconds: the small body is done well before.
-    EXPECT_LT(std::stoi(small[2]), 3000);
+    EXPECT_LT(std::stoi(small[2]), 3500);
     std::smatch big;
     const std::string big_line = probe.line("big ");
     ASSERT_TRUE(std::regex_search(

@@ -97,7 +97,8 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
     if (head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     AbandonOnDrop guard{transfer};
     multi_->start(transfer);
-    co_await HeadReady(transfer);
+    HeadReady arrived(transfer);
+    co_await arrived;
     {
         std::lock_guard lock(transfer->mutex);
         if (!transfer->head_done) {
@@ -121,7 +122,8 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
 
 vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>>
 WebTcpClient::get_body(std::string url, std::uint64_t body_max_bytes) const {
-    auto response = co_await get(url);
+    auto request = get(url);
+    auto response = co_await std::move(request);
     if (!response) co_return std::unexpected(std::move(response.error()));
     std::vector<std::uint8_t> body;
     for (;;) {

@@ -14,7 +14,7 @@ namespace vudo_web_client::detail {
 namespace {
 
 // The last piece of a body buffer grows up to this before a new one starts.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = 1024 * 1024;
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -75,9 +75,16 @@ std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, v
             transfer->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes)
-            transfer->body.emplace_back().reserve(kPieceBytes);
-        transfer->body.back().insert(transfer->body.back().end(), data, data + size);
+        if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes) {
+            if (transfer->spare.empty()) {
+                transfer->body.emplace_back().reserve(kPieceBytes);
+            } else {
+                transfer->body.push_back(std::move(transfer->spare.back()));
+                transfer->spare.pop_back();
+            }
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        transfer->body.back().insert(transfer->body.back().end(), bytes, bytes + size);
         transfer->body_bytes += size;
         transfer->received += size;
         transfer->head_done = true;

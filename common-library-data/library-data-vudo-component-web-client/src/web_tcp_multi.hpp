@@ -28,7 +28,7 @@ namespace vudo_web_client::detail {
 class WebTcpMulti;
 
 struct WebTcpTransfer {
-    static constexpr std::size_t kBodyBufferBytes = 4u << 20;
+    static constexpr std::size_t kBodyBufferBytes = 8u << 20;
 
     WebTcpTransfer(std::shared_ptr<WebTcpMulti> owner, std::string target)
         : multi(std::move(owner)), url(std::move(target)) {}
@@ -45,6 +45,9 @@ struct WebTcpTransfer {
     bool location_in_block = false;
     bool head_done = false;
     std::deque<std::vector<std::uint8_t>> body;
+    // Pieces the reader has emptied, filled again before any new one is made: the pieces stay
+    // with the transfer's threads instead of piling up in the allocator of the reader's.
+    std::vector<std::vector<std::uint8_t>> spare;
     std::size_t body_bytes = 0;
     std::uint64_t received = 0;
     bool paused = false;

@@ -48,12 +48,14 @@ WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
         vizuzaror_base::Waker replaced;
         std::lock_guard lock(transfer_->mutex);
         if (!transfer_->body.empty()) {
-            std::vector<std::uint8_t> piece = std::move(transfer_->body.front());
-            transfer_->body.pop_front();
+            std::vector<std::uint8_t>& piece = transfer_->body.front();
+            out.emplace(std::vector<std::uint8_t>(piece.begin(), piece.end()));
             transfer_->body_bytes -= piece.size();
+            piece.clear();
+            transfer_->spare.push_back(std::move(piece));
+            transfer_->body.pop_front();
             resume = transfer_->paused &&
                      transfer_->body_bytes <= detail::WebTcpTransfer::kBodyBufferBytes / 2;
-            out.emplace(std::move(piece));
         } else if (transfer_->finished) {
             if (transfer_->result == CURLE_OK)
                 out.emplace(std::nullopt);

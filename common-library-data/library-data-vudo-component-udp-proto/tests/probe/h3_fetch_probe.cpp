@@ -86,7 +86,8 @@ Task<BodyOutcome> read_body(ConnectionH3Response& response, int pause, bool anno
 
 Task<std::string> fetch_one(ConnectionLoopH3Client client, std::string url, std::size_t index,
                             bool digest) {
-    auto response = co_await client.request_method_get(url);
+    auto request = client.request_method_get(url);
+    auto response = co_await std::move(request);
     if (!response) co_return fmt::format("response {} error={}", index, response.error().compact());
     auto success = co_await response->header_status_success();
     const std::string status = success ? fmt::format("{}", *success) : success.error().compact();
@@ -115,7 +116,8 @@ Task<CrateResult<void>> fetch(std::vector<std::string> urls, bool digest) {
 
 Task<CrateResult<void>> slow(std::string big, std::string small) {
     const ConnectionLoopH3Client client = ConnectionLoopH3Client::default_client();
-    auto large = co_await client.request_method_get(big);
+    auto request = client.request_method_get(big);
+    auto large = co_await std::move(request);
     if (!large) co_return std::unexpected(std::move(large.error()));
     const std::uint64_t before = rss_kib();
     auto slow_read = [](ConnectionH3Response& response) -> Task<BodyOutcome> {
@@ -130,7 +132,8 @@ Task<CrateResult<void>> slow(std::string big, std::string small) {
     };
     auto quick_read = [](ConnectionLoopH3Client pool, std::string url) -> Task<std::string> {
         const auto start = Clock::now();
-        auto response = co_await pool.request_method_get(url);
+        auto request = pool.request_method_get(url);
+        auto response = co_await std::move(request);
         if (!response) co_return "small error=" + response.error().compact();
         BodyOutcome body = co_await read_body(*response, 0, false);
         const auto took =
@@ -138,8 +141,10 @@ Task<CrateResult<void>> slow(std::string big, std::string small) {
         co_return fmt::format("small bytes={} sha256={} ms={} error={}", body.bytes, body.sha256,
                               took.count(), body.error);
     };
+    auto slow_part = slow_read(*large);
+    auto quick_part = quick_read(client, small);
     auto [big_outcome, small_line] =
-        co_await vizuzaror_base::join(slow_read(*large), quick_read(client, small));
+        co_await vizuzaror_base::join(std::move(slow_part), std::move(quick_part));
     say(small_line);
     say(fmt::format("big bytes={} rss_before_kib={} rss_after_kib={}", big_outcome.bytes, before,
                     rss_kib()));
@@ -148,7 +153,8 @@ Task<CrateResult<void>> slow(std::string big, std::string small) {
 
 Task<CrateResult<void>> hold(std::string url) {
     const ConnectionLoopH3Client client = ConnectionLoopH3Client::default_client();
-    auto response = co_await client.request_method_get(url);
+    auto request = client.request_method_get(url);
+    auto response = co_await std::move(request);
     if (!response) co_return std::unexpected(std::move(response.error()));
     BodyOutcome body = co_await read_body(*response, 20, true);
     say(fmt::format("held bytes={} error={}", body.bytes, body.error));

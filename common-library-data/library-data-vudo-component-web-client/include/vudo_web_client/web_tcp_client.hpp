@@ -30,6 +30,8 @@ class WebTcpClient {
                                                            Version version = Version::any);
 
     const std::string& user_agent() const { return user_agent_; }
+    // Whether the two are copies of one client (one multi handle, one connection cache).
+    bool shares_connections_with(const WebTcpClient& other) const { return multi_ == other.multi_; }
 
     // GET or HEAD of the URL, nothing added to the request; the response once its head is in.
     vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> get(std::string url) const;

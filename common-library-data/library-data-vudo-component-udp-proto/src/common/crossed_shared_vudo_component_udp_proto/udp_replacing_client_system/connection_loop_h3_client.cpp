@@ -18,7 +18,8 @@ ConnectionLoopH3Client ConnectionLoopH3Client::default_client() {
 
 Task<CrateResult<ConnectionH3Response>> ConnectionLoopH3Client::request_method_get(
     std::string url) const {
-    auto made = co_await H3Request::from_url(std::move(url));
+    auto parse = H3Request::from_url(std::move(url));
+    auto made = co_await std::move(parse);
     if (!made) co_return std::unexpected(std::move(made.error()));
     H3Request request = std::move(made->first);
     vizuzaror_base::OneshotReceiver<ResponseReceiverItem> answer = std::move(made->second);
@@ -27,7 +28,8 @@ Task<CrateResult<ConnectionH3Response>> ConnectionLoopH3Client::request_method_g
         auto pool = co_await pool_->write();
         auto found = pool->find(key);
         if (found == pool->end()) {
-            auto created = co_await ConnectionLoopH3Connection::from_connection_key(key);
+            auto creation = ConnectionLoopH3Connection::from_connection_key(key);
+            auto created = co_await std::move(creation);
             if (!created) co_return std::unexpected(std::move(created.error()));
             std::shared_ptr<ConnectionLoopH3Wake> wake = (co_await created->first->read())->wake;
             auto spawned = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
@@ -68,7 +70,8 @@ void ConnectionLoopH3Client::example_replaced_download() {
             vizuzaror_base::ProgramInput::filter_from_input_prefix(kExampleUrlSettingKey)
                 .value_or(kExampleUrlDefault);
         const ConnectionLoopH3Client client = default_client();
-        auto response = co_await client.request_method_get(url);
+        auto request = client.request_method_get(url);
+        auto response = co_await std::move(request);
         if (!response) co_return std::unexpected(std::move(response.error()));
         auto success = co_await response->header_status_success();
         if (!success) co_return std::unexpected(std::move(success.error()));

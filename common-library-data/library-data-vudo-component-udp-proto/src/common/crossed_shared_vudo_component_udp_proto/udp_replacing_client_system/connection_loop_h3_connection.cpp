@@ -154,9 +154,11 @@ ConnectionLoopH3Connection::from_connection_key(ConnectionH3Key key) {
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::connection_task(
     SharedConnectionLoopH3Connection connection, SharedConnectionLoopH3Pool pool) {
-    auto ended = co_await vizuzaror_base::race(
-        vizuzaror_base::box_future(check_should_close(connection, std::move(pool))),
-        vizuzaror_base::box_future(loop_connect(connection)));
+    // Both futures are made before the co_await: GCC 12 destroys the by-value arguments of
+    // coroutine calls made inside a co_await operand a second time.
+    auto check = vizuzaror_base::box_future(check_should_close(connection, std::move(pool)));
+    auto loop = vizuzaror_base::box_future(loop_connect(connection));
+    auto ended = co_await vizuzaror_base::race(std::move(check), std::move(loop));
     if (ended.index() == 0) co_return std::move(std::get<0>(ended));
     co_return std::move(std::get<1>(ended));
 }
@@ -178,7 +180,8 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::loop_connect(
             if (auto requested = co_await record->send_request(); !requested) co_return requested;
             co_return co_await record->handle_server_response();
         };
-        auto outcome = co_await pass(connection);
+        auto step = pass(connection);
+        auto outcome = co_await std::move(step);
         if (!outcome) VIZ_LOG_ERROR("{}", outcome.error().compact());
         // Whichever step failed, a closed connection fails its streams and requests now.
         co_await (co_await connection->write())->fail_when_closed();
@@ -433,7 +436,8 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                     if (sender)
                         first_block = (co_await sender->header_sender->write())->has_value();
                     if (first_block) {
-                        (void)co_await sender->send_header(std::unexpected(error));
+                        auto failed = sender->send_header(std::unexpected(error));
+                        (void)co_await std::move(failed);
                         (void)sender->send_body(std::unexpected(error));
                         co_await forget(stream_id);
                     }
@@ -445,8 +449,8 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                     keep(std::move(sender.error()));
                     break;
                 }
-                if (auto sent = co_await sender->send_header(std::move(event.m_headers)); !sent)
-                    keep(std::move(sent.error()));
+                auto delivery = sender->send_header(std::move(event.m_headers));
+                if (auto sent = co_await std::move(delivery); !sent) keep(std::move(sent.error()));
                 break;
             }
             case H3Event::Kind::data: {
@@ -479,7 +483,8 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
             case H3Event::Kind::reset: {
                 CrateError error = VIZ_ERR(fmt::format("reset error: {}", event.m_code));
                 if (auto sender = co_await pick_response_sender(stream_id)) {
-                    (void)co_await sender->send_header(std::unexpected(error));
+                    auto failed = sender->send_header(std::unexpected(error));
+                    (void)co_await std::move(failed);
                     (void)sender->send_body(std::unexpected(error));
                     co_await forget(stream_id);
                 }
@@ -507,7 +512,8 @@ Task<void> ConnectionLoopH3Connection::fail_when_closed() {
         VIZ_LOG_DEBUG("{}", error.compact());
         auto map = co_await response_sender_map->write();
         for (auto& [stream_id, sender] : *map) {
-            (void)co_await sender.send_header(std::unexpected(error));
+            auto failed = sender.send_header(std::unexpected(error));
+            (void)co_await std::move(failed);
             (void)sender.send_body(std::unexpected(error));
         }
         map->clear();
