@@ -10,6 +10,7 @@ packages=(
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
   libprotoc-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
+  libcurl3-gnutls openssl
   python3-numpy qhull-bin
   lldb llvm lld
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev
@@ -18,6 +19,7 @@ packages=(
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
   caddy ngtcp2-server ngtcp2-client curl openssl
+  zlib1g-dev libarchive-dev libarchive-tools
 )
 
 missing=()
@@ -53,4 +55,12 @@ if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.js
   echo "install-deps: npm ci in $hub_e2e"
   (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
   cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
+fi
+# The IPC add-on's Node tests call its C exports through koffi; koffi, ws and protobufjs are locked
+# in addons/ipc-addon/tests and installed again only when the lock file changed.
+ipc_tests="$addons_dir/ipc-addon/tests"
+if ! cmp -s "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $ipc_tests"
+  (cd "$ipc_tests" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"
 fi

@@ -252,13 +252,13 @@ napi_value m_closure_interval_task_micro_sec(napi_env env, napi_callback_info in
     if (!arguments) return nullptr;
     const auto period = period_of(env, (*arguments)[0], "m_closure_interval_task_micro_sec");
     if (!period) return nullptr;
+    if (!node_object_field::expect_function(env, (*arguments)[1])) return nullptr;
     const std::uint64_t handle = next_handle();
     auto wrapper = std::make_unique<CAsyncTaskWrapper>();
     if (napi_create_reference(env, (*arguments)[1], 1, &wrapper->m_function) != napi_ok) {
         node_object_field::throw_last_error(env);
         return nullptr;
     }
-    // A value that is not a function fails here; nothing is started.
     const auto tsfn = make_tsfn(env, (*arguments)[1], handle, &call_task_function);
     if (!tsfn) {
         napi_delete_reference(env, wrapper->m_function);
@@ -280,6 +280,7 @@ napi_value m_closure_interval_set_data_copied_micro_sec(napi_env env, napi_callb
     if (!arguments) return nullptr;
     const auto address = i64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
+    if (!node_object_field::expect_object(env, (*arguments)[1])) return nullptr;
     const auto period =
         period_of(env, (*arguments)[2], "m_closure_interval_set_data_copied_micro_sec");
     if (!period) return nullptr;

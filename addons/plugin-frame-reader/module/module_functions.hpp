@@ -1,6 +1,7 @@
 #pragma once
 // The add-on's JavaScript functions. Each checks its argument count first, runs on the calling
-// JavaScript thread and throws a JavaScript Error for a failure.
+// JavaScript thread and throws a JavaScript Error for a failure, a TypeError for an argument of
+// the wrong kind (a primitive where an object or a function belongs included).
 
 #include <node_api.h>
 

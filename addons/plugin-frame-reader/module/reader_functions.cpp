@@ -45,13 +45,15 @@ napi_value read_into_new_object(napi_env env, std::int64_t address, ReadFunction
                : nullptr;
 }
 
-// (address, object): the given object filled by the read procedure.
+// (address, object): the given object filled by the read procedure; a value that is no object
+// throws the TypeError.
 napi_value read_into_given_object(napi_env env, napi_callback_info info, ReadFunction read,
                                   std::int64_t* address_read = nullptr) {
     const auto arguments = node_object_field::exact_arguments(env, info, 2);
     if (!arguments) return nullptr;
     const auto address = i64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
+    if (!node_object_field::expect_object(env, (*arguments)[1])) return nullptr;
     if (address_read) *address_read = *address;
     MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(env, (*arguments)[1],
                                                                            *address, read);

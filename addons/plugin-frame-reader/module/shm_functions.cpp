@@ -135,6 +135,7 @@ napi_value m_closure_write_shm_raw(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
     const napi_value request = (*arguments)[0];
+    if (!node_object_field::expect_object(env, request)) return nullptr;
     const auto width = u32_field(env, request, "width");
     if (!width) return nullptr;
     const auto height = u32_field(env, request, "height");
@@ -163,6 +164,7 @@ napi_value m_closure_read_shm_raw(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
     const napi_value object = (*arguments)[0];
+    if (!node_object_field::expect_object(env, object)) return nullptr;
     const auto place = place_of(env, object);
     if (!place) return nullptr;
     std::vector<std::uint8_t> pixels;

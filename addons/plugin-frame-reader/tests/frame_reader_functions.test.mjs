@@ -117,10 +117,47 @@ test('a wrong argument count throws the counts and does nothing else', () => {
       { message: `argument count err: ${args.length}, expect: ${expected}` }, name);
 });
 
-test('a value of the wrong kind throws the Node-API error', () => {
-  assert.throws(() => addon.m_closure_remove_reader('1'), { message: 'A number was expected' });
-  assert.throws(() => addon.m_closure_create_reader_with_reader_info(7), { message: 'A string was expected' });
-  assert.throws(() => addon.m_closure_print_log_with_level_string('text', null), { message: 'A string was expected' });
+test('a value of the wrong kind throws the Node-API error as a TypeError', () => {
+  assert.throws(() => addon.m_closure_remove_reader('1'), { name: 'TypeError', message: 'A number was expected' });
+  assert.throws(() => addon.m_closure_create_reader_with_reader_info(7), { name: 'TypeError', message: 'A string was expected' });
+  assert.throws(() => addon.m_closure_print_log_with_level_string('text', null), { name: 'TypeError', message: 'A string was expected' });
+});
+
+test('a primitive where an object or a function belongs throws the TypeError and node exits normally', () => {
+  // Every call with the primitive in the place of the object (or function); frames are asked of
+  // a reader address that exists nowhere, so a call that did not throw would only fill a
+  // temporary wrapper and drop it.
+  const calls = {
+    m_closure_reader_set_data_copied: (v) => [1, v],
+    m_closure_set_random_data_copied: (v) => [16, v],
+    m_closure_interval_set_data_copied_micro_sec: (v) => [1, v, 1000],
+    m_closure_interval_task_micro_sec: (v) => [1000, v],
+    m_closure_write_shm_raw: (v) => [v],
+    m_closure_read_shm_raw: (v) => [v],
+  };
+  const body = `const calls = {${Object.entries(calls).map(([name, f]) => `${name}: ${f.toString()}`).join(', ')}};
+const outcomes = [];
+for (const [name, args] of Object.entries(calls)) {
+  for (const value of [5, 'frame', undefined, null, true, 10n, Symbol('s')]) {
+    try {
+      addon[name](...args(value));
+      outcomes.push(name + ' returned');
+    } catch (error) {
+      outcomes.push(name + ' ' + error.constructor.name + ' ' + error.message);
+    }
+  }
+}
+console.log(JSON.stringify(outcomes));`;
+  const run = inChild(body);
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.signal, null);
+  const outcomes = JSON.parse(run.stdout.trim().split('\n').pop());
+  const expected = [];
+  for (const name of Object.keys(calls)) {
+    const text = name === 'm_closure_interval_task_micro_sec' ? 'A function was expected' : 'An object was expected';
+    for (let i = 0; i < 7; i++) expected.push(`${name} TypeError ${text}`);
+  }
+  assert.deepEqual(outcomes, expected);
 });
 
 test('frame objects take the newest frame of a writer process', async () => {

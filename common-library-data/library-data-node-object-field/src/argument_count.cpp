@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 #include "node_object_field/pending_error.hpp"
 
 namespace node_object_field {
@@ -19,6 +21,31 @@ std::optional<std::vector<napi_value>> exact_arguments(napi_env env, napi_callba
         return std::nullopt;
     }
     return arguments;
+}
+
+namespace {
+
+// Whether the value's type is one of the two; otherwise the TypeError with the text is pending.
+bool expect_type(napi_env env, napi_value value, napi_valuetype first, napi_valuetype second,
+                 std::string_view text) {
+    napi_valuetype type = napi_undefined;
+    if (napi_typeof(env, value, &type) != napi_ok) {
+        throw_last_error(env);
+        return false;
+    }
+    if (type == first || type == second) return true;
+    throw_type_error(env, text);
+    return false;
+}
+
+}  // namespace
+
+bool expect_object(napi_env env, napi_value value) {
+    return expect_type(env, value, napi_object, napi_function, "An object was expected");
+}
+
+bool expect_function(napi_env env, napi_value value) {
+    return expect_type(env, value, napi_function, napi_function, "A function was expected");
 }
 
 }  // namespace node_object_field

@@ -85,6 +85,26 @@ std::optional<std::int64_t> ObjectStringFieldPicker::pick_object_i64_field(napi_
     return value;
 }
 
+std::optional<napi_value> ObjectStringFieldPicker::pick_object_function_field(napi_env env,
+                                                                              napi_value object,
+                                                                              const char* name) {
+    const auto field = field_of(env, object, name);
+    if (!field) return std::nullopt;
+    if (!is_type(env, *field, napi_function)) {
+        throw_text(env, fmt::format("object field {} is not function", name));
+        return std::nullopt;
+    }
+    return field;
+}
+
+bool ObjectStringFieldPicker::check_argument_object(napi_env env, napi_value value) {
+    napi_valuetype type = napi_undefined;
+    if (napi_typeof(env, value, &type) == napi_ok && (type == napi_object || type == napi_function))
+        return true;
+    throw_text(env, "argument is not object");
+    return false;
+}
+
 std::string ObjectStringFieldPicker::extra_info_generator(napi_env env) {
     std::string text;
     napi_value global = nullptr;

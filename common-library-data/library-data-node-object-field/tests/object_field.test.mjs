@@ -1,5 +1,6 @@
 // The field pickers inside real node: each field kind, the missing and wrongly typed fields with
-// their Error texts, the text of any value, typed-array capacities and the host version text.
+// their Error texts, the argument-object check, the text of any value, typed-array capacities and
+// the host version text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -31,8 +32,25 @@ test('missing and wrongly typed fields throw the picker texts', () => {
     [() => addon.pickI64({}, 'n'), 'object has no field n'],
     [() => addon.pickI64({ n: '5' }, 'n'), 'object field n is not Number'],
     [() => addon.pickI64({ n: 5n }, 'n'), 'object field n is not Number'],
+    [() => addon.pickFunction({}, 'f'), 'object has no field f'],
+    [() => addon.pickFunction({ f: 5 }, 'f'), 'object field f is not function'],
+    [() => addon.pickFunction({ f: {} }, 'f'), 'object field f is not function'],
   ];
   for (const [call, text] of cases) assert.throws(call, (error) => error instanceof Error && error.message === text, text);
+});
+
+test('a function field gives the function itself, a class or an async function too', () => {
+  const receiver = () => 7;
+  assert.equal(addon.pickFunction({ f: receiver }, 'f'), receiver);
+  for (const f of [class {}, async () => {}, function* () {}]) assert.equal(addon.pickFunction({ f }, 'f'), f);
+});
+
+test('objects and functions pass the argument-object check, other values throw', () => {
+  const carrier = Object.assign(() => {}, { field: 1 });
+  for (const value of [{}, [], new Map(), Buffer.alloc(1), carrier, Object.create(null)])
+    assert.equal(addon.checkObject(value), true);
+  for (const value of ['text', 5, null, undefined, true, 5n, Symbol('s')])
+    assert.throws(() => addon.checkObject(value), (error) => error instanceof Error && error.message === 'argument is not object', String(value));
 });
 
 test('a field inherited from the prototype counts as present', () => {

@@ -78,6 +78,23 @@ napi_value pick_i64(napi_env env, napi_callback_info info) {
     return result;
 }
 
+// The function field itself.
+napi_value pick_function(napi_env env, napi_callback_info info) {
+    const auto function = picked(env, info, ObjectStringFieldPicker::pick_object_function_field);
+    return function ? *function : nullptr;
+}
+
+// true when the argument passes the object check.
+napi_value check_object(napi_env env, napi_callback_info info) {
+    std::size_t argc = 1;
+    napi_value argv[1] = {};
+    napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
+    if (!ObjectStringFieldPicker::check_argument_object(env, argv[0])) return nullptr;
+    napi_value result = nullptr;
+    napi_get_boolean(env, true, &result);
+    return result;
+}
+
 // The text of any value, as StringAddressWrapper reads it.
 napi_value string_of(napi_env env, napi_callback_info info) {
     std::size_t argc = 1;
@@ -109,10 +126,12 @@ napi_value extra_info(napi_env env, napi_callback_info) {
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    const std::array<napi_property_descriptor, 6> functions{{
+    const std::array<napi_property_descriptor, 8> functions{{
         {"pickString", nullptr, pick_string, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"pickBuffer", nullptr, pick_buffer, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"pickI64", nullptr, pick_i64, nullptr, nullptr, nullptr, napi_default, nullptr},
+        {"pickFunction", nullptr, pick_function, nullptr, nullptr, nullptr, napi_default, nullptr},
+        {"checkObject", nullptr, check_object, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"stringOf", nullptr, string_of, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"capacityOf", nullptr, capacity_of, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"extraInfo", nullptr, extra_info, nullptr, nullptr, nullptr, napi_default, nullptr},

@@ -30,6 +30,25 @@ TEST(AsyncUnboundedChannel, MessagesArriveInOrderUntilTheLastSenderGoes) {
     EXPECT_EQ(receiver.try_recv().error(), TryRecvError::closed);
 }
 
+// Messages put back come next, in their order, ahead of those queued meanwhile; a receiver
+// waiting for a message is woken by them.
+TEST(AsyncUnboundedChannel, MessagesPutBackAreReceivedFirst) {
+    auto [sender, receiver] = unbounded_channel<int>();
+    for (int i = 1; i <= 4; ++i) ASSERT_TRUE(sender.send(i).has_value());
+    std::vector<int> taken{receiver.try_recv().value(), receiver.try_recv().value()};
+    ASSERT_TRUE(sender.send(5).has_value());
+    receiver.put_back(std::move(taken));
+    std::vector<int> order;
+    while (auto value = receiver.try_recv()) order.push_back(*value);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+    auto recv = receiver.recv();
+    Poller poller;
+    EXPECT_TRUE(poller.poll(recv).is_pending());
+    receiver.put_back({7});
+    EXPECT_EQ(poller.wakes(), 1);
+    EXPECT_EQ(poller.poll(recv).value(), 7);
+}
+
 TEST(AsyncUnboundedChannel, SendersSeeAClosedOrDroppedReceiver) {
     for (bool drop : {false, true}) {
         auto [sender, r] = unbounded_channel<std::string>();

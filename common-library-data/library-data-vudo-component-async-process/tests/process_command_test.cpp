@@ -1,11 +1,18 @@
 #include "vudo_async_process/process_command.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "process_test_support.hpp"
 #include "vizuzaror_base/async/join.hpp"
@@ -111,6 +118,80 @@ TEST(ProcessCommand, DroppingTheHandleKillsTheChildOnlyWithKillOnDrop) {
     EXPECT_NE(*kept_state, 'Z');
     ::kill(static_cast<pid_t>(kept_id), SIGKILL);
     EXPECT_TRUE(wait_until([&] { return !process_state(kept_id).has_value(); }));
+}
+
+TEST(ProcessCommand, TheChildStartsInTheGivenDirectory) {
+    auto bad = ProcessCommand("sh").current_dir("/vudo-no-such-directory").spawn();
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().raw_os_error(), ENOENT);
+
+    char templ[] = "/tmp/vudo-process-dir-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string directory = templ;
+    std::ofstream(directory + "/here.txt") << "found";
+    auto child =
+        shell("pwd; cat here.txt").current_dir(directory).std_out(StdioSetting::Piped).spawn();
+    ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
+    EXPECT_EQ(run(read_to_end(*child->take_std_out())).value(), directory + "\nfound");
+    EXPECT_EQ(run(child->wait())->code(), 0);
+    std::filesystem::remove_all(directory);
+    EXPECT_TRUE(ProcessCommand("sh").current_dir("/srv").debug_text(false).ends_with(
+        ", kill_on_drop: false, current_dir: \"/srv\" }"));
+}
+
+// What /proc/<pid>/fd shows of a process: "<number> -> <target>" lines.
+std::vector<std::string> descriptors_of(std::uint32_t pid) {
+    std::vector<std::string> out;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        out.push_back(entry.path().filename().string() + " -> " + target.string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A child gets the three standard streams and nothing else of its parent: not a listening socket
+// or a pipe made without close-on-exec, as Asio makes its sockets.
+TEST(ProcessCommand, TheChildInheritsOnlyItsStandardStreams) {
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    for (const StdioSetting setting : {StdioSetting::Inherit, StdioSetting::Piped}) {
+        auto child = ProcessCommand("sleep")
+                         .arg("30")
+                         .std_in(setting)
+                         .std_out(setting)
+                         .std_err(StdioSetting::Null)
+                         .kill_on_drop(true)
+                         .spawn();
+        ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
+        // The loader opens and closes files of its own while the child starts: look once the
+        // child sleeps in its own program.
+        const std::uint32_t pid = *child->id();
+        ASSERT_TRUE(wait_until([&] {
+            std::error_code error;
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+            return !error && exe.filename() == "sleep" && process_state(pid) == 'S';
+        }));
+        const auto descriptors = descriptors_of(pid);
+        ASSERT_EQ(descriptors.size(), 3u) << ::testing::PrintToString(descriptors);
+        for (const auto& d : descriptors) {
+            EXPECT_TRUE(d.starts_with("0 ") || d.starts_with("1 ") || d.starts_with("2 ")) << d;
+            EXPECT_EQ(d.find("socket:"), std::string::npos) << d;
+        }
+    }
+    ::close(listening);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
 }
 
 TEST(ProcessCommand, DebugFormNamesTheCommandAndItsStreams) {

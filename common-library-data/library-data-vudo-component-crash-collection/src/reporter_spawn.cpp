@@ -50,6 +50,13 @@ bool SpawnSetup::init(const char* working_directory) {
         errno = rc;
         return false;
     }
+    // The reporter gets only the standard streams: the crashed process's sockets (Asio's are not
+    // close-on-exec) would keep its ports busy while the reporter runs.
+    if (const int rc = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+        rc != 0) {
+        errno = rc;
+        return false;
+    }
     sigset_t none;
     sigemptyset(&none);
     sigset_t crash_signals;

@@ -10,8 +10,8 @@
 
 namespace vudo_crash_collection::detail {
 
-// The child's working directory and its signal state (nothing blocked, crash signals at
-// their default action), made once.
+// The child's working directory, its descriptors (the standard streams only) and its signal
+// state (nothing blocked, crash signals at their default action), made once.
 class SpawnSetup {
   public:
     SpawnSetup() = default;

@@ -1,7 +1,10 @@
 // Finding the reporter executable and starting it: exact name and execute bit, argument order,
 // exit statuses, signals and the wait deadline.
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +136,25 @@ TEST_F(ReporterLaunch, StartsInItsDirectoryWithSettingsHandoffAndArguments) {
         "--x=1",
         "a b"};
     EXPECT_EQ(lines, expected);
+}
+
+// The reporter gets the standard streams and no socket of the crashed process: a listening
+// socket made without close-on-exec, as Asio makes its sockets, is not among its descriptors.
+TEST_F(ReporterLaunch, TheReporterInheritsNoSocketOfTheProcess) {
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    const fs::path listing = dir.path / "fds.txt";
+    const auto launcher = reporter("ls -l /proc/$$/fd > '" + listing.string() + "'\nexit 0\n");
+    ASSERT_TRUE(launcher.launch_external_process(handoff, settings));
+    ::close(listening);
+    const std::string fds = crash_test::read_text(listing);
+    EXPECT_THAT(fds, HasSubstr(" 2 -> "));
+    EXPECT_THAT(fds, ::testing::Not(HasSubstr("socket:"))) << fds;
 }
 
 TEST_F(ReporterLaunch, FailuresOfTheChild) {

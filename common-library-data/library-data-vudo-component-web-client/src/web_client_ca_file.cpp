@@ -6,9 +6,11 @@ namespace vudo_web_client {
 
 const std::optional<std::string>& WebClientCaFile::from_program_input() {
     static const std::optional<std::string> path = []() -> std::optional<std::string> {
-        auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix(kSettingKey);
-        if (!set || set->empty()) return std::nullopt;
-        return *set;
+        for (const char* key : {kSettingKey, kImageDownloadSettingKey}) {
+            auto set = vizuzaror_base::ProgramInput::filter_from_input_prefix(key);
+            if (set && !set->empty()) return *set;
+        }
+        return std::nullopt;
     }();
     return path;
 }

@@ -391,6 +391,7 @@ TEST_F(HubEndToEnd, NodeClientsAgainstTheHub) {
     const Case cases[] = {
         {"exchange", {}, {"server: client online, ", "server: client offline, "}},
         {"reconnect", {}, {}},
+        {"reconnectBurst", {}, {}},
         {"errors",
          {},
          {"proto decode error: ", "msg type not support: ",

@@ -8,7 +8,7 @@ const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, emptyEngineRequest, encodePacket, identityText } = require('./hub_peer');
+const { Peer, decodePacket, emptyEngineRequest, encodePacket, identityText } = require('./hub_peer');
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);
@@ -102,6 +102,42 @@ const cases = {
       break;
     }
     for (const peer of [a, again, dup2]) await peer.close();
+  },
+
+  // One identity reconnects, a new connection first and then the old one closed, while a burst
+  // of packets to it is under way: every packet arrives once and in order, the old connection's
+  // first and the new one's after them.
+  async reconnectBurst() {
+    const total = 3000;
+    const a = await open(0, 'a');
+    const arrivals = { old: [], new: [] };
+    const listen = (peer, tag) => peer.ws.on('message', (data) => arrivals[tag].push(decodePacket(data, 2).context));
+    const old = await open(11, 'again');
+    listen(old, 'old');
+    const sent = [];
+    let closing = null;
+    for (let i = 0; i < total; i++) {
+      const context = `burst-${i}`;
+      a.send({ code: 2, context, dest: { once: [11, 'again'] } });
+      sent.push(context);
+      if (i === total / 3) {
+        const fresh = await open(11, 'again');
+        listen(fresh, 'new');
+        closing = old.close();
+      }
+      if (i % 25 === 24) await new Promise(setImmediate);
+    }
+    await closing;
+    // The last packet comes after every earlier one: once it is in, nothing else is on its way.
+    a.send({ code: 2, context: 'burst-end', dest: { once: [11, 'again'] } });
+    sent.push('burst-end');
+    const deadline = Date.now() + 20000;
+    while (!arrivals.new.includes('burst-end') && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+    const both = [...arrivals.old, ...arrivals.new];
+    assert.equal(both.length, sent.length, `${arrivals.old.length} + ${arrivals.new.length} of ${sent.length} arrived`);
+    assert.deepEqual(both, sent);
+    assert.ok(arrivals.old.length > 0 && arrivals.new.length > 0, `${arrivals.old.length} + ${arrivals.new.length}`);
+    await a.close();
   },
 
   async errors() {

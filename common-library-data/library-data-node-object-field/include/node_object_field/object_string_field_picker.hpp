@@ -30,6 +30,13 @@ struct ObjectStringFieldPicker {
     // 0); missing: "object has no field {}", not a Number: "object field {} is not Number".
     static std::optional<std::int64_t> pick_object_i64_field(napi_env env, napi_value object,
                                                              const char* name);
+    // The named field when it is a function; missing: "object has no field {}", of another kind:
+    // "object field {} is not function".
+    static std::optional<napi_value> pick_object_function_field(napi_env env, napi_value object,
+                                                                const char* name);
+    // Whether an argument can carry fields: objects and functions pass; any other value leaves
+    // "argument is not object" pending.
+    static bool check_argument_object(napi_env env, napi_value value);
     // The host's versions from the global process.versions: for "electron", "node" and "chrome",
     // in this order, each string value as key:value, joined by ";"; empty when process or its
     // versions is missing or not an object.

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
+#include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_render/command_to_vidoz_live_render.msg.hpp"
+#include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 
 namespace {
 
 using ShipElementVector =
     ::vudo_google_proto::business::information::ship_element_vector::ShipElementVector;
+using WindowRequest = ::vudo_google_proto::generic_shared::defined_window_option::
+    face_version_config::face_version_category_config::OpenGlFaceGenericVersion;
+using RenderReply = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_render::
+    command_to_vidoz_live_render::CommandToVidozLiveRenderResponse;
 using live_adapter_glue::set_proto_closure;
 using live_adapter_glue::set_string_closure;
 
@@ -27,6 +33,59 @@ TEST(SetProtoClosure, CodesForEachKindOfInput) {
               -1006);
     ASSERT_EQ(set_proto_closure<ShipElementVector>(&message, listed.data(), listed.size()), 0);
     EXPECT_EQ(message.element_vector_usize, (std::vector<std::uint64_t>{0, 300}));
+}
+
+// The parse of generated classes refuses bytes that lack a required field, nested ones
+// included: set_proto_closure answers -1006 for them, while the message's own decoder (the codec
+// of the command sets, which keeps a missing required field at its default) takes them.
+TEST(SetProtoClosure, BytesWithoutARequiredFieldDoNotParse) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t (*closure)(void*, const std::uint8_t*, std::size_t);
+        bool (*decodes)(const std::vector<std::uint8_t>&);
+        std::int32_t expected;
+    };
+    constexpr auto window = &set_proto_closure<WindowRequest>;
+    constexpr auto reply = &set_proto_closure<RenderReply>;
+    const auto window_decodes = [](const std::vector<std::uint8_t>& b) {
+        return WindowRequest::decode(b).has_value();
+    };
+    const auto reply_decodes = [](const std::vector<std::uint8_t>& b) {
+        return RenderReply::decode(b).has_value();
+    };
+    const Case cases[] = {
+        {"window request with the major version only", {0x30, 0x03}, window, window_decodes, -1006},
+        {"window request with all four fields",
+         {0x10, 0x01, 0x18, 0x01, 0x28, 0x02, 0x30, 0x03},
+         window,
+         window_decodes,
+         0},
+        {"event 11 Failed without its debug_message",
+         {0x5A, 0x02, 0x12, 0x00},
+         reply,
+         reply_decodes,
+         -1006},
+        {"event 11 Failed with its debug_message",
+         {0x5A, 0x06, 0x12, 0x04, 0x0A, 0x02, 0x6E, 0x6F},
+         reply,
+         reply_decodes,
+         0},
+        {"event 11 Success, which has no fields",
+         {0x5A, 0x02, 0x0A, 0x00},
+         reply,
+         reply_decodes,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRequest window_message;
+        RenderReply reply_message;
+        void* target = c.closure == window ? static_cast<void*>(&window_message)
+                                           : static_cast<void*>(&reply_message);
+        EXPECT_EQ(c.closure(target, c.bytes.data(), c.bytes.size()), c.expected);
+        EXPECT_TRUE(c.decodes(c.bytes));
+    }
 }
 
 TEST(SetStringClosure, ReplacesTheContent) {

@@ -13,6 +13,7 @@
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 
 namespace trtc_adapter {
@@ -21,6 +22,16 @@ using live_adapter_glue::set_proto_closure;
 using live_adapter_glue::set_string_closure;
 
 namespace {
+
+// The most instances one engine may have after an expansion: "--tencent-live-instance-bound=",
+// 64 when absent. Each instance runs threads of its own, so an unbounded expansion would create
+// instances until the process has no threads left.
+std::uint64_t instance_bound() {
+    static const std::uint64_t bound =
+        vizuzaror_base::ProgramInput::filter_from_input_prefix_usize("tencent-live-instance-bound")
+            .value_or(64);
+    return bound;
+}
 
 using Response10 = ToTencentLive10GetVersionResponse;
 using Response11 = ToTencentLive11AllocTencentLiveEngineResponse;
@@ -145,8 +156,20 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
     auto& result = success.instance_expand_either_data_response;
     switch (either->index()) {
         case 1: {
+            const std::uint32_t expand_size = std::get<1>(*either).value.expand_size;
+            // An engine without instances lists nothing: its list answers -1004.
+            ShipElementVector listed;
+            (void)plugin_g_trtc_adapter_20_4_manager_list_instance(
+                manager, &listed, &set_proto_closure<ShipElementVector>);
+            const std::uint64_t existing = listed.element_vector_usize.size();
+            if (existing + expand_size > instance_bound())
+                return answer_failed(
+                    kEither25,
+                    fmt::format("instance expand err: {} instances and {} more pass the bound of "
+                                "{} instances (tencent-live-instance-bound)",
+                                existing, expand_size, instance_bound()));
             auto& created = result.emplace(std::in_place_index<0>);
-            for (std::uint32_t n = 0; n < std::get<1>(*either).value.expand_size; ++n) {
+            for (std::uint32_t n = 0; n < expand_size; ++n) {
                 std::uint64_t index = 0;
                 const std::int32_t code =
                     plugin_g_trtc_adapter_20_1_manager_create_instance(manager, &index, root);

@@ -330,6 +330,25 @@ TEST(TrtcAdapterCommands, InstancesAreCreatedDeletedAndListedByIndex) {
     const std::uint64_t second = new_engine();
     EXPECT_EQ(expand(second, 1, 1).indexes, std::vector<std::uint32_t>{0});
 
+    // An expansion past the bound of 64 instances of an engine fails at once and creates
+    // nothing: no instance, no thread.
+    const auto threads = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& task :
+             std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    };
+    const std::size_t threads_before = threads();
+    EXPECT_EQ(expand(second, 1, 4294967295u).failure,
+              "instance expand err: 1 instances and 4294967295 more pass the bound of 64 "
+              "instances (tencent-live-instance-bound)");
+    EXPECT_EQ(expand(second, 1, 64).failure,
+              "instance expand err: 1 instances and 64 more pass the bound of 64 instances "
+              "(tencent-live-instance-bound)");
+    EXPECT_EQ(threads(), threads_before);
+    EXPECT_EQ(expand(second, 3).indexes, std::vector<std::uint32_t>{0});
+
     // An engine pointer that no command 26 of this process returned is refused, not followed.
     for (const std::uint64_t unknown : {std::uint64_t{0}, engine + 8, std::uint64_t{0xDEAD0000}}) {
         EXPECT_EQ(expand(unknown, 1, 1).failure,

@@ -9,6 +9,7 @@
 #include "context_library_logic.hpp"
 #include "context_shared_element_window_answer_deadline.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
+#include "vudo_google_proto/merge_whole.hpp"
 #include "vudo_image_debugger/face_channel_system/command_loop_export.hpp"
 #include "window_pump_logger.hpp"
 
@@ -91,12 +92,11 @@ std::int32_t ContextLoopManager::config_self_context_thread(void* pointer) {
             fmt::format("config_self_context_thread has already init, return {}", 0));
         return 0;
     }
-    std::int32_t code = kEmptyRequestBytes;
-    auto request = bytes.empty() ? vizuzaror_base::CrateResult<OpenGlFaceGenericVersion>(
-                                       std::unexpected(vizuzaror_base::CrateError()))
-                                 : OpenGlFaceGenericVersion::decode(bytes);
-    if (!bytes.empty()) code = kRequestNotParsed;
-    if (!request) {
+    // Parsed as generated classes parse: a request without one of its four required fields
+    // makes no window.
+    OpenGlFaceGenericVersion request;
+    if (bytes.empty() || !vudo_google_proto::merge_whole(request, bytes)) {
+        const std::int32_t code = bytes.empty() ? kEmptyRequestBytes : kRequestNotParsed;
         L::print_window_pump_log_error(fmt::format(
             "m_closure_init_window FaceVersionConfig OpenGLFaceGenericVersion err: {}, buffer "
             "size: {}",
@@ -104,10 +104,10 @@ std::int32_t ContextLoopManager::config_self_context_thread(void* pointer) {
         return code;
     }
     L::print_window_pump_log_info(fmt::format(
-        "config_self_context_thread OpenGLFaceGenericVersion: {}", request->debug_text()));
+        "config_self_context_thread OpenGLFaceGenericVersion: {}", request.debug_text()));
     const std::int32_t made = ContextLibraryLogic::plugin_m_context_logic_20_init_glfw_context(
-        &m_context_window_pointer, request->m_version_major, request->m_version_minor,
-        request->m_core_profile, request->m_forward_compat);
+        &m_context_window_pointer, request.m_version_major, request.m_version_minor,
+        request.m_core_profile, request.m_forward_compat);
     L::print_window_pump_log_info(
         fmt::format("plugin_m_context_logic_20_init_glfw_context window pointer: 0x{:X}, return {}",
                     address_of(m_context_window_pointer), made));

@@ -82,6 +82,8 @@ TEST(WindowPumpWithDisplay, RequestsThatCannotBeReadMakeNoWindow) {
     EXPECT_EQ(entry<Bytes>("plugin_c_window_pump_25_0_create_window_context")(nullptr, 0), -1004);
     EXPECT_EQ(create_window({}), -1004);
     EXPECT_EQ(create_window({0xFF, 0xFF}), -1006);
+    // The major version alone: the three other required fields are missing.
+    EXPECT_EQ(create_window({0x30, 0x03}), -1006);
     EXPECT_EQ(command_output("xwininfo -root -tree").find("\"window-pump\""), std::string::npos);
 }
 

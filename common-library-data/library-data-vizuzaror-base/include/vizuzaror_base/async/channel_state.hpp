@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <deque>
 #include <expected>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "vizuzaror_base/async/channel_errors.hpp"
 #include "vizuzaror_base/async/poll.hpp"
@@ -107,6 +109,20 @@ class ChannelReceiver {
         }
         state_->on_taken();
         return std::move(*value);
+    }
+
+    // Puts messages this receiver took back in front of the queue, in their order: they are
+    // received again before anything queued after them. They need no room in a bounded channel.
+    void put_back(std::vector<T> values) {
+        if (values.empty()) return;
+        Waker waker;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->queue.insert(state_->queue.begin(), std::make_move_iterator(values.begin()),
+                                 std::make_move_iterator(values.end()));
+            waker = std::move(state_->receiver_waker);
+        }
+        waker.wake();
     }
 
     // Refuses further messages; those already queued can still be received.

@@ -8,17 +8,23 @@
 #include <limits>
 #include <span>
 
+#include "vudo_google_proto/merge_whole.hpp"
+
 namespace live_adapter_glue {
 
 // -1 for a null message or data pointer, -1004 for a zero length, -1006 when the bytes do not
-// parse (the message keeps what the parser left in it), else 0. The length travels to the parser
-// as a signed 32-bit count, so a longer buffer does not parse.
+// parse, also when they lack a required field (nested ones included), as generated classes parse
+// (the message keeps what the parser left in it), else 0. The length travels to the parser as a
+// signed 32-bit count, so a longer buffer does not parse.
 template <class M>
 std::int32_t set_proto_closure(void* message, const std::uint8_t* data, std::size_t length) {
     if (message == nullptr || data == nullptr) return -1;
     if (length == 0) return -1004;
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return -1006;
-    return static_cast<M*>(message)->merge(std::span<const std::uint8_t>(data, length)) ? 0 : -1006;
+    return vudo_google_proto::merge_whole(*static_cast<M*>(message),
+                                          std::span<const std::uint8_t>(data, length))
+               ? 0
+               : -1006;
 }
 
 // -1 for a null string or data pointer; otherwise the string's content becomes the bytes (a

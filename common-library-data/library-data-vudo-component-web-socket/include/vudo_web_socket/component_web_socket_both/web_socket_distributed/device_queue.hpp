@@ -1,19 +1,25 @@
 #pragma once
 // One device identity's outgoing queue on a hub: packets wait in it, in push order, until a
-// connection of exactly that identity writes them, and the queue outlives its connections. It is
+// connection of exactly that identity writes them, and the queue outlives its connections; what a
+// connection took but did not write whole goes back to the front for the next one. It is
 // bounded by packets and bytes: a push past either bound drops the packet and writes an error
 // record at most once a second per queue. Pushing never waits.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/poll.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_base/async/waker.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/trait_data_stream_packet.hpp"
@@ -45,6 +51,14 @@ struct DeviceQueueLoad {
     // When the last connection ended (or the queue was made).
     std::atomic<Clock::rep> m_idle_since{Clock::now().time_since_epoch().count()};
     std::atomic<Clock::rep> m_last_drop_record{std::numeric_limits<Clock::rep>::min()};
+    // The open connections by their turn, the order they started in, each with the waker of its
+    // write loop while that waits for its turn. Only the latest writes: a client that reconnects
+    // gets its packets on its new connection while the old one still closes, so what went to the
+    // old one comes before what goes to the new one. When the latest ends, the one before it
+    // writes again.
+    std::mutex m_writers_mutex;
+    std::uint64_t m_writers_started = 0;
+    std::map<std::uint64_t, vizuzaror_base::Waker> m_writers;
 
     bool expired(Clock::time_point now, Clock::duration offline) const {
         return m_connections.load() == 0 &&
@@ -58,6 +72,7 @@ class DeviceQueue {
   public:
     using Item = QueuedPacket<Packet>;
     using Receiver = vizuzaror_base::UnboundedReceiver<Item>;
+    using ReceiverGuard = vizuzaror_base::AsyncWriteGuard<Receiver>;
 
     static DeviceQueue make(HubQueueLimits limits) {
         auto [sender, receiver] = vizuzaror_base::unbounded_channel<Item>();
@@ -96,11 +111,62 @@ class DeviceQueue {
     // A packet the connection took out of the queue no longer counts against its bounds.
     void taken(const Item& item) const { release(1, item.m_bytes); }
 
-    void connection_started() const { load_->m_connections.fetch_add(1); }
-    void connection_ended() const {
+    // Puts packets that a connection took but did not write whole back in front of the queue,
+    // in their order, through the receiver it holds: the identity's next write takes them first.
+    // They count against the bounds again and are never dropped for them.
+    void give_back(Receiver& receiver, std::vector<Item> items) const {
+        std::uint64_t bytes = 0;
+        for (const Item& item : items) bytes += item.m_bytes;
+        load_->m_packets.fetch_add(items.size());
+        load_->m_bytes.fetch_add(bytes);
+        receiver.put_back(std::move(items));
+    }
+
+    // Counts a connection in; its turn among the queue's writers.
+    std::uint64_t connection_started() const {
+        load_->m_connections.fetch_add(1);
+        const std::lock_guard lock(load_->m_writers_mutex);
+        const std::uint64_t turn = ++load_->m_writers_started;
+        load_->m_writers.emplace(turn, vizuzaror_base::Waker());
+        return turn;
+    }
+    void connection_ended(std::uint64_t turn) const {
         load_->m_idle_since.store(DeviceQueueLoad::Clock::now().time_since_epoch().count());
         load_->m_connections.fetch_sub(1);
+        vizuzaror_base::Waker next;
+        {
+            const std::lock_guard lock(load_->m_writers_mutex);
+            load_->m_writers.erase(turn);
+            if (!load_->m_writers.empty()) next = std::move(load_->m_writers.rbegin()->second);
+        }
+        next.wake();
     }
+
+    // Whether no connection that started after the turn's is open.
+    bool latest_writer(std::uint64_t turn) const {
+        const std::lock_guard lock(load_->m_writers_mutex);
+        return !load_->m_writers.empty() && load_->m_writers.rbegin()->first == turn;
+    }
+
+    // Ready once no connection that started after the turn's is open.
+    class WriterTurn {
+      public:
+        WriterTurn(std::shared_ptr<DeviceQueueLoad> load, std::uint64_t turn)
+            : load_(std::move(load)), turn_(turn) {}
+        vizuzaror_base::Poll<void> poll(vizuzaror_base::Context& cx) {
+            const std::lock_guard lock(load_->m_writers_mutex);
+            const auto mine = load_->m_writers.find(turn_);
+            if (mine == load_->m_writers.end() || std::next(mine) == load_->m_writers.end())
+                return vizuzaror_base::Poll<void>::ready();
+            mine->second = cx.waker();
+            return vizuzaror_base::kPending;
+        }
+
+      private:
+        std::shared_ptr<DeviceQueueLoad> load_;
+        std::uint64_t turn_;
+    };
+    WriterTurn writer_turn(std::uint64_t turn) const { return WriterTurn(load_, turn); }
 
     vizuzaror_base::AsyncRwLock<Receiver>& receiver() const { return *receiver_; }
     const DeviceQueueLoad& load() const { return *load_; }

@@ -63,14 +63,14 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_connection_task(
     co_await server->device_online(client);
     VIZ_LOG_INFO("server: client online, {}\n{}", client.debug_render(true), client.to_json_text());
     auto queue = co_await server->distributed_message(client);
-    queue.connection_started();
+    const std::uint64_t turn = queue.connection_started();
     auto ended = co_await DataStreamSocket<Packet>::connect_stream_socket_server(
-        server, stream, client, queue, settings.m_write_time_limit);
+        server, stream, client, queue, settings.m_write_time_limit, turn);
     stream.close();
     if (!ended)
         VIZ_LOG_ERROR("offline error, {}: {}", ended.error().detailed(),
                       client.debug_render(false));
-    queue.connection_ended();
+    queue.connection_ended(turn);
     co_await server->device_offline(client);
     VIZ_LOG_INFO("server: client offline, {}\n{}", client.debug_render(true),
                  client.to_json_text());

@@ -50,9 +50,11 @@ class WebSocketStream {
     vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<WebSocketMessage>>>
     read_message() const;
     // Sends the binary messages in order, each as one frame, in one gathered write; fails when
-    // they are not sent within the time limit.
+    // they are not sent within the time limit. The write holds the messages until it has ended
+    // (past the time limit, or when the task is dropped, until the socket closes) and then sets
+    // how many the socket took whole; the others keep the bytes they were given.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_messages(
-        std::vector<std::vector<std::uint8_t>> messages,
+        std::shared_ptr<OutgoingMessages> messages,
         std::chrono::steady_clock::duration time_limit) const;
     // Starts the task with all its polls on this connection's strand: a wake from the connection's
     // own reads and writes polls it at once, in place, so a message is read, handled and the

@@ -34,18 +34,22 @@ struct Piece {
 
 }  // namespace
 
-WebSocketFrameBatch::WebSocketFrameBatch(std::vector<std::vector<std::uint8_t>> messages,
+WebSocketFrameBatch::WebSocketFrameBatch(std::shared_ptr<OutgoingMessages> messages,
                                          std::mt19937* mask_bits)
     : messages_(std::move(messages)) {
     std::vector<Piece> pieces;
     std::size_t packed_start = 0;
+    std::size_t frame_end = 0;
     auto close_packed = [&] {
         if (packed_.size() > packed_start)
             pieces.push_back({true, packed_start, packed_.size() - packed_start});
         packed_start = packed_.size();
     };
-    for (std::size_t i = 0; i < messages_.size(); ++i) {
-        std::vector<std::uint8_t>& payload = messages_[i];
+    std::vector<std::vector<std::uint8_t>>& payloads = messages_->m_messages;
+    frame_ends_.reserve(payloads.size());
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        std::vector<std::uint8_t>& payload = payloads[i];
+        const std::size_t header_start = packed_.size();
         append_header(packed_, payload.size(), mask_bits != nullptr);
         if (mask_bits) {
             const std::uint32_t bits = (*mask_bits)();
@@ -54,7 +58,10 @@ WebSocketFrameBatch::WebSocketFrameBatch(std::vector<std::vector<std::uint8_t>> 
                 static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
             packed_.insert(packed_.end(), key.begin(), key.end());
             for (std::size_t n = 0; n < payload.size(); ++n) payload[n] ^= key[n % 4];
+            keys_.push_back(key);
         }
+        frame_end += packed_.size() - header_start + payload.size();
+        frame_ends_.push_back(frame_end);
         if (payload.size() <= kPackedPayloadMax) {
             packed_.insert(packed_.end(), payload.begin(), payload.end());
             continue;
@@ -67,8 +74,17 @@ WebSocketFrameBatch::WebSocketFrameBatch(std::vector<std::vector<std::uint8_t>> 
     for (const Piece& piece : pieces) {
         buffers_.push_back(
             piece.packed ? boost::asio::buffer(packed_.data() + piece.index_or_offset, piece.size)
-                         : boost::asio::buffer(messages_[piece.index_or_offset]));
+                         : boost::asio::buffer(payloads[piece.index_or_offset]));
     }
+}
+
+void WebSocketFrameBatch::settle(std::size_t sent) {
+    std::size_t whole = 0;
+    while (whole < frame_ends_.size() && frame_ends_[whole] <= sent) ++whole;
+    messages_->m_whole = whole;
+    std::vector<std::vector<std::uint8_t>>& payloads = messages_->m_messages;
+    for (std::size_t i = whole; i < keys_.size(); ++i)
+        for (std::size_t n = 0; n < payloads[i].size(); ++n) payloads[i][n] ^= keys_[i][n % 4];
 }
 
 }  // namespace vudo_web_socket

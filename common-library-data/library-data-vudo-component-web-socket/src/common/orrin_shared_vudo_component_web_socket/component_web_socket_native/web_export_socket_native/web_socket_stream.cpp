@@ -216,14 +216,13 @@ Task<CrateResult<std::optional<WebSocketMessage>>> WebSocketStream::read_message
 }
 
 Task<CrateResult<void>> WebSocketStream::write_messages(
-    std::vector<std::vector<std::uint8_t>> messages,
+    std::shared_ptr<OutgoingMessages> messages,
     std::chrono::steady_clock::duration time_limit) const {
     const auto impl = impl_;
-    auto shared = std::make_shared<std::vector<std::vector<std::uint8_t>>>(std::move(messages));
     // A named future: GCC 12 destroys a temporary lambda with captures twice when it is made
     // inside the awaited expression.
-    auto write =
-        on_stream_strand<WriteOutcome>(impl, [impl, shared, time_limit](auto& s, auto handler) {
+    auto write = on_stream_strand<WriteOutcome>(
+        impl, [impl, messages = std::move(messages), time_limit](auto& s, auto handler) mutable {
             // Whichever comes first, the write's end or the time limit, completes the wait.
             auto once = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
             auto complete = [once](error_code e, bool timed_out) {
@@ -232,26 +231,39 @@ Task<CrateResult<void>> WebSocketStream::write_messages(
                 once->reset();
                 waiting(e, timed_out);
             };
+            auto batch = std::make_shared<WebSocketFrameBatch>(
+                std::move(messages), s.client_role ? &s.mask_bits : nullptr);
+            // Once Beast has begun its close frame, a message behind it would be read by no peer.
+            if (!s.ws.is_open()) {
+                batch->settle(0);
+                batch.reset();
+                complete(websocket::error::closed, false);
+                return;
+            }
             s.write_deadline = std::chrono::steady_clock::now() + time_limit;
             s.write_expired = [complete] { complete(error_code{}, true); };
             arm_write_watch(impl);
-            auto batch = std::make_shared<WebSocketFrameBatch>(
-                std::move(*shared), s.client_role ? &s.mask_bits : nullptr);
-            // The write holds the connection's state: past the time limit its wait has ended and
-            // the connection may have let go of it, but the write completes only when the socket
-            // closes.
-            // What the socket takes at once completes here; the rest goes straight to the
-            // socket's whole write: a composed write over it would go out in pieces between
-            // which Beast's pongs could slip into a frame.
+            // The write holds the connection's state and the messages: past the time limit its wait
+            // has ended and the connection may have let go of it, but the write completes only when
+            // the socket closes. Once it has ended, the batch says which messages went out whole
+            // and lets go of them before the wait completes. What the socket takes at once
+            // completes here; the rest goes straight to the socket's whole write: a composed write
+            // over it would go out in pieces between which Beast's pongs could slip into a frame.
             auto rest = s.ws.next_layer().write_now(batch->buffers());
+            const std::size_t sent_now = batch->size() - asio::buffer_size(rest);
             if (rest.empty()) {
                 impl->write_expired = nullptr;
+                batch->settle(sent_now);
+                batch.reset();
                 complete(error_code{}, false);
                 return;
             }
             s.ws.next_layer().async_write_some(std::move(rest),
-                                               [impl, batch, complete](error_code e, std::size_t) {
+                                               [impl, batch = std::move(batch), sent_now, complete](
+                                                   error_code e, std::size_t bytes) mutable {
                                                    impl->write_expired = nullptr;
+                                                   batch->settle(sent_now + bytes);
+                                                   batch.reset();
                                                    complete(e, false);
                                                });
         });
