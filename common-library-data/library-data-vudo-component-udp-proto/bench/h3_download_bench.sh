@@ -13,19 +13,9 @@ rounds="${3:-3}"
 probe="$build/common-library-data/library-data-vudo-component-udp-proto/h3_fetch_probe"
 [ -x "$probe" ] || { echo "no fetch probe in $build" >&2; exit 2; }
 
-dir="$(mktemp -d /tmp/h3-bench-XXXXXX)"
-caddy_pid=""
-cleanup() {
-  if [ -n "$caddy_pid" ]; then
-    kill -9 "$caddy_pid" 2>/dev/null || true
-    wait "$caddy_pid" 2>/dev/null || true
-  fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/caddy_site.sh"
+caddy_site_begin h3-bench
 
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-mkdir -p "$dir/www"
 truncate -s "${mib}M" "$dir/www/big.bin"
 cat > "$dir/Caddyfile" <<EOF
 {
@@ -42,14 +32,14 @@ https://localhost:$port, https://127.0.0.1:$port {
 	file_server
 }
 EOF
-HOME="$dir" XDG_DATA_HOME="$dir/xdg" XDG_CONFIG_HOME="$dir/xdg" \
-  caddy run --config "$dir/Caddyfile" --adapter caddyfile >"$dir/caddy.out" 2>&1 &
-caddy_pid=$!
+caddy_site_start
+ca="$dir/data/pki/authorities/local/root.crt"
+certificates="$dir/data/certificates/local"
 for _ in $(seq 200); do
-  [ -f "$dir/data/pki/authorities/local/root.crt" ] && grep -q "serving initial configuration" "$dir/caddy.out" && break
+  [ -f "$ca" ] && [ -f "$certificates/localhost/localhost.crt" ] &&
+    [ -f "$certificates/127.0.0.1/127.0.0.1.crt" ] && break
   sleep 0.05
 done
-ca="$dir/data/pki/authorities/local/root.crt"
 url="https://127.0.0.1:$port/big.bin"
 bytes=$((mib * 1048576))
 

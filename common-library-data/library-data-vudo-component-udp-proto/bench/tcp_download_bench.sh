@@ -13,19 +13,9 @@ rounds="${3:-3}"
 probe="$build/common-library-data/library-data-vudo-component-udp-proto/tcp_download_probe"
 [ -x "$probe" ] || { echo "no download probe in $build" >&2; exit 2; }
 
-dir="$(mktemp -d /tmp/tcp-bench-XXXXXX)"
-caddy_pid=""
-cleanup() {
-  if [ -n "$caddy_pid" ]; then
-    kill -9 "$caddy_pid" 2>/dev/null || true
-    wait "$caddy_pid" 2>/dev/null || true
-  fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-mkdir -p "$dir/www" "$dir/out"
+. "$(dirname "$0")/caddy_site.sh"
+caddy_site_begin tcp-bench
+mkdir -p "$dir/out"
 truncate -s "${mib}M" "$dir/www/big.bin"
 cat > "$dir/Caddyfile" <<CADDY
 {
@@ -41,13 +31,7 @@ http://127.0.0.1:$port {
 	file_server
 }
 CADDY
-HOME="$dir" XDG_DATA_HOME="$dir/xdg" XDG_CONFIG_HOME="$dir/xdg" \
-  caddy run --config "$dir/Caddyfile" --adapter caddyfile >"$dir/caddy.out" 2>&1 &
-caddy_pid=$!
-for _ in $(seq 200); do
-  grep -q "serving initial configuration" "$dir/caddy.out" 2>/dev/null && break
-  sleep 0.05
-done
+caddy_site_start
 url="http://127.0.0.1:$port/big.bin"
 bytes=$((mib * 1048576))
 

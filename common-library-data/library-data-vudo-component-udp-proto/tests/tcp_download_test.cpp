@@ -160,6 +160,14 @@ TEST_F(TcpDownload, FaultsOfTheBodyFailAndTakeTheirCountBack) {
                                       std::regex(R"(notice bytes=(\d+) size=\S+ last=1)")));
         EXPECT_EQ(last[1], "0");
     }
+    // With the console record the failed body leaves no finished line.
+    auto console =
+        run_argv(scratch_, probe_argv(TCP_DOWNLOAD_PROBE, caddy_.root_ca(),
+                                      {"console", faults_.url("/short?length=100000&send=40000"),
+                                       scratch_ / "out/short.bin"}));
+    EXPECT_THAT(console.after("result"), HasSubstr("result error="));
+    EXPECT_THAT(logs(), HasSubstr("finished rate:   0.00%, finished\n"));
+    EXPECT_THAT(logs(), Not(HasSubstr("100.00%")));
     auto stall = record(faults_.url("/stall?bytes=1000&ms=3000&total=2000"),
                         {"--probe-max-wait-us=1000000"});
     EXPECT_THAT(stall.after("result"), HasSubstr("CrossedAsyncSleep time out for"));

@@ -64,6 +64,17 @@ int on_acked(ngtcp2_conn*, std::int64_t stream_id, std::uint64_t, std::uint64_t 
                : NGTCP2_ERR_CALLBACK_FAILURE;
 }
 
+// Reports the end of a request stream that has not ended yet as a reset with the code.
+void push_reset(QuicConnectionState& state, std::int64_t stream_id, std::uint64_t code) {
+    auto found = state.streams.find(stream_id);
+    if (found == state.streams.end() || found->second.ended) return;
+    found->second.ended = true;
+    H3Event event;
+    event.m_kind = H3Event::Kind::reset;
+    event.m_code = code;
+    state.events.emplace_back(static_cast<std::uint64_t>(stream_id), std::move(event));
+}
+
 // A stream that closes without a FIN or reset seen at the HTTP/3 level is reported as reset.
 int on_stream_close(ngtcp2_conn*, std::uint32_t flags, std::int64_t stream_id, std::uint64_t code,
                     void* user_data, void*) {
@@ -76,28 +87,14 @@ int on_stream_close(ngtcp2_conn*, std::uint32_t flags, std::int64_t stream_id, s
             return NGTCP2_ERR_CALLBACK_FAILURE;
         }
     }
-    if (auto found = state.streams.find(stream_id);
-        found != state.streams.end() && !found->second.ended) {
-        found->second.ended = true;
-        H3Event event;
-        event.m_kind = H3Event::Kind::reset;
-        event.m_code = code;
-        state.events.emplace_back(static_cast<std::uint64_t>(stream_id), std::move(event));
-    }
+    push_reset(state, stream_id, code);
     return 0;
 }
 
 int on_stream_reset(ngtcp2_conn*, std::int64_t stream_id, std::uint64_t, std::uint64_t code,
                     void* user_data, void*) {
     QuicConnectionState& state = state_of(user_data);
-    if (auto found = state.streams.find(stream_id);
-        found != state.streams.end() && !found->second.ended) {
-        found->second.ended = true;
-        H3Event event;
-        event.m_kind = H3Event::Kind::reset;
-        event.m_code = code;
-        state.events.emplace_back(static_cast<std::uint64_t>(stream_id), std::move(event));
-    }
+    push_reset(state, stream_id, code);
     if (state.h3 && nghttp3_conn_shutdown_stream_read(state.h3, stream_id) != 0)
         return NGTCP2_ERR_CALLBACK_FAILURE;
     return 0;

@@ -26,11 +26,17 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.hpp"
+
 extern char** environ;
 
 namespace web_test_peers {
 
 using Clock = std::chrono::steady_clock;
+using test_support::ScratchDirectory;
+inline constexpr auto& read_file = test_support::read_text;
+inline constexpr auto& write_file = test_support::write_text;
+inline constexpr auto& shell = test_support::run_command;
 
 // Polls the condition until it holds or the deadline passes; whether it held.
 inline bool wait_until(std::chrono::milliseconds patience, const std::function<bool()>& holds) {
@@ -41,29 +47,6 @@ inline bool wait_until(std::chrono::milliseconds patience, const std::function<b
         ::usleep(5000);
     }
     return true;
-}
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Standard output of a shell command.
-inline std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 // The hex digest that sha256sum gives for the file.
@@ -95,27 +78,6 @@ inline void make_sparse_file(const std::string& path, std::uint64_t bytes) {
     { std::ofstream create(path, std::ios::binary); }
     std::filesystem::resize_file(path, bytes);
 }
-
-// A new directory under the system's temporary directory, removed with its contents.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "web-peers-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
 
 // A port of 127.0.0.1 free for both TCP and UDP at the moment of asking.
 inline int free_port() {
@@ -244,8 +206,13 @@ class CaddyServer {
             {"HOME=" + dir_, "XDG_DATA_HOME=" + dir_ + "/xdg-data",
              "XDG_CONFIG_HOME=" + dir_ + "/xdg-config"});
         ready_ = wait_until(std::chrono::seconds(20), [&] {
-            return std::filesystem::exists(root_ca()) && tcp_accepts(https_) &&
-                   tcp_accepts(http_) &&
+            // Its certificates for both names are made after it starts serving.
+            return std::filesystem::exists(root_ca()) &&
+                   std::filesystem::exists(dir_ +
+                                           "/data/certificates/local/localhost/localhost.crt") &&
+                   std::filesystem::exists(dir_ +
+                                           "/data/certificates/local/127.0.0.1/127.0.0.1.crt") &&
+                   tcp_accepts(https_) && tcp_accepts(http_) &&
                    output().find("serving initial configuration") != std::string::npos;
         });
         if (!ready_) process_.kill_now();
