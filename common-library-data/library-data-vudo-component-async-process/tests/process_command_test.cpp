@@ -173,7 +173,16 @@ TEST(ProcessCommand, TheChildInheritsOnlyItsStandardStreams) {
                          .kill_on_drop(true)
                          .spawn();
         ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
-        const auto descriptors = descriptors_of(*child->id());
+        // The loader opens and closes files of its own while the child starts: look once the
+        // child sleeps in its own program.
+        const std::uint32_t pid = *child->id();
+        ASSERT_TRUE(wait_until([&] {
+            std::error_code error;
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+            return !error && exe.filename() == "sleep" && process_state(pid) == 'S';
+        }));
+        const auto descriptors = descriptors_of(pid);
         ASSERT_EQ(descriptors.size(), 3u) << ::testing::PrintToString(descriptors);
         for (const auto& d : descriptors) {
             EXPECT_TRUE(d.starts_with("0 ") || d.starts_with("1 ") || d.starts_with("2 ")) << d;
