@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "window_server/bounds.hpp"
 #include "window_server/connection.hpp"
 
 namespace window_server {
@@ -15,19 +16,12 @@ namespace window_server {
 // failure code.
 inline constexpr std::int32_t kDisplayListFailure = 1000;
 
-struct DisplayBounds {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
-
 struct DisplayDescription {
     // Stable while the server runs: the monitor's first output, else its name's atom with the
     // top bit set (so the two kinds never meet); the root window without RandR.
     std::uint32_t id = 0;
     // Root-relative, in pixels.
-    DisplayBounds bounds;
+    Bounds bounds;
     // The width in pixels of the mode its output shows, as the display's rotation lays it; none
     // for a monitor without an output that shows a mode.
     std::optional<double> mode_pixel_width;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "window_server/bounds.hpp"
 #include "window_server/connection.hpp"
 
 namespace window_server {
@@ -17,19 +18,12 @@ namespace window_server {
 // that the other platform gives pop-up menus; every other window is on layer 0.
 inline constexpr std::int32_t kOverrideRedirectLayer = 101;
 
-struct WindowBounds {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
-
 struct WindowDescription {
     // The X window id.
     std::uint32_t number = 0;
     std::int32_t layer = 0;
     // Root-relative corner of the window's inside and its size.
-    WindowBounds bounds;
+    Bounds bounds;
     // _NET_WM_PID.
     std::optional<std::int32_t> owner_pid;
     // The class part of WM_CLASS, in UTF-8.
