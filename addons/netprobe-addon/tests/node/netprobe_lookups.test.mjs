@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
 import { promises as dns } from 'node:dns';
-import { once } from 'node:events';
+import { childNode as spawnChild } from './child_node.mjs';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -83,21 +83,7 @@ async function nodeAddresses(resolver, name) {
   }
 }
 
-// A node of its own with the add-on and the settings, its printed JSON lines.
-async function childNode(script, env) {
-  const childEnv = { ...process.env, ...env };
-  for (const key of Object.keys(childEnv)) if (childEnv[key] === undefined) delete childEnv[key];
-  const child = spawn(process.execPath, ['-e', `const addon = require(${JSON.stringify(addonPath)});\n${script}`],
-    { env: childEnv, stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  const timer = setTimeout(() => child.kill('SIGKILL'), deadline);
-  const [code, signal] = await once(child, 'exit');
-  clearTimeout(timer);
-  assert.equal(signal, null, 'the child node had to be killed');
-  assert.equal(code, 0);
-  return out.trim().split('\n').map((line) => JSON.parse(line));
-}
+const childNode = (script, env) => spawnChild(addonPath, script, env, deadline);
 
 test('dnsLookup reports every address record with its owner name, in the table\'s key order', { skip }, async () => {
   const cases = [

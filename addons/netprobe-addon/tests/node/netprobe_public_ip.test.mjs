@@ -4,9 +4,10 @@
 // in a process that loaded it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createSocket } from 'node:dgram';
 import { once } from 'node:events';
+import { childNode as spawnChild } from './child_node.mjs';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -110,19 +111,7 @@ after(() => {
 const dnsEntry = (socket, name, type) => `dns://127.0.0.1:${socket.port}/${name}?type=${type}`;
 const httpEntry = (path, walk) => `http://127.0.0.1:${http.address().port}${path}?${walk}`;
 
-// A node of its own that loads the add-on and prints what the script gives.
-async function childNode(script, env = {}) {
-  const child = spawn(process.execPath, ['-e', `const addon = require(${JSON.stringify(addonPath)});\n${script}`],
-    { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  child.stdout.on('data', (chunk) => { out += chunk; });
-  const timer = setTimeout(() => child.kill('SIGKILL'), deadline);
-  const [code, signal] = await once(child, 'exit');
-  clearTimeout(timer);
-  assert.equal(signal, null, 'the child node had to be killed');
-  assert.equal(code, 0);
-  return JSON.parse(out.trim().split('\n').pop());
-}
+const childNode = async (script, env) => (await spawnChild(addonPath, script, env, deadline)).pop();
 
 const publicIp = (services) => childNode(`addon.getPublicIp('ignored', 1).then((ip) => console.log(JSON.stringify(ip)));`,
   { VIRAV_PUBLIC_ADDRESS_SERVICES: services.join(';') });
