@@ -10,6 +10,7 @@
 #include <string>
 
 #include "node_object_field/console_line.hpp"
+#include "node_object_field/module_functions.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
@@ -61,23 +62,17 @@ napi_value launch_settings_function(napi_env env, napi_callback_info) {
     return result;
 }
 
+constexpr node_object_field::ModuleFunction kModuleFunctions[] = {
+    {"getGeoLocation", "get_geo_location", get_geo_location},
+    {"requestLocationAccess", "request_location_access", request_location_access},
+    {"launchSettingsCamera", "launch_settings", launch_settings_function},
+    {"launchSettingsLocation", "launch_settings", launch_settings_function},
+    {"launchSettingsMicrophone", "launch_settings", launch_settings_function},
+};
+
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    const napi_property_descriptor functions[] = {
-        {"getGeoLocation", nullptr, get_geo_location, nullptr, nullptr, nullptr,
-         napi_default_jsproperty, nullptr},
-        {"requestLocationAccess", nullptr, request_location_access, nullptr, nullptr, nullptr,
-         napi_default_jsproperty, nullptr},
-        {"launchSettingsCamera", nullptr, launch_settings_function, nullptr, nullptr, nullptr,
-         napi_default_jsproperty, nullptr},
-        {"launchSettingsLocation", nullptr, launch_settings_function, nullptr, nullptr, nullptr,
-         napi_default_jsproperty, nullptr},
-        {"launchSettingsMicrophone", nullptr, launch_settings_function, nullptr, nullptr, nullptr,
-         napi_default_jsproperty, nullptr},
-    };
-    if (napi_define_properties(env, exports, sizeof functions / sizeof functions[0], functions) !=
-        napi_ok)
-        return nullptr;
-    return exports;
+    return node_object_field::register_module_functions(env, exports, kModuleFunctions) ? exports
+                                                                                        : nullptr;
 }

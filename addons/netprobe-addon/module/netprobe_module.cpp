@@ -2,14 +2,13 @@
 // the JavaScript thread, returns a promise at once and starts its operation on a worker of the
 // add-on's runtime; the result object is built on the JavaScript thread, its absent keys left
 // out.
-#include <fmt/format.h>
 #include <node_api.h>
 
 #include <string>
 
 #include "netprobe_addon/net_probe.hpp"
 #include "node_object_field/expected_value.hpp"
-#include "node_object_field/pending_error.hpp"
+#include "node_object_field/module_functions.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
@@ -147,13 +146,7 @@ napi_value nslookup(napi_env env, napi_callback_info info) {
     return lookup_promise<NsLookupResult>(env, info, &netprobe_addon::nslookup, &nslookup_value);
 }
 
-struct ModuleFunction {
-    const char* name;
-    const char* native_name;
-    napi_callback function;
-};
-
-constexpr ModuleFunction kModuleFunctions[] = {
+constexpr node_object_field::ModuleFunction kModuleFunctions[] = {
     {"getPublicIp", "get_public_ip", get_public_ip},
     {"dnsLookup", "dns_lookup", dns_lookup},
     {"nslookup", "nslookup", nslookup},
@@ -162,15 +155,6 @@ constexpr ModuleFunction kModuleFunctions[] = {
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    for (const ModuleFunction& entry : kModuleFunctions) {
-        napi_value function = nullptr;
-        if (napi_create_function(env, entry.name, NAPI_AUTO_LENGTH, entry.function, nullptr,
-                                 &function) != napi_ok ||
-            napi_set_named_property(env, exports, entry.name, function) != napi_ok) {
-            node_object_field::throw_text(
-                env, fmt::format("Failed to register function `{}`", entry.native_name));
-            return nullptr;
-        }
-    }
-    return exports;
+    return node_object_field::register_module_functions(env, exports, kModuleFunctions) ? exports
+                                                                                        : nullptr;
 }
