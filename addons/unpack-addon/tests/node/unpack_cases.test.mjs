@@ -34,6 +34,12 @@ const failure = (message) => (error) =>
 test('the module registers its three functions', () => {
   assert.deepEqual(Object.keys(addon), ['decompress', 'removeDir', 'getDirSize']);
   for (const name of Object.keys(addon)) assert.equal(typeof addon[name], 'function');
+  // zlib, liblzma and libzstd are inside, hidden: none of their calls can bind to node's own zlib.
+  const defined = execFileSync('nm', ['-D', '--defined-only', addonPath], { encoding: 'utf8' });
+  assert.deepEqual(defined.trim().split('\n').map((line) => line.split(' ').pop()), ['napi_register_module_v1']);
+  const undefinedSymbols = execFileSync('nm', ['-D', '--undefined-only', addonPath], { encoding: 'utf8' });
+  assert.doesNotMatch(undefinedSymbols, / U (inflate|crc32|lzma_|ZSTD_)/);
+  assert.doesNotMatch(execFileSync('ldd', [addonPath], { encoding: 'utf8' }), /libz\.so|liblzma|libzstd/);
 });
 
 test('an empty archive creates nothing, not even dest', async () => {
