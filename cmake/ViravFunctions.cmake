@@ -41,11 +41,18 @@ function(virav_library_tests target)
     PROPERTIES ENVIRONMENT "VIRAV_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# virav_plugin(<library name> SOURCES ... [LIBS ...] [CALLS_PLUGINS]): a plug-in shared library
-# named "lib" + name + "-" + target triple + suffix that exports only its plugin_ entries.
+# virav_plugin(<library name> SOURCES ... [LIBS ...] [CALLS_PLUGINS] [EXPORTS symbol ...]): a
+# plug-in shared library named "lib" + name + "-" + target triple + suffix that exports only its
+# plugin_ entries and the given extra C entries (a Pepper module's PPP_ entries).
 # CALLS_PLUGINS links the proxy stubs (plugin_r_ entries) of a plug-in that calls other plug-ins.
 function(virav_plugin name)
-  cmake_parse_arguments(ARG "CALLS_PLUGINS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CALLS_PLUGINS" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  set(script "${VIRAV_PLUGIN_VERSION_SCRIPT}")
+  if(ARG_EXPORTS)
+    set(script "${CMAKE_BINARY_DIR}/generated/${name}.version")
+    list(JOIN ARG_EXPORTS ";\n    " extra)
+    file(WRITE "${script}" "{\n  global: plugin_*;\n    ${extra};\n  local: *;\n};\n")
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   if(ARG_CALLS_PLUGINS)
     target_link_libraries(${name} PRIVATE vudo_base_proxy_stubs)
@@ -53,11 +60,11 @@ function(virav_plugin name)
   set_target_properties(${name} PROPERTIES
     PREFIX "lib" OUTPUT_NAME "${name}-${VIRAV_TARGET_TRIPLE}" SUFFIX "${VIRAV_SHARED_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
-    LINK_DEPENDS "${VIRAV_PLUGIN_VERSION_SCRIPT}")
+    LINK_DEPENDS "${script}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE
     "-Wl,--exclude-libs,ALL" "-Wl,-Bsymbolic" "-Wl,--no-undefined"
-    "-Wl,--version-script=${VIRAV_PLUGIN_VERSION_SCRIPT}")
+    "-Wl,--version-script=${script}")
 endfunction()
 
 # virav_node_addon(<name> SOURCES ... [LIBS ...] [EXPORTS symbol ...]): a Node add-on module

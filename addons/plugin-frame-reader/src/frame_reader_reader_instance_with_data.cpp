@@ -41,23 +41,20 @@ vizuzaror_base::Task<CrateResult<VideoDataMeta>> FrameReaderReaderInstanceWithDa
     FrameSetter setter, std::string position) {
     auto reader = co_await current_reader();
     if (!reader) co_return std::unexpected(std::move(reader).error());
-    auto index = (*reader)->acquire_newest_read_index();
-    if (!index) co_return std::unexpected(std::move(index).error());
     // The slot's description is checked against the slot's size before any byte is copied.
-    auto view = (*reader)->slot_frame_view(*index);
-    if (view) {
-        const std::size_t length = view->m_data.size();
-        if (m_cached_data.capacity() < length) {
-            m_cached_data = std::vector<std::uint8_t>();
-            m_cached_data.reserve(length);
-        }
-        m_cached_data.resize(length);
-        if (length != 0) std::memcpy(m_cached_data.data(), view->m_data.data(), length);
-        m_cached_meta = view->m_meta;
-    }
-    auto released = (*reader)->release_read_index(*index);
-    if (!released) co_return std::unexpected(std::move(released).error().str_back(VIZ_POS()));
-    if (!view) co_return std::unexpected(std::move(view).error());
+    auto copied = (*reader)->generic_read_data(
+        [this](const vudo_shared_memory::VideoFrameView& view) -> CrateResult<void> {
+            const std::size_t length = view.m_data.size();
+            if (m_cached_data.capacity() < length) {
+                m_cached_data = std::vector<std::uint8_t>();
+                m_cached_data.reserve(length);
+            }
+            m_cached_data.resize(length);
+            if (length != 0) std::memcpy(m_cached_data.data(), view.m_data.data(), length);
+            m_cached_meta = view.m_meta;
+            return {};
+        });
+    if (!copied) co_return std::unexpected(std::move(copied).error());
     auto sampled = co_await m_samples->entry_frame_element(m_info.memory_video_ident);
     if (!sampled) co_return std::unexpected(std::move(sampled).error());
     const std::int32_t result =
@@ -70,23 +67,15 @@ vizuzaror_base::Task<CrateResult<VideoDataMeta>> FrameReaderReaderInstanceWithDa
     FrameSetter setter, std::string position) const {
     auto reader = co_await current_reader();
     if (!reader) co_return std::unexpected(std::move(reader).error());
-    auto index = (*reader)->acquire_newest_read_index();
-    if (!index) co_return std::unexpected(std::move(index).error());
     // The setter reads the slot in place while it is marked; a slot whose description promises
     // more bytes than it holds is refused before the setter sees it.
-    CrateResult<VideoDataMeta> meta = std::unexpected(CrateError());
-    auto view = (*reader)->slot_frame_view(*index);
-    if (!view) {
-        meta = std::unexpected(std::move(view).error());
-    } else if (const std::int32_t result =
-                   setter.m_function(setter.m_ctx, view->m_data.data(), view->m_data.size());
-               result != 0) {
-        meta = std::unexpected(set_object_closure_error(position, result));
-    } else {
-        meta = view->m_meta;
-    }
-    auto released = (*reader)->release_read_index(*index);
-    if (!released) co_return std::unexpected(std::move(released).error().str_back(VIZ_POS()));
+    auto meta = (*reader)->generic_read_data(
+        [&](const vudo_shared_memory::VideoFrameView& view) -> CrateResult<VideoDataMeta> {
+            const std::int32_t result =
+                setter.m_function(setter.m_ctx, view.m_data.data(), view.m_data.size());
+            if (result != 0) return std::unexpected(set_object_closure_error(position, result));
+            return view.m_meta;
+        });
     if (!meta) co_return meta;
     auto sampled = co_await m_samples->entry_frame_element(m_info.memory_video_ident);
     if (!sampled) co_return std::unexpected(std::move(sampled).error());

@@ -143,28 +143,18 @@ CrateResult<VideoFrameView> VideoSharedDataReader::slot_frame_view(std::uint64_t
 }
 
 CrateResult<VideoFrameView> VideoSharedDataReader::read_memory_video_data_quick() const {
-    auto index = acquire_newest_read_index();
-    if (!index) return std::unexpected(std::move(index).error());
-    auto view = slot_frame_view(*index);
-    auto released = release_read_index(*index);
-    if (!released) return std::unexpected(std::move(released).error().str_back(VIZ_POS()));
-    return view;
+    return generic_read_data(
+        [](const VideoFrameView& view) -> CrateResult<VideoFrameView> { return view; });
 }
 
 CrateResult<void> VideoSharedDataReader::read_memory_video_data_into(VideoDataWithMeta& out) const {
-    auto index = acquire_newest_read_index();
-    if (!index) return std::unexpected(std::move(index).error());
-    auto view = slot_frame_view(*index);
-    if (view) {
-        out.m_data.resize(view->m_data.size());
-        if (!view->m_data.empty())
-            std::memcpy(out.m_data.data(), view->m_data.data(), view->m_data.size());
-        out.m_meta = view->m_meta;
-    }
-    auto released = release_read_index(*index);
-    if (!released) return std::unexpected(std::move(released).error().str_back(VIZ_POS()));
-    if (!view) return std::unexpected(std::move(view).error());
-    return {};
+    return generic_read_data([&out](const VideoFrameView& view) -> CrateResult<void> {
+        out.m_data.resize(view.m_data.size());
+        if (!view.m_data.empty())
+            std::memcpy(out.m_data.data(), view.m_data.data(), view.m_data.size());
+        out.m_meta = view.m_meta;
+        return {};
+    });
 }
 
 CrateResult<VideoDataWithMeta> VideoSharedDataReader::read_memory_video_data_with_meta() const {

@@ -2,13 +2,16 @@
 // The video frame channel: one segment of four slots, each a 32-byte frame description and the
 // frame bytes. The writer creates the segment for one frame geometry and never waits; a reader
 // in any process opens it from the writer's VideoMemoryNecessaryInfo and copies the newest
-// complete frame. A reader that wants a frame in place takes the steps one by one: pick and mark
-// (acquire_newest_read_index), look (slot_frame_view), then release_read_index; the slot stays
+// complete frame. A reader that wants a frame in place hands a look to generic_read_data, which
+// picks and marks the newest slot (acquire_newest_read_index), gives the look its frame
+// (slot_frame_view) and releases the mark (release_read_index) on every path; the slot stays
 // unwritten for as long as the mark is held (up to six seconds).
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "vudo_shared_memory/generic_shared_data_inner.hpp"
@@ -74,7 +77,31 @@ class VideoSharedDataReader {
     // The newest frame copied into `out`, whose buffer is reused between reads.
     CrateResult<void> read_memory_video_data_into(VideoDataWithMeta& out) const;
 
-    // The separate steps of a read in place.
+    // The newest frame in place: `look` (a const VideoFrameView& to a CrateResult) sees the frame
+    // while its slot is marked, and the mark is released whatever the look answered or threw. A
+    // failed pick or a slot whose description claims more than it holds never reaches the look;
+    // a failed release replaces the look's outcome.
+    template <class Look>
+    std::invoke_result_t<Look&, const VideoFrameView&> generic_read_data(Look&& look) const {
+        auto index = acquire_newest_read_index();
+        if (!index) return std::unexpected(std::move(index).error());
+        std::invoke_result_t<Look&, const VideoFrameView&> outcome;
+        if (auto view = slot_frame_view(*index); !view) {
+            outcome = std::unexpected(std::move(view).error());
+        } else {
+            try {
+                outcome = look(*view);
+            } catch (...) {
+                (void)release_read_index(*index);
+                throw;
+            }
+        }
+        auto released = release_read_index(*index);
+        if (!released) return std::unexpected(std::move(released).error().str_back(VIZ_POS()));
+        return outcome;
+    }
+
+    // The steps of a read in place.
     CrateResult<std::uint64_t> acquire_newest_read_index() const;
     // The frame of a marked slot; "slot meta size error: " when its description claims more
     // bytes than the slot holds.
