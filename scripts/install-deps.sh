@@ -17,6 +17,7 @@ packages=(
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
+  sox
 )
 
 missing=()
