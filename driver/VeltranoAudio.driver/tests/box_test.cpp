@@ -11,8 +11,6 @@ using namespace veltrano_test;
 
 namespace {
 
-constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
-
 const std::string kProbe = VELTRANO_HOST_PROBE;
 
 // What another process hosting the bundle with the storage folder sees.

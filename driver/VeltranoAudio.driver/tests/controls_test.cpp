@@ -8,8 +8,6 @@ using namespace veltrano_test;
 
 namespace {
 
-constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
-
 // A conversion property: the value goes in the room and comes back converted.
 Float32 convert(HostedDriver& hosted, AudioObjectID control, UInt32 selector, Float32 value) {
     UInt32 written = 0;

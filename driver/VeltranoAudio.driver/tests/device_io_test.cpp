@@ -12,7 +12,6 @@ using namespace veltrano_test;
 
 namespace {
 
-constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
 constexpr UInt32 kRead = kAudioServerPlugInIOOperationReadInput;
 constexpr UInt32 kWrite = kAudioServerPlugInIOOperationWriteMix;
 
@@ -148,16 +147,18 @@ TEST_F(VeltranoIo, ZeroTimeStampsAdvanceOnePeriodPerCall) {
     std::mutex lock;
     std::condition_variable performed;
     bool done = false;
-    hosted_.host().add_configuration_listener([&](const audio_server_host::ConfigurationChange&) {
-        std::lock_guard hold(lock);
-        done = true;
-        performed.notify_all();
-    });
+    const auto listener = hosted_.host().add_configuration_listener(
+        [&](const audio_server_host::ConfigurationChange&) {
+            std::lock_guard hold(lock);
+            done = true;
+            performed.notify_all();
+        });
     ASSERT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 768000.0), 0);
     {
         std::unique_lock hold(lock);
         ASSERT_TRUE(performed.wait_for(hold, std::chrono::seconds(10), [&] { return done; }));
     }
+    hosted_.host().remove_listener(listener);
     ASSERT_EQ(io_.start(), 0);
     auto& table = hosted_.table();
     Float64 sample = -1, again = -1;

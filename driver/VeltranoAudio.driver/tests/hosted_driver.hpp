@@ -38,6 +38,22 @@ enum : AudioObjectID {
     kOutputMute = 9,
 };
 
+constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
+
+// The device's stream format at the rate, as its contract gives it.
+inline AudioStreamBasicDescription format_at(Float64 rate) {
+    AudioStreamBasicDescription format{};
+    format.mSampleRate = rate;
+    format.mFormatID = code("lpcm");
+    format.mFormatFlags = 9;
+    format.mBytesPerPacket = 8;
+    format.mFramesPerPacket = 1;
+    format.mBytesPerFrame = 8;
+    format.mChannelsPerFrame = 2;
+    format.mBitsPerChannel = 32;
+    return format;
+}
+
 constexpr AudioObjectPropertyScope kGlobal = kAudioObjectPropertyScopeGlobal;
 constexpr AudioObjectPropertyScope kInput = kAudioObjectPropertyScopeInput;
 constexpr AudioObjectPropertyScope kOutput = kAudioObjectPropertyScopeOutput;
@@ -76,15 +92,16 @@ class NoticeRecord {
         std::chrono::steady_clock::time_point at;
     };
 
-    explicit NoticeRecord(audio_server_host::PlugInHost& host) {
-        host.add_property_listener([this](const audio_server_host::PropertyNotice& notice) {
-            Entry entry{notice.object, {}, std::chrono::steady_clock::now()};
-            for (const auto& address : notice.addresses)
-                entry.selectors.push_back(address.mSelector);
-            std::lock_guard hold(lock_);
-            entries_.push_back(std::move(entry));
-            changed_.notify_all();
-        });
+    explicit NoticeRecord(audio_server_host::PlugInHost& host) : host_(host) {
+        listener_ =
+            host.add_property_listener([this](const audio_server_host::PropertyNotice& notice) {
+                Entry entry{notice.object, {}, std::chrono::steady_clock::now()};
+                for (const auto& address : notice.addresses)
+                    entry.selectors.push_back(address.mSelector);
+                std::lock_guard hold(lock_);
+                entries_.push_back(std::move(entry));
+                changed_.notify_all();
+            });
     }
 
     // The first notice of the object that names the selector, waiting at most `patience`.
@@ -110,7 +127,13 @@ class NoticeRecord {
         return entries_;
     }
 
+    ~NoticeRecord() { host_.remove_listener(listener_); }
+    NoticeRecord(const NoticeRecord&) = delete;
+    NoticeRecord& operator=(const NoticeRecord&) = delete;
+
   private:
+    audio_server_host::PlugInHost& host_;
+    audio_server_host::PlugInHost::ListenerId listener_ = 0;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Entry> entries_;

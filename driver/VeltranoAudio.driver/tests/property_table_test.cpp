@@ -11,8 +11,6 @@ using namespace veltrano_test;
 
 namespace {
 
-constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
-
 struct Whole {
     UInt32 value;
 };
@@ -53,19 +51,6 @@ Bytes bytes_of(const T& value) {
     Bytes bytes{std::vector<std::uint8_t>(sizeof value)};
     std::memcpy(bytes.bytes.data(), &value, sizeof value);
     return bytes;
-}
-
-AudioStreamBasicDescription format_at(Float64 rate) {
-    AudioStreamBasicDescription format{};
-    format.mSampleRate = rate;
-    format.mFormatID = code("lpcm");
-    format.mFormatFlags = 9;
-    format.mBytesPerPacket = 8;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 8;
-    format.mChannelsPerFrame = 2;
-    format.mBitsPerChannel = 32;
-    return format;
 }
 
 Bytes stereo_layout() {
@@ -243,7 +228,7 @@ UInt32 check_data(HostedDriver& hosted, const Row& row) {
                 if (expected.own == Own::Stored) CFRelease(string);
             } else if constexpr (std::is_same_v<E, Ids>) {
                 std::vector<AudioObjectID> ids(written / 4);
-                std::memcpy(ids.data(), room.data(), written);
+                if (written) std::memcpy(ids.data(), room.data(), written);
                 EXPECT_EQ(ids, expected.ids) << name_of(row);
             } else if constexpr (std::is_same_v<E, Bytes>) {
                 ASSERT_EQ(written, expected.bytes.size()) << name_of(row);

@@ -6,26 +6,11 @@ using namespace veltrano_test;
 
 namespace {
 
-constexpr UInt32 code(const char (&text)[5]) { return four_char_code(std::string_view(text, 4)); }
-
-AudioStreamBasicDescription format_at(Float64 rate) {
-    AudioStreamBasicDescription format{};
-    format.mSampleRate = rate;
-    format.mFormatID = code("lpcm");
-    format.mFormatFlags = 9;
-    format.mBytesPerPacket = 8;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 8;
-    format.mChannelsPerFrame = 2;
-    format.mBitsPerChannel = 32;
-    return format;
-}
-
 // The configuration changes the host performed, as its listener heard them.
 class Changes {
   public:
-    explicit Changes(audio_server_host::PlugInHost& host) {
-        host.add_configuration_listener(
+    explicit Changes(audio_server_host::PlugInHost& host) : host_(host) {
+        listener_ = host.add_configuration_listener(
             [this](const audio_server_host::ConfigurationChange& change) {
                 std::lock_guard hold(lock_);
                 changes_.push_back(change);
@@ -44,7 +29,13 @@ class Changes {
         return changes_.size();
     }
 
+    ~Changes() { host_.remove_listener(listener_); }
+    Changes(const Changes&) = delete;
+    Changes& operator=(const Changes&) = delete;
+
   private:
+    audio_server_host::PlugInHost& host_;
+    audio_server_host::PlugInHost::ListenerId listener_ = 0;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<audio_server_host::ConfigurationChange> changes_;

@@ -114,6 +114,7 @@ TEST_F(AudioServerHost, CyclesGoOnAcrossAConfigurationChange) {
     EXPECT_TRUE(client.wait_cycles(20));
     EXPECT_EQ(plugin.property<Float64>(kDevice, kAudioDevicePropertyNominalSampleRate).value_or(0),
               96000.0);
+    EXPECT_EQ(plugin.stop_io(kDevice, *id), 0);
 }
 
 TEST_F(AudioServerHost, TheIoThreadCannotStartOrStopIo) {
@@ -131,4 +132,6 @@ TEST_F(AudioServerHost, TheIoThreadCannotStartOrStopIo) {
     ASSERT_TRUE(meddler.done_);
     EXPECT_EQ(meddler.start_, kAudioHardwareIllegalOperationError);
     EXPECT_EQ(meddler.stop_, kAudioHardwareIllegalOperationError);
+    EXPECT_EQ(plugin.stop_io(kDevice, *id), 0);
+    EXPECT_EQ(plugin.stop_io(kDevice, *other), 0);
 }

@@ -43,6 +43,8 @@ class PlugInHost {
     using ListenerId = std::uint64_t;
     ListenerId add_property_listener(std::function<void(const PropertyNotice&)> listener);
     ListenerId add_configuration_listener(std::function<void(const ConfigurationChange&)> listener);
+    // Once it returns the listener is not called again (nor still running, unless removed
+    // from a listener).
     void remove_listener(ListenerId id);
 
     // A property's data as GetPropertyDataSize sizes it and GetPropertyData fills it (cut to
@@ -76,6 +78,7 @@ class PlugInHost {
                                           &value);
     }
 
+    // The client calls below refuse a call from an IO thread ('nope').
     // A client of the device (AddDeviceClient), numbered from 1 in this host.
     std::expected<UInt32, OSStatus> add_client(AudioObjectID device, pid_t process,
                                                const std::string& bundle_id);
@@ -83,6 +86,7 @@ class PlugInHost {
     OSStatus remove_client(AudioObjectID device, UInt32 client);
     // StartIO for the client; its cycles begin on the device's IO thread, which the first start
     // starts. 'nope' for an unknown client, one already started, or a call from an IO thread.
+    // `io` is called until stop_io, remove_client or the host's end, and must live that long.
     OSStatus start_io(AudioObjectID device, UInt32 client, IoClient& io);
     // StopIO for the client; the last stop ends the device's IO thread.
     OSStatus stop_io(AudioObjectID device, UInt32 client);

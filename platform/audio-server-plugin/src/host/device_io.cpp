@@ -13,6 +13,8 @@ namespace {
 
 constexpr UInt32 kLatestCycles = 4;
 
+thread_local bool running_io_thread = false;
+
 }  // namespace
 
 DeviceIo::DeviceIo(AudioServerPlugInDriverRef driver, AudioObjectID device, Streams streams,
@@ -66,10 +68,7 @@ void DeviceIo::resume() {
     if (any && !thread_.joinable()) start_thread();
 }
 
-bool DeviceIo::on_io_thread() const {
-    std::lock_guard hold(run_lock_);
-    return thread_id_ == std::this_thread::get_id();
-}
+bool DeviceIo::on_an_io_thread() { return running_io_thread; }
 
 void DeviceIo::start_thread() {
     {
@@ -77,8 +76,6 @@ void DeviceIo::start_thread() {
         stopping_ = false;
     }
     thread_ = std::thread([this] { run(); });
-    std::lock_guard hold(run_lock_);
-    thread_id_ = thread_.get_id();
 }
 
 void DeviceIo::end_thread() {
@@ -89,8 +86,6 @@ void DeviceIo::end_thread() {
         wake_.notify_all();
     }
     thread_.join();
-    std::lock_guard hold(run_lock_);
-    thread_id_ = {};
 }
 
 bool DeviceIo::wait_until(UInt64 host_time) {
@@ -103,6 +98,7 @@ bool DeviceIo::wait_until(UInt64 host_time) {
 
 void DeviceIo::run() {
     pthread_setname_np(pthread_self(), "plugin-host-io");
+    running_io_thread = true;
     Float64 rate = 48000.0;
     const AudioObjectPropertyAddress nominal{kAudioDevicePropertyNominalSampleRate,
                                              kAudioObjectPropertyScopeGlobal,

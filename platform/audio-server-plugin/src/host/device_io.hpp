@@ -40,7 +40,8 @@ class DeviceIo {
     // Ends the thread and keeps the clients / starts it again for them.
     void pause();
     void resume();
-    bool on_io_thread() const;
+    // Whether the calling thread is the IO thread of a device (no lock taken).
+    static bool on_an_io_thread();
 
   private:
     void start_thread();
@@ -65,7 +66,6 @@ class DeviceIo {
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;
-    std::thread::id thread_id_;
 };
 
 }  // namespace audio_server_host

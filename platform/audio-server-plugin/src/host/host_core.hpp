@@ -34,7 +34,6 @@ struct HostCore {
                                       std::string queue);
     // The device's IO, made at its first started client.
     DeviceIo& device_io(AudioObjectID device);
-    bool on_an_io_thread();
 
     LoadedPlugIn plugin;
     std::unique_ptr<HostStorage> storage;
@@ -44,6 +43,7 @@ struct HostCore {
     CallLog log;
 
     std::mutex listeners_lock;
+    std::mutex delivering;  // held while listeners are called
     PlugInHost::ListenerId next_listener = 1;
     std::map<PlugInHost::ListenerId, std::function<void(const PropertyNotice&)>> property_listeners;
     std::map<PlugInHost::ListenerId, std::function<void(const ConfigurationChange&)>>

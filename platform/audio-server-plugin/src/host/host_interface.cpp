@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "audio_server_host/four_char_code.hpp"
 #include "audio_server_plugin/system_log.h"
@@ -16,6 +17,7 @@ namespace {
 struct LiveHosts {
     std::mutex lock;
     std::map<const AudioServerPlugInHostInterface*, std::weak_ptr<HostCore>> hosts;
+    std::vector<const AudioServerPlugInHostInterface*> handed_out;
 };
 
 // Used by the plug-in's threads until the process ends: never destroyed.
@@ -107,8 +109,13 @@ AudioServerPlugInHostInterface* new_host_interface() {
     static std::once_flag observing;
     std::call_once(observing,
                    [] { audio_server_syslog_set_observer(observe_system_log, nullptr); });
-    return new AudioServerPlugInHostInterface{properties_changed, copy_from_storage,
-                                              write_to_storage, request_configuration_change};
+    auto* interface = new AudioServerPlugInHostInterface{
+        properties_changed, copy_from_storage, write_to_storage, request_configuration_change};
+    // Every interface handed out stays for the process: a plug-in may call it at any time.
+    LiveHosts& live = live_hosts();
+    std::lock_guard hold(live.lock);
+    live.handed_out.push_back(interface);
+    return interface;
 }
 
 void enter_live_host(const AudioServerPlugInHostInterface* interface,

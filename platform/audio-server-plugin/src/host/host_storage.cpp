@@ -1,10 +1,11 @@
 #include "host_storage.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +14,7 @@
 namespace audio_server_host {
 namespace {
 
-constexpr off_t kLargestFile = 1 << 20;
+constexpr std::uintmax_t kLargestFile = 1 << 20;
 
 std::string text_of(CFStringRef string) {
     const char* text = CFStringGetCStringPtr(string, kCFStringEncodingUTF8);
@@ -25,25 +26,16 @@ bool plain_file_name(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// The file's bytes; false when it cannot be read or is larger than the bound.
+// The file's bytes: nothing for a missing file; false for one that cannot be read or is
+// larger than the bound.
 bool read_file(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status;
-    bool whole =
-        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestFile;
-    if (whole) {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        whole = got == bytes.size();
-    }
-    ::close(fd);
-    return whole;
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    if (failed) return failed == std::errc::no_such_file_or_directory;
+    if (size > kLargestFile) return false;
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return file.good() || file.eof();
 }
 
 }  // namespace
@@ -85,12 +77,9 @@ std::expected<std::unique_ptr<HostStorage>, HostError> HostStorage::open(
     std::unique_ptr<HostStorage> storage(
         new HostStorage(folder + "/" + bundle_identifier + ".plist"));
     std::string bytes;
-    if (!read_file(storage->path_, bytes)) {
-        if (::access(storage->path_.c_str(), F_OK) == 0)
-            return std::unexpected(
-                HostError{"the storage file " + storage->path_ + " cannot be read"});
-        return storage;
-    }
+    if (!read_file(storage->path_, bytes))
+        return std::unexpected(HostError{"the storage file " + storage->path_ + " cannot be read"});
+    if (bytes.empty() && !std::filesystem::exists(storage->path_)) return storage;
     CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
                                   static_cast<CFIndex>(bytes.size()));
     CFErrorRef error = nullptr;

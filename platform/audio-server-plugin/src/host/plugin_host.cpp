@@ -70,6 +70,7 @@ void HostCore::close() {
 }
 
 void HostCore::deliver(const PropertyNotice& notice) {
+    std::lock_guard delivery(delivering);
     std::vector<std::function<void(const PropertyNotice&)>> listeners;
     {
         std::lock_guard hold(listeners_lock);
@@ -79,6 +80,7 @@ void HostCore::deliver(const PropertyNotice& notice) {
 }
 
 void HostCore::deliver(const ConfigurationChange& change) {
+    std::lock_guard delivery(delivering);
     std::vector<std::function<void(const ConfigurationChange&)>> listeners;
     {
         std::lock_guard hold(listeners_lock);
@@ -110,12 +112,6 @@ DeviceIo& HostCore::device_io(AudioObjectID device) {
         io = std::make_unique<DeviceIo>(plugin.driver, device, streams_of(plugin.driver, device),
                                         io_buffer_frames, log);
     return *io;
-}
-
-bool HostCore::on_an_io_thread() {
-    for (auto& [id, io] : devices)
-        if (io->on_io_thread()) return true;
-    return false;
 }
 
 PlugInHost::PlugInHost(std::shared_ptr<HostCore> core) : core_(std::move(core)) {}
@@ -184,9 +180,13 @@ PlugInHost::ListenerId PlugInHost::add_configuration_listener(
 }
 
 void PlugInHost::remove_listener(ListenerId id) {
-    std::lock_guard hold(core_->listeners_lock);
-    core_->property_listeners.erase(id);
-    core_->configuration_listeners.erase(id);
+    {
+        std::lock_guard hold(core_->listeners_lock);
+        core_->property_listeners.erase(id);
+        core_->configuration_listeners.erase(id);
+    }
+    // A delivery that began before may still call it: returns after that one.
+    if (!core_->events.on_thread()) std::lock_guard wait(core_->delivering);
 }
 
 std::expected<std::vector<std::uint8_t>, OSStatus> PlugInHost::property_data(
@@ -212,12 +212,14 @@ std::expected<std::vector<AudioObjectID>, OSStatus> PlugInHost::object_list(
     auto data = property_data(object, {selector, scope, kAudioObjectPropertyElementMain});
     if (!data) return std::unexpected(data.error());
     std::vector<AudioObjectID> ids(data->size() / sizeof(AudioObjectID));
-    std::memcpy(ids.data(), data->data(), ids.size() * sizeof(AudioObjectID));
+    if (!ids.empty()) std::memcpy(ids.data(), data->data(), ids.size() * sizeof(AudioObjectID));
     return ids;
 }
 
 std::expected<UInt32, OSStatus> PlugInHost::add_client(AudioObjectID device, pid_t process,
                                                        const std::string& bundle_id) {
+    if (DeviceIo::on_an_io_thread())
+        return std::unexpected(OSStatus{kAudioHardwareIllegalOperationError});
     std::lock_guard hold(core_->clients_lock);
     const UInt32 id = core_->next_client;
     AudioServerPlugInClientInfo info{
@@ -236,6 +238,7 @@ std::expected<UInt32, OSStatus> PlugInHost::add_client(AudioObjectID device, pid
 }
 
 OSStatus PlugInHost::remove_client(AudioObjectID device, UInt32 client) {
+    if (DeviceIo::on_an_io_thread()) return kAudioHardwareIllegalOperationError;
     if (OSStatus status = stop_io(device, client);
         status != 0 && status != kAudioHardwareIllegalOperationError)
         return status;
@@ -252,8 +255,9 @@ OSStatus PlugInHost::remove_client(AudioObjectID device, UInt32 client) {
 }
 
 OSStatus PlugInHost::start_io(AudioObjectID device, UInt32 client, IoClient& io) {
+    // Checked before the lock: the IO thread holds its clients while it calls them.
+    if (DeviceIo::on_an_io_thread()) return kAudioHardwareIllegalOperationError;
     std::lock_guard hold(core_->clients_lock);
-    if (core_->on_an_io_thread()) return kAudioHardwareIllegalOperationError;
     auto found = core_->clients.find(client);
     if (found == core_->clients.end() || found->second.device != device || found->second.started)
         return kAudioHardwareIllegalOperationError;
@@ -267,8 +271,9 @@ OSStatus PlugInHost::start_io(AudioObjectID device, UInt32 client, IoClient& io)
 }
 
 OSStatus PlugInHost::stop_io(AudioObjectID device, UInt32 client) {
+    // Checked before the lock: the IO thread holds its clients while it calls them.
+    if (DeviceIo::on_an_io_thread()) return kAudioHardwareIllegalOperationError;
     std::lock_guard hold(core_->clients_lock);
-    if (core_->on_an_io_thread()) return kAudioHardwareIllegalOperationError;
     auto found = core_->clients.find(client);
     if (found == core_->clients.end() || found->second.device != device || !found->second.started)
         return kAudioHardwareIllegalOperationError;
