@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <system_error>
 
 #include "core_foundation_lite/core_foundation.h"
