@@ -24,6 +24,7 @@ packages=(
   zlib1g-dev libarchive-dev libarchive-tools
   libx11-dev libxrandr-dev libxext-dev x11-xserver-utils
   jq
+  sox
 )
 
 missing=()
