@@ -18,6 +18,7 @@ packages=(
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
   sox
+  libcli11-dev libsystemd-dev dbus-daemon dbus-bin
 )
 
 missing=()
