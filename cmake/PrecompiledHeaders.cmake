@@ -47,9 +47,10 @@ function(virav_precompile_headers)
       if(target MATCHES "^virav_pch_")
         continue()
       endif()
-      # Targets that take no precompiled headers (C programs) say so.
-      get_target_property(no_pch ${target} DISABLE_PRECOMPILE_HEADERS)
-      if(no_pch)
+      # A program of C sources only (the C probe of the IPC add-on) has no C++ to precompile for.
+      get_target_property(sources ${target} SOURCES)
+      list(FILTER sources EXCLUDE REGEX "\\.c$")
+      if(NOT sources)
         continue()
       endif()
       get_target_property(type ${target} TYPE)

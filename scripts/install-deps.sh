@@ -19,6 +19,10 @@ packages=(
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
   sox
   libcli11-dev libsystemd-dev dbus-daemon dbus-bin
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
+  caddy ngtcp2-server ngtcp2-client curl openssl
+  zlib1g-dev libarchive-dev libarchive-tools
+  jq
 )
 
 missing=()
@@ -54,4 +58,12 @@ if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.js
   echo "install-deps: npm ci in $hub_e2e"
   (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
   cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
+fi
+# The IPC add-on's Node tests call its C exports through koffi; koffi, ws and protobufjs are locked
+# in addons/ipc-addon/tests and installed again only when the lock file changed.
+ipc_tests="$addons_dir/ipc-addon/tests"
+if ! cmp -s "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $ipc_tests"
+  (cd "$ipc_tests" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"
 fi

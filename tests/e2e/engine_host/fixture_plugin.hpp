@@ -8,6 +8,8 @@
 //   task:<ms>   register a task that ends after ms milliseconds and then logs
 //               "<entry> task-ended"; return 0;
 //   block:<ms>  keep the calling thread for ms milliseconds; return 0;
+//   write:<n>   write n bytes of text lines to standard output, then log "<entry> wrote <n>";
+//               return 0;
 //   trap        execute a trap instruction;
 //   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
 //               entry, then return 0; print-invalid:<n> the same with bytes that are not UTF-8.
@@ -39,6 +41,7 @@ struct FixtureAction {
         kTake,
         kTask,
         kBlock,
+        kWrite,
         kTrap,
         kPrint,
         kPrintInvalid,
