@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 #include "line_process.hpp"
 #include "session_bus.hpp"
@@ -37,9 +40,32 @@ class Server {
 
 }  // namespace
 
+// Each test runs in a folder of its own: the tools write the relay's records to through.log in
+// their current directory.
 class ToolEvents : public ::testing::Test {
   protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tool-events-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    std::vector<std::string> log_lines() const {
+        std::ifstream file(folder_ / "through.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+
     bus_test::SessionBus bus_;
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
 };
 
 TEST_F(ToolEvents, SendPrintsTheAnswersDataAndExitsZero) {
@@ -168,4 +194,34 @@ TEST_F(ToolEvents, TheBusCarriesOneSignalPerEventAndPerAnswer) {
     const auto& lines = monitor.lines();
     EXPECT_EQ(count_starting(lines, "   string \"example.tool.watched.ping\""), 1u);
     EXPECT_EQ(count_starting(lines, "   string \"example.tool.watched.ping.response."), 1u);
+}
+
+TEST_F(ToolEvents, TheRelaysRecordsGoToThroughLogInTheCurrentDirectory) {
+    Server server("logged", "pong");
+    EXPECT_EQ(run_tool({"events", "send", "-p", "logged", "ping"}).out, "pong\n");
+    EXPECT_EQ(run_tool({"emit", "-p", "logged", "onDone"}).exit_code(), 0);
+    EXPECT_EQ(run_tool({"emit", "-p", "logged", "onReady", "true"}).exit_code(), 0);
+    tool_test::Ended listened;
+    std::thread listener([&] {
+        listened = run_tool({"events", "listen", "--exit", "-p", "logged", "onDone"});
+    });
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        bool heard = false;
+        for (const auto& line : log_lines()) heard = heard || line.ends_with("receive exit event");
+        if (heard) break;
+        run_tool({"emit", "-p", "logged", "onDone", "bye"});
+    }
+    listener.join();
+    EXPECT_EQ(listened.exit_code(), 0);
+    const auto lines = log_lines();
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has(" INFO sendEvent(processId:event:data:using:) "));
+    EXPECT_TRUE(has(": sendEvent responseIdentifier: example.tool.logged.ping.response."));
+    EXPECT_TRUE(has(": sendEvent without callback: processIdlogged, event: onDone, data: nil"));
+    EXPECT_TRUE(has(": sendEvent without callback: processIdlogged, event: onReady, data: true"));
+    EXPECT_TRUE(has(": receive exit event"));
 }

@@ -2,6 +2,7 @@
 // For the tool tests: the example tool run to its end with a deadline, its standard output and
 // error and how it ended.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,13 +33,12 @@ inline Ended run_tool(std::vector<std::string> arguments,
     arguments.insert(arguments.begin(), kTool);
     int out[2], err[2];
     Ended ended;
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return ended;
+    // Close-on-exec, so that a program started meanwhile from another thread holds no end.
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return ended;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<char*> args;
     for (auto& argument : arguments) args.push_back(argument.data());
     args.push_back(nullptr);
