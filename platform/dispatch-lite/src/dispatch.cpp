@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "main_queue.hpp"
 #include "queue.hpp"
 #include "timer_thread.hpp"
 
@@ -141,6 +142,11 @@ void dispatch_sync_f(dispatch_queue_t queue, void* context, dispatch_function_t 
     if (held.get()->kind == dispatch_queue_s::Kind::Global) {
         dispatch_lite::run_item(held.get(), Item{work, context, nullptr, nullptr});
         return;
+    }
+    if (held.get()->kind == dispatch_queue_s::Kind::Main && dispatch_lite::on_main_thread()) {
+        dispatch_lite_report(
+            "dispatch_sync onto the main queue from the main thread would wait for ever");
+        std::abort();
     }
     if (dispatch_lite::current_queue() == held.get()) {
         dispatch_lite_report(

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "main_queue.hpp"
 #include "worker_pool.hpp"
 
 namespace dispatch_lite {
@@ -91,6 +92,7 @@ void drop_item(const Item& item) {
 }
 
 void enqueue(dispatch_queue_t queue, Item item) {
+    if (queue->kind == dispatch_queue_s::Kind::Main) return enqueue_main(item);
     if (queue->kind == dispatch_queue_s::Kind::Global) {
         WorkerPool::instance().submit(queue->lane, Job{queue, item, false});
         return;

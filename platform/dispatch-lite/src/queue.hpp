@@ -32,7 +32,7 @@ enum Lane : int { kHighLane = 0, kDefaultLane, kLowLane, kBackgroundLane, kLaneC
 }  // namespace dispatch_lite
 
 struct dispatch_queue_s {
-    enum class Kind { Global, Serial };
+    enum class Kind { Global, Serial, Main };
 
     dispatch_queue_s(Kind queue_kind, std::string queue_label, dispatch_lite::Lane queue_lane)
         : kind(queue_kind), label(std::move(queue_label)), lane(queue_lane) {}

@@ -36,6 +36,10 @@ typedef uint64_t dispatch_time_t;
    unknown priority or flags other than 0. Global queues are never freed. */
 DISPATCH_LITE_EXPORT dispatch_queue_t dispatch_get_global_queue(intptr_t identifier,
                                                                 uintptr_t flags);
+/* The main queue, a serial queue labelled "dispatch-lite.main" whose items run on the main
+   thread, in order, when the process's main loop drains it (dispatch_lite_main_queue_drain);
+   never freed. */
+DISPATCH_LITE_EXPORT dispatch_queue_t dispatch_get_main_queue(void);
 /* A serial queue (one reference): items run one at a time in the order queued, on the pool at
    default priority. Only DISPATCH_QUEUE_SERIAL is accepted; other attributes give NULL. */
 DISPATCH_LITE_EXPORT dispatch_queue_t dispatch_queue_create(const char* label,
@@ -56,7 +60,7 @@ DISPATCH_LITE_EXPORT void dispatch_async_f(dispatch_queue_t queue, void* context
 /* Runs the work on the queue and returns after it: on the calling thread for a global queue,
    after the items queued before it for a serial queue. A synchronous call onto the serial queue
    whose item the calling thread runs would wait for ever: it is reported and the process
-   aborts, as the platform's does. */
+   aborts, as the platform's does; so does one onto the main queue from the main thread. */
 DISPATCH_LITE_EXPORT void dispatch_sync_f(dispatch_queue_t queue, void* context,
                                           dispatch_function_t work);
 /* Queues the work at the time (at once for a time already passed; never for
@@ -75,6 +79,14 @@ DISPATCH_LITE_EXPORT void dispatch_lite_async_owned(dispatch_queue_t queue, void
 DISPATCH_LITE_EXPORT void dispatch_lite_after_owned(dispatch_time_t when, dispatch_queue_t queue,
                                                     void* context, dispatch_function_t work,
                                                     dispatch_function_t drop);
+/* Of this library, for the main loop that serves the main queue: `wake` is called (from any
+   thread) when an item is queued and no wake-up is pending since the last drain, and right away
+   when items wait already; the loop then calls dispatch_lite_main_queue_drain on the main thread,
+   which runs the items queued before it (a call from another thread is reported and runs
+   nothing). */
+DISPATCH_LITE_EXPORT void dispatch_lite_main_queue_set_wakeup(dispatch_function_t wake,
+                                                              void* context);
+DISPATCH_LITE_EXPORT void dispatch_lite_main_queue_drain(void);
 /* Writes one line "dispatch-lite: <text>" to standard error. */
 DISPATCH_LITE_EXPORT void dispatch_lite_report(const char* text);
 
