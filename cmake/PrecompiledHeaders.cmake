@@ -47,12 +47,10 @@ function(virav_precompile_headers)
       if(target MATCHES "^virav_pch_")
         continue()
       endif()
-      # Targets of C sources only (a C probe program) have no C++ to precompile for, and targets
-      # that take no precompiled headers say so.
+      # A program of C sources only (the C probe of the IPC add-on) has no C++ to precompile for.
       get_target_property(sources ${target} SOURCES)
       list(FILTER sources EXCLUDE REGEX "\\.c$")
-      get_target_property(no_pch ${target} DISABLE_PRECOMPILE_HEADERS)
-      if(NOT sources OR no_pch)
+      if(NOT sources)
         continue()
       endif()
       get_target_property(type ${target} TYPE)
