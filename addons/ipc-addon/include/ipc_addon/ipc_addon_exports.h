@@ -5,6 +5,7 @@
 #ifndef IPC_ADDON_IPC_ADDON_EXPORTS_H
 #define IPC_ADDON_IPC_ADDON_EXPORTS_H
 
+#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -71,5 +72,53 @@ IPC_ADDON_EXPORT void* web_socket_export_30_vec_u8_alloc(void);
 IPC_ADDON_EXPORT int32_t web_socket_export_31_vec_u8_set(void* handle, const uint8_t* bytes,
                                                          size_t length);
 IPC_ADDON_EXPORT void web_socket_export_32_vec_u8_free(void* handle);
+
+/* callback(context, pixels, width, height, rotation): 0 when accepted; the pixels are the slot's
+ * own and live during the call only. */
+typedef int32_t (*ipc_addon_frame_closure)(void*, const uint8_t*, uint32_t, uint32_t, uint32_t);
+
+/* A reader of the channel that a URL-safe hexadecimal RenderReaderNecessaryInfo names, or null. */
+IPC_ADDON_EXPORT void* shared_memory_export_60_alloc_memory_channel_reader(
+    const uint8_t* i_reader_info, uint64_t i_reader_info_size);
+/* The newest frame lent to the callback: 0 read, -2 read failed, -1 other failure. */
+IPC_ADDON_EXPORT int32_t shared_memory_export_61_memory_channel_reader_read_data(
+    void* i_reader, void* i_context, ipc_addon_frame_closure i_frame_closure);
+/* Writer managers: channels by encoded ProtoSharedMemoryIdent. Answers go to the reply callback,
+ * whose result the export returns (-1 without a callback). */
+IPC_ADDON_EXPORT void* shared_memory_export_70_alloc_memory_writer_manager(void);
+IPC_ADDON_EXPORT int32_t shared_memory_export_71_memory_writer_manager_insert(
+    void* i_manager, const uint8_t* i_ident, uint64_t i_ident_size, void* i_context,
+    ipc_addon_proto_set_closure i_reply_closure);
+IPC_ADDON_EXPORT int32_t shared_memory_export_73_memory_writer_manager_remove(
+    void* i_manager, const uint8_t* i_ident, uint64_t i_ident_size);
+IPC_ADDON_EXPORT int32_t shared_memory_export_74_memory_writer_manager_write_data(
+    void* i_manager, const uint8_t* i_ident, uint64_t i_ident_size, const uint8_t* i_pixels,
+    uint32_t i_width, uint32_t i_height, uint32_t i_pixel_u8_count, uint32_t i_rotation);
+IPC_ADDON_EXPORT int32_t shared_memory_export_75_0_memory_writer_manager_read_data(
+    void* i_manager, const uint8_t* i_ident, uint64_t i_ident_size, void* i_context,
+    ipc_addon_proto_set_closure i_reply_closure, bool i_is_rgba);
+IPC_ADDON_EXPORT int32_t shared_memory_export_75_1_memory_writer_manager_read_all_data(
+    void* i_manager, void* i_context, ipc_addon_proto_set_closure i_reply_closure, bool i_is_rgba);
+
+/* Vidoz utilities. callback(context, bytes, length) as above. */
+IPC_ADDON_EXPORT int32_t vidoz_basic_export_10_initialize_with_arg(
+    void* i_context, ipc_addon_proto_set_closure i_proto_set_closure);
+/* Saves an RGBA frame as a PNG file under the cached directory, one save at a time: 0 started
+ * or skipped, -1 failed. */
+IPC_ADDON_EXPORT int32_t vidoz_basic_export_20_save_raw_buffer_to_png_file(
+    const uint8_t* i_rgba, uint64_t i_rgba_size, uint64_t i_width, uint64_t i_height,
+    const uint8_t* i_name, uint64_t i_name_size);
+IPC_ADDON_EXPORT int32_t vidoz_basic_export_21_set_debug_version_proto(
+    void* i_context, ipc_addon_proto_set_closure i_proto_set_closure);
+IPC_ADDON_EXPORT bool vidoz_basic_export_30_valid_has_video_capture_access(void);
+/* callback() -> a new resource value. */
+typedef uint64_t (*ipc_addon_resource_alloc_closure)(void);
+IPC_ADDON_EXPORT uint64_t vidoz_basic_export_40_resource_alloc(
+    void* i_manager, ipc_addon_resource_alloc_closure i_alloc_closure);
+IPC_ADDON_EXPORT int32_t vidoz_basic_export_41_resource_release(void* i_manager,
+                                                                uint64_t i_resource);
+IPC_ADDON_EXPORT void* vidoz_basic_export_43_resource_manager(void);
+/* Waits for every task of the process's task centre: 0, or -1. */
+IPC_ADDON_EXPORT int32_t vidoz_basic_export_90_pending_wait(void);
 
 #endif
