@@ -121,4 +121,59 @@ IPC_ADDON_EXPORT void* vidoz_basic_export_43_resource_manager(void);
 /* Waits for every task of the process's task centre: 0, or -1. */
 IPC_ADDON_EXPORT int32_t vidoz_basic_export_90_pending_wait(void);
 
+/* Face-effect manager. callback(body pointer) -> the request's answer; switch callback() makes
+ * the drawing context current on the calling thread. */
+typedef int32_t (*ipc_addon_face_body_closure)(uint64_t);
+typedef int32_t (*ipc_addon_face_switch_closure)(void);
+/* The manager, and its request-sender and response-map handles through the out pointers. */
+IPC_ADDON_EXPORT void* face_export_10_manager_alloc(void** o_request_sender, void** o_response_map);
+IPC_ADDON_EXPORT int32_t face_export_11_0_manager_send_frame(void* i_sender, uint64_t i_body,
+                                                             ipc_addon_face_body_closure i_closure);
+IPC_ADDON_EXPORT int32_t face_export_11_1_manager_receive_frame(void* i_response_map);
+IPC_ADDON_EXPORT int32_t face_export_12_0_manager_send_bind_item(
+    void* i_sender, uint64_t i_body, ipc_addon_face_body_closure i_closure);
+IPC_ADDON_EXPORT int32_t face_export_12_1_manager_receive_bind_item(void* i_response_map);
+IPC_ADDON_EXPORT int32_t face_export_18_0_manager_send_init_parameter(
+    void* i_sender, uint64_t i_body, ipc_addon_face_body_closure i_init,
+    ipc_addon_face_switch_closure i_switch);
+IPC_ADDON_EXPORT int32_t face_export_18_1_manager_receive_init_parameter(void* i_response_map);
+IPC_ADDON_EXPORT int32_t face_export_12_3_manager_send_receive_poll_event(
+    void* i_sender, void* i_response_map, uint64_t i_body, ipc_addon_face_body_closure i_closure,
+    uint64_t i_interval_micro_sec);
+/* The calling thread becomes the context thread: does not return while the process runs. */
+IPC_ADDON_EXPORT int32_t face_export_13_manager_block_local_render(void* i_manager);
+IPC_ADDON_EXPORT int32_t face_export_19_manager_hide_dock_icon(void);
+/* Face items of the manager. */
+IPC_ADDON_EXPORT int32_t face_export_14_0_manager_insert_item(void* i_manager,
+                                                              const uint8_t* i_name,
+                                                              uint64_t i_name_size,
+                                                              uint32_t i_address);
+/* 0, an ImageBindError value (-10 to -16), or -1. */
+IPC_ADDON_EXPORT int32_t face_export_14_1_manager_item_bind_image_data(
+    void* i_manager, const uint8_t* i_name, uint64_t i_name_size, const uint8_t* i_point,
+    uint64_t i_point_size, const uint8_t* i_request, uint64_t i_request_size);
+IPC_ADDON_EXPORT int32_t face_export_14_2_manager_item_get_bundle_address(void* i_manager,
+                                                                          const uint8_t* i_name,
+                                                                          uint64_t i_name_size,
+                                                                          int32_t* o_address);
+IPC_ADDON_EXPORT int32_t face_export_14_3_manager_item_get_binding_image_data(
+    void* i_manager, const uint8_t* i_name, uint64_t i_name_size, const uint8_t* i_point,
+    uint64_t i_point_size, uint64_t* o_pixels, uint64_t* o_width, uint64_t* o_height);
+IPC_ADDON_EXPORT int32_t face_export_14_4_manager_item_remove_binding_point(void* i_manager,
+                                                                            const uint8_t* i_name,
+                                                                            uint64_t i_name_size,
+                                                                            const uint8_t* i_point,
+                                                                            uint64_t i_point_size);
+IPC_ADDON_EXPORT int32_t face_export_15_manager_enable_item(void* i_manager, const uint8_t* i_name,
+                                                            uint64_t i_name_size, bool i_enabled);
+IPC_ADDON_EXPORT int32_t face_export_16_manager_bundle_item_state(
+    void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure);
+IPC_ADDON_EXPORT int32_t face_export_17_0_manager_set_using_face(void* i_manager,
+                                                                 const uint8_t* i_ident,
+                                                                 uint64_t i_ident_size);
+IPC_ADDON_EXPORT int32_t face_export_17_1_manager_get_using_face(
+    void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure);
+IPC_ADDON_EXPORT int32_t face_export_17_2_manager_get_enabled_item(
+    void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure);
+
 #endif
