@@ -61,6 +61,21 @@ CrateResult<T> with_items(const FaceManagerMainThread& manager, bool write, Body
         }(manager, write, std::move(body)));
 }
 
+// The frame of an entry on one item: the manager and the item's name, then `body`, with every
+// failure logged under the entry's name.
+template <class Body>
+std::int32_t item_entry(std::string_view entry, void* handle, const std::uint8_t* name,
+                        std::uint64_t size, Body body) {
+    return ipc_addon::guarded<std::int32_t>(entry, -1, [&]() -> std::int32_t {
+        auto manager = manager_of(handle);
+        if (!manager) return failed(entry, manager.error());
+        auto text = text_of(name, size);
+        if (!text) return failed(entry, text.error());
+        auto done = body(*manager, *text);
+        return done ? *done : failed(entry, done.error());
+    });
+}
+
 std::int32_t reply(std::string_view entry, const std::vector<std::uint8_t>& bytes, void* context,
                    ipc_addon_proto_set_closure callback) {
     if (callback == nullptr) return failed(entry, VIZ_ERR("callback is null"));
@@ -109,19 +124,16 @@ IPC_ADDON_EXPORT int32_t face_export_14_0_manager_insert_item(void* i_manager,
                                                               const uint8_t* i_name,
                                                               uint64_t i_name_size,
                                                               uint32_t i_address) {
-    constexpr std::string_view entry = "face_export_14_0_manager_insert_item";
-    return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
-        auto name = text_of(i_name, i_name_size);
-        if (!name) return failed(entry, name.error());
-        auto inserted = with_items<void>(*manager, true, [&](FaceManagerItemInfo& table) {
-            table.m_items.insert_or_assign(*name,
-                                           ipc_addon::FaceManagerItem{*name, {}, i_address, false});
-            return CrateResult<void>{};
-        });
-        return inserted ? 0 : failed(entry, inserted.error());
-    });
+    return item_entry("face_export_14_0_manager_insert_item", i_manager, i_name, i_name_size,
+                      [&](const FaceManagerMainThread& manager, const std::string& name) {
+                          return with_items<std::int32_t>(
+                              manager, true,
+                              [&](FaceManagerItemInfo& table) -> CrateResult<std::int32_t> {
+                                  table.m_items.insert_or_assign(
+                                      name, ipc_addon::FaceManagerItem{name, {}, i_address, false});
+                                  return 0;
+                              });
+                      });
 }
 
 IPC_ADDON_EXPORT int32_t face_export_14_1_manager_item_bind_image_data(
@@ -152,54 +164,46 @@ IPC_ADDON_EXPORT int32_t face_export_14_2_manager_item_get_bundle_address(void* 
                                                                           const uint8_t* i_name,
                                                                           uint64_t i_name_size,
                                                                           int32_t* o_address) {
-    constexpr std::string_view entry = "face_export_14_2_manager_item_get_bundle_address";
-    return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
-        auto name = text_of(i_name, i_name_size);
-        if (!name) return failed(entry, name.error());
-        if (o_address == nullptr) return failed(entry, VIZ_ERR("address pointer is null"));
-        auto address = with_items<std::uint32_t>(
-            *manager, false, [&](FaceManagerItemInfo& table) -> CrateResult<std::uint32_t> {
-                auto found = item_in(table, *name);
-                if (!found) return std::unexpected(std::move(found).error());
-                return (*found)->m_item_address;
-            });
-        if (!address) return failed(entry, address.error());
-        *o_address = static_cast<std::int32_t>(*address);
-        return 0;
-    });
+    return item_entry(
+        "face_export_14_2_manager_item_get_bundle_address", i_manager, i_name, i_name_size,
+        [&](const FaceManagerMainThread& manager, const std::string& name) {
+            return with_items<std::int32_t>(
+                manager, false, [&](FaceManagerItemInfo& table) -> CrateResult<std::int32_t> {
+                    if (o_address == nullptr)
+                        return std::unexpected(VIZ_ERR("address pointer is null"));
+                    auto found = item_in(table, name);
+                    if (!found) return std::unexpected(std::move(found).error());
+                    *o_address = static_cast<std::int32_t>((*found)->m_item_address);
+                    return 0;
+                });
+        });
 }
 
 IPC_ADDON_EXPORT int32_t face_export_14_3_manager_item_get_binding_image_data(
     void* i_manager, const uint8_t* i_name, uint64_t i_name_size, const uint8_t* i_point,
     uint64_t i_point_size, uint64_t* o_pixels, uint64_t* o_width, uint64_t* o_height) {
-    constexpr std::string_view entry = "face_export_14_3_manager_item_get_binding_image_data";
-    return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
-        auto name = text_of(i_name, i_name_size);
-        if (!name) return failed(entry, name.error());
-        auto point = text_of(i_point, i_point_size);
-        if (!point) return failed(entry, point.error());
-        if (!o_pixels || !o_width || !o_height)
-            return failed(entry, VIZ_ERR("out pointer is null"));
-        auto binding = with_items<ipc_addon::FaceManagerItemInfoBinding>(
-            *manager, false,
-            [&](FaceManagerItemInfo& table) -> CrateResult<ipc_addon::FaceManagerItemInfoBinding> {
-                auto found = item_in(table, *name);
-                if (!found) return std::unexpected(std::move(found).error());
-                const auto bound = (*found)->m_bindings.find(*point);
-                if (bound == (*found)->m_bindings.end() || !bound->second.m_image)
-                    return std::unexpected(VIZ_ERR("img data not found error: " + *point));
-                return bound->second;
-            });
-        if (!binding) return failed(entry, binding.error());
-        *o_pixels = reinterpret_cast<std::uintptr_t>(binding->m_rgba->data());
-        *o_width = binding->m_image->image_matrix.width();
-        *o_height = binding->m_image->image_matrix.height();
-        return 0;
-    });
+    return item_entry(
+        "face_export_14_3_manager_item_get_binding_image_data", i_manager, i_name, i_name_size,
+        [&](const FaceManagerMainThread& manager,
+            const std::string& name) -> CrateResult<std::int32_t> {
+            auto point = text_of(i_point, i_point_size);
+            if (!point) return std::unexpected(std::move(point).error());
+            if (!o_pixels || !o_width || !o_height)
+                return std::unexpected(VIZ_ERR("out pointer is null"));
+            // The pixels stay the manager's until the binding is replaced or removed.
+            return with_items<std::int32_t>(
+                manager, false, [&](FaceManagerItemInfo& table) -> CrateResult<std::int32_t> {
+                    auto found = item_in(table, name);
+                    if (!found) return std::unexpected(std::move(found).error());
+                    const auto bound = (*found)->m_bindings.find(*point);
+                    if (bound == (*found)->m_bindings.end() || !bound->second.m_image)
+                        return std::unexpected(VIZ_ERR("img data not found error: " + *point));
+                    *o_pixels = reinterpret_cast<std::uintptr_t>(bound->second.m_rgba->data());
+                    *o_width = bound->second.m_image->image_matrix.width();
+                    *o_height = bound->second.m_image->image_matrix.height();
+                    return 0;
+                });
+        });
 }
 
 IPC_ADDON_EXPORT int32_t face_export_14_4_manager_item_remove_binding_point(void* i_manager,
@@ -207,49 +211,43 @@ IPC_ADDON_EXPORT int32_t face_export_14_4_manager_item_remove_binding_point(void
                                                                             uint64_t i_name_size,
                                                                             const uint8_t* i_point,
                                                                             uint64_t i_point_size) {
-    constexpr std::string_view entry = "face_export_14_4_manager_item_remove_binding_point";
-    return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
-        auto name = text_of(i_name, i_name_size);
-        if (!name) return failed(entry, name.error());
-        auto point = text_of(i_point, i_point_size);
-        if (!point) return failed(entry, point.error());
-        auto removed =
-            with_items<void>(*manager, true, [&](FaceManagerItemInfo& table) -> CrateResult<void> {
-                auto found = item_in(table, *name, "remove_binding_point item not found: ");
-                if (!found) return std::unexpected(std::move(found).error());
-                if ((*found)->m_bindings.erase(*point) == 0)
-                    return std::unexpected(
-                        VIZ_ERR("remove_binding_point error: " + *name + ", " + *point));
-                return {};
-            });
-        return removed ? 0 : failed(entry, removed.error());
-    });
+    return item_entry(
+        "face_export_14_4_manager_item_remove_binding_point", i_manager, i_name, i_name_size,
+        [&](const FaceManagerMainThread& manager,
+            const std::string& name) -> CrateResult<std::int32_t> {
+            auto point = text_of(i_point, i_point_size);
+            if (!point) return std::unexpected(std::move(point).error());
+            return with_items<std::int32_t>(
+                manager, true, [&](FaceManagerItemInfo& table) -> CrateResult<std::int32_t> {
+                    auto found = item_in(table, name, "remove_binding_point item not found: ");
+                    if (!found) return std::unexpected(std::move(found).error());
+                    if ((*found)->m_bindings.erase(*point) == 0)
+                        return std::unexpected(
+                            VIZ_ERR("remove_binding_point error: " + name + ", " + *point));
+                    return 0;
+                });
+        });
 }
 
 IPC_ADDON_EXPORT int32_t face_export_15_manager_enable_item(void* i_manager, const uint8_t* i_name,
                                                             uint64_t i_name_size, bool i_enabled) {
-    constexpr std::string_view entry = "face_export_15_manager_enable_item";
-    return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
-        auto name = text_of(i_name, i_name_size);
-        if (!name) return failed(entry, name.error());
-        auto enabled =
-            with_items<void>(*manager, true, [&](FaceManagerItemInfo& table) -> CrateResult<void> {
-                auto found = item_in(table, *name);
-                if (!found) return std::unexpected(std::move(found).error());
-                (*found)->m_enabled = i_enabled;
-                table.m_enabled_addresses.clear();
-                for (const auto& [key, item] : table.m_items)
-                    if (item.m_enabled) table.m_enabled_addresses.push_back(item.m_item_address);
-                VIZ_LOG_DEBUG("enable_item_updated_vec: {}",
-                              vizuzaror_base::debug_text(table.m_enabled_addresses, false));
-                return {};
-            });
-        return enabled ? 0 : failed(entry, enabled.error());
-    });
+    return item_entry(
+        "face_export_15_manager_enable_item", i_manager, i_name, i_name_size,
+        [&](const FaceManagerMainThread& manager, const std::string& name) {
+            return with_items<std::int32_t>(
+                manager, true, [&](FaceManagerItemInfo& table) -> CrateResult<std::int32_t> {
+                    auto found = item_in(table, name);
+                    if (!found) return std::unexpected(std::move(found).error());
+                    (*found)->m_enabled = i_enabled;
+                    table.m_enabled_addresses.clear();
+                    for (const auto& [key, item] : table.m_items)
+                        if (item.m_enabled)
+                            table.m_enabled_addresses.push_back(item.m_item_address);
+                    VIZ_LOG_DEBUG("enable_item_updated_vec: {}",
+                                  vizuzaror_base::debug_text(table.m_enabled_addresses, false));
+                    return 0;
+                });
+        });
 }
 
 IPC_ADDON_EXPORT int32_t face_export_16_manager_bundle_item_state(

@@ -18,20 +18,6 @@ int kFactoryToken = 0;
 
 struct FramePool;
 
-// A JavaScript error of the text, made by direct calls: the binding's Error::New takes the
-// address of napi_create_error, which would bind at load and keep programs other than node from
-// opening the module.
-Napi::Error error_of(Napi::Env env, const char* text, bool type_error = false) {
-    napi_value message = nullptr;
-    napi_value error = nullptr;
-    napi_create_string_utf8(env, text, NAPI_AUTO_LENGTH, &message);
-    if (type_error)
-        napi_create_type_error(env, nullptr, message, &error);
-    else
-        napi_create_error(env, nullptr, message, &error);
-    return Napi::Error(env, error);
-}
-
 struct ClassData {
     Napi::FunctionReference constructor;
     std::shared_ptr<FramePool> frame_pool;
@@ -143,14 +129,15 @@ void BufferReader::register_class(Napi::Env env, Napi::Object exports) {
 BufferReader::BufferReader(const Napi::CallbackInfo& info) : Napi::ObjectWrap<BufferReader>(info) {
     const bool factory = info.Length() == 1 && info[0].IsExternal() &&
                          info[0].As<Napi::External<int>>().Data() == &kFactoryToken;
-    if (!factory) throw error_of(info.Env(), "Class contains no `constructor`, can not new it!");
+    if (!factory)
+        throw Napi::Error::New(info.Env(), "Class contains no `constructor`, can not new it!");
 }
 
 Napi::Value BufferReader::init_reader(const Napi::CallbackInfo& info) {
     Napi::Env env = info.Env();
     if (info.Length() < 1 || !info[0].IsTypedArray() ||
         info[0].As<Napi::TypedArray>().TypedArrayType() != napi_uint8_array)
-        throw error_of(env, "the argument is not a Uint8Array", true);
+        throw Napi::TypeError::New(env, "the argument is not a Uint8Array");
     // The reference keeps the bytes for the duration of the call.
     Napi::Reference<Napi::Uint8Array> held = Napi::Persistent(info[0].As<Napi::Uint8Array>());
     const Napi::Uint8Array bytes = held.Value();
@@ -177,7 +164,7 @@ BufferReader& BufferReader::unwrap_this(const Napi::CallbackInfo& info) {
     if (self.IsObject() && self.As<Napi::Object>().InstanceOf(class_data(env).constructor.Value()))
         reader = BufferReader::Unwrap(self.As<Napi::Object>());
     if (reader == nullptr)
-        throw error_of(
+        throw Napi::Error::New(
             env, "Failed to unwrap exclusive reference of `BufferReader` type from napi value");
     return *reader;
 }

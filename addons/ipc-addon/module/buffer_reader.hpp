@@ -5,12 +5,11 @@
 // descriptor that fails to decode or open gives an object without a view, which reads empty
 // frames. Every call runs on the JavaScript thread, without the add-on's runtime.
 
-#include <napi.h>
-
 #include <map>
 #include <memory>
 
 #include "ipc_addon/shared_memory/earlier_channel.hpp"
+#include "napi_forwarded_errors.hpp"
 
 namespace ipc_addon {
 

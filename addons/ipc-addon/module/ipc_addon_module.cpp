@@ -1,8 +1,7 @@
 // The module entry that Node's require calls: it registers the class BufferReader. The interface
 // reaches the add-on's C exports through its foreign-function layer on the same loaded copy.
-#include <napi.h>
-
 #include "buffer_reader.hpp"
+#include "napi_forwarded_errors.hpp"
 
 namespace {
 

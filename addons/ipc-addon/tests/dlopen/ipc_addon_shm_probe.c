@@ -12,18 +12,7 @@
 #include <unistd.h>
 
 #include "ipc_addon/ipc_addon_exports.h"
-
-static int failures = 0;
-
-static void check(int ok, const char* what) {
-    printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    if (!ok) ++failures;
-}
-
-#define LOOK_UP(name)                            \
-    __typeof__(&name) p_##name;                  \
-    *(void**)(&p_##name) = dlsym(module, #name); \
-    check(p_##name != NULL, "symbol " #name)
+#include "probe_checks.h"
 
 static uint8_t answer[16384];
 static uint64_t answer_size = 0;

@@ -1,7 +1,7 @@
 // One interface process of the face item tests: runs the steps given as JSON in its first
 // argument through koffi against one face manager and prints {"results": [...]}, one result per
 // step. A step is [entry, ...arguments]; texts cross as UTF-8 bytes, byte arguments as hex.
-import { bytesAt, koffi, ProtoSet } from './ipc_exports.mjs';
+import { bytesAt, koffi, ProtoSet, withProtoSetAnswer } from './ipc_exports.mjs';
 
 const lib = koffi.load(process.env.IPC_ADDON);
 const x = {
@@ -23,16 +23,6 @@ const answers = [null];
 const manager = x.alloc(sender, answers);
 const text = (s) => Buffer.from(s, 'utf8');
 
-function withAnswer(call) {
-  let received = null;
-  const callback = koffi.register((context, bytes, len) => {
-    received = bytesAt(bytes, len).toString('hex');
-    return 0;
-  }, koffi.pointer(ProtoSet));
-  const result = call(callback);
-  koffi.unregister(callback);
-  return { result, answer: received };
-}
 
 const run = {
   insert: (name, address) => x.insert(manager, text(name), text(name).length, address),
@@ -57,10 +47,10 @@ const run = {
   },
   remove: (name, point) => x.remove(manager, text(name), text(name).length, text(point), text(point).length),
   enable: (name, on) => x.enable(manager, text(name), text(name).length, on),
-  state: () => withAnswer((cb) => x.state(manager, null, cb)),
+  state: () => withProtoSetAnswer((cb) => x.state(manager, null, cb)),
   setFace: (hex) => { const bytes = Buffer.from(hex, 'hex'); return x.setFace(manager, bytes.length ? bytes : null, bytes.length); },
-  getFace: () => withAnswer((cb) => x.getFace(manager, null, cb)),
-  enabled: () => withAnswer((cb) => x.enabled(manager, null, cb)),
+  getFace: () => withProtoSetAnswer((cb) => x.getFace(manager, null, cb)),
+  enabled: () => withProtoSetAnswer((cb) => x.enabled(manager, null, cb)),
 };
 const results = steps.map(([entry, ...args]) => run[entry](...args));
 process.stdout.write(`${JSON.stringify({ results })}\n`);

@@ -5,7 +5,7 @@
 // mod 251 at offset i otherwise.
 import { createRequire } from 'node:module';
 import readline from 'node:readline';
-import { bytesAt, koffi, ProtoSet } from './ipc_exports.mjs';
+import { bytesAt, koffi, ProtoSet, withProtoSetAnswer } from './ipc_exports.mjs';
 import { frameBytes } from './shm_frames.mjs';
 
 const require = createRequire(import.meta.url);
@@ -27,18 +27,6 @@ const say = (key, value) => process.stdout.write(`${JSON.stringify({ [key]: valu
 const state = { managers: {}, readers: {}, kept: [] };
 const manager = (c) => (c.manager === 'reader' ? state.readers[c.reader] : state.managers[c.name ?? 'm']);
 
-// Calls an export whose answer goes to a ProtoSet callback: its result and the answer's hex.
-function withAnswer(call, answer = 0) {
-  let received = null;
-  const callback = koffi.register((context, bytes, len) => {
-    received = bytesAt(bytes, len).toString('hex');
-    return answer;
-  }, koffi.pointer(ProtoSet));
-  const result = call(callback);
-  koffi.unregister(callback);
-  return { result, answer: received };
-}
-
 function describe(video) {
   const data = Buffer.from(video.data.buffer, video.data.byteOffset, video.data.length);
   return {
@@ -53,7 +41,7 @@ const commands = {
   manager: (c) => { state.managers[c.name ?? 'm'] = x.manager(); return true; },
   insert: (c) => {
     const ident = Buffer.from(c.ident, 'hex');
-    return withAnswer((cb) => x.insert(manager(c), ident, ident.length, null, cb), c.answer ?? 0);
+    return withProtoSetAnswer((cb) => x.insert(manager(c), ident, ident.length, null, cb), c.answer ?? 0);
   },
   remove: (c) => { const ident = Buffer.from(c.ident, 'hex'); return x.remove(manager(c), ident, ident.length); },
   write: (c) => {
@@ -69,9 +57,9 @@ const commands = {
   },
   snapshot: (c) => {
     const ident = Buffer.from(c.ident, 'hex');
-    return withAnswer((cb) => x.snapshot(manager(c), ident, ident.length, null, cb, c.rgba), c.answer ?? 0);
+    return withProtoSetAnswer((cb) => x.snapshot(manager(c), ident, ident.length, null, cb, c.rgba), c.answer ?? 0);
   },
-  snapshotAll: (c) => withAnswer((cb) => x.snapshotAll(manager(c), null, cb, c.rgba), c.answer ?? 0),
+  snapshotAll: (c) => withProtoSetAnswer((cb) => x.snapshotAll(manager(c), null, cb, c.rgba), c.answer ?? 0),
   initReader: (c) => { state.readers[c.name ?? 'r'] = addon.BufferReader.initReader(Buffer.from(c.info, 'hex')); return true; },
   read: (c) => describe(state.readers[c.name ?? 'r'].read()),
   readQuick: (c) => {

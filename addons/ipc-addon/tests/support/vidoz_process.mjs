@@ -1,6 +1,6 @@
 // One interface process of the Vidoz utility tests: runs the case named by its first argument
 // (its arguments as JSON in the second) through koffi and prints {"<case>": result}.
-import { bytesAt, koffi, ProtoSet } from './ipc_exports.mjs';
+import { bytesAt, koffi, ProtoSet, withProtoSetAnswer } from './ipc_exports.mjs';
 
 const lib = koffi.load(process.env.IPC_ADDON);
 const ResourceAlloc = koffi.proto('uint64_t ResourceAlloc()');
@@ -17,20 +17,10 @@ const x = {
 const [name, argsText] = process.argv.slice(2);
 const args = JSON.parse(argsText ?? '{}');
 
-function withAnswer(call, answer = 0) {
-  let received = null;
-  const callback = koffi.register((context, bytes, len) => {
-    received = bytesAt(bytes, len).toString('hex');
-    return answer;
-  }, koffi.pointer(ProtoSet));
-  const result = call(callback);
-  koffi.unregister(callback);
-  return { result, answer: received };
-}
 
 const cases = {
-  init: () => withAnswer((cb) => x.init(null, cb), args.answer ?? 0),
-  version: () => withAnswer((cb) => x.version(null, cb), args.answer ?? 0),
+  init: () => withProtoSetAnswer((cb) => x.init(null, cb), args.answer ?? 0),
+  version: () => withProtoSetAnswer((cb) => x.version(null, cb), args.answer ?? 0),
   camera: () => x.camera(),
   // A large frame saved twice in a row: the second call finds the first one writing.
   save: () => {
