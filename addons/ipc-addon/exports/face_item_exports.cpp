@@ -9,6 +9,7 @@
 #include "ipc_addon/ipc_addon_exports.h"
 #include "ipc_addon/messages/proto_struct_from_slice.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_base/values/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
 
@@ -82,6 +83,13 @@ std::int32_t reply(std::string_view entry, const std::vector<std::uint8_t>& byte
     return callback(context, bytes.data(), bytes.size());
 }
 
+// The face ability as indented JSON, "null" when none is set.
+std::string ability_json(const std::optional<ipc_addon::IpcSharedMemoryIdent>& ability) {
+    if (!ability) return "null";
+    auto json = vizuzaror_base::pretty_string(*ability);
+    return json ? *json : json.error().detailed();
+}
+
 Task<CrateResult<void>> bind_image(FaceManagerMainThread owner, std::string item,
                                    std::string binding, ipc_addon::ImageRequestData data) {
     auto image = co_await ipc_addon::image_binding_of(std::move(data));
@@ -97,12 +105,10 @@ Task<CrateResult<void>> set_face_ability(FaceManagerMainThread owner,
                                          std::optional<ipc_addon::IpcSharedMemoryIdent> value) {
     auto ability = co_await owner.m_face_ability->write();
     if (value) {
-        VIZ_LOG_INFO("face_export_17_0_manager_set_using_face changed: {}",
-                     value->debug_render(true));
+        VIZ_LOG_INFO("face_export_17_0_manager_set_using_face changed: {}", ability_json(value));
         *ability = std::move(value);
     } else {
-        VIZ_LOG_INFO("remove face ability: {}",
-                     *ability ? (*ability)->debug_render(true) : std::string("null"));
+        VIZ_LOG_INFO("remove face ability: {}", ability_json(*ability));
         ability->reset();
     }
     co_return CrateResult<void>{};
@@ -111,8 +117,7 @@ Task<CrateResult<void>> set_face_ability(FaceManagerMainThread owner,
 Task<CrateResult<std::int32_t>> answer_face_ability(FaceManagerMainThread owner, void* context,
                                                     ipc_addon_proto_set_closure closure) {
     auto ability = co_await owner.m_face_ability->read();
-    VIZ_LOG_INFO("face_export_17_1_manager_get_using_face: {}",
-                 *ability ? (*ability)->debug_render(true) : std::string("null"));
+    VIZ_LOG_INFO("face_export_17_1_manager_get_using_face: {}", ability_json(*ability));
     if (!*ability) co_return 0;
     co_return reply("face_export_17_1_manager_get_using_face", (*ability)->encode_to_vec(), context,
                     closure);

@@ -55,7 +55,8 @@ test('items: a second insert replaces, enabled addresses follow, unknown items a
   const text = logText(root).text;
   assert.match(text, /remove_binding_point error: hat, never/);
   assert.match(text, /remove_binding_point item not found: ghost/);
-  assert.match(text, /remove face ability: /);
+  assert.match(text, /remove face ability: \{\n\s+"/);
+  assert.match(text, /face_export_17_0_manager_set_using_face changed: \{/);
 });
 
 // A loopback server of `dir`: python3 -m http.server, or the dropping one.
