@@ -171,7 +171,10 @@ test('snapshots are PNG files of the newest frame; unknown identifiers and empty
 
     const all = Array_.decode(Buffer.from((await writer.run({ do: 'snapshotAll', rgba: true })).answer, 'hex'));
     assert.equal(all.image_png_vec_result.length, 2);
-    assert.equal(all.image_png_vec_result.filter((e) => e.proto_image_png_buffer?.length).length, 1);
+    const pngs = all.image_png_vec_result.filter((e) => e.proto_image_png_buffer?.length);
+    assert.equal(pngs.length, 1);
+    assert.match(pngcheck(Buffer.from(pngs[0].proto_image_png_buffer), dir), /OK/);
+    assert.deepEqual(rgbaOf(Buffer.from(pngs[0].proto_image_png_buffer)), frame);
   });
 });
 
