@@ -1,7 +1,8 @@
 // A stand-in of the earlier face-effect plug-in for the proxy tests: its 18 entries (entry 03
 // left out when OMIT_ENTRY_03 is defined) record the arguments of the last call as text and
 // answer values a caller can recognise (negative, the largest u32, the seventh argument...).
-// face_kit_u_double_last_call and face_kit_u_double_loads let the test read what arrived.
+// face_kit_u_double_last_call, face_kit_u_double_loads and face_kit_u_double_hand_overs let the
+// test read what arrived.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,14 @@ using Receiver = std::int32_t (*)(void*, const std::uint8_t*, std::size_t);
 }  // namespace
 
 DOUBLE_EXPORT const char* face_kit_u_double_last_call() { return last_call.c_str(); }
+
+// The current interface's hand-over entry: the earlier loader must never call it.
+int hand_overs = 0;
+DOUBLE_EXPORT std::int32_t plugin_c_face_kit_u_09_0_set_env_ref(void*) {
+    ++hand_overs;
+    return 0;
+}
+DOUBLE_EXPORT int face_kit_u_double_hand_overs() { return hand_overs; }
 DOUBLE_EXPORT int face_kit_u_double_loads() { return loads; }
 
 DOUBLE_EXPORT std::int32_t plugin_c_face_kit_u_00_face_set_log_level(const void* level) {

@@ -101,16 +101,17 @@ std::string last_call() {
     return last ? last() : "no record";
 }
 
-int stand_in_loads() {
+// A counter of the loaded stand-in, -1 when it is not loaded.
+int stand_in_count(const char* counter) {
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::canonical("/proc/self/exe").parent_path()))
         if (entry.path().filename().string().starts_with("libplugin-face-kit-u"))
             if (void* stand_in = dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NOLOAD))
-                if (auto* loads =
-                        reinterpret_cast<int (*)()>(dlsym(stand_in, "face_kit_u_double_loads")))
-                    return loads();
-    return 0;
+                if (auto* count = reinterpret_cast<int (*)()>(dlsym(stand_in, counter)))
+                    return count();
+    return -1;
 }
+int stand_in_loads() { return stand_in_count("face_kit_u_double_loads"); }
 
 void full_case() {
     std::uint8_t target[4] = {};
@@ -163,6 +164,7 @@ void full_case() {
     check(canvas_path && canvas_path(nullptr, 0) == 0, "a null pointer with length 0 is passed on");
     for (int i = 0; i < 20; ++i) level(nullptr);
     check(stand_in_loads() == 1, "the stand-in was opened once");
+    check(stand_in_count("face_kit_u_double_hand_overs") == 0, "no registry was handed over");
 }
 
 }  // namespace
