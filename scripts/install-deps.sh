@@ -71,3 +71,11 @@ if ! cmp -s "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-loc
   (cd "$ipc_tests" && npm ci --no-audit --no-fund --ignore-scripts)
   cp "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"
 fi
+# The IPC add-on's BufferReader is written with node-addon-api's headers, locked in
+# addons/ipc-addon and installed again only when the lock file changed.
+ipc_build="$addons_dir/ipc-addon"
+if ! cmp -s "$ipc_build/package-lock.json" "$ipc_build/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $ipc_build"
+  (cd "$ipc_build" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$ipc_build/package-lock.json" "$ipc_build/node_modules/.package-lock.json.installed"
+fi

@@ -6,10 +6,9 @@
 
 #include "export_guard.hpp"
 #include "ipc_addon/application/addon_build_info.hpp"
+#include "ipc_addon/application/log_sinks.hpp"
 #include "ipc_addon/ipc_addon_exports.h"
 #include "ipc_addon/messages/ipc_messages.hpp"
-#include "vizuzaror_base/logging/base_log_builder.hpp"
-#include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
 #include "vizuzaror_base/values/crossed_time_string.hpp"
@@ -51,10 +50,7 @@ CrateResult<void> initialize(const std::uint8_t* slice, std::uint64_t size, void
     if (!text) return std::unexpected(std::move(text.error()));
     const IpcPepperParameterRequest effective =
         pepper_input_parameter(*text).value_or(IpcPepperParameterRequest{});
-    if (!effective.console_log_output)
-        vizuzaror_base::ContextSharedElementConsoleLogEnabled::once_cell_element_arc_with_value(
-            "0");
-    vizuzaror_base::BaseLogBuilder::check_log_init();
+    ipc_addon::install_log_sinks(effective.console_log_output);
     VIZ_LOG_INFO(
         "arg parameter request: {}, {}", effective.debug_text(),
         static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec()));

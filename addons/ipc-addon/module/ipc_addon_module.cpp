@@ -1,6 +1,15 @@
-// The module entry that Node's require calls. The interface reaches the add-on's C exports
-// through its foreign-function layer on the same loaded copy, so the entry adds nothing to the
-// exports object.
-#include <node_api.h>
+// The module entry that Node's require calls: it registers the class BufferReader. The interface
+// reaches the add-on's C exports through its foreign-function layer on the same loaded copy.
+#include "buffer_reader.hpp"
+#include "napi_forwarded_errors.hpp"
 
-NAPI_MODULE_INIT() { return exports; }
+namespace {
+
+Napi::Object init_module(Napi::Env env, Napi::Object exports) {
+    ipc_addon::BufferReader::register_class(env, exports);
+    return exports;
+}
+
+}  // namespace
+
+NODE_API_MODULE(ipc_addon, init_module)

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -124,6 +125,25 @@ CrateResult<PluginLibrary> look_up_or_load(PluginManager::LibraryMap& table,
     return *opened;
 }
 
+// The earlier loader's table: full path to the library that opened there.
+struct ExecutableDirectoryTable {
+    std::mutex lock;
+    std::map<std::string, PluginLibrary> map;
+};
+
+ExecutableDirectoryTable& executable_directory_table() {
+    // Never destroyed: proxies may run while the process ends.
+    static auto* const table = new ExecutableDirectoryTable();
+    return *table;
+}
+
+// The running executable's directory, "." when its path cannot be obtained.
+std::string executable_directory() {
+    std::string exec = vizuzaror_base::ConstValueDirectory::get_current_exec_path();
+    if (exec.empty()) exec = "./tmp.exec";
+    return BaseString0Method::s_p_2_drop_name(exec);
+}
+
 }  // namespace
 
 PluginLibraryHandle::~PluginLibraryHandle() {
@@ -150,6 +170,26 @@ CrateResult<PluginLibrary> PluginLibrary::once_cell_library_with_arch(std::strin
     // and none twice.
     std::unique_lock lock(manager->m_library_map->lock);
     return look_up_or_load(*manager->m_library_map, key, counter);
+}
+
+CrateResult<PluginLibrary> PluginLibrary::once_cell_library_with_arch(
+    std::string_view name, std::string_view arch, const ExecutableDirectoryLoadPolicy& policy) {
+    const auto key = PluginLibraryNameWithArch::from_name_and_arch(name, arch);
+    const std::string path = BaseString0Method::s_p_1_push_path(
+        executable_directory(),
+        "lib" + key.to_library_file_name() + std::string(vizuzaror_base::kSharedLibrarySuffix));
+    ExecutableDirectoryTable& table = executable_directory_table();
+    std::lock_guard lock(table.lock);
+    if (const auto hit = table.map.find(path); hit != table.map.end()) return hit->second;
+    policy.m_loading_path_report("once_cell_library loading path: " + path);
+    dlerror();
+    void* handle = dlopen(path.c_str(), vizuzaror_base::kDlopenMode);
+    if (!handle) return std::unexpected(VIZ_ERR(open_failure_text() + ", " + path));
+    PluginLibrary opened{key, std::make_shared<std::atomic<bool>>(false),
+                         std::make_shared<std::mutex>(),
+                         std::make_shared<PluginLibraryHandle>(handle)};
+    table.map.emplace(path, opened);
+    return opened;
 }
 
 }  // namespace vudo_base

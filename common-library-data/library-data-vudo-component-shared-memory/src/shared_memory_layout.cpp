@@ -181,6 +181,19 @@ std::string VideoIdentChannelInfo::debug_text(bool pretty) const {
         .finish();
 }
 
+CurrentChannelLayout::SideChannelInfo CurrentChannelLayout::side_channel_info(
+    std::uint64_t count, std::uint64_t slot_size) {
+    SideChannelInfo info;
+    info.m_shared_necessary_info = SharedMemoryNecessaryInfo::from_paralleled(count, slot_size);
+    return info;
+}
+
+CurrentChannelLayout::SideChannelInfo CurrentChannelLayout::cleared(const SideChannelInfo& info) {
+    SideChannelInfo out = info;
+    out.m_padding = 0;
+    return out;
+}
+
 CrateError record_bytes_size_error(std::size_t got, std::size_t need) {
     return VIZ_ERR("record bytes size error: " + std::to_string(got) + " < " +
                    std::to_string(need));

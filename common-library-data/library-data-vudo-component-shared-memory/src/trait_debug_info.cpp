@@ -72,3 +72,11 @@ DebugResultReaderAllocEitherData TraitDebugInfo::debug(const ReaderAllocEitherDa
 }
 
 }  // namespace vudo_shared_memory
+
+namespace vudo_shared_memory {
+
+std::string CurrentChannelLayout::reader_info_debug(const ReaderInfo& info) {
+    return TraitDebugInfo::debug(info).debug_text(true);
+}
+
+}  // namespace vudo_shared_memory

@@ -7,19 +7,7 @@
 #include <string.h>
 
 #include "ipc_addon/ipc_addon_exports.h"
-
-static int failures = 0;
-
-static void check(int ok, const char* what) {
-    printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-    if (!ok) ++failures;
-}
-
-/* The POSIX form of taking a function from dlsym. */
-#define LOOK_UP(name)                                  \
-    __typeof__(&name) p_##name;                        \
-    *(void**)(&p_##name) = dlsym(module, #name);       \
-    check(p_##name != NULL, "symbol " #name)
+#include "probe_checks.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -38,4 +38,17 @@ export function textAt(pointer, length) {
   return bytesAt(pointer, length).toString('utf8');
 }
 
+// Calls an export whose answer goes to a ProtoSet callback that answers `answer`: the export's
+// result and the answer's bytes in hexadecimal (null when the callback was not called).
+export function withProtoSetAnswer(call, answer = 0) {
+  let received = null;
+  const callback = koffi.register((context, bytes, len) => {
+    received = bytesAt(bytes, len).toString('hex');
+    return answer;
+  }, koffi.pointer(ProtoSet));
+  const result = call(callback);
+  koffi.unregister(callback);
+  return { result, answer: received };
+}
+
 export { koffi };

@@ -46,6 +46,14 @@ template <>
 struct FfiTypeName<std::size_t> {
     static std::string text() { return "usize"; }
 };
+template <>
+struct FfiTypeName<double> {
+    static std::string text() { return "f64"; }
+};
+template <>
+struct FfiTypeName<char> {
+    static std::string text() { return "i8"; }
+};
 template <class T>
 struct FfiTypeName<T*> {
     static std::string text() { return "*mut " + FfiTypeName<T>::text(); }

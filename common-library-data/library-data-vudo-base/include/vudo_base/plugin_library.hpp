@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
@@ -26,6 +27,18 @@ class PluginLibraryHandle {
     void* handle_;
 };
 
+// The earlier loader, as a policy of the same library type: the file is looked for in the running
+// executable's directory only and opened lazily and locally; loads are not counted, nothing is
+// handed over, and nothing is kept but the libraries that opened, in a table of the calling
+// library's own (one per loaded copy, not in the registry) keyed by full path, whose lock is held
+// for every request, hits included, and across the opening.
+struct ExecutableDirectoryLoadPolicy {
+    // Takes the "once_cell_library loading path: " text of every attempt to open a file: a path
+    // that keeps failing is tried again on every request, so its caller decides how often the
+    // text is written.
+    void (*m_loading_path_report)(std::string text);
+};
+
 struct PluginLibrary {
     static constexpr std::string_view kTarget =
         "crate_vudo_base::common::crossed_shared_vudo_base::dynamic_library_loading::"
@@ -44,6 +57,11 @@ struct PluginLibrary {
     // the process's table yet.
     static vizuzaror_base::CrateResult<PluginLibrary> once_cell_library_with_arch(
         std::string_view name, std::string_view arch);
+    // The same under the earlier loader: the file "lib" + name + "-" + arch + this build's
+    // suffix in the executable's directory; a failed open is "<position>: <loader's message>,
+    // <path>" and is not remembered.
+    static vizuzaror_base::CrateResult<PluginLibrary> once_cell_library_with_arch(
+        std::string_view name, std::string_view arch, const ExecutableDirectoryLoadPolicy& policy);
 
     // Hands this library's registry to the library through its set_env_ref entry unless that
     // has been done; gives the library back once the library uses the handed registry. A

@@ -192,6 +192,44 @@ VideoDataMeta load_video_meta(const std::uint8_t* in);
 // saturating at the largest count.
 std::uint64_t video_frame_u8_count(const VideoDataMeta& meta);
 
+// The records a channel carries, as one parameter of the writer, the reader, the side channels
+// and the render view: the frame description in front of every frame slot, the descriptor of one
+// side channel and of both, the slot sizes of the two side channels, the reader information that
+// carries the descriptor between processes, and whether a render view follows every announced
+// writer or only larger ones. This is the current layout; an earlier one (the IPC add-on's)
+// supplies the same members with its own records.
+struct CurrentChannelLayout {
+    using Meta = VideoDataMeta;
+    using SideChannelInfo = QuantizationMemoryNecessaryInfo;
+    using ChannelInfo = VideoIdentChannelInfo;
+    using ReaderInfo = ProtoReaderNecessaryInfo;
+    using Ident = ProtoSharedMemoryIdent;
+
+    static constexpr std::uint64_t kMetaSize = kVideoMetaSize;
+    static constexpr std::uint64_t kAnnouncementSlotSize = sizeof(VideoMemoryNecessaryInfo);
+    static constexpr std::uint64_t kReportSlotSize = sizeof(CurrentRenderReadingReaderInfoWithTime);
+    static constexpr bool kFollowsEveryAnnouncement = false;
+    // The record type that a frame read names in its "write data not init: " error.
+    static constexpr std::string_view kFrameTypeName =
+        "crate_vudo_component_proto_helpers::common::video_data_with_meta::VideoDataWithMeta";
+
+    static void store_meta(const Meta& meta, std::uint8_t* out) { store_video_meta(meta, out); }
+    static Meta load_meta(const std::uint8_t* in) { return load_video_meta(in); }
+    static std::uint64_t frame_u8_count(const Meta& meta) { return video_frame_u8_count(meta); }
+    static VideoMemoryNecessaryInfo video_info(const Meta& meta) {
+        return VideoMemoryNecessaryInfo::from_video_info(meta);
+    }
+    // A new side channel's descriptor: a fresh segment of `count` slots of `slot_size` bytes.
+    static SideChannelInfo side_channel_info(std::uint64_t count, std::uint64_t slot_size);
+    // A descriptor as it is kept and written: its always-0 words cleared.
+    static SideChannelInfo cleared(const SideChannelInfo& info);
+    static const Ident& ident_of(const ReaderInfo& info) { return info.memory_video_ident; }
+    static std::span<const std::uint8_t> channel_bytes(const ReaderInfo& info) {
+        return info.channel_video_memory_binary_info;
+    }
+    static std::string reader_info_debug(const ReaderInfo& info);
+};
+
 static_assert(std::is_trivially_copyable_v<SharedMemoryNecessaryInfo>);
 static_assert(std::is_standard_layout_v<SharedMemoryNecessaryInfo>);
 static_assert(sizeof(SharedMemoryNecessaryInfo) == 544);

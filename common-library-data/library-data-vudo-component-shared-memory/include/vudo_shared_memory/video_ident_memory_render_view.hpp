@@ -1,5 +1,6 @@
 #pragma once
-// The reading side of one video source's channel: a render view opens the renderer ends of the
+// The reading side of one video source's channel (in the records of a layout, the current one
+// unless another is named): a render view opens the renderer ends of the
 // source's two side channels from the reader information the engine handed out, follows the
 // frame writer the engine announces, keeps one reader on it and reports each new reader back to
 // the engine. The caller copies frames through that reader. A reading process keeps its views
@@ -17,37 +18,45 @@
 
 namespace vudo_shared_memory {
 
-class VideoIdentMemoryChannelRenderView {
+template <class Layout = CurrentChannelLayout>
+class BasicVideoIdentMemoryChannelRenderView {
   public:
+    using ReaderInfo = typename Layout::ReaderInfo;
+    using Reader = BasicVideoSharedDataReader<Layout>;
+
     // Opens both side channels that the reader information describes; the information is
     // checked first, so bytes of another form open nothing.
-    static CrateResult<VideoIdentMemoryChannelRenderView> create_from_reader_info(
-        const ProtoReaderNecessaryInfo& info,
+    static CrateResult<BasicVideoIdentMemoryChannelRenderView> create_from_reader_info(
+        const ReaderInfo& info,
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
-    VideoIdentMemoryChannelRenderView(VideoIdentMemoryChannelRenderView&&) = default;
-    VideoIdentMemoryChannelRenderView& operator=(VideoIdentMemoryChannelRenderView&&) = delete;
-    ~VideoIdentMemoryChannelRenderView();
+    BasicVideoIdentMemoryChannelRenderView(BasicVideoIdentMemoryChannelRenderView&&) = default;
+    BasicVideoIdentMemoryChannelRenderView& operator=(BasicVideoIdentMemoryChannelRenderView&&) =
+        delete;
+    ~BasicVideoIdentMemoryChannelRenderView();
 
     // The reader on the engine's newest announced writer: kept while the announcement's slots
-    // are not larger, else replaced and reported to the engine.
-    CrateResult<std::shared_ptr<const VideoSharedDataReader>> read_video_data_via_reader();
+    // are not larger (in a layout that follows every announcement: while it names the same
+    // segment), else replaced and reported to the engine.
+    CrateResult<std::shared_ptr<const Reader>> read_video_data_via_reader();
     std::string debug_message() const;
 
-    const ProtoReaderNecessaryInfo& reader_info() const { return m_info; }
+    const ReaderInfo& reader_info() const { return m_info; }
     bool has_reader() const { return m_reader != nullptr; }
 
   private:
-    VideoIdentMemoryChannelRenderView(ProtoReaderNecessaryInfo info,
-                                      QuantizationSharedRenderReadingWriter to_engine,
-                                      QuantizationSharedRenderWritingReader from_engine,
-                                      SharedMemoryClock clock);
+    BasicVideoIdentMemoryChannelRenderView(
+        ReaderInfo info, BasicQuantizationSharedRenderReadingWriter<Layout> to_engine,
+        BasicQuantizationSharedRenderWritingReader<Layout> from_engine, SharedMemoryClock clock);
 
-    ProtoReaderNecessaryInfo m_info;
-    QuantizationSharedRenderReadingWriter m_to_engine;
-    QuantizationSharedRenderWritingReader m_from_engine;
-    std::shared_ptr<const VideoSharedDataReader> m_reader;
+    ReaderInfo m_info;
+    BasicQuantizationSharedRenderReadingWriter<Layout> m_to_engine;
+    BasicQuantizationSharedRenderWritingReader<Layout> m_from_engine;
+    std::shared_ptr<const Reader> m_reader;
     SharedMemoryClock m_clock;
 };
+
+using VideoIdentMemoryChannelRenderView = BasicVideoIdentMemoryChannelRenderView<>;
+extern template class BasicVideoIdentMemoryChannelRenderView<CurrentChannelLayout>;
 
 class VideoIdentMemoryManagerRenderView {
   public:

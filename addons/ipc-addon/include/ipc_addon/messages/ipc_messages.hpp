@@ -14,6 +14,7 @@ using IpcClientInfo = earlier::web_socket::proto_client_info::ProtoClientInfo;
 using IpcBuildTargetInfo = earlier::business::proto_build_target_info::ProtoBuildTargetInfo;
 using IpcServiceParameterResponse = earlier::business::service_parameter::ServiceParameterResponse;
 using IpcPepperParameterRequest = earlier::business::service_parameter::PepperParameterRequest;
+using IpcServiceParameterRequest = earlier::business::service_parameter::ServiceParameterRequest;
 using IpcLogLevelMessage = earlier::business::service_parameter::LogLevelMessage;
 
 // The client types of the earlier set.

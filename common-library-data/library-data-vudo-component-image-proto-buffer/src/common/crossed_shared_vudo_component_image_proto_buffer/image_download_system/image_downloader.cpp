@@ -60,7 +60,15 @@ Task<CrateResult<Bytes>> ImageDownloader::download_image_retried(std::string url
     auto retried = vizuzaror_future_running::CrossedAsyncSleep::future_retry_with_time_limited(
         std::move(maker), vizuzaror_future_running::RetryMaxCount{attempt_count},
         vizuzaror_future_running::RetryTimeLimitSec{limits.m_attempt_time_limit_sec});
-    co_return co_await std::move(retried);
+    auto bytes = co_await std::move(retried);
+    // The retry routine keeps only its own "reach max count: " error; every attempt failed at the
+    // network, so the final error carries that kind for the callers that read it back.
+    if (!bytes)
+        co_return std::unexpected(
+            std::move(bytes.error())
+                .str_back(VIZ_POS_MSG(BufferedImageErrorMethod::to_code_ident_string(
+                    BufferedImageError::NetworkError))));
+    co_return bytes;
 }
 
 Task<CrateResult<Bytes>> ImageDownloader::download_image_to_buffer(std::string url,
