@@ -25,6 +25,11 @@ struct TomlSentryStruct {
 };
 
 struct TomlConfigSentryLoader {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_config_loader::common::orrin_shared_vudo_component_config_loader::"
+        "toml_config_system::toml_config_export::toml_config_sentry_loader::"
+        "TomlConfigSentryLoader";
+
     TomlSentryStruct m_sentry;
 
     // The document's report half; a syntax or mapping error is one text: this loader's source

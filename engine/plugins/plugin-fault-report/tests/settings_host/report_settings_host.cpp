@@ -1,0 +1,168 @@
+// A program that loads the report plug-in as the loader does (beside itself, with this process's
+// registry) and runs the steps of its command line against the plug-in's settings callbacks,
+// printing one line per answer:
+//   step:handoff=crash:<dump path>:<toml|builtin>  a crash hand-off swapped into the setting's slot
+//   step:handoff=crash-no-dump:<toml|builtin>      a crash hand-off whose dump path is missing
+//   step:handoff=log:<directory>:<toml|builtin>    a log-directory hand-off
+//   step:handoff=empty                             the slot emptied
+//   step:70_0, step:70_1, step:70_2                "<entry> <result> <text>"
+//   step:70_3[=<n>]                                "tag <key>=<value>" per call, then "70_3
+//   <result>";
+//                                                  with n, the n-th call answers -7
+//   step:null                                      each callback entry with a null callback
+//   step:facts                                     "stamp <build stamp>", "symbol <schema stamp>"
+// The hand-offs carry this process's version settings ("--extra-version-info=" and the others).
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crab_base/compiled_info.hpp"
+#include "proto_google_orrin/business/auto_proto_build_info.msg.hpp"
+#include "report_settings/report_settings_callbacks.hpp"
+#include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/platform_constants.hpp"
+#include "vudo_base/plugin_library.hpp"
+#include "vudo_crash_collection/context_crash_version_info.hpp"
+#include "vudo_crash_collection/crash_passer_setting.hpp"
+
+using namespace vudo_crash_collection;
+
+namespace {
+
+using SetTextEntry = std::int32_t (*)(void*, FaultReportSetTextCallback);
+using KeyValueEntry = std::int32_t (*)(void*, FaultReportKeyValueCallback);
+
+struct Entries {
+    SetTextEntry storage = nullptr;
+    SetTextEntry release = nullptr;
+    SetTextEntry dsn = nullptr;
+    KeyValueEntry tags = nullptr;
+};
+
+std::int32_t keep_text(void* ctx, const std::uint8_t* text, std::size_t len) {
+    static_cast<std::string*>(ctx)->assign(reinterpret_cast<const char*>(text), len);
+    return 0;
+}
+
+struct TagRecorder {
+    std::size_t calls = 0;
+    std::size_t refuse_at = 0;
+};
+
+std::int32_t record_tag(void* ctx, const std::uint8_t* key, std::size_t key_len,
+                        const std::uint8_t* value, std::size_t value_len) {
+    auto* recorder = static_cast<TagRecorder*>(ctx);
+    ++recorder->calls;
+    std::printf("tag %.*s=%.*s\n", static_cast<int>(key_len), reinterpret_cast<const char*>(key),
+                static_cast<int>(value_len), reinterpret_cast<const char*>(value));
+    return recorder->calls == recorder->refuse_at ? -7 : 0;
+}
+
+CrashPasserExtraInfo extra_info(std::string_view dsn) {
+    return CrashPasserExtraInfo::from_dsn(dsn == "toml" ? CrashReportDsnInfoEnum::TomlConfiguredDsn
+                                                        : CrashReportDsnInfoEnum::BuiltInDefaultDsn,
+                                          crash_version_info_of_process(),
+                                          NativeBuildTargetInfo::from_compiled_build_info());
+}
+
+ExternCrashStructMacos crash_context() {
+    ExternCrashStructMacos crash;
+    crash.task = 4711;
+    crash.thread = 4712;
+    crash.exception = ExceptionInfo{11, 1, 0x10};
+    return crash;
+}
+
+// "kind:rest" of a hand-off step; the last ":"-part is the DSN kind.
+void swap_hand_off(std::string_view value) {
+    const auto slot = &once_cell_crash_passer_setting()->m_sentry_context_file_path_wrapper;
+    if (value == "empty") {
+        slot->swap_object(nullptr);
+        return;
+    }
+    const std::size_t kind_end = value.find(':');
+    const std::size_t dsn_at = value.rfind(':');
+    const std::string_view kind = value.substr(0, kind_end);
+    const std::string_view dsn = value.substr(dsn_at + 1);
+    const std::string path(value.substr(kind_end + 1, dsn_at - kind_end - 1));
+    PasserExtraInfoEnum what;
+    if (kind == "crash") {
+        what = PasserExtraInfoEnum::from_crash_info(path, crash_context());
+    } else if (kind == "crash-no-dump") {
+        auto content = std::make_shared<PasserExtraInfoElementCrashContent>();
+        content->m_crash_context.swap_object(
+            std::make_shared<const ExternCrashStructMacos>(crash_context()));
+        what = {std::shared_ptr<const PasserExtraInfoElementCrashContent>(std::move(content))};
+    } else {
+        what = PasserExtraInfoEnum::from_log_directory_path(path);
+    }
+    slot->swap_object(std::make_shared<const CrashPasserWrapper>(
+        CrashPasserWrapper{std::move(what), extra_info(dsn)}));
+}
+
+void text_step(std::string_view name, SetTextEntry entry) {
+    std::string text;
+    const std::int32_t result = entry(&text, &keep_text);
+    std::printf("%.*s %d %s\n", static_cast<int>(name.size()), name.data(), result, text.c_str());
+}
+
+}  // namespace
+
+int main() {
+    auto library = vudo_base::PluginLibrary::once_cell_library_with_arch(
+        "plugin-fault-report", vizuzaror_base::kTargetTriple);
+    if (library) library = vudo_base::PluginLibrary::pass_context_env(*std::move(library));
+    if (!library) {
+        std::printf("load error %s\n", library.error().compact().c_str());
+        return 2;
+    }
+    void* handle = library->m_library->native();
+    Entries entries{
+        reinterpret_cast<SetTextEntry>(
+            dlsym(handle, "plugin_g_fault_report_70_0_sentry_storage_directory_path")),
+        reinterpret_cast<SetTextEntry>(dlsym(handle, "plugin_g_fault_report_70_1_release_name")),
+        reinterpret_cast<SetTextEntry>(
+            dlsym(handle, "plugin_g_fault_report_70_2_sentry_dsn_url_path")),
+        reinterpret_cast<KeyValueEntry>(
+            dlsym(handle, "plugin_g_fault_report_70_3_append_event_key_value")),
+    };
+    if (!entries.storage || !entries.release || !entries.dsn || !entries.tags) {
+        std::printf("symbol error\n");
+        return 3;
+    }
+    for (const auto& argument : vizuzaror_base::ProgramInput::input_argument_string_vector()) {
+        std::string_view step = argument;
+        if (!step.starts_with("step:")) continue;
+        step.remove_prefix(5);
+        if (step.starts_with("handoff=")) {
+            swap_hand_off(step.substr(8));
+        } else if (step == "70_0") {
+            text_step(step, entries.storage);
+        } else if (step == "70_1") {
+            text_step(step, entries.release);
+        } else if (step == "70_2") {
+            text_step(step, entries.dsn);
+        } else if (step.starts_with("70_3")) {
+            TagRecorder recorder;
+            if (step.starts_with("70_3="))
+                recorder.refuse_at = std::stoul(std::string(step.substr(5)));
+            std::printf("70_3 %d\n", entries.tags(&recorder, &record_tag));
+        } else if (step == "null") {
+            std::printf("null %d %d %d %d\n", entries.storage(nullptr, nullptr),
+                        entries.release(nullptr, nullptr), entries.dsn(nullptr, nullptr),
+                        entries.tags(nullptr, nullptr));
+        } else if (step == "facts") {
+            std::printf("stamp %s\nsymbol %s\n",
+                        crab_base::CompiledInfo::make_default().m_compiled_time_stamp.c_str(),
+                        ::vudo_google_proto::business::auto_proto_build_info::AutoProtoBuildInfo{}
+                            .symbol_time_stamp.c_str());
+        }
+        std::fflush(stdout);
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
