@@ -68,13 +68,39 @@ inline std::vector<LogRecordSeen> log_records(const std::string& root) {
     return records;
 }
 
-// Runs the program with the scratch root and the arguments; collects its output and records.
+// Runs the program and collects its standard output and standard error together.
+inline test_support::ProcessOutput run_capture_both(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    test_support::ProcessOutput result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    if (spawned == 0) ::waitpid(pid, &result.status, 0);
+    return result;
+}
+
+// Runs the program with the scratch root and the arguments; collects its output (both streams)
+// and records.
 inline HostRun run_in_root(const test_support::ScratchDirectory& root, const std::string& program,
                            const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {program, "--rooting-directory=" + root.path(),
                                      "--log-level=info", "--console-log=1"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto result = test_support::run_capture(argv);
+    const auto result = run_capture_both(argv);
     HostRun run;
     run.status = result.status;
     run.out = result.out;

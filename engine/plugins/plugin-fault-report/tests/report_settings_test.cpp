@@ -34,7 +34,7 @@ m_log_level = "info"
 )";
 
 HostRun run_host(const ScratchDirectory& root, const std::vector<std::string>& arguments) {
-    auto run = fault_report_test::run_in_root(root, SETTINGS_HOST, arguments);
+    auto run = fault_report_test::run_in_root(root, FAULT_REPORT_HOST, arguments);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
     return run;
 }
@@ -74,7 +74,7 @@ TEST(ReportSettings, ACrashHandOffOfTheTomlKindAnswersEveryQuestion) {
     EXPECT_TRUE(storage.starts_with("0 " + root.path() + "/")) << storage;
     EXPECT_TRUE(storage.ends_with("/sentry-storage")) << storage;
     EXPECT_TRUE(std::filesystem::is_directory(storage.substr(2))) << storage;
-    EXPECT_EQ(run.first("70_1"), "0 release.fault_report_settings_host:" + stamp);
+    EXPECT_EQ(run.first("70_1"), "0 release.fault_report_host:" + stamp);
     EXPECT_EQ(run.first("70_2"), "0 " + kTomlDsn);
 
     EXPECT_EQ(run.all("tag"),

@@ -1,6 +1,6 @@
 // A program that loads the report plug-in as the loader does (beside itself, with this process's
-// registry) and runs the steps of its command line against the plug-in's settings callbacks,
-// printing one line per answer:
+// registry) and runs the steps of its command line against the plug-in's settings callbacks and
+// C entries, printing one line per answer:
 //   step:handoff=crash:<dump path>:<toml|builtin>  a crash hand-off swapped into the setting's slot
 //   step:handoff=crash-no-dump:<toml|builtin>      a crash hand-off whose dump path is missing
 //   step:handoff=log:<directory>:<toml|builtin>    a log-directory hand-off
@@ -11,6 +11,13 @@
 //                                                  with n, the n-th call answers -7
 //   step:null                                      each callback entry with a null callback
 //   step:facts                                     "stamp <build stamp>", "symbol <schema stamp>"
+//   step:start=<attachment path>                   "20_0 <answer>" (an empty path: no attachment)
+//   step:capture=<level>:<logger>:<message>        "20_1 <answer>"
+//   step:close=<crash flag>:<seconds>              "20_3 <answer>", the flag passed as a C
+//                                                  caller's 32-bit integer
+//   step:transaction                               21_0, 21_2, 21_3 and 21_1 on their handles:
+//                                                  "21 <answer> <answer> <answer> <answer>"
+//   step:null-handles                              "21_null <21_1 answer> <21_3 answer>"
 // The hand-offs carry this process's version settings ("--extra-version-info=" and the others).
 #include <dlfcn.h>
 
@@ -25,7 +32,9 @@
 #include "report_settings/report_settings_callbacks.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_library.hpp"
+#include "vudo_base/plugin_proxy.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_passer_setting.hpp"
 
@@ -104,6 +113,61 @@ void swap_hand_off(std::string_view value) {
         CrashPasserWrapper{std::move(what), extra_info(dsn)}));
 }
 
+// The entry's own answer, reached through the loader as the proxy stubs reach it.
+template <class F, class... Args>
+std::int32_t call(const char* entry, Args... args) {
+    return vudo_base::PluginProxy::call_for_answer<F>("plugin-fault-report", entry, __FILE__,
+                                                      __LINE__, args...);
+}
+
+const std::uint8_t* bytes(std::string_view text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+void capture_step(std::string_view value) {
+    const std::size_t first = value.find(':');
+    const std::size_t second = value.find(':', first + 1);
+    const std::size_t level = std::stoul(std::string(value.substr(0, first)));
+    const std::string_view logger = value.substr(first + 1, second - first - 1);
+    const std::string message(value.substr(second + 1));
+    std::printf("20_1 %d\n", call<decltype(plugin_c_fault_report_20_1_sentry_capture_event)>(
+                                 "plugin_c_fault_report_20_1_sentry_capture_event", level,
+                                 bytes(logger), logger.size(), bytes(message), message.size()));
+}
+
+void close_step(std::string_view value) {
+    const std::size_t cut = value.find(':');
+    const std::int32_t flag = std::stoi(std::string(value.substr(0, cut)));
+    const std::uint64_t seconds = std::stoull(std::string(value.substr(cut + 1)));
+    // How a C caller that keeps the flag in an int calls the entry.
+    using CCallerForm = std::int32_t(std::int32_t, std::uint64_t);
+    std::printf("20_3 %d\n",
+                call<CCallerForm>("plugin_c_fault_report_20_3_sentry_flush_close_with_time_sec",
+                                  flag, seconds));
+}
+
+void transaction_step() {
+    void* transaction = nullptr;
+    void* span = nullptr;
+    const std::string name = "report";
+    const std::string operation = "task";
+    const std::int32_t started =
+        call<decltype(plugin_c_fault_report_21_0_sentry_transaction_alloc)>(
+            "plugin_c_fault_report_21_0_sentry_transaction_alloc", &transaction, bytes(name),
+            name.size(), bytes(operation), operation.size());
+    const std::int32_t spanned =
+        call<decltype(plugin_c_fault_report_21_2_sentry_transaction_span_alloc)>(
+            "plugin_c_fault_report_21_2_sentry_transaction_span_alloc", &span, transaction,
+            bytes(operation), operation.size(), bytes(name), name.size());
+    const std::int32_t span_finished =
+        call<decltype(plugin_c_fault_report_21_3_sentry_transaction_span_finished)>(
+            "plugin_c_fault_report_21_3_sentry_transaction_span_finished", span);
+    const std::int32_t finished =
+        call<decltype(plugin_c_fault_report_21_1_sentry_transaction_finished)>(
+            "plugin_c_fault_report_21_1_sentry_transaction_finished", transaction);
+    std::printf("21 %d %d %d %d\n", started, spanned, span_finished, finished);
+}
+
 void text_step(std::string_view name, SetTextEntry entry) {
     std::string text;
     const std::int32_t result = entry(&text, &keep_text);
@@ -155,6 +219,25 @@ int main() {
             std::printf("null %d %d %d %d\n", entries.storage(nullptr, nullptr),
                         entries.release(nullptr, nullptr), entries.dsn(nullptr, nullptr),
                         entries.tags(nullptr, nullptr));
+        } else if (step.starts_with("start=")) {
+            const std::string_view path = step.substr(6);
+            std::printf("20_0 %d\n",
+                        call<decltype(plugin_c_fault_report_20_0_sentry_initialization_with_path)>(
+                            "plugin_c_fault_report_20_0_sentry_initialization_with_path",
+                            path.empty() ? nullptr : bytes(path), path.size()));
+        } else if (step.starts_with("capture=")) {
+            capture_step(step.substr(8));
+        } else if (step.starts_with("close=")) {
+            close_step(step.substr(6));
+        } else if (step == "transaction") {
+            transaction_step();
+        } else if (step == "null-handles") {
+            std::printf(
+                "21_null %d %d\n",
+                call<decltype(plugin_c_fault_report_21_1_sentry_transaction_finished)>(
+                    "plugin_c_fault_report_21_1_sentry_transaction_finished", nullptr),
+                call<decltype(plugin_c_fault_report_21_3_sentry_transaction_span_finished)>(
+                    "plugin_c_fault_report_21_3_sentry_transaction_span_finished", nullptr));
         } else if (step == "facts") {
             std::printf("stamp %s\nsymbol %s\n",
                         crab_base::CompiledInfo::make_default().m_compiled_time_stamp.c_str(),
