@@ -2,7 +2,7 @@
 
 # Every object of the tree keeps its symbols to its own library: template and inline statics
 # must not merge across plug-ins, or each plug-in's runtime, logger and counters become one.
-add_compile_options(-fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+add_compile_options(-fvisibility=hidden $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden> -fno-gnu-unique)
 
 set(VIRAV_PLUGIN_VERSION_SCRIPT "${CMAKE_BINARY_DIR}/generated/plugin.version")
 file(WRITE "${VIRAV_PLUGIN_VERSION_SCRIPT}" "{\n  global: plugin_*;\n  local: *;\n};\n")

@@ -17,6 +17,7 @@ packages=(
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
+  zlib1g-dev libarchive-dev libarchive-tools
 )
 
 missing=()
@@ -52,4 +53,12 @@ if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.js
   echo "install-deps: npm ci in $hub_e2e"
   (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
   cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
+fi
+# The IPC add-on's Node tests call its C exports through koffi; koffi, ws and protobufjs are locked
+# in addons/ipc-addon/tests and installed again only when the lock file changed.
+ipc_tests="$addons_dir/ipc-addon/tests"
+if ! cmp -s "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $ipc_tests"
+  (cd "$ipc_tests" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$ipc_tests/package-lock.json" "$ipc_tests/node_modules/.package-lock.json.installed"
 fi

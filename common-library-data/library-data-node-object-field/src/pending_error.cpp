@@ -6,18 +6,23 @@ namespace node_object_field {
 
 namespace {
 
-using ErrorMaker = napi_status (*)(napi_env, napi_value, napi_value, napi_value*);
-using ErrorThrower = napi_status (*)(napi_env, const char*, const char*);
-
-void throw_made(napi_env env, std::string_view text, ErrorMaker make, ErrorThrower fallback) {
+// Node-API's functions are called by name, never through their addresses: an address is bound
+// when the module is opened, which fails in a process other than node that opens the module to
+// read its C entries.
+void throw_made(napi_env env, std::string_view text, bool type_error) {
     napi_value message = nullptr;
     napi_value error = nullptr;
-    if (napi_create_string_utf8(env, text.data(), text.size(), &message) != napi_ok ||
-        make(env, nullptr, message, &error) != napi_ok) {
-        fallback(env, nullptr, std::string(text).c_str());
+    if (napi_create_string_utf8(env, text.data(), text.size(), &message) == napi_ok &&
+        (type_error ? napi_create_type_error(env, nullptr, message, &error)
+                    : napi_create_error(env, nullptr, message, &error)) == napi_ok) {
+        napi_throw(env, error);
         return;
     }
-    napi_throw(env, error);
+    const std::string copy(text);
+    if (type_error)
+        napi_throw_type_error(env, nullptr, copy.c_str());
+    else
+        napi_throw_error(env, nullptr, copy.c_str());
 }
 
 // The statuses of a value of the wrong kind.
@@ -42,13 +47,9 @@ bool wrong_kind(napi_status status) {
 
 }  // namespace
 
-void throw_text(napi_env env, std::string_view text) {
-    throw_made(env, text, &napi_create_error, &napi_throw_error);
-}
+void throw_text(napi_env env, std::string_view text) { throw_made(env, text, false); }
 
-void throw_type_error(napi_env env, std::string_view text) {
-    throw_made(env, text, &napi_create_type_error, &napi_throw_type_error);
-}
+void throw_type_error(napi_env env, std::string_view text) { throw_made(env, text, true); }
 
 void throw_last_error(napi_env env) {
     // Read first: every later Node-API call replaces the last error.

@@ -256,6 +256,36 @@ TEST(FileSetWalk, LinksNeverFailOrLoopTheWalkAndStayInsideTheRoot) {
               (std::set<std::string>{dir / "root-link/a/file1", dir / "root-link/in/file1"}));
 }
 
+TEST(FileSetWalk, ASubdirectoryWalkFollowsTheLinksItsContainmentRootHolds) {
+    const ScratchDirectory dir;
+    const std::string root = dir / "root";
+    std::filesystem::create_directories(root + "/a");
+    std::filesystem::create_directories(root + "/b");
+    write_text(root + "/b/file", "");
+    std::filesystem::create_directories(dir / "outside");
+    write_text(dir / "outside/secret", "");
+    ASSERT_EQ(::symlink("../b", (root + "/a/to-b").c_str()), 0);
+    ASSERT_EQ(::symlink("../../outside", (root + "/a/out").c_str()), 0);
+    ASSERT_EQ(::symlink("..", (root + "/a/up").c_str()), 0);
+
+    // On its own, "a" holds neither link's target.
+    const auto alone =
+        kinds_of(FileOperatorNative::mut_file_set_sync_extended(root + "/a", kAll).value());
+    EXPECT_FALSE(alone.count(root + "/a/to-b/file"));
+    EXPECT_FALSE(alone.count(root + "/a/up/b"));
+    // Within its root, the link to the sibling and the one up to the root are followed; the one
+    // out of the root is not, and the way back down into "a" ends the loop.
+    const auto within = kinds_of(
+        FileOperatorNative::mut_file_set_sync_extended(root + "/a", kAll, true, root).value());
+    EXPECT_EQ(within.at(root + "/a/to-b/file"), Kind(Kind::File{}));
+    EXPECT_EQ(within.at(root + "/a/up/b/file"), Kind(Kind::File{}));
+    EXPECT_EQ(within.at(root + "/a/up/a"), Kind(Kind::Directory{}));
+    EXPECT_FALSE(within.count(root + "/a/up/a/to-b"));
+    EXPECT_EQ(within.at(root + "/a/out"), Kind(Kind::LinkDirectory{"../../outside"}));
+    for (const auto& [path, kind] : within)
+        EXPECT_EQ(path.find("/out/"), std::string::npos) << path;
+}
+
 TEST(FileSetWalk, TheTransformChangesEntriesButNotTheDescent) {
     const ScratchDirectory dir;
     std::filesystem::create_directories(dir / "t/d");

@@ -4,11 +4,15 @@
 #include "runtime_log.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/values/framework_profile.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 
 namespace vizuzaror_future_running {
 
 namespace {
+
+// The earlier revision's runtime size.
+constexpr std::size_t kEarlierWorkerCount = 14;
 
 // The system error's detailed multi-line description.
 std::string describe(const std::error_code& error) {
@@ -18,9 +22,14 @@ std::string describe(const std::error_code& error) {
 
 }  // namespace
 
+std::size_t base_run_time_worker_count() {
+    return vizuzaror_base::FrameworkProfileChoice::earlier() ? kEarlierWorkerCount
+                                                             : Runtime::kWorkerCount;
+}
+
 ArcNative10RunTime init_base_run_time_10() {
-    auto built =
-        Runtime::build(vizuzaror_base::CrossedTimeString::random_string(), Runtime::kWorkerCount);
+    const std::size_t workers = base_run_time_worker_count();
+    auto built = Runtime::build(vizuzaror_base::CrossedTimeString::random_string(), workers);
     ArcNative10RunTime::Value value =
         built ? ArcNative10RunTime::Value(*built)
               : ArcNative10RunTime::Value(
@@ -29,7 +38,7 @@ ArcNative10RunTime init_base_run_time_10() {
     vizuzaror_base::BaseLogBuilder::log_text_record(
         vizuzaror_base::LogLevel::Info, detail::kBaseRunTimeTarget, __FILE__, __LINE__,
         fmt::format("run time build on process: {}, creating thread id: {}, success: {}, count: {}",
-                    ::getpid(), ::gettid(), built.has_value(), Runtime::kWorkerCount));
+                    ::getpid(), ::gettid(), built.has_value(), workers));
     return ArcNative10RunTime(std::move(value));
 }
 

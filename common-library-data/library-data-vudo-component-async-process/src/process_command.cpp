@@ -134,6 +134,14 @@ class SpawnSetup {
         return {};
     }
 
+    // The child changes to the directory before it runs the program.
+    std::expected<void, IoError> directory(const std::string& path) {
+        if (path.empty()) return {};
+        if (const int rc = ::posix_spawn_file_actions_addchdir_np(&actions_, path.c_str()))
+            return std::unexpected(IoError::from_raw_os_error(rc));
+        return {};
+    }
+
     // The child gets no descriptor above its standard streams: this process's sockets and files
     // that are not close-on-exec (Asio makes its sockets so) would keep ports and files of the
     // parent busy in the child. Added after the streams, whose descriptors it closes too.
@@ -200,6 +208,11 @@ ProcessCommand& ProcessCommand::kill_on_drop(bool kill) {
     return *this;
 }
 
+ProcessCommand& ProcessCommand::current_dir(std::string directory) {
+    current_dir_ = std::move(directory);
+    return *this;
+}
+
 std::expected<ProcessChild, IoError> ProcessCommand::spawn() const {
     auto runtime = detail::library_runtime();
     if (!runtime) return std::unexpected(IoError::simple("Other", runtime.error().compact()));
@@ -215,6 +228,8 @@ std::expected<ProcessChild, IoError> ProcessCommand::spawn() const {
         return std::unexpected(std::move(signals).error());
     if (auto closed = setup.close_others(); !closed)
         return std::unexpected(std::move(closed).error());
+    if (auto directory = setup.directory(current_dir_); !directory)
+        return std::unexpected(std::move(directory).error());
 
     std::vector<std::string> argument_texts{program_};
     argument_texts.insert(argument_texts.end(), arguments_.begin(), arguments_.end());
@@ -264,14 +279,15 @@ std::expected<ProcessChild, IoError> ProcessCommand::spawn() const {
 }
 
 std::string ProcessCommand::debug_text(bool pretty) const {
-    return vizuzaror_base::DebugStruct("ProcessCommand", pretty)
-        .field("program", program_)
+    vizuzaror_base::DebugStruct text("ProcessCommand", pretty);
+    text.field("program", program_)
         .field("args", arguments_)
         .field_raw("std_in", setting_name(std_in_))
         .field_raw("std_out", setting_name(std_out_))
         .field_raw("std_err", setting_name(std_err_))
-        .field("kill_on_drop", kill_on_drop_)
-        .finish();
+        .field("kill_on_drop", kill_on_drop_);
+    if (!current_dir_.empty()) text.field("current_dir", current_dir_);
+    return text.finish();
 }
 
 }  // namespace vudo_async_process

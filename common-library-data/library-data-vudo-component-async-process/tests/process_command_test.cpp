@@ -120,6 +120,25 @@ TEST(ProcessCommand, DroppingTheHandleKillsTheChildOnlyWithKillOnDrop) {
     EXPECT_TRUE(wait_until([&] { return !process_state(kept_id).has_value(); }));
 }
 
+TEST(ProcessCommand, TheChildStartsInTheGivenDirectory) {
+    auto bad = ProcessCommand("sh").current_dir("/vudo-no-such-directory").spawn();
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().raw_os_error(), ENOENT);
+
+    char templ[] = "/tmp/vudo-process-dir-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string directory = templ;
+    std::ofstream(directory + "/here.txt") << "found";
+    auto child =
+        shell("pwd; cat here.txt").current_dir(directory).std_out(StdioSetting::Piped).spawn();
+    ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
+    EXPECT_EQ(run(read_to_end(*child->take_std_out())).value(), directory + "\nfound");
+    EXPECT_EQ(run(child->wait())->code(), 0);
+    std::filesystem::remove_all(directory);
+    EXPECT_TRUE(ProcessCommand("sh").current_dir("/srv").debug_text(false).ends_with(
+        ", kill_on_drop: false, current_dir: \"/srv\" }"));
+}
+
 // What /proc/<pid>/fd shows of a process: "<number> -> <target>" lines.
 std::vector<std::string> descriptors_of(std::uint32_t pid) {
     std::vector<std::string> out;
@@ -154,7 +173,16 @@ TEST(ProcessCommand, TheChildInheritsOnlyItsStandardStreams) {
                          .kill_on_drop(true)
                          .spawn();
         ASSERT_TRUE(child.has_value()) << child.error().debug_text(true);
-        const auto descriptors = descriptors_of(*child->id());
+        // The loader opens and closes files of its own while the child starts: look once the
+        // child sleeps in its own program.
+        const std::uint32_t pid = *child->id();
+        ASSERT_TRUE(wait_until([&] {
+            std::error_code error;
+            const auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+            return !error && exe.filename() == "sleep" && process_state(pid) == 'S';
+        }));
+        const auto descriptors = descriptors_of(pid);
         ASSERT_EQ(descriptors.size(), 3u) << ::testing::PrintToString(descriptors);
         for (const auto& d : descriptors) {
             EXPECT_TRUE(d.starts_with("0 ") || d.starts_with("1 ") || d.starts_with("2 ")) << d;

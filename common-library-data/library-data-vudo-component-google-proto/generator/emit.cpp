@@ -285,7 +285,7 @@ void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
     }
     for (const auto& o : m.oneofs) {
         p << "    ::vudo_google_proto::Optional<" << o.variant_type << "> " << o.cpp_name
-          << "{std::in_place};\n";
+          << (o.starts_absent ? "{}" : "{std::in_place}") << ";\n";
     }
     if (!m.fields.empty() || !m.oneofs.empty()) p << "\n";
     for (const auto& f : m.fields) emit_accessors(p, f);

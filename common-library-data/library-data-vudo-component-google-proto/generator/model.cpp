@@ -253,10 +253,12 @@ void collect(const pb::Descriptor* d, std::vector<const pb::Descriptor*>& messag
 }
 
 // The file's generator options: comment lines "generator option: <key> = <value>" above its
-// syntax or package statement. The one key, json_names, is "code" (the default: JSON keys are the
-// snake-case code names) or "declared" (JSON keys are the names as the schema declares them).
+// syntax or package statement. json_names is "code" (the default: JSON keys are the snake-case
+// code names) or "declared" (JSON keys are the names as the schema declares them); oneofs is
+// "first" (the default: an absent oneof holds its first alternative) or "absent" (it holds none,
+// as the earlier message set of the interface's add-on reads and writes its commands).
 bool read_file_options(const pb::FileDescriptor* file, bool& declared_json_names,
-                       std::string& error) {
+                       bool& absent_oneofs, std::string& error) {
     static constexpr std::string_view kMark = "generator option:";
     // Paths of FileDescriptorProto's package (2) and syntax (12) statements.
     for (const int statement : {2, 12}) {
@@ -277,6 +279,8 @@ bool read_file_options(const pb::FileDescriptor* file, bool& declared_json_names
                 }
                 if (key == "json_names" && (value == "declared" || value == "code")) {
                     declared_json_names = value == "declared";
+                } else if (key == "oneofs" && (value == "absent" || value == "first")) {
+                    absent_oneofs = value == "absent";
                 } else {
                     error = file->name() + ": unknown generator option:" + line;
                     return false;
@@ -302,7 +306,8 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
         return false;
     }
     bool declared_json_names = false;
-    if (!read_file_options(file, declared_json_names, error)) return false;
+    bool absent_oneofs = false;
+    if (!read_file_options(file, declared_json_names, absent_oneofs, error)) return false;
     out.d = file;
     out.header_path = generated_base(file) + ".msg.hpp";
     out.source_path = o.source_root + package_path(file, "/");
@@ -415,6 +420,7 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
             oi.variant_type = "::" + m.nested_namespace + "::" + oi.type_name;
             oi.module_path = m.nested_module_path;
             oi.min_number = od->field(0)->number();
+            oi.starts_absent = absent_oneofs;
             m.oneofs.push_back(std::move(oi));
             for (int k = 0; k < od->field_count(); ++k) {
                 m.oneofs.back().min_number =

@@ -52,6 +52,9 @@ struct OneofInfo {
     std::string module_path;    // type facts of the oneof type
     std::vector<FieldInfo> members;
     int min_number = 0;
+    // A default-made message, and one decoded from input that did not carry the oneof, holds no
+    // alternative (generator option "oneofs = absent"); otherwise it holds the first.
+    bool starts_absent = false;
 };
 
 struct EnumInfo {

@@ -6,6 +6,7 @@
 #include "vizuzaror_base/errors/path_slot_cache.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
+#include "vizuzaror_base/values/framework_profile.hpp"
 
 namespace vizuzaror_base {
 
@@ -70,6 +71,13 @@ CrateError CrateError::err_back(CrateError other) const& {
 }
 
 std::string CrateError::debug_text(bool detailed) const {
+    // The earlier revision writes the element texts one after another, with no header and no
+    // separator, in both forms.
+    if (FrameworkProfileChoice::earlier()) {
+        std::string joined;
+        for (const auto& e : elements_) joined += e->debug_text(false);
+        return joined;
+    }
     std::string out = "CrateError, " + std::to_string(elements_.size()) + ":";
     if (!detailed) {
         out += " [";

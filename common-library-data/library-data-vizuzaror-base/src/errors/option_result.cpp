@@ -1,5 +1,7 @@
 #include "vizuzaror_base/errors/option_result.hpp"
 
+#include "vizuzaror_base/values/framework_profile.hpp"
+
 namespace vizuzaror_base {
 
 std::string option_empty_text(std::string_view option_type_name) {
@@ -8,6 +10,10 @@ std::string option_empty_text(std::string_view option_type_name) {
 
 CrateError option_empty_error(std::string_view option_type_name,
                               const std::source_location& caller) {
+    // The earlier revision: one text, the caller's position, the type's name and " is empty".
+    if (FrameworkProfileChoice::earlier())
+        return CrateError::from_str(position_text(caller.file_name(), caller.line()) + ": " +
+                                    std::string(option_type_name) + " is empty");
     return CrateError::from_str(position_text(caller.file_name(), caller.line()))
         .str_back(option_empty_text(option_type_name));
 }

@@ -311,7 +311,8 @@ CrateResult<std::set<std::string>> FileOperatorNative::sorted_file_sync_set(
 }
 
 CrateResult<std::vector<FileTypeWithPath>> FileOperatorNative::mut_file_set_sync_extended(
-    std::string_view path, FileFilterClosure filter, bool follow_link) {
+    std::string_view path, FileFilterClosure filter, bool follow_link,
+    std::string_view containment_root) {
     using Transform = ExtendedMetaNative::TransformClosure<FileTypeWithPath>;
     using Recursion = ExtendedMetaNative::RecursionClosure<FileTypeWithPath>;
     auto transform = std::make_shared<const Transform>(
@@ -320,6 +321,7 @@ CrateResult<std::vector<FileTypeWithPath>> FileOperatorNative::mut_file_set_sync
     request.m_current_path = std::string(path);
     request.m_filter_closure = std::make_shared<const FileFilterClosure>(std::move(filter));
     request.m_follow_link = follow_link;
+    request.m_containment_root = std::string(containment_root);
     // The recursion callback reaches its own slot weakly: the slot lives for this call only.
     auto recursion = std::make_shared<Recursion>();
     *recursion = [transform,

@@ -102,7 +102,8 @@ CrateResult<std::optional<ExtendedMetaNative::NodeFacts>> ExtendedMetaNative::in
     if (!is_dir || (is_link && !m_follow_link)) return facts;
 
     if (!m_root_canonical) {
-        m_root_canonical = std::make_shared<const std::string>(canonical_path(p).value_or(""));
+        const std::string& root = m_containment_root.empty() ? p : m_containment_root;
+        m_root_canonical = std::make_shared<const std::string>(canonical_path(root).value_or(""));
     }
     if (std::find(m_ancestors.begin(), m_ancestors.end(), facts.m_identity) != m_ancestors.end()) {
         return facts;

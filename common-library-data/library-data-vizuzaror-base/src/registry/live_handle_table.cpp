@@ -12,6 +12,11 @@ void LiveHandleTable::erase(std::uint64_t address) {
     live_.erase(address);
 }
 
+bool LiveHandleTable::take(std::uint64_t address) {
+    const std::lock_guard guard(lock_);
+    return live_.erase(address) != 0;
+}
+
 bool LiveHandleTable::contains(std::uint64_t address) const {
     const std::lock_guard guard(lock_);
     return live_.contains(address);

@@ -1,6 +1,7 @@
 #include "vizuzaror_base/values/message_text.hpp"
 
 #include "percent_decode.hpp"
+#include "vizuzaror_base/values/framework_profile.hpp"
 
 namespace vizuzaror_base::detail {
 
@@ -10,9 +11,14 @@ CrateError proto_decode_failure(const CrateError& decode_error, std::string_view
                    ", type: " + std::string(type_name) + ", buffer size: " + std::to_string(size));
 }
 
-CrateError proto_compress_failure(std::string_view type_name, const CrateError& inner) {
-    return VIZ_ERR("proto_from_compress_url_safe_string with proto error: " +
-                   std::string(type_name) + ", " + inner.detailed());
+CrateError proto_compress_failure(std::string_view type_name, std::size_t size,
+                                  const CrateError& decode_error) {
+    if (FrameworkProfileChoice::earlier())
+        return VIZ_ERR("proto_from_compress_url_safe_string error: " + std::string(type_name) +
+                       ", " + decode_error.detailed());
+    return VIZ_ERR(
+        "proto_from_compress_url_safe_string with proto error: " + std::string(type_name) + ", " +
+        proto_decode_failure(decode_error, type_name, size).detailed());
 }
 
 CrateError serde_url_write_failure(const CrateError& inner) {

@@ -38,8 +38,12 @@ class ArcNative10RunTime {
 // callers wait for the one build). Never fails: a failed build is kept in the cell.
 ArcNative10RunTime ref_base_run_time_native_10();
 
-// Builds a fresh cell: a runtime of twelve workers with a new random tag, or the build error;
-// logs "run time build on process: ..." once.
+// The workers of this library's runtime: Runtime::kWorkerCount, or the earlier revision's 14 in
+// a library that selected it (vizuzaror_base::FrameworkProfileChoice).
+std::size_t base_run_time_worker_count();
+
+// Builds a fresh cell: a runtime of base_run_time_worker_count() workers with a new random tag,
+// or the build error; logs "run time build on process: ..." once.
 ArcNative10RunTime init_base_run_time_10();
 
 }  // namespace vizuzaror_future_running

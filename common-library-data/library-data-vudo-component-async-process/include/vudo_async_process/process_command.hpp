@@ -30,10 +30,14 @@ class ProcessCommand {
     ProcessCommand& std_out(StdioSetting setting);
     ProcessCommand& std_err(StdioSetting setting);
     ProcessCommand& kill_on_drop(bool kill);
+    // The child starts in this directory (a relative program path and relative arguments are
+    // then taken against it); empty for this process's own.
+    ProcessCommand& current_dir(std::string directory);
 
     const std::string& program() const { return program_; }
     const std::vector<std::string>& arguments() const { return arguments_; }
     bool kills_on_drop() const { return kill_on_drop_; }
+    const std::string& working_directory() const { return current_dir_; }
 
     // Starts the child with this process's environment, an empty signal mask, the default
     // action for SIGPIPE and no descriptor of this process but its three standard streams (none
@@ -41,7 +45,8 @@ class ProcessCommand {
     // library's runtime.
     std::expected<ProcessChild, vizuzaror_base::IoError> spawn() const;
 
-    // ProcessCommand { program: "sleep", args: ["5"], std_in: Inherit, ..., kill_on_drop: true }.
+    // ProcessCommand { program: "sleep", args: ["5"], std_in: Inherit, ..., kill_on_drop: true },
+    // with current_dir last when one is set.
     std::string debug_text(bool pretty) const;
 
   private:
@@ -51,6 +56,7 @@ class ProcessCommand {
     StdioSetting std_out_ = StdioSetting::Inherit;
     StdioSetting std_err_ = StdioSetting::Inherit;
     bool kill_on_drop_ = false;
+    std::string current_dir_;
 };
 
 }  // namespace vudo_async_process

@@ -59,9 +59,11 @@ struct FileOperatorNative {
                                                                    PathKeepPredicate keep);
     // The walk of a tree for a synchronous caller: the entries that the filter keeps, in walk
     // order. A dangling link is listed as a LinkFile; a followed link is descended only when it
-    // leads to a directory inside the start path that is not already being walked.
+    // leads to a directory inside the containment root (the start path when empty) that is not
+    // already being walked.
     static CrateResult<std::vector<FileTypeWithPath>> mut_file_set_sync_extended(
-        std::string_view path, FileFilterClosure filter, bool follow_link = true);
+        std::string_view path, FileFilterClosure filter, bool follow_link = true,
+        std::string_view containment_root = {});
     // Plain files whose last name does not begin with "." (an empty last name is visible).
     static bool is_visible_file(const FileTypeWithPath& entry);
 

@@ -90,8 +90,12 @@ struct ExtendedMetaNative {
     std::shared_ptr<const FileFilterClosure> m_filter_closure;
     // Whether a symbolic link to a directory is descended.
     bool m_follow_link = true;
-    // Canonical path of the walk's root, set by its first node: a followed link is descended
-    // only when its target lies inside the root.
+    // The directory that contains what a followed link may lead to; empty for the walk's start
+    // path. A walk of a subdirectory names its tree's root here, so that it follows the links
+    // that a walk of the whole tree follows.
+    std::string m_containment_root;
+    // Canonical path of the containment root, set by the walk's first node: a followed link is
+    // descended only when its target lies inside it.
     std::shared_ptr<const std::string> m_root_canonical;
     // The directories entered on the way to this node: one of them met again is a loop and is
     // not descended again.

@@ -15,6 +15,9 @@ class LiveHandleTable {
     void insert(std::uint64_t address);
     // The object at the address is gone; a later look-up of it fails.
     void erase(std::uint64_t address);
+    // Erases the address and says whether it was live: of two callers that give one object back,
+    // exactly one gets true.
+    bool take(std::uint64_t address);
     // Whether the address is one of the live objects.
     bool contains(std::uint64_t address) const;
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/framework_profile.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
 
 namespace vizuzaror_base {
@@ -62,8 +63,21 @@ class PointerBox {
         auto* holder = reinterpret_cast<PointerBoxHolder*>(static_cast<std::uintptr_t>(address));
         if (holder && holder->type == type_id<X>())
             return std::ref(*static_cast<X*>(holder->value));
+        if (FrameworkProfileChoice::earlier())
+            return std::unexpected(VIZ_ERR("cast_box_ref_ptr error"));
         return std::unexpected(
             VIZ_ERR("PointerBox::cast_box_raw_pointer_ref error, " + full_type_name<X>()));
+    }
+    // The same check for a caller that changes the value; its failure names the mutable cast.
+    template <class X>
+    static CrateResult<std::reference_wrapper<X>> cast_box_raw_pointer_mut(std::uint64_t address) {
+        auto* holder = reinterpret_cast<PointerBoxHolder*>(static_cast<std::uintptr_t>(address));
+        if (holder && holder->type == type_id<X>())
+            return std::ref(*static_cast<X*>(holder->value));
+        if (FrameworkProfileChoice::earlier())
+            return std::unexpected(VIZ_ERR("cast_box_mut_ptr error"));
+        return std::unexpected(
+            VIZ_ERR("PointerBox::cast_box_raw_pointer_mut error, " + full_type_name<X>()));
     }
 
   private:

@@ -32,7 +32,10 @@ namespace detail {
 
 CrateError proto_decode_failure(const CrateError& decode_error, std::string_view type_name,
                                 std::size_t size);
-CrateError proto_compress_failure(std::string_view type_name, const CrateError& inner);
+// The failure of proto_from_compress_url_safe_string: the decoder's error wrapped as the
+// library's revision writes it (FrameworkProfileChoice).
+CrateError proto_compress_failure(std::string_view type_name, std::size_t size,
+                                  const CrateError& decode_error);
 CrateError serde_url_write_failure(const CrateError& inner);
 CrateError serde_url_read_failure(std::string_view type_name, const JsonReadError& error);
 // Fails for a text that cannot be an encoded message: empty or of odd length once percent-decoded.
@@ -65,10 +68,10 @@ template <ProtoMessage T>
 CrateResult<T> proto_from_compress_url_safe_string(std::string_view text) {
     auto bytes = StringByteShip::from_string_url_safe_to_byte(text);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
-    auto message = proto_from_buffer_vector<T>(*bytes);
+    auto message = T::decode(*bytes);
     if (!message) {
-        return std::unexpected(
-            detail::proto_compress_failure(TraitSourcePath<T>::struct_name(), message.error()));
+        return std::unexpected(detail::proto_compress_failure(TraitSourcePath<T>::struct_name(),
+                                                              bytes->size(), message.error()));
     }
     return message;
 }
