@@ -6,9 +6,7 @@
 
 #include <exception>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
@@ -16,7 +14,6 @@
 #include "vizuzaror_base/registry/process_start_facts.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/url_userinfo_redaction.hpp"
 #include "vizuzaror_base/values/utf8_text.hpp"
 
 namespace vizuzaror_base {
@@ -89,13 +86,6 @@ void fault_hook() {
     std::abort();
 }
 
-// The process's arguments as the start-up line shows them: credentials in a URL stay out.
-std::vector<std::string> shown_arguments() {
-    std::vector<std::string> arguments = ProgramInput::input_argument_string_vector();
-    for (auto& argument : arguments) argument = redact_url_userinfo(argument);
-    return arguments;
-}
-
 std::shared_ptr<const ContextPrivateElement> build_private_context() {
     auto context = std::make_shared<ContextPrivateElement>();
     context->m_current_exec_path = read_exec_path();
@@ -109,7 +99,7 @@ std::shared_ptr<const ContextPrivateElement> build_private_context() {
         "process_id: " + std::to_string(::getpid()) +
         ", current thread_id: " + std::to_string(static_cast<unsigned long>(::gettid())) +
         ", context: " + context->debug_text(true) +
-        " argument: " + debug_text(shown_arguments(), true));
+        " argument: " + debug_text(ProgramInput::shown_argument_string_vector(), true));
     previous_fault_hook = std::set_terminate(fault_hook);
     return context;
 }
