@@ -3,6 +3,7 @@
 // disabled; without the argument, or with an unreadable one, the run is an ordinary one.
 #include <gtest/gtest.h>
 
+#include "handoff_arguments.hpp"
 #include "host_stage.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
@@ -10,19 +11,9 @@ namespace {
 
 using engine_host_e2e::all_fixtures;
 using engine_host_e2e::all_fixtures_but;
+using engine_host_e2e::crash_passer_argument;
 using engine_host_e2e::HostStage;
 using namespace vudo_crash_collection;
-
-std::string crash_passer_argument(PasserExtraInfoEnum what) {
-    CrashPasserWrapper record{std::move(what),
-                              CrashPasserExtraInfo::from_dsn(
-                                  CrashReportDsnInfoEnum::TomlConfiguredDsn, CrashVersionInfo{},
-                                  NativeBuildTargetInfo::from_compiled_build_info())};
-    auto value = ContextSharedElementCrashPasserStruct::from_record(std::move(record))
-                     .to_custom_argument_value_string();
-    EXPECT_TRUE(value.has_value());
-    return "--crash-passer=" + value.value_or("");
-}
 
 std::string crash_record_argument() {
     ExternCrashStructMacos crash;

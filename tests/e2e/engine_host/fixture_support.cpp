@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -182,8 +183,16 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
             // Stands for a loop that keeps the calling thread busy that long.
             std::this_thread::sleep_for(std::chrono::milliseconds(action.value));
             return 0;
-        case FixtureAction::Kind::kTrap:
+        case FixtureAction::Kind::kTrap: {
+            std::latch running(action.value);
+            for (std::int64_t i = 0; i < action.value; ++i)
+                std::thread([&running] {
+                    running.count_down();
+                    for (std::uint64_t spins = 0;; ++spins) asm volatile("" : "+r"(spins));
+                }).detach();
+            running.wait();
             __builtin_trap();
+        }
         case FixtureAction::Kind::kPrint:
             return print_through_host(std::string(entry) + " printed through the host",
                                       action.value);

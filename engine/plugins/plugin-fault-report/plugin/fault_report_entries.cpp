@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "report_generator/external_process_receiver.hpp"
 #include "sentry_glue/sentry_glue.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
@@ -12,6 +13,22 @@ using vudo_base::EntryBody;
 
 // The registry hand-over entry plugin_c_fault_report_09_0_set_env_ref.
 VUDO_DECLARE_PLUGIN(fault_report)
+
+// The report of the crash or log hand-off that this process holds: 0 when it ran to its end.
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+plugin_g_fault_report_10_0_process_external_crash_context() {
+    constexpr EntryBody entry("plugin_g_fault_report_10_0_process_external_crash_context error: ");
+    return entry.guarded([&] {
+        auto reported =
+            fault_report::ExternalProcessReceiver::external_process_input_context_or_from_global();
+        return reported ? 0 : entry.failed(reported.error());
+    });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_fault_report_10_0_process_external_crash_context
+VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_NO_ARGUMENTS) {
+    return plugin_g_fault_report_10_0_process_external_crash_context();
+}
 
 extern "C" VUDO_PLUGIN_EXPORT std::int32_t
     plugin_c_fault_report_20_0_sentry_initialization_with_path

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "log_file_reader.hpp"
 #include "test_process.hpp"
 #include "test_support.hpp"
 
@@ -52,18 +51,45 @@ struct HostRun {
     }
 };
 
+// The records of one log file. Lines that the file writer appends without a record (scope
+// timings, crash records) end the message of the record before them.
+inline std::vector<LogRecordSeen> records_of_file(const std::string& name,
+                                                  const std::string& text) {
+    std::vector<LogRecordSeen> records;
+    constexpr std::string_view kHeader = "global ident: ";
+    constexpr std::string_view kRank = "    \"rank\": \"";
+    std::size_t at = text.starts_with(kHeader) ? 0 : text.find("\n" + std::string(kHeader));
+    while (at != std::string::npos) {
+        if (text[at] == '\n') ++at;
+        const std::size_t next = text.find("\n" + std::string(kHeader), at);
+        const std::string_view record(text.data() + at,
+                                      (next == std::string::npos ? text.size() : next) - at);
+        const std::size_t rank_at = record.find(kRank);
+        const std::size_t block_end = record.find("\n}\n");
+        if (rank_at != std::string_view::npos && block_end != std::string_view::npos) {
+            const std::size_t rank_start = rank_at + kRank.size();
+            LogRecordSeen seen{
+                name,
+                std::string(record.substr(rank_start, record.find('"', rank_start) - rank_start)),
+                std::string(record.substr(block_end + 3))};
+            const std::size_t end = seen.message.find("\n\n\n");
+            if (end != std::string::npos) seen.message.resize(end);
+            records.push_back(std::move(seen));
+        }
+        at = next;
+    }
+    return records;
+}
+
 // Every record of the log files below the root.
 inline std::vector<LogRecordSeen> log_records(const std::string& root) {
     std::vector<LogRecordSeen> records;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || !entry.path().filename().string().starts_with("exec."))
             continue;
-        auto file = test_support::read_log_records(test_support::read_text(entry.path().string()));
-        EXPECT_TRUE(file.has_value()) << entry.path();
-        if (!file) continue;
-        for (const auto& record : file->records)
-            records.push_back(
-                {entry.path().filename().string(), record.rank, std::string(record.message)});
+        for (auto& record : records_of_file(entry.path().filename().string(),
+                                            test_support::read_text(entry.path().string())))
+            records.push_back(std::move(record));
     }
     return records;
 }

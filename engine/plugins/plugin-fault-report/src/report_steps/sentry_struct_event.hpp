@@ -17,6 +17,12 @@ struct SentryStructEvent {
     std::string m_title;
     std::string m_message;
     std::uint64_t m_level = 0;
+
+    // Title: this library's file name (the executable's outside a library), "-" and the kind;
+    // message: the kind, "-", the name, "\n\n", the content and "\n".
+    static SentryStructEvent from_title_time_content(std::string_view name, std::uint64_t level,
+                                                     std::string_view kind,
+                                                     std::string_view content);
 };
 
 // The attachment of the report client's start.

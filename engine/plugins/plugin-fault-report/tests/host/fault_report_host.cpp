@@ -4,6 +4,8 @@
 //   step:handoff=crash:<dump path>:<toml|builtin>  a crash hand-off swapped into the setting's slot
 //   step:handoff=crash-no-dump:<toml|builtin>      a crash hand-off whose dump path is missing
 //   step:handoff=log:<directory>:<toml|builtin>    a log-directory hand-off
+//   step:handoff=crash-live:<toml|builtin>         a crash hand-off of a live process of ours (a
+//                                                  child that waits) without a dump yet
 //   step:handoff=empty                             the slot emptied
 //   step:70_0, step:70_1, step:70_2                "<entry> <result> <text>"
 //   step:70_3[=<n>]                                "tag <key>=<value>" per call, then "70_3
@@ -18,8 +20,14 @@
 //   step:transaction                               21_0, 21_2, 21_3 and 21_1 on their handles:
 //                                                  "21 <answer> <answer> <answer> <answer>"
 //   step:null-handles                              "21_null <21_1 answer> <21_3 answer>"
+//   step:report                                    "10_0 <answer>": the report of the hand-off
+//   step:hold-system-info                          holds the system-information generator
+//                                                  until the program ends
 // The hand-offs carry this process's version settings ("--extra-version-info=" and the others).
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -37,6 +45,7 @@
 #include "vudo_base/plugin_proxy.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_passer_setting.hpp"
+#include "vudo_system_info/system_generator_info.hpp"
 
 using namespace vudo_crash_collection;
 
@@ -86,6 +95,24 @@ ExternCrashStructMacos crash_context() {
     return crash;
 }
 
+// A child that waits until it is killed: the live process of a crash context.
+pid_t g_waiting_child = -1;
+
+pid_t waiting_child() {
+    if (g_waiting_child > 0) return g_waiting_child;
+    g_waiting_child = ::fork();
+    if (g_waiting_child == 0) {
+        for (;;) ::pause();
+    }
+    return g_waiting_child;
+}
+
+void end_waiting_child() {
+    if (g_waiting_child <= 0) return;
+    ::kill(g_waiting_child, SIGKILL);
+    ::waitpid(g_waiting_child, nullptr, 0);
+}
+
 // "kind:rest" of a hand-off step; the last ":"-part is the DSN kind.
 void swap_hand_off(std::string_view value) {
     const auto slot = &once_cell_crash_passer_setting()->m_sentry_context_file_path_wrapper;
@@ -101,6 +128,14 @@ void swap_hand_off(std::string_view value) {
     PasserExtraInfoEnum what;
     if (kind == "crash") {
         what = PasserExtraInfoEnum::from_crash_info(path, crash_context());
+    } else if (kind == "crash-live") {
+        ExternCrashStructMacos crash;
+        crash.task = static_cast<std::uint32_t>(waiting_child());
+        crash.thread = crash.task;
+        crash.m_other_process = true;
+        auto content = std::make_shared<PasserExtraInfoElementCrashContent>();
+        content->m_crash_context.swap_object(std::make_shared<const ExternCrashStructMacos>(crash));
+        what = {std::shared_ptr<const PasserExtraInfoElementCrashContent>(std::move(content))};
     } else if (kind == "crash-no-dump") {
         auto content = std::make_shared<PasserExtraInfoElementCrashContent>();
         content->m_crash_context.swap_object(
@@ -238,6 +273,15 @@ int main() {
                     "plugin_c_fault_report_21_1_sentry_transaction_finished", nullptr),
                 call<decltype(plugin_c_fault_report_21_3_sentry_transaction_span_finished)>(
                     "plugin_c_fault_report_21_3_sentry_transaction_span_finished", nullptr));
+        } else if (step == "report") {
+            std::printf("10_0 %d\n",
+                        call<decltype(plugin_c_fault_report_10_0_process_external_crash_context)>(
+                            "plugin_c_fault_report_10_0_process_external_crash_context"));
+        } else if (step == "hold-system-info") {
+            static auto held =
+                vudo_system_info::SystemGeneratorWrapper::once_cell_system_generator_wrapper()
+                    ->m_generator->try_write();
+            std::printf("held %d\n", held.has_value() ? 1 : 0);
         } else if (step == "facts") {
             std::printf("stamp %s\nsymbol %s\n",
                         crab_base::CompiledInfo::make_default().m_compiled_time_stamp.c_str(),
@@ -246,6 +290,7 @@ int main() {
         }
         std::fflush(stdout);
     }
+    end_waiting_child();
     std::fflush(nullptr);
     _exit(0);
 }
