@@ -8,7 +8,8 @@
 //   task:<ms>   register a task that ends after ms milliseconds and then logs
 //               "<entry> task-ended"; return 0;
 //   block:<ms>  keep the calling thread for ms milliseconds; return 0;
-//   trap[:<n>]  execute a trap instruction, after starting n threads that keep a processor busy;
+//   trap[:<n>]  execute a trap instruction, after starting n threads that keep a processor busy
+//               and logging "<entry> trap-at <ns>" with the monotonic clock's reading;
 //   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
 //               entry, then return 0; print-invalid:<n> the same with bytes that are not UTF-8.
 // An entry that takes a context and a reply callback as its last two arguments answers through

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -191,6 +192,10 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
                     for (std::uint64_t spins = 0;; ++spins) asm volatile("" : "+r"(spins));
                 }).detach();
             running.wait();
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            record_call(std::string(entry) + " trap-at " +
+                        std::to_string(now.tv_sec * 1'000'000'000LL + now.tv_nsec));
             __builtin_trap();
         }
         case FixtureAction::Kind::kPrint:
