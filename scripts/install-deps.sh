@@ -17,7 +17,10 @@ packages=(
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
+  caddy ngtcp2-server ngtcp2-client curl openssl
   zlib1g-dev libarchive-dev libarchive-tools
+  jq
 )
 
 missing=()

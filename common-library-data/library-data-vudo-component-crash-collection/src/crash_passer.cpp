@@ -5,6 +5,7 @@
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
@@ -111,6 +112,17 @@ CrateResult<std::string> ContextSharedElementCrashPasserStruct::pretty_string() 
     auto json = detail::setting_to_json(*this);
     if (!json) return std::unexpected(json.error());
     return detail::pretty_text(*json);
+}
+
+nlohmann::ordered_json ContextSharedElementCrashPasserStruct::to_json() const {
+    auto json = detail::setting_to_json(*this);
+    if (!json) throw vizuzaror_base::JsonMappingFailure(std::move(json.error()));
+    return *std::move(json);
+}
+
+CrateResult<ContextSharedElementCrashPasserStruct> ContextSharedElementCrashPasserStruct::from_json(
+    const nlohmann::ordered_json& json) {
+    return detail::setting_from_json(json);
 }
 
 CrateResult<std::string> ContextSharedElementCrashPasserStruct::to_custom_argument_value_string()

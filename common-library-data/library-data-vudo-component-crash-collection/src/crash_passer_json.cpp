@@ -268,8 +268,12 @@ CrateResult<ContextSharedElementCrashPasserStruct> setting_from_text(std::string
     if (!duplicate.empty())
         return std::unexpected(
             CrateError::from_str("Error(\"duplicate field `" + duplicate + "`\")"));
+    return setting_from_json(j);
+}
+
+CrateResult<ContextSharedElementCrashPasserStruct> setting_from_json(const Json& json) {
     try {
-        return Reader().setting(j);
+        return Reader().setting(json);
     } catch (const ShapeError& e) {
         return std::unexpected(CrateError::from_str("Error(\"" + e.message + "\", path: \"" +
                                                     (e.path.empty() ? "/" : e.path) + "\")"));

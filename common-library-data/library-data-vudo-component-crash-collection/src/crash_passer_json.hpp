@@ -18,8 +18,11 @@ vizuzaror_base::CrateResult<Json> setting_to_json(
 // Four-space indented text; the error text of a value that cannot be written.
 vizuzaror_base::CrateResult<std::string> pretty_text(const Json& value);
 
-// Reads the setting from parsed JSON; an error describes the first member that does not fit.
+// Reads the setting from its text; an error describes the first member that does not fit.
 vizuzaror_base::CrateResult<ContextSharedElementCrashPasserStruct> setting_from_text(
     std::string_view text);
+// The same from parsed JSON, whose members were checked for repeats by its reader.
+vizuzaror_base::CrateResult<ContextSharedElementCrashPasserStruct> setting_from_json(
+    const Json& json);
 
 }  // namespace vudo_crash_collection::detail

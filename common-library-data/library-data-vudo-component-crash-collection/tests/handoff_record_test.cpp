@@ -5,6 +5,7 @@
 
 #include "crash_handler.hpp"
 #include "crash_test_support.hpp"
+#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
@@ -284,6 +285,22 @@ TEST(HandoffRecord, EmptySlotCannotBeWritten) {
                 HasSubstr("pointer is null: ObjectPointerWrapper<CrashPasserWrapper>, object: "
                           "CrashPasserWrapper"));
     EXPECT_EQ(empty.to_console_argument_value(), "");
+}
+
+// Records that embed the setting (the single-instance records) write and read its JSON value.
+TEST(HandoffRecord, EmbeddedJsonValueIsTheTextsObjectAndReadsBack) {
+    const auto setting = crash_setting(sample_context());
+    const nlohmann::ordered_json json = setting.to_json();
+    EXPECT_EQ(json.dump(4), *setting.pretty_string());
+    const auto read = ContextSharedElementCrashPasserStruct::from_json(json);
+    ASSERT_TRUE(read) << read.error().detailed();
+    EXPECT_EQ(*read->pretty_string(), *setting.pretty_string());
+    const auto refused =
+        ContextSharedElementCrashPasserStruct::from_json(nlohmann::ordered_json::object());
+    ASSERT_FALSE(refused);
+    EXPECT_THAT(refused.error().compact(), HasSubstr("missing field"));
+    EXPECT_THROW((void)ContextSharedElementCrashPasserStruct().to_json(),
+                 vizuzaror_base::JsonMappingFailure);
 }
 
 // The crash path lays out the JSON itself (it may not allocate); it must match the writer.

@@ -1,6 +1,7 @@
 #include "vudo_system_info/system_process_watcher.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,6 +49,46 @@ TEST(SystemCoreWrapper, TheNameOfAReplacedExecutableStaysItsName) {
     std::filesystem::remove(copy);
     EXPECT_EQ(run(SystemCoreWrapper::process_exec_name_from_id(core, *child.id())),
               "watched-sleeper");
+}
+
+std::int64_t unix_micros_now() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The identity checks that keep a recorded identifier from ending a process that took it later.
+TEST(SystemCoreWrapper, KillsOnlyAProcessOfTheExpectedProgramStartedNoLaterThanExpected) {
+    const auto core = SystemCoreWrapper::once_default_system_core();
+    struct Case {
+        std::string exec_name;
+        std::int64_t bound_from_now_micros;
+        KillProgramOutcome outcome;
+    };
+    for (const Case& c : {Case{"sleep", 60'000'000, KillProgramOutcome::Signalled},
+                          Case{"engine-host", 60'000'000, KillProgramOutcome::OtherExecutable},
+                          Case{"sleep", -3'600'000'000, KillProgramOutcome::StartedLater}}) {
+        ProcessChild child = start("sleep", "30");
+        const auto outcome = run(SystemCoreWrapper::kill_program_with_id(
+            core, *child.id(), {c.exec_name, unix_micros_now() + c.bound_from_now_micros}));
+        ASSERT_TRUE(outcome.has_value()) << outcome.error().detailed();
+        EXPECT_EQ(*outcome, c.outcome) << c.exec_name;
+        if (c.outcome == KillProgramOutcome::Signalled) {
+            const auto status = run(child.wait());
+            ASSERT_TRUE(status.has_value());
+            // The terminate signal ends it; the kill right after it finds it ending already.
+            EXPECT_EQ(status->signal(), SIGTERM);
+        } else {
+            EXPECT_FALSE(child.try_wait()->has_value()) << c.exec_name;
+        }
+    }
+    ProcessChild ended = start("true", "");
+    const std::uint32_t id = *ended.id();
+    ASSERT_TRUE(run(ended.wait()).has_value());
+    const auto gone = run(SystemCoreWrapper::kill_program_with_id(core, id, {"true", 0}));
+    ASSERT_FALSE(gone.has_value());
+    EXPECT_NE(gone.error().detailed().find("process not found: " + std::to_string(id)),
+              std::string::npos);
 }
 
 TEST(TargetProcess, AComparisonPassesWhileTheNameStaysAndFailsWhenItDiffersOrCannotBeRead) {

@@ -8,6 +8,8 @@
 //   task:<ms>   register a task that ends after ms milliseconds and then logs
 //               "<entry> task-ended"; return 0;
 //   block:<ms>  keep the calling thread for ms milliseconds; return 0;
+//   write:<n>   write n bytes of text lines to standard output, then log "<entry> wrote <n>";
+//               return 0;
 //   trap[:<n>]  execute a trap instruction, after starting n threads that keep a processor busy
 //               and logging "<entry> trap-at <ns>" with the monotonic clock's reading;
 //   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
@@ -40,6 +42,7 @@ struct FixtureAction {
         kTake,
         kTask,
         kBlock,
+        kWrite,
         kTrap,
         kPrint,
         kPrintInvalid,

@@ -106,6 +106,7 @@ FixtureAction parse_action(std::string_view text) {
     if (name == "take") action.kind = FixtureAction::Kind::kTake;
     if (name == "task") action.kind = FixtureAction::Kind::kTask;
     if (name == "block") action.kind = FixtureAction::Kind::kBlock;
+    if (name == "write") action.kind = FixtureAction::Kind::kWrite;
     if (name == "trap") action.kind = FixtureAction::Kind::kTrap;
     if (name == "print") action.kind = FixtureAction::Kind::kPrint;
     if (name == "print-invalid") action.kind = FixtureAction::Kind::kPrintInvalid;
@@ -129,6 +130,20 @@ std::int32_t print_through_host(std::string_view text, std::int64_t level) {
     if (print == nullptr) return -1;
     print(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
           static_cast<std::size_t>(level));
+    return 0;
+}
+
+// Lines of text, a 4 KiB line at a time, to standard output; blocks while nobody reads a pipe.
+std::int32_t write_lines(std::string_view entry, std::int64_t bytes) {
+    std::string line(4095, 'x');
+    line += '\n';
+    for (std::int64_t left = bytes; left > 0;) {
+        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(left, line.size()));
+        const ssize_t written = write(STDOUT_FILENO, line.data() + line.size() - size, size);
+        if (written <= 0) return -1;
+        left -= written;
+    }
+    record_call(std::string(entry) + " wrote " + std::to_string(bytes));
     return 0;
 }
 
@@ -184,6 +199,8 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
             // Stands for a loop that keeps the calling thread busy that long.
             std::this_thread::sleep_for(std::chrono::milliseconds(action.value));
             return 0;
+        case FixtureAction::Kind::kWrite:
+            return write_lines(entry, action.value);
         case FixtureAction::Kind::kTrap: {
             std::latch running(action.value);
             for (std::int64_t i = 0; i < action.value; ++i)

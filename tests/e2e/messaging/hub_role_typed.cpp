@@ -46,8 +46,9 @@ Task<CrateResult<void>> typed_requests() {
     co_await typed_request<manager10::ToServiceManager10DebugMessageResponseSuccess>(
         "service manager debug message", manager_debug);
 
+    // A category the service keeper never launches: refused, and nothing is started.
     manager11::ToServiceManager11LaunchProcessRequest launch;
-    launch.process_client_type_enum_data = 12;
+    launch.process_client_type_enum_data = 11;
     co_await typed_request<manager11::ToServiceManager11LaunchProcessResponseSuccess>(
         "service manager launch process", launch);
 

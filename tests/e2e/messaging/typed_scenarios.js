@@ -93,7 +93,7 @@ function expectServiceManager(lines) {
   expectError(lines['service manager launch process'],
     'target type: ToServiceManager11LaunchProcessResponseSuccess, to_data_field_value not support yet, ' +
       'source type: ToServiceManagerResponseEitherStateData11',
-    'launch process failed: ', 'WebClientUdpDownloader is not launched by this service keeper');
+    'launch process failed: ', 'WebClientServiceManager should not child spawned');
 }
 
 const cases = {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,12 @@ struct ContextSharedElementCrashPasserStruct {
 
     // The pretty JSON text of the setting.
     vizuzaror_base::CrateResult<std::string> pretty_string() const;
+    // The JSON object of the setting, for records that embed it; an empty slot throws
+    // vizuzaror_base::JsonMappingFailure, as the JSON mappings of the framework do.
+    nlohmann::ordered_json to_json() const;
+    // Reads the setting from a JSON value embedded in a record, into new slots.
+    static vizuzaror_base::CrateResult<ContextSharedElementCrashPasserStruct> from_json(
+        const nlohmann::ordered_json& json);
     // The argument value: the JSON text as upper-case hexadecimal.
     vizuzaror_base::CrateResult<std::string> to_custom_argument_value_string() const;
     // Reads an argument value into a setting with new slots; a crash context read back has

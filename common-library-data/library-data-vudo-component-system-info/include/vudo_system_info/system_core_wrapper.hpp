@@ -16,6 +16,24 @@
 
 namespace vudo_system_info {
 
+// What a recorded process must still be for kill_program_with_id to signal it, so that a process
+// that took the identifier later is never signalled.
+struct KillProgramExpectation {
+    // The file name of the executable it runs.
+    std::string m_exec_name;
+    // It started no later than this instant, in Unix microseconds.
+    std::int64_t m_started_no_later_than_micros = 0;
+};
+
+enum class KillProgramOutcome : std::uint8_t {
+    // SIGTERM and then SIGKILL were sent, whatever each send gave.
+    Signalled,
+    // It runs another executable: no signal.
+    OtherExecutable,
+    // It started after the expected instant: no signal.
+    StartedLater,
+};
+
 struct SystemCoreWrapper {
     static constexpr std::string_view kFullTypeName =
         "crate_vudo_component_system_info::common::orrin_shared_vudo_component_system_info::"
@@ -33,6 +51,16 @@ struct SystemCoreWrapper {
     // executable cannot be read (it has ended and waits to be reaped, or belongs to another user).
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<std::string>> process_exec_name_from_id(
         std::shared_ptr<SystemCoreWrapper> core, std::uint32_t pid);
+
+    // Ends the process under the write lock: it is opened by its process file descriptor and,
+    // when its executable and start still meet the expectation, sent SIGTERM and right after it
+    // SIGKILL through that descriptor, each send logged at info level ("-term 42: -some-true-").
+    // Fails with "process not found: " and the identifier when no such process runs, or when its
+    // executable or start cannot be read (it has ended and waits to be reaped, or belongs to
+    // another user).
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<KillProgramOutcome>>
+    kill_program_with_id(std::shared_ptr<SystemCoreWrapper> core, std::uint32_t pid,
+                         KillProgramExpectation expected);
 };
 
 }  // namespace vudo_system_info

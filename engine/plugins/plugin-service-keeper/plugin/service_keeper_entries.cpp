@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "example_launch_udp_client_11_processing.hpp"
 #include "launch_wrapped_request.hpp"
+#include "service_manager_online.hpp"
 #include "service_manager_request.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
@@ -29,8 +31,9 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
     return entry.guarded([&] {
         if (!reply) return entry.failed_null("reply callback");
         if (!request && request_len != 0) return entry.failed_null("request");
-        const auto answer = service_keeper::answer_service_manager_request(
-            std::span<const std::uint8_t>(request, request_len));
+        // Runs to its end on this library's runtime; the launch of a warm-up waits for its exit.
+        const auto answer = vudo_base::block_on_task(service_keeper::answer_service_manager_request(
+            std::span<const std::uint8_t>(request, request_len)));
         if (!answer) return entry.failed(answer.error());
         const std::vector<std::uint8_t> bytes = answer->encode_to_vec();
         const std::int32_t accepted = reply(ctx, bytes.data(), bytes.size());
@@ -73,4 +76,16 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t
         *static_cast<std::optional<ReceivedWrapper>*>(response_slot) = std::move(*answer);
         return 0;
     });
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_service_keeper_13_1_service_manager_check_self_online
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_NO_ARGUMENTS) {
+    return plugin_g_service_keeper_13_1_service_manager_check_self_online();
+}
+
+extern "C" VUDO_PLUGIN_EXPORT std::int32_t
+    plugin_c_service_keeper_12_0_udp_client_example_process_download
+    VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_NO_ARGUMENTS) {
+    return plugin_g_service_keeper_12_0_udp_client_example_process_download();
 }

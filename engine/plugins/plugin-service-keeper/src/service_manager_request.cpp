@@ -1,8 +1,10 @@
 #include "service_manager_request.hpp"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "processor_request_service_manager.hpp"
 #include "proto_google_orrin/command/module_native/to_service_manager/command_to_service_manager.msg.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
@@ -17,13 +19,15 @@ namespace manager = ::vudo_google_proto::command::module_native::to_service_mana
 namespace set = manager::command_to_service_manager;
 namespace answer =
     set::command_to_service_manager_response::to_service_manager_either_data_response;
+namespace request = set::command_to_service_manager_request::to_service_manager_either_data_request;
 namespace debug = manager::to_service_manager_10_debug_message;
 namespace launch = manager::to_service_manager_11_launch_process;
 namespace progress = ::vudo_google_proto::command::module_native::to_udp_client::
     to_udp_client_caller_10_download_file_process;
-using ProtoClientType =
-    ::vudo_google_proto::web_socket::proto_client_info::proto_client_info::ProtoClientType;
 using vizuzaror_base::CrateResult;
+
+// The request's choice of command, as the decoder's record names it.
+constexpr std::string_view kCommandChoice = "to_service_manager_either_data_request";
 
 set::CommandToServiceManagerResponse debug_answer(
     const debug::ToServiceManager10DebugMessageRequest& request) {
@@ -43,26 +47,20 @@ set::CommandToServiceManagerResponse debug_answer(
     return out;
 }
 
-// The categories that are never launched are refused by name; the launchable ones are refused
-// because this library starts no processes.
 set::CommandToServiceManagerResponse launch_answer(
-    const launch::ToServiceManager11LaunchProcessRequest& request) {
-    const ProtoClientType type = request.get_process_client_type_enum_data();
-    const std::string name(
-        ::vudo_google_proto::enum_name<ProtoClientType>(static_cast<std::int32_t>(type)));
-    const bool launchable = type == ProtoClientType::WebClientVidozTencentVolcanoFaceEngineLive ||
-                            type == ProtoClientType::WebClientUdpDownloader ||
-                            type == ProtoClientType::WebClientWarmEngineLive;
-    const vizuzaror_base::CrateError error =
-        VIZ_ERR(launchable ? name + " is not launched by this service keeper"
-                           : name + " should not child spawned");
-    launch::ToServiceManager11LaunchProcessResponseFailed failed;
-    failed.error_message = "launch process failed: " + error.detailed();
+    vizuzaror_base::CrateResult<launch::ToServiceManager11LaunchProcessResponseSuccess> launched) {
+    namespace state = launch::to_service_manager11_launch_process_response::
+        to_service_manager_response_either_state_data_11;
     launch::ToServiceManager11LaunchProcessResponse response;
-    response.to_service_manager_response_either_state_data_11 =
-        launch::to_service_manager11_launch_process_response::
-            to_service_manager_response_either_state_data_11::FailedToServiceManager11Response{
-                std::move(failed)};
+    if (launched) {
+        response.to_service_manager_response_either_state_data_11 =
+            state::SuccessToServiceManager11Response{*std::move(launched)};
+    } else {
+        launch::ToServiceManager11LaunchProcessResponseFailed failed;
+        failed.error_message = "launch process failed: " + launched.error().detailed();
+        response.to_service_manager_response_either_state_data_11 =
+            state::FailedToServiceManager11Response{std::move(failed)};
+    }
     set::CommandToServiceManagerResponse out;
     out.to_service_manager_either_data_response =
         answer::ALaunchProcess11ResponseData{std::move(response)};
@@ -84,24 +82,30 @@ set::CommandToServiceManagerResponse progress_answer(
 
 }  // namespace
 
-CrateResult<set::CommandToServiceManagerResponse> answer_service_manager_request(
-    std::span<const std::uint8_t> bytes) {
+vizuzaror_base::Task<CrateResult<set::CommandToServiceManagerResponse>>
+answer_service_manager_request(std::span<const std::uint8_t> bytes) {
+    // Decoded at the first poll, while the caller's buffer is still there.
     auto decoded = set::CommandToServiceManagerRequest::decode(bytes);
+    const std::size_t size = bytes.size();
+    const auto manager = vudo_service_manager::ServiceProcessManager::once_cell_default_manager();
     if (!decoded)
-        return std::unexpected(VIZ_ERR("proto decode error: " + decoded.error().detailed() +
-                                       ", type: CommandToServiceManagerRequest, buffer size: " +
-                                       std::to_string(bytes.size())));
-    auto command = vizuzaror_base::value_unwrap_position(
-        std::move(decoded->to_service_manager_either_data_request));
-    if (!command) return std::unexpected(std::move(command).error());
-    switch (command->index()) {
-        case 0:
-            return debug_answer(std::get<0>(*command).value);
-        case 1:
-            return launch_answer(std::get<1>(*command).value);
-        default:
-            return progress_answer(std::get<2>(*command).value);
+        co_return std::unexpected(VIZ_ERR(
+            "proto decode error: " + decoded.error().detailed() +
+            ", type: CommandToServiceManagerRequest, buffer size: " + std::to_string(size)));
+    // An absent choice decodes as its first command: the decoder's record tells it apart.
+    const bool carried = decoded->first_unset_choice() != kCommandChoice;
+    auto command = std::move(decoded->to_service_manager_either_data_request);
+    if (!carried) command.reset();
+    auto held = vizuzaror_base::value_unwrap_position(std::move(command));
+    if (!held) co_return std::unexpected(std::move(held).error());
+    if (const auto* debug = std::get_if<request::ADebugMessage10RequestData>(&*held))
+        co_return debug_answer(debug->value);
+    if (auto* launch_request = std::get_if<request::ALaunchProcess11RequestData>(&*held)) {
+        auto launched = co_await ProcessorRequestServiceManager::receive_to_service_manager_request(
+            std::move(launch_request->value), manager);
+        co_return launch_answer(std::move(launched));
     }
+    co_return progress_answer(std::get<request::ADownloadFileProcess12RequestData>(*held).value);
 }
 
 }  // namespace service_keeper

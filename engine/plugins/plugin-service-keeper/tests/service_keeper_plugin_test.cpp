@@ -185,14 +185,21 @@ TEST(ServiceKeeperPlugin, EachServiceManagerCommandIsAnsweredAndBytesThatAreNoMe
     ASSERT_NE(entries.request, nullptr);
     set::CommandToServiceManagerRequest debug;
     debug.to_service_manager_either_data_request = choice::ADebugMessage10RequestData{};
-    std::get<0>(*debug.to_service_manager_either_data_request).value.debug_message = "hello";
+    std::get<choice::ADebugMessage10RequestData>(*debug.to_service_manager_either_data_request)
+        .value.debug_message = "hello";
     set::CommandToServiceManagerRequest launch;
     launch.to_service_manager_either_data_request = choice::ALaunchProcess11RequestData{};
-    std::get<1>(*launch.to_service_manager_either_data_request)
+    std::get<choice::ALaunchProcess11RequestData>(*launch.to_service_manager_either_data_request)
         .value.process_client_type_enum_data = 11;
+    // An engine whose arguments would make it a crash reporter is not started.
     set::CommandToServiceManagerRequest launch_engine = launch;
-    std::get<1>(*launch_engine.to_service_manager_either_data_request)
-        .value.process_client_type_enum_data = 0;
+    auto& engine = std::get<choice::ALaunchProcess11RequestData>(
+                       *launch_engine.to_service_manager_either_data_request)
+                       .value;
+    engine.process_client_type_enum_data = 0;
+    engine.argument_vector = {"--crash-passer=00"};
+    set::CommandToServiceManagerRequest no_command;
+    no_command.to_service_manager_either_data_request.reset();
     set::CommandToServiceManagerRequest progress;
     progress.to_service_manager_either_data_request = choice::ADownloadFileProcess12RequestData{};
     struct Case {
@@ -213,19 +220,18 @@ TEST(ServiceKeeperPlugin, EachServiceManagerCommandIsAnsweredAndBytesThatAreNoMe
          0,
          {"failed_to_service_manager_11_response {", "error_message: \"launch process failed: ",
           "WebClientServiceManager should not child spawned"}},
-        {"launch of the engine",
+        {"launch of an engine with a key the service manager passes itself",
          request_bytes(launch_engine),
          0,
-         {"WebClientVidozTencentVolcanoFaceEngineLive is not launched by this service keeper"}},
+         {"failed_to_service_manager_11_response {",
+          "launch argument sets crash-passer, which the service manager passes itself"}},
         {"download progress",
          request_bytes(progress),
          0,
          {"a_download_file_process_12_response_data {", "success_to_udp_caller_10_response {"}},
-        // The codec reads an absent command as the set's first one, with its defaults.
-        {"empty bytes",
-         {},
-         0,
-         {"debug_append_message: \"append debug message from native client: \""}},
+        // The codec reads an absent command as the set's first one; the request is refused.
+        {"empty bytes", {}, -1, {}},
+        {"a request without a command", request_bytes(no_command), -1, {}},
         {"bytes that are no message", {0x08, 0xFF}, -1, {}},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,11 @@
 #pragma once
-// The jobs behind the command hub's start and request entries. Each is started at once as a
-// ticketed business task of the base runtime (spawn-and-wait) and handed back as its result
-// future; dropping that future calls the job off at its next suspension point.
-//   - the machine report for the live engine's launch answer, within 6 seconds, the wait for the
+// The jobs behind the command hub's start and request entries, and the service keeper's start.
+// Each is started at once as a ticketed business task of the base runtime (spawn-and-wait) and
+// handed back as its result future; dropping that future calls the job off at its next
+// suspension point.
+//   - the machine report for a hosting role's launch answer, within 6 seconds, the wait for the
 //     process's one generator included;
-//   - the live engine's online body, which alone awaits that report's future;
+//   - the role's online body, which alone awaits that report's future;
 //   - a request of the live engine's hub client to the clients of a type, with its reply; the
 //     wait for the reply is bounded by the "web-socket-request-deadline-sec" setting, and on
 //     expiry the pending entry leaves the client's map;
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "vizuzaror_base/async/context_passed_future.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
@@ -41,6 +43,15 @@ struct CommandHubJobs {
     // The online body with the report's future moved into it, started now.
     static vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<void>>
     start_check_self_online_body_job(OnlineBody body, SystemInfoFuture info);
+
+    // The first steps of a hosting role's start (the live engine, the service manager): the
+    // machine report starts, the parent-process watchdog starts, and the single-instance
+    // plug-in keeps this process the only one of the category (a proxy failure is logged and the
+    // start goes on). The report's future is the online body's.
+    static SystemInfoFuture start_hosting_role(std::string_view single_instance_category);
+    // The online body, run to its end while the calling thread waits.
+    static vizuzaror_base::CrateResult<void> run_check_self_online_body(OnlineBody body,
+                                                                        SystemInfoFuture info);
 
     // The live engine's request to the clients of `target_client_type` (already checked) and
     // its reply, within the deadline; a failed client start drops the request unsent.

@@ -6,8 +6,11 @@
 
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/context_private_element.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_system_info/system_process_watcher.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/online_check.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/trait_web_socket_remote_address.hpp"
@@ -48,6 +51,22 @@ SystemInfoFuture CommandHubJobs::start_system_info_job() {
 BoxFuture<CrateResult<void>> CommandHubJobs::start_check_self_online_body_job(
     OnlineBody body, SystemInfoFuture info) {
     return TaskOptimization::spawn_and_wait(body(std::move(info)));
+}
+
+SystemInfoFuture CommandHubJobs::start_hosting_role(std::string_view single_instance_category) {
+    auto info = start_system_info_job();
+    vudo_system_info::SystemProcessWatcher::kill_self_from_target_watching_process_id();
+    const std::int32_t sole = plugin_r_sole_launch_10_0_keep_single(
+        reinterpret_cast<const std::uint8_t*>(single_instance_category.data()),
+        single_instance_category.size());
+    if (sole != 0) VIZ_LOG_ERROR("plugin_r_sole_launch_10_0_keep_single error: {}", sole);
+    return info;
+}
+
+CrateResult<void> CommandHubJobs::run_check_self_online_body(OnlineBody body,
+                                                             SystemInfoFuture info) {
+    return vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
+        start_check_self_online_body_job(std::move(body), std::move(info)));
 }
 
 Task<CrateResult<LiveEngineResponse>> CommandHubJobs::live_engine_request_within_deadline(
