@@ -172,6 +172,36 @@ TEST(ReportGenerator, ALogDirectoryIsReportedAsAnInfoEventWithItsArchive) {
               std::vector<std::string>{});
 }
 
+// A download's record of its failed URL lands in the process's log directory; reporting that
+// directory carries the record, never the URL's token, nor the DSN's key.
+TEST(ReportGenerator, TheReportOfALogDirectoryCarriesNoTokenOfADownloadedUrl) {
+    const Reported reported;
+    const std::string token = "tok-3e1f0c9a77";
+    const std::string url_file = reported.root / "url.txt";
+    test_support::write_text(
+        url_file, reported.service->origin() + "/files/report.bin?token=" + token + "&part=2\n");
+    const HostRun run =
+        reported.run({"step:download=" + url_file, "step:handoff=log-own:toml", "step:report"});
+    EXPECT_EQ(run.first("probed"), "-1") << run.out;
+    EXPECT_EQ(run.first("10_0"), "0") << run.out;
+    const auto attachments = reported.items("attachment");
+    ASSERT_EQ(attachments.size(), 1u);
+    const Unpacked unpacked = unpack(reported.root, attachments[0], "own");
+    EXPECT_NE(
+        test_support::run_command("grep -r -l 'tcp status error' '" + unpacked.directory + "'"), "")
+        << unpacked.listing;
+    EXPECT_EQ(fault_report_test::files_holding(unpacked.directory, token),
+              std::vector<std::string>{});
+    EXPECT_EQ(fault_report_test::files_holding(unpacked.directory, kDsnKey),
+              std::vector<std::string>{});
+    for (const auto& request : reported.service->requests()) {
+        if (request.method != "POST") continue;
+        EXPECT_EQ(request.body.find(token), std::string::npos);
+        EXPECT_EQ(request.body.find(kDsnKey), std::string::npos);
+    }
+    EXPECT_EQ(run.out.find(token), std::string::npos) << run.out;
+}
+
 TEST(ReportGenerator, TwoHandOffsInOneProcessGiveTwoReports) {
     const Reported reported;
     const LogTree first(reported.root, "first");

@@ -6,6 +6,8 @@
 //   step:handoff=log:<directory>:<toml|builtin>    a log-directory hand-off
 //   step:handoff=crash-live:<toml|builtin>         a crash hand-off of a live process of ours (a
 //                                                  child that waits) without a dump yet
+//   step:handoff=log-own:<toml|builtin>            a log-directory hand-off of this process's own
+//                                                  log directory
 //   step:handoff=empty                             the slot emptied
 //   step:70_0, step:70_1, step:70_2                "<entry> <result> <text>"
 //   step:70_3[=<n>]                                "tag <key>=<value>" per call, then "70_3
@@ -23,6 +25,10 @@
 //   step:report                                    "10_0 <answer>": the report of the hand-off
 //   step:hold-system-info                          holds the system-information generator
 //                                                  until the program ends
+//   step:download=<file>                           the downloader's TCP probe of the URL that
+//                                                  the file holds (kept off the command line),
+//                                                  its failure logged as a download logs it:
+//                                                  "probed <0|-1>"
 // The hand-offs carry this process's version settings ("--extra-version-info=" and the others).
 #include <dlfcn.h>
 #include <signal.h>
@@ -30,6 +36,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,13 +46,17 @@
 #include "proto_google_orrin/business/auto_proto_build_info.msg.hpp"
 #include "report_settings/report_settings_callbacks.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/plugin_library.hpp"
 #include "vudo_base/plugin_proxy.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_passer_setting.hpp"
 #include "vudo_system_info/system_generator_info.hpp"
+#include "vudo_udp_proto/udp_client_system_native/tcp_native_client.hpp"
 
 using namespace vudo_crash_collection;
 
@@ -128,6 +139,9 @@ void swap_hand_off(std::string_view value) {
     PasserExtraInfoEnum what;
     if (kind == "crash") {
         what = PasserExtraInfoEnum::from_crash_info(path, crash_context());
+    } else if (kind == "log-own") {
+        what = PasserExtraInfoEnum::from_log_directory_path(
+            vizuzaror_base::ConstValueDirectory::get_log_directory_path());
     } else if (kind == "crash-live") {
         ExternCrashStructMacos crash;
         crash.task = static_cast<std::uint32_t>(waiting_child());
@@ -277,6 +291,13 @@ int main() {
             std::printf("10_0 %d\n",
                         call<decltype(plugin_c_fault_report_10_0_process_external_crash_context)>(
                             "plugin_c_fault_report_10_0_process_external_crash_context"));
+        } else if (step.starts_with("download=")) {
+            std::ifstream in{std::string(step.substr(9))};
+            std::string url;
+            std::getline(in, url);
+            auto probed = vudo_base::block_on_task(vudo_udp_proto::TcpNativeClient::h3_check(url));
+            if (!probed) VIZ_LOG_ERROR("download error: {}", probed.error().detailed());
+            std::printf("probed %d\n", probed ? 0 : -1);
         } else if (step == "hold-system-info") {
             static auto held =
                 vudo_system_info::SystemGeneratorWrapper::once_cell_system_generator_wrapper()
