@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_config_loader/toml_config_system/toml_value.hpp"
 
 namespace vudo_config_loader::toml_mapping {
@@ -63,5 +64,19 @@ class TableView {
 
 // The node's value with its kind.
 TomlValue to_toml_value(const toml::node& node);
+
+// The document read and mapped onto T; a syntax or mapping error is one text: the loader's
+// position (its VIZ_POS()), ", " and the TOML error's multi-line debug form.
+template <class T>
+vizuzaror_base::CrateResult<T> read_document(std::string_view text,
+                                             TomlMapped<T> (*map)(const toml::table&),
+                                             const std::string& position) {
+    auto document = parse_document(text);
+    auto mapped = document ? map(*document) : TomlMapped<T>(std::unexpected(document.error()));
+    if (!mapped)
+        return std::unexpected(vizuzaror_base::CrateError::from_str(
+            position + ", " + mapped.error().debug_text(true)));
+    return *std::move(mapped);
+}
 
 }  // namespace vudo_config_loader::toml_mapping

@@ -21,7 +21,6 @@
 
 namespace {
 
-using report_service_double::EnvelopeItem;
 using report_service_double::ReportServiceDouble;
 
 const std::string kKey = "00112233445566778899aabbccddeeff";
@@ -84,14 +83,6 @@ void tag(const std::string& key, const std::string& value) {
     sentry_set_tag_n(key.data(), key.size(), value.data(), value.size());
 }
 
-std::vector<EnvelopeItem> items_of_type(const ReportServiceDouble& service,
-                                        const std::string& type) {
-    std::vector<EnvelopeItem> found;
-    for (auto& item : service.items())
-        if (item.header["type"] == type) found.push_back(std::move(item));
-    return found;
-}
-
 // The envelope files left in the database.
 std::vector<std::string> stored(const std::string& database) {
     std::vector<std::string> files;
@@ -134,7 +125,7 @@ TEST(SentryClient, AnEventReachesTheServiceWithItsAttachmentAndSession) {
         // The key travels only in its header.
         EXPECT_EQ(request.body.find(kKey), std::string::npos);
     }
-    const auto events = items_of_type(service, "event");
+    const auto events = service.items("event");
     ASSERT_EQ(events.size(), 1u);
     const auto event = events[0].json();
     EXPECT_EQ(event["level"], "fatal");
@@ -143,11 +134,11 @@ TEST(SentryClient, AnEventReachesTheServiceWithItsAttachmentAndSession) {
     EXPECT_EQ(event["release"], "release.test:1");
     EXPECT_EQ(event["tags"], (nlohmann::json{{"a", "second"}, {"b", "kept"}}));
     EXPECT_TRUE(event["timestamp"].get<std::string>().ends_with("Z"));
-    const auto attachments = items_of_type(service, "attachment");
+    const auto attachments = service.items("attachment");
     ASSERT_EQ(attachments.size(), 1u);
     EXPECT_EQ(attachments[0].header["filename"], "report.tar.gz");
     EXPECT_EQ(attachments[0].payload, bytes);
-    const auto sessions = items_of_type(service, "session");
+    const auto sessions = service.items("session");
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(sessions[0].json()["init"], true);
     EXPECT_EQ(sessions[0].json()["status"], "ok");
@@ -171,11 +162,11 @@ TEST(SentryClient, ASessionEndedCrashedIsSentSoAndLaterTagsStay) {
     capture(SENTRY_LEVEL_DEBUG, "l", "two");
     sentry_end_session_with_status(SENTRY_SESSION_STATUS_CRASHED);
     EXPECT_EQ(sentry_close(), 0);
-    const auto events = items_of_type(service, "event");
+    const auto events = service.items("event");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].json()["tags"]["k"], "v");
     EXPECT_EQ(events[1].json()["level"], "debug");
-    const auto sessions = items_of_type(service, "session");
+    const auto sessions = service.items("session");
     ASSERT_EQ(sessions.size(), 3u);
     EXPECT_EQ(sessions[2].json()["status"], "crashed");
     EXPECT_EQ(sessions[2].json()["init"], false);
@@ -191,7 +182,7 @@ TEST(SentryClient, ServerErrorsKeepTheEnvelopesForTheNextStart) {
     EXPECT_NE(sentry_flush(10000), 0);
     EXPECT_NE(sentry_close(), 0);
     EXPECT_EQ(stored(database).size(), 2u);
-    EXPECT_TRUE(items_of_type(service, "event").size() == 1u);
+    EXPECT_TRUE(service.items("event").size() == 1u);
 
     ASSERT_EQ(start(service.dsn(kKey), database), 0);
     EXPECT_EQ(sentry_flush(10000), 0);
@@ -333,7 +324,7 @@ TEST(SentryClient, TransactionsAreSentOnlyWhenSampled) {
         EXPECT_EQ(sentry_uuid_is_nil(&id), rate == 0.0);
         EXPECT_EQ(sentry_close(), 0);
     }
-    const auto transactions = items_of_type(service, "transaction");
+    const auto transactions = service.items("transaction");
     ASSERT_EQ(transactions.size(), 1u);
     const auto body = transactions[0].json();
     EXPECT_EQ(body["transaction"], "load");

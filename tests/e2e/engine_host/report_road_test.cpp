@@ -16,6 +16,7 @@
 #include "handoff_arguments.hpp"
 #include "host_stage.hpp"
 #include "report_service_double.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -44,12 +45,7 @@ struct ReportStage {
                             << service.dsn(kKey) << "\"\n";
     }
 
-    std::vector<EnvelopeItem> items(const std::string& type) const {
-        std::vector<EnvelopeItem> found;
-        for (auto& item : service.items())
-            if (item.header["type"] == type) found.push_back(std::move(item));
-        return found;
-    }
+    std::vector<EnvelopeItem> items(const std::string& type) const { return service.items(type); }
 
     std::vector<std::string> work_directories() const {
         std::vector<std::string> left;

@@ -14,7 +14,6 @@ namespace {
 
 using fault_report_test::HostRun;
 using fault_report_test::kDsnKey;
-using report_service_double::EnvelopeItem;
 using report_service_double::ReportServiceDouble;
 using test_support::ScratchDirectory;
 
@@ -34,14 +33,6 @@ HostRun run_host(const ScratchDirectory& root, const std::vector<std::string>& a
     auto run = fault_report_test::run_in_root(root, FAULT_REPORT_HOST, arguments);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
     return run;
-}
-
-std::vector<EnvelopeItem> items_of_type(const ReportServiceDouble& service,
-                                        const std::string& type) {
-    std::vector<EnvelopeItem> found;
-    for (auto& item : service.items())
-        if (item.header["type"] == type) found.push_back(std::move(item));
-    return found;
 }
 
 std::vector<std::string> stored_envelopes(const ScratchDirectory& root) {
@@ -97,7 +88,7 @@ TEST_P(ReportClient, StartCaptureCloseSendTheEventTheAttachmentAndTheSession) {
     EXPECT_EQ(run.first("20_1"), "0") << run.out;
     EXPECT_EQ(run.first("20_3"), "0") << run.out;
 
-    const auto events = items_of_type(service, "event");
+    const auto events = service.items("event");
     ASSERT_EQ(events.size(), 1u) << run.out;
     const auto event = events[0].json();
     EXPECT_EQ(event["level"], "fatal");
@@ -113,10 +104,10 @@ TEST_P(ReportClient, StartCaptureCloseSendTheEventTheAttachmentAndTheSession) {
     EXPECT_EQ(event["tags"], tags);
     EXPECT_EQ(event["tags"]["from_toml"], "yes");
     EXPECT_EQ(event["tags"]["z_crash_file_name"], "crash-this-7-s.dmp");
-    const auto attachments = items_of_type(service, "attachment");
+    const auto attachments = service.items("attachment");
     ASSERT_EQ(attachments.size(), 1u);
     EXPECT_EQ(attachments[0].payload, bytes);
-    const auto sessions = items_of_type(service, "session");
+    const auto sessions = service.items("session");
     ASSERT_GE(sessions.size(), 1u);
     EXPECT_EQ(sessions.back().json()["status"], c.session_end);
     EXPECT_EQ(run.records_with("INFO", c.close_record).size(), 1u) << run.out;
@@ -157,7 +148,7 @@ TEST(ReportClient, WhatTheServiceDidNotTakeStaysAndGoesAtTheNextStart) {
     run = run_host(root, {"--toml-config-path=" + toml, kHandOff, "step:start=", "step:close=0:5"});
     EXPECT_EQ(run.first("20_3"), "0") << run.out;
     EXPECT_EQ(stored_envelopes(root), std::vector<std::string>{});
-    const auto events = items_of_type(service, "event");
+    const auto events = service.items("event");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].payload, events[0].payload);
     EXPECT_EQ(events[1].json()["level"], "error");
@@ -190,13 +181,12 @@ TEST(ReportClient, LevelsAttachmentsAndTransactions) {
     EXPECT_EQ(run.first("21"), "0 0 0 0") << run.out;
     EXPECT_EQ(run.first("21_null"), "-120 0") << run.out;
     std::vector<std::string> levels;
-    for (const auto& event : items_of_type(service, "event"))
-        levels.push_back(event.json()["level"]);
+    for (const auto& event : service.items("event")) levels.push_back(event.json()["level"]);
     EXPECT_EQ(levels, (std::vector<std::string>{"debug", "debug", "debug", "fatal", "info",
                                                 "warning", "error"}));
     // An empty path attaches nothing; an unsampled transaction is not sent.
-    EXPECT_TRUE(items_of_type(service, "attachment").empty());
-    EXPECT_TRUE(items_of_type(service, "transaction").empty());
+    EXPECT_TRUE(service.items("attachment").empty());
+    EXPECT_TRUE(service.items("transaction").empty());
     expect_key_kept(root, run, service);
 }
 

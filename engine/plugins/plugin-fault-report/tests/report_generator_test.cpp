@@ -40,12 +40,7 @@ struct Reported {
         return run;
     }
 
-    std::vector<EnvelopeItem> items(const std::string& type) const {
-        std::vector<EnvelopeItem> found;
-        for (auto& item : service->items())
-            if (item.header["type"] == type) found.push_back(std::move(item));
-        return found;
-    }
+    std::vector<EnvelopeItem> items(const std::string& type) const { return service->items(type); }
 
     // The work directories left below the work root's temporary data.
     std::vector<std::string> work_directories() const {

@@ -191,6 +191,13 @@ class ReportServiceDouble {
         }
         return out;
     }
+    // The items of one type ("event", "attachment", "session", ...), in the order received.
+    std::vector<EnvelopeItem> items(const std::string& type) const {
+        std::vector<EnvelopeItem> found;
+        for (auto& item : items())
+            if (item.header["type"] == type) found.push_back(std::move(item));
+        return found;
+    }
     const std::string& log_path() const { return log_; }
 
   private:

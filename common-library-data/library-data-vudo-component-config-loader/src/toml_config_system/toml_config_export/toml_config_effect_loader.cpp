@@ -25,11 +25,7 @@ TomlMapped<TomlConfigEffectLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigEffectLoader> TomlConfigEffectLoader::from_toml_text(
     std::string_view text) {
-    auto document = toml_mapping::parse_document(text);
-    if (!document) return std::unexpected(VIZ_ERR(document.error().debug_text(true)));
-    auto mapped = map_document(*document);
-    if (!mapped) return std::unexpected(VIZ_ERR(mapped.error().debug_text(true)));
-    return *std::move(mapped);
+    return toml_mapping::read_document<TomlConfigEffectLoader>(text, &map_document, VIZ_POS());
 }
 
 std::string TomlEffectFaceUConfigStruct::debug_text(bool pretty) const {

@@ -28,11 +28,7 @@ TomlMapped<TomlConfigSentryLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigSentryLoader> TomlConfigSentryLoader::from_toml_text(
     std::string_view text) {
-    auto document = toml_mapping::parse_document(text);
-    if (!document) return std::unexpected(VIZ_ERR(document.error().debug_text(true)));
-    auto mapped = map_document(*document);
-    if (!mapped) return std::unexpected(VIZ_ERR(mapped.error().debug_text(true)));
-    return *std::move(mapped);
+    return toml_mapping::read_document<TomlConfigSentryLoader>(text, &map_document, VIZ_POS());
 }
 
 std::string TomlSentryConfigStruct::debug_text(bool pretty) const {

@@ -28,11 +28,7 @@ TomlMapped<TomlConfigHookLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigHookLoader> TomlConfigHookLoader::from_toml_text(
     std::string_view text) {
-    auto document = toml_mapping::parse_document(text);
-    if (!document) return std::unexpected(VIZ_ERR(document.error().debug_text(true)));
-    auto mapped = map_document(*document);
-    if (!mapped) return std::unexpected(VIZ_ERR(mapped.error().debug_text(true)));
-    return *std::move(mapped);
+    return toml_mapping::read_document<TomlConfigHookLoader>(text, &map_document, VIZ_POS());
 }
 
 std::string TomlConfigHookLoaderCategoryVidoz::debug_text(bool pretty) const {
