@@ -72,16 +72,7 @@ int closed_port() {
     return ntohs(address.sin_port);
 }
 
-std::string command(const std::string& text) {
-    std::string out;
-    FILE* pipe = ::popen(text.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+std::string command(const std::string& text) { return test_support::run_command(text); }
 
 // The attachment in a file and unpacked beside it; its listing.
 std::string unpack(const EnvelopeItem& attachment, const fs::path& directory) {
