@@ -275,6 +275,29 @@ TEST(ReportGenerator, AnEmptiedSlotOrAnUncopyableDirectoryFailsTheReport) {
     EXPECT_TRUE(reported.service->requests().empty());
 }
 
+// A report the service did not take is not reported as sent: the close step fails, the entry
+// answers -1, and the work directory goes all the same.
+TEST(ReportGenerator, AReportThatDidNotLeaveFailsAndLeavesNoWorkDirectory) {
+    Reported reported;
+    reported.service = std::make_unique<ReportServiceDouble>(
+        reported.root / "refusing", "127.0.0.1", std::vector<std::string>{"--post-status", "503"});
+    test_support::write_text(reported.toml, "[m_sentry.m_tag]\n[m_sentry.m_config]\nm_dsn = \"" +
+                                                reported.service->dsn(kDsnKey) + "\"\n");
+    const LogTree tree(reported.root);
+    const HostRun run =
+        reported.run({"step:handoff=log:" + tree.directory + ":toml", "step:report"});
+    EXPECT_EQ(run.first("10_0"), "-1") << run.out;
+    const auto errors = run.records_with(
+        "ERROR", "plugin_g_fault_report_10_0_process_external_crash_context error: ");
+    ASSERT_EQ(errors.size(), 1u) << run.out;
+    EXPECT_NE(errors[0].find(", sentry close result error: -1, state: SentryStructNone { "
+                             "m_crash_event: false }"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(reported.work_directories(), std::vector<std::string>{});
+    EXPECT_FALSE(reported.service->requests().empty());
+}
+
 TEST(ReportGenerator, SystemInformationPastItsLimitIsOneErrorRecordAndANull) {
     const Reported reported;
     const LogTree tree(reported.root);
