@@ -43,6 +43,24 @@ TEST(AsyncRace, TheWinnerEndsTheRaceAndTheLosersAreDropped) {
     EXPECT_TRUE(loser_tx.is_closed());
 }
 
+TEST(AsyncRace, RaceAllGivesTheFirstReadyOfTheListAndItsPosition) {
+    std::vector<std::shared_ptr<std::atomic<bool>>> gates = {gate(false), gate(false), gate(false)};
+    std::vector<Manual<int>> futures;
+    for (int i = 0; i < 3; ++i) futures.emplace_back(gates[static_cast<std::size_t>(i)], i * 10);
+    auto racing = race_all(std::move(futures));
+    Poller poller;
+    EXPECT_TRUE(poller.poll(racing).is_pending());
+    // Two ready in one poll: the earlier in the list wins.
+    gates[2]->store(true);
+    gates[1]->store(true);
+    auto won = poller.poll(racing);
+    ASSERT_TRUE(won.is_ready());
+    EXPECT_EQ(won.value(), (std::pair<std::size_t, int>{1, 10}));
+
+    auto none = race_all(std::vector<Manual<int>>{});
+    EXPECT_TRUE(poller.poll(none).is_pending());
+}
+
 Task<void> nothing() { co_return; }
 
 TEST(AsyncJoin, GivesEveryOutputAtItsPosition) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -93,4 +94,50 @@ TEST(CopyDirectoryCommon, CopiesNamesThatAreNotUtf8ByteForByte) {
     EXPECT_EQ(listing(dir / "dst"), listing(src));
     EXPECT_EQ(test_support::run_command("diff -r '" + src + "' '" + dir / "dst" + "' && echo same"),
               "same\n");
+}
+
+TEST(CopyDirectoryKeepingLinks, CopiesEveryDirectoryAndFileAndKeepsLinksAsLinks) {
+    const ScratchDirectory dir;
+    const std::string src = dir / "src";
+    std::filesystem::create_directories(src + "/.git");
+    std::filesystem::create_directories(src + "/empty");
+    std::filesystem::create_directories(src + "/a/b");
+    std::filesystem::create_directories(dir / "outside/deep");
+    write_text(src + "/a.txt", "A");
+    write_text(src + "/.hidden", "H");
+    write_text(src + "/.git/config", "C");
+    write_text(src + "/a/b/deep", "D");
+    write_text(dir / "outside/secret", "S");
+    write_text(dir / "outside/deep/secret", "S2");
+    ASSERT_EQ(::symlink("a.txt", (src + "/file-link").c_str()), 0);
+    ASSERT_EQ(::symlink("../outside", (src + "/dir-link").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "outside/secret").c_str(), (src + "/a/abs-link").c_str()), 0);
+    ASSERT_EQ(::symlink("no-such-target", (src + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0600), 0);
+
+    ASSERT_TRUE(FileSystem::copy_directory_keeping_links(src, dir / "dst/copy"));
+    const std::string dst = dir / "dst/copy";
+    const auto copied = FileOperatorNative::mut_file_set_sync_extended(
+        dst, [](const vizuzaror_base::FileTypeWithPath&) { return true; }, false);
+    std::set<std::string> paths;
+    for (const auto& e : copied.value()) paths.insert(e.m_file_disk_path);
+    EXPECT_EQ(paths,
+              (std::set<std::string>{dst, dst + "/a.txt", dst + "/.hidden", dst + "/.git",
+                                     dst + "/.git/config", dst + "/empty", dst + "/a", dst + "/a/b",
+                                     dst + "/a/b/deep", dst + "/file-link", dst + "/dir-link",
+                                     dst + "/a/abs-link", dst + "/dangling"}));
+    EXPECT_EQ(read_text(dst + "/.git/config"), "C");
+    EXPECT_EQ(std::filesystem::read_symlink(dst + "/file-link"), "a.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(dst + "/dir-link"), "../outside");
+    EXPECT_EQ(std::filesystem::read_symlink(dst + "/a/abs-link"), dir / "outside/secret");
+    EXPECT_EQ(std::filesystem::read_symlink(dst + "/dangling"), "no-such-target");
+    EXPECT_TRUE(std::filesystem::is_symlink(dst + "/dir-link"));
+    // Nothing a link points to was copied.
+    EXPECT_FALSE(std::filesystem::exists(dir / "dst/outside"));
+    EXPECT_EQ(test_support::run_command("grep -r -l S '" + dst + "' 2>/dev/null"), "");
+
+    const auto missing = FileSystem::copy_directory_keeping_links(dir / "absent", dir / "dst/b");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().detailed().find("path not exist: "), std::string::npos)
+        << missing.error().detailed();
 }

@@ -203,4 +203,16 @@ TEST(Locations, LibraryReportsItsOwnPath) {
     EXPECT_EQ(test_support::count_of(out, "process_id: "), 1u);
 }
 
+// The start-up line lists the process's arguments with the user part of every URL redacted.
+TEST(Locations, TheStartUpLineShowsNoCredentialsOfAUrlArgument) {
+    Sandbox box;
+    const std::string out = run_probe(
+        {"--built-in-dsn=https://0f1e2d3c4b5a69788796a5b4c3d2e1f0@127.0.0.1:9/41", "probe:exec"},
+        {"VIRAV_DATA_ROOT=" + box.dir.string()});
+    EXPECT_NE(out.find(" argument: ["), std::string::npos) << out;
+    EXPECT_NE(out.find("\"--built-in-dsn=https://<redacted>@127.0.0.1:9/41\""), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -213,13 +213,16 @@ bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
     }
     const std::string_view dump_path = p.saver.path.view();
 
+    if (!p.launcher) {
+        p.line.clear();
+        p.line.append("crash_closure error: ").append(p.launcher_error);
+        crash_log(CrashLogLevel::kBoth, p.line.view());
+        return false;
+    }
+    // Every destination gets its reporter: one that fails (an unreachable service) keeps no
+    // other from reporting; any failure makes the crash not handled.
+    bool handled = true;
     for (std::size_t i = 0; i < p.templates.size(); ++i) {
-        if (!p.launcher) {
-            p.line.clear();
-            p.line.append("crash_closure error: ").append(p.launcher_error);
-            crash_log(CrashLogLevel::kBoth, p.line.view());
-            return false;
-        }
         render_handoff_json(p, i, record, dump_path);
         p.passer_argument.clear();
         p.passer_argument.append("--")
@@ -241,10 +244,10 @@ bool run_crash_action(CrashPrepared& p, const CrashRequest& request) {
         p.error.clear();
         if (!spawn_and_wait(plan, p.error)) {
             log_closure_error(p, p.error);
-            return false;
+            handled = false;
         }
     }
-    return true;
+    return handled;
 }
 
 }  // namespace vudo_crash_collection::detail

@@ -173,15 +173,21 @@ const MapsLine* stack_mapping(const MmapArray<MapsLine>& lines, std::uint64_t ad
     return above;
 }
 
-// The stack above `sp` within its mapping, the red zone included, up to the limit.
+// The stack above `sp` within its mapping, the red zone included, up to the limit, and below
+// `strings_start`: the argument and environment strings at the top of the main thread's stack
+// never reach a dump.
 MemoryRecord append_stack(const MinidumpInput& input, const MinidumpScratch& scratch,
-                          MmapBuffer& out, std::uint64_t sp) {
+                          MmapBuffer& out, std::uint64_t sp, std::uint64_t strings_start) {
     const MapsLine* mapping = stack_mapping(scratch.lines, sp);
     if (!mapping) return {};
     std::uint64_t start = sp > kRedZone ? (sp - kRedZone) & ~std::uint64_t{0xF} : 0;
     if (start < mapping->start) start = mapping->start;
     std::uint64_t end = start + kStackLimit;
     if (end > mapping->end) end = mapping->end;
+    if (strings_start > mapping->start && strings_start < mapping->end) {
+        if (start >= strings_start) return {};
+        if (end > strings_start) end = strings_start;
+    }
     return append_memory(input, out, start, end - start);
 }
 
@@ -354,6 +360,17 @@ bool write_minidump(const MinidumpInput& input, MinidumpScratch& scratch, MmapBu
         ++streams;
     };
 
+    // Where the argument and environment strings begin (/proc/<pid>/stat fields 48 to 51: the
+    // arguments' start and end, the environment's start and end); 0 when unknown.
+    std::uint64_t strings_start = 0;
+    if (input.process->read_file("stat", scratch.text)) {
+        const std::string_view stat = scratch.text.view();
+        for (const int field : {48, 50}) {
+            const std::uint64_t at = field_value(stat, field);
+            if (at && (!strings_start || at < strings_start)) strings_start = at;
+        }
+    }
+
     // Contexts and stacks of the threads.
     scratch.threads.clear();
     scratch.memory.clear();
@@ -382,7 +399,7 @@ bool write_minidump(const MinidumpInput& input, MinidumpScratch& scratch, MmapBu
             crash_pc = pc;
         }
         if (sp) {
-            const MemoryRecord stack = append_stack(in, scratch, out, sp);
+            const MemoryRecord stack = append_stack(in, scratch, out, sp, strings_start);
             thread.stack_start = stack.start;
             thread.stack_rva = stack.rva;
             thread.stack_size = stack.size;

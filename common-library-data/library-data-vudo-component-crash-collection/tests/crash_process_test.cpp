@@ -61,6 +61,13 @@ std::vector<std::filesystem::path> dumps_in(const std::filesystem::path& log) {
     return out;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 struct CrashRun {
     TempDir dir;
     std::vector<std::string> args;
@@ -106,6 +113,9 @@ TEST_P(CrashCaseTest, DumpReadableAndReportersStartedWithTheCrashContext) {
     ASSERT_EQ(dumps.size(), 1u) << run.child.output << run.child.error_output;
     const std::string name = dumps[0].filename().string();
     EXPECT_EQ(name.rfind("crash-this-" + std::to_string(run.child.pid) + "-", 0), 0u) << name;
+
+    // No byte of the environment reaches the dump.
+    EXPECT_EQ(read_text(dumps[0]).find("s3cr3t-value"), std::string::npos);
 
     // An outside reader sees threads, modules with build ids, and the exception last.
     int status = 0;
@@ -283,14 +293,18 @@ TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
     }
 }
 
-TEST(CrashProcess, FailingReporterIsAFailureAndTheSecondIsNotStarted) {
+// A failed reporter (the built-in service unreachable) does not keep the configured one from
+// reporting; the crash is still not handled.
+TEST(CrashProcess, FailingReporterIsAFailureAndTheSecondStillRuns) {
     CrashRun run;
     run.run("abort", {"--fixture-reporter=fail"});
     ASSERT_FALSE(run.child.timed_out);
     ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), SIGABRT);
     EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-BuiltInDefaultDsn.txt"));
-    EXPECT_FALSE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
+    EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
+    EXPECT_EQ(occurrences(run.child.output, "crash_closure error: CrateError, 1:"), 2u)
+        << run.child.output;
     EXPECT_THAT(run.child.output, HasSubstr("crash_closure error: CrateError, 1:"));
     EXPECT_THAT(run.child.output,
                 HasSubstr("exit error: ExitStatus(unix_wait_status(256)), detail: "
@@ -306,9 +320,12 @@ TEST(CrashProcess, HangingReporterIsKilledAtTheDeadline) {
     EXPECT_LT(now_ms() - started, 20000);
     ASSERT_TRUE(WIFSIGNALED(run.child.status));
     EXPECT_EQ(WTERMSIG(run.child.status), SIGILL);
-    EXPECT_THAT(run.child.output,
-                HasSubstr("wait deadline error: still running after 300 ms, killed"));
-    EXPECT_FALSE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
+    // Each reporter is killed at its deadline; the second still runs after the first.
+    EXPECT_EQ(
+        occurrences(run.child.output, "wait deadline error: still running after 300 ms, killed"),
+        2u)
+        << run.child.output;
+    EXPECT_TRUE(std::filesystem::exists(run.dir.path / "reporter-TomlConfiguredDsn.txt"));
 }
 
 TEST(CrashProcess, CrashWhileAnotherThreadHoldsTheAllocatorLockDoesNotHang) {

@@ -63,6 +63,29 @@ TEST(ReporterSearch, FindsOnlyAnExecutableFileNamedExactlyEngineHost) {
                 HasSubstr(", exec file path not found: ExternalProcessLauncher"));
 }
 
+// A dot-named file is another name; a link named "engine-host" to an executable file counts,
+// one to a file that may not be executed does not.
+TEST(ReporterSearch, ADotNamedFileIsNoReporterAndALinkNamedEngineHostIsOne) {
+    crash_test::TempDir dir;
+    const fs::path root = dir.path / "app";
+    make_file(root / "a" / ".engine-host", "", true);
+    make_file(root / "b" / "engine-host.", "", true);
+    make_file(root / "real" / "tool", "", true);
+    make_file(root / "real" / "plain", "", false);
+    fs::create_directories(root / "c");
+    fs::create_symlink("../real/plain", root / "c" / "engine-host");
+    fs::create_directories(root / "d");
+    fs::create_symlink("../real/tool", root / "d" / "engine-host");
+    const auto found = ExternalProcessLauncher::from_paths(
+        "/usr/bin/electron", (root / "addons" / "libaddon.so").string());
+    ASSERT_TRUE(found) << found.error().detailed();
+    EXPECT_EQ(*found, (ExternalProcessLauncher{(root / "d").string(), "engine-host"}));
+
+    fs::remove(root / "d" / "engine-host");
+    EXPECT_FALSE(ExternalProcessLauncher::from_paths("/usr/bin/electron",
+                                                     (root / "addons" / "libaddon.so").string()));
+}
+
 // Directories that appear and vanish while the search walks (a crash handler's tree is not
 // still), and a name that is not UTF-8, are no failures: the search finds the reporter each time.
 TEST(ReporterSearch, DirectoriesVanishingDuringTheSearchAreGone) {

@@ -23,7 +23,7 @@ extern "C" std::int32_t binary_g_engine_host_10_5_initialize_with_argument(
     VIZ_LOG_INFO("service launch parameter: {}\ninput parameter:\n{}",
                  effective->debug_text_pretty(),
                  vizuzaror_base::debug_text(
-                     vizuzaror_base::ProgramInput::input_argument_string_vector(), true));
+                     vizuzaror_base::ProgramInput::shown_argument_string_vector(), true));
     const std::vector<std::uint8_t> bytes = effective->encode_to_vec();
     return callback(target, bytes.data(), bytes.size());
 }

@@ -24,11 +24,10 @@ namespace {
 // as handled (the proxy stub gives 0 whenever the entry was called): -1 when the plug-in or the
 // entry cannot be reached, else the entry's result.
 std::int32_t report_external_crash_context() {
-    const auto call =
-        vudo_base::PluginProxy::resolve<VUDO_PLUGIN_FUNCTION(VUDO_PLUGIN_FORM_NO_ARGUMENTS)>(
-            "plugin-fault-report", "plugin_c_fault_report_10_0_process_external_crash_context",
-            __FILE__, __LINE__);
-    return call ? call->function() : -1;
+    return vudo_base::PluginProxy::call_for_answer<VUDO_PLUGIN_FUNCTION(
+        VUDO_PLUGIN_FORM_NO_ARGUMENTS)>("plugin-fault-report",
+                                        "plugin_c_fault_report_10_0_process_external_crash_context",
+                                        __FILE__, __LINE__);
 }
 
 }  // namespace

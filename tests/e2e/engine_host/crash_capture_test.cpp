@@ -85,8 +85,8 @@ TEST_P(CrashCapture, DumpsAndStartsTheReporterTwice) {
         << run.out;
 }
 
-// A reporter whose report failed exits non-zero: the second is not started and the crash
-// counts as not handled.
+// A reporter whose report failed exits non-zero and the crash counts as not handled; the other
+// destination's reporter still runs.
 TEST(CrashCaptureReport, FailedReportIsNotHandled) {
     HostStage stage;
     const auto run = stage.run({"--feature-flag=LiveServiceMustCrash"},
@@ -95,8 +95,8 @@ TEST(CrashCaptureReport, FailedReportIsNotHandled) {
                                std::chrono::seconds(120));
     ASSERT_EQ(run.signal(), SIGILL) << run.out;
     const auto by_process = stage.calls_by_process();
-    EXPECT_EQ(by_process.size(), 2u) << run.out;
-    EXPECT_EQ(engine_host_e2e::count_of(run.out, "crash_closure error: "), 1u) << run.out;
+    EXPECT_EQ(by_process.size(), 3u) << run.out;
+    EXPECT_EQ(engine_host_e2e::count_of(run.out, "crash_closure error: "), 2u) << run.out;
     EXPECT_NE(run.out.find("exit error: ExitStatus(unix_wait_status(256))"), std::string::npos)
         << run.out;
 }

@@ -1,8 +1,9 @@
-// The crash-reporter run: a process whose "crash-passer" argument holds a crash hands it to the
-// report plug-in and waits, or only waits when reporting is disabled; any other hand-off record
-// makes an ordinary run.
+// The reporter run: a process started with a readable "crash-passer" argument (a crash, or a log
+// directory to report) hands it to the report plug-in and waits, or only waits when reporting is
+// disabled; without the argument, or with an unreadable one, the run is an ordinary one.
 #include <gtest/gtest.h>
 
+#include "handoff_arguments.hpp"
 #include "host_stage.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
@@ -10,19 +11,9 @@ namespace {
 
 using engine_host_e2e::all_fixtures;
 using engine_host_e2e::all_fixtures_but;
+using engine_host_e2e::crash_passer_argument;
 using engine_host_e2e::HostStage;
 using namespace vudo_crash_collection;
-
-std::string crash_passer_argument(PasserExtraInfoEnum what) {
-    CrashPasserWrapper record{std::move(what),
-                              CrashPasserExtraInfo::from_dsn(
-                                  CrashReportDsnInfoEnum::TomlConfiguredDsn, CrashVersionInfo{},
-                                  NativeBuildTargetInfo::from_compiled_build_info())};
-    auto value = ContextSharedElementCrashPasserStruct::from_record(std::move(record))
-                     .to_custom_argument_value_string();
-    EXPECT_TRUE(value.has_value());
-    return "--crash-passer=" + value.value_or("");
-}
 
 std::string crash_record_argument() {
     ExternCrashStructMacos crash;
@@ -72,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {kReport},
                      "DisableSentryCrashReport crash_report_disabled: false"},
+        ReporterCase{
+            "LogDirectoryIsReported",
+            all_fixtures(),
+            {crash_passer_argument(PasserExtraInfoEnum::from_log_directory_path("/var/log/other")),
+             "--process-category=WebClientVerezClient"},
+            0,
+            {kReport},
+            "DisableSentryCrashReport crash_report_disabled: false"},
         ReporterCase{"ReportingDisabled",
                      all_fixtures(),
                      {crash_record_argument(), "--feature-flag=DisableSentryCrashReport"},
@@ -94,12 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "DisableSentryCrashReport crash_report_disabled: false"}),
     [](const ::testing::TestParamInfo<ReporterCase>& info) { return info.param.name; });
 
-// A log-directory record, an unreadable value and no argument at all make ordinary runs.
-TEST(CrashReporter, OtherRecordsMakeOrdinaryRuns) {
-    const std::vector<std::string> arguments[] = {
-        {crash_passer_argument(PasserExtraInfoEnum::from_log_directory_path("/var/log/other"))},
-        {"--crash-passer=not-hexadecimal"},
-        {}};
+// An unreadable value and no argument at all make ordinary runs.
+TEST(CrashReporter, WithoutAReadableArgumentTheRunIsAnOrdinaryOne) {
+    const std::vector<std::string> arguments[] = {{"--crash-passer=not-hexadecimal"}, {}};
     for (const auto& argument : arguments) {
         HostStage stage;
         std::vector<std::string> args = argument;

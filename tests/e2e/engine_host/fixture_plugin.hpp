@@ -10,7 +10,8 @@
 //   block:<ms>  keep the calling thread for ms milliseconds; return 0;
 //   write:<n>   write n bytes of text lines to standard output, then log "<entry> wrote <n>";
 //               return 0;
-//   trap        execute a trap instruction;
+//   trap[:<n>]  execute a trap instruction, after starting n threads that keep a processor busy
+//               and logging "<entry> trap-at <ns>" with the monotonic clock's reading;
 //   print:<n>   log "<entry> printed through the host" at level n through engine-host's log
 //               entry, then return 0; print-invalid:<n> the same with bytes that are not UTF-8.
 // An entry that takes a context and a reply callback as its last two arguments answers through

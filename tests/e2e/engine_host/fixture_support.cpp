@@ -1,11 +1,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -199,8 +201,20 @@ std::int32_t perform(std::string_view entry, const FixtureAction& action) {
             return 0;
         case FixtureAction::Kind::kWrite:
             return write_lines(entry, action.value);
-        case FixtureAction::Kind::kTrap:
+        case FixtureAction::Kind::kTrap: {
+            std::latch running(action.value);
+            for (std::int64_t i = 0; i < action.value; ++i)
+                std::thread([&running] {
+                    running.count_down();
+                    for (std::uint64_t spins = 0;; ++spins) asm volatile("" : "+r"(spins));
+                }).detach();
+            running.wait();
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            record_call(std::string(entry) + " trap-at " +
+                        std::to_string(now.tv_sec * 1'000'000'000LL + now.tv_nsec));
             __builtin_trap();
+        }
         case FixtureAction::Kind::kPrint:
             return print_through_host(std::string(entry) + " printed through the host",
                                       action.value);

@@ -8,6 +8,7 @@
 #include "vizuzaror_base/registry/process_start_facts.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
+#include "vizuzaror_base/values/url_userinfo_redaction.hpp"
 
 namespace vizuzaror_base {
 
@@ -70,6 +71,12 @@ ProgramInput ProgramInput::from_program_input() {
 
 std::vector<std::string> ProgramInput::input_argument_string_vector() {
     return ProcessStartFacts::once_cell_process_start_facts().m_arguments;
+}
+
+std::vector<std::string> ProgramInput::shown_argument_string_vector() {
+    std::vector<std::string> arguments = input_argument_string_vector();
+    for (auto& argument : arguments) argument = redact_url_userinfo(argument);
+    return arguments;
 }
 
 std::vector<std::string> ProgramInput::filter_self_from_with_prefix_vector(

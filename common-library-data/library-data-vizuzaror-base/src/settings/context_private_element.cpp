@@ -99,7 +99,7 @@ std::shared_ptr<const ContextPrivateElement> build_private_context() {
         "process_id: " + std::to_string(::getpid()) +
         ", current thread_id: " + std::to_string(static_cast<unsigned long>(::gettid())) +
         ", context: " + context->debug_text(true) +
-        " argument: " + debug_text(ProgramInput::input_argument_string_vector(), true));
+        " argument: " + debug_text(ProgramInput::shown_argument_string_vector(), true));
     previous_fault_hook = std::set_terminate(fault_hook);
     return context;
 }

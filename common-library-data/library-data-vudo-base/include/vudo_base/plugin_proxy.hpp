@@ -4,9 +4,11 @@
 // to the stub, which calls it with its own arguments. A failure is reported through the
 // throttled printer as "<entry> loading error: " and the reason, and gives no entry.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
@@ -39,6 +41,15 @@ struct PluginProxy {
         auto function = symbol->call_function();
         if (!function) return report(file, line, entry_name, function.error());
         return PluginEntryCall<F>{*std::move(symbol), *function};
+    }
+
+    // Calls the entry and gives its own answer, where a stub gives 0 whenever the entry ran: -1
+    // when the library, the hand-over or the symbol fails.
+    template <class F, class... Args>
+    static std::int32_t call_for_answer(std::string_view library_name, std::string_view entry_name,
+                                        const char* file, unsigned line, Args&&... args) {
+        auto call = resolve<F>(library_name, entry_name, file, line);
+        return call ? call->function(std::forward<Args>(args)...) : -1;
     }
 
   private:

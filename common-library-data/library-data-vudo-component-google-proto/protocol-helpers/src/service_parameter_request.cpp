@@ -8,6 +8,7 @@
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/values/url_userinfo_redaction.hpp"
 #include "vudo_proto_helpers/context_feature_flag.hpp"
 #include "vudo_proto_helpers/context_process_category.hpp"
 
@@ -25,8 +26,9 @@ std::optional<ServiceParameterRequest> Method::find_service_input_parameter(
         auto request =
             vizuzaror_base::proto_from_url_safe_argument<ServiceParameterRequest>(argument);
         if (request) return std::move(*request);
-        vizuzaror_base::BaseLogBuilder::log_message_to_console(
-            "once_cell_service_input_parameter_src error: " + request.error().detailed());
+        // The error quotes the argument: credentials of a URL in it stay out.
+        vizuzaror_base::BaseLogBuilder::log_message_to_console(vizuzaror_base::redact_url_userinfo(
+            "once_cell_service_input_parameter_src error: " + request.error().detailed()));
     }
     return std::nullopt;
 }

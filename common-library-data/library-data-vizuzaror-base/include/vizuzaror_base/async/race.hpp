@@ -1,7 +1,9 @@
 #pragma once
 // race: the first of several futures to be ready gives the output, as the variant alternative of
 // its position. On every poll the futures are polled in order, so the first one polled wins a
-// tie. The others are destroyed as soon as one is ready, which cancels them.
+// tie. The others are destroyed as soon as one is ready, which cancels them. race_all does the
+// same for a list of futures of one type and gives the winner's position with its output; an
+// empty list is never ready.
 
 #include <cstddef>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "vizuzaror_base/async/future.hpp"
 
@@ -49,6 +52,36 @@ class [[nodiscard]] Race {
 template <class... F>
 Race<std::decay_t<F>...> race(F&&... futures) {
     return Race<std::decay_t<F>...>(std::forward<F>(futures)...);
+}
+
+template <Future F>
+class [[nodiscard]] RaceAll {
+  public:
+    using Output = std::pair<std::size_t, ValueOf<FutureOutput<F>>>;
+
+    explicit RaceAll(std::vector<F> futures) {
+        futures_.reserve(futures.size());
+        for (F& f : futures) futures_.emplace_back(std::move(f));
+    }
+
+    Poll<Output> poll(Context& cx) {
+        for (std::size_t i = 0; i < futures_.size(); ++i) {
+            auto value = poll_value(*futures_[i], cx);
+            if (!value) continue;
+            Output output{i, std::move(*value)};
+            futures_.clear();
+            return output;
+        }
+        return kPending;
+    }
+
+  private:
+    std::vector<std::optional<F>> futures_;
+};
+
+template <Future F>
+RaceAll<F> race_all(std::vector<F> futures) {
+    return RaceAll<F>(std::move(futures));
 }
 
 }  // namespace vizuzaror_base

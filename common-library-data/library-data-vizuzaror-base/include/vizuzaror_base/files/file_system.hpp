@@ -65,6 +65,13 @@ struct FileSystem {
     // the directories that receive a file. Stops at the first file that cannot be copied.
     static CrateResult<void> copy_directory_common(std::string_view source,
                                                    std::string_view target);
+    // Copies the source tree to the target as it stands: every directory (created, the target
+    // root with its ancestors), every regular file (hidden ones too) and every symbolic link as
+    // a link with the same target text, never followed, so nothing a link points to is copied.
+    // Other kinds (pipes, sockets, devices) are left out. Stops at the first entry that cannot
+    // be copied; an entry removed since the walk listed it is no failure.
+    static CrateResult<void> copy_directory_keeping_links(std::string_view source,
+                                                          std::string_view target);
 };
 
 // The level-3 path operation, beside the text helpers of levels 0 to 2.

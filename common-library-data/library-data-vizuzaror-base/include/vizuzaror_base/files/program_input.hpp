@@ -18,6 +18,9 @@ class ProgramInput {
     // /proc/self/cmdline, so code inside a plug-in sees the same list as the program.
     static ProgramInput from_program_input();
     static std::vector<std::string> input_argument_string_vector();
+    // The arguments as records and the console show them: the user part of every URL in them
+    // (a DSN's key, a password) as "<redacted>".
+    static std::vector<std::string> shown_argument_string_vector();
 
     const std::vector<std::string>& arguments() const { return arguments_; }
 
