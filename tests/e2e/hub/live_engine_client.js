@@ -18,11 +18,13 @@ function filesBelow(dir) {
   });
 }
 
-// The port of the first "server-port-info-0-<pid>.txt" below the root, once it is there.
-async function enginePort(root, ms = 30000) {
+// The port of the first "server-port-info-0-<pid>.txt" below the root (of the engine `pid`, when
+// given), once it is there.
+async function enginePort(root, ms = 30000, pid = undefined) {
+  const name = new RegExp(`server-port-info-0-${pid ?? '\\d+'}\\.txt$`);
   const deadline = Date.now() + ms;
   for (;;) {
-    const found = filesBelow(root).find((file) => /server-port-info-0-\d+\.txt$/.test(file));
+    const found = filesBelow(root).find((file) => name.test(file));
     if (found) {
       const port = Number(fs.readFileSync(found, 'utf8').trim());
       if (port > 0) return port;
@@ -40,9 +42,11 @@ function decodeText(data) {
 }
 
 class LiveEngineClient {
-  static async open(root, id) {
-    const port = await enginePort(root);
-    const client = new LiveEngineClient(port, await Peer.open(port, 1, id));
+  // Joins the hub of the engine `pid` (of any engine below the root, when not given) as a client
+  // of `type` (the render page, 1, unless given) once the engine is online on it.
+  static async open(root, id, { type = 1, pid } = {}) {
+    const port = await enginePort(root, 30000, pid);
+    const client = new LiveEngineClient(port, await Peer.open(port, type, id));
     await client.untilEngineOnline();
     return client;
   }
