@@ -40,7 +40,7 @@ export async function watchFrames(addon, readerHex, pattern, seconds, log) {
   });
   try {
     await until(() => seen.frames > 0, 'a first frame in the channel', { ms: 20000, log });
-    await until(() => Date.now() - seen.first >= seconds * 1000, 'the end of the reading');
+    await until(() => Date.now() - seen.first >= seconds * 1000, 'the end of the reading', { ms: seconds * 1000 + 5000 });
   } finally {
     addon.m_closure_remove_interval_task(interval);
     addon.m_closure_remove_reader(address);

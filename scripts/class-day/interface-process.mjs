@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { writePng } from './frame-watch.mjs';
-import { Program, describeStatus, processState, programsOfRoot } from './run-processes.mjs';
+import { Program, describeStatus, processState, programsOfRoot, segmentsOf } from './run-processes.mjs';
 import { Report, Waited, shown, until } from './run-steps.mjs';
 import { tencentClass, tencentPeer } from './tencent-class.mjs';
 import { VideoPage } from './video-page.mjs';
@@ -155,7 +155,8 @@ async function classDay() {
     return [`service manager ${manager.pid} ended by SIGTERM, live engine ${enginePid} by its watchdog ` +
       `${watchdog} s later; room service ${describeStatus(room)}, ` +
       `peers ${peers.map((p) => describeStatus(p.program.status)).join(' and ')}`,
-    `no engine-host process of ${shown(root)} left`];
+    `no engine-host process of ${shown(root)} left; the live engine's ${segmentsOf(enginePid).length} frame ` +
+      'segments stay in /dev/shm until the next writer\'s start removes them'];
   }, engineLog());
 
   const byProcess = new Map();

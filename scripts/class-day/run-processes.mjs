@@ -101,3 +101,14 @@ export function programsOfRoot(file, root) {
   }
   return found;
 }
+
+// The shared-memory segments that process `pid` made: their names begin with its identifier in
+// upper-case hexadecimal of at least four digits and "-" (vudo_shared_memory/memory_link_name.hpp).
+export function segmentsOf(pid) {
+  const prefix = `${pid.toString(16).toUpperCase().padStart(4, '0')}-`;
+  try {
+    return fs.readdirSync('/dev/shm').filter((name) => name.startsWith(prefix));
+  } catch (error) {
+    return [];
+  }
+}

@@ -56,8 +56,8 @@ export class Report {
     } catch (error) {
       this.failed = { number, name };
       this.write(`step ${number} ${name}: FAILED after ${seconds()} s`);
-      this.write(`  waited for: ${error instanceof Waited ? error.what : error.message}`);
-      if (!(error instanceof Waited)) this.write(`  error: ${(error.stack ?? String(error)).split('\n').slice(0, 4).join('\n    ')}`);
+      if (error instanceof Waited) this.write(`  waited for: ${error.what}`);
+      else this.write(`  error: ${(error.stack ?? String(error)).split('\n').slice(0, 4).join('\n    ')}`);
       const file = (error instanceof Waited && error.log) || log?.();
       if (file) this.write(`  read: ${shown(file)}`);
       throw error;

@@ -16,18 +16,18 @@ export const tencentPeer = { name: 'tencent-peer', program: 'trtc_room_peer',
 
 export async function tencentClass({ client, page, addon, peer, seconds, log }) {
   const send = (name, request) => command(client, 'tencent', name, request, log);
-  const { engine_pointer: engine } = await send('engine', {
-    a_alloc_tencent_live_engine_26_request: { face_category_enum: 1 } });
-  await send('instance', { a_instance_expand_25_request: { engine_pointer: engine,
-    instance_expand_request_10_data: { expand_size: 1 } } });
-  const at = { engine_pointer: engine, instance_index: 0 };
-  await send('enter', { a_room_enter_leave_tencent_18_request: { engine_pointer_info: at,
-    enter_room_parameter_field: { enter_room_parameter: { sdk_app_id: 1400, user_id: 'teacher',
-      user_sig: 'class-day-teacher-signature', room_id: kRoom, role_field: 'TRTCRoleAnchor' },
-    enter_room_scene: 'TRTCAppSceneVideoCall' } } });
-  await page.until('tencent', 'on_room_event_12', (e) => e.enter_room_data, 'the room entry at the page', log);
-
   try {
+    const { engine_pointer: engine } = await send('engine', {
+      a_alloc_tencent_live_engine_26_request: { face_category_enum: 1 } });
+    await send('instance', { a_instance_expand_25_request: { engine_pointer: engine,
+      instance_expand_request_10_data: { expand_size: 1 } } });
+    const at = { engine_pointer: engine, instance_index: 0 };
+    await send('enter', { a_room_enter_leave_tencent_18_request: { engine_pointer_info: at,
+      enter_room_parameter_field: { enter_room_parameter: { sdk_app_id: 1400, user_id: 'teacher',
+        user_sig: 'class-day-teacher-signature', room_id: kRoom, role_field: 'TRTCRoleAnchor' },
+      enter_room_scene: 'TRTCAppSceneVideoCall' } } });
+    await page.until('tencent', 'on_room_event_12', (e) => e.enter_room_data, 'the room entry at the page', log);
+
     const peerLog = () => peer.outFile;
     await page.until('tencent', 'on_remote_user_publish_changed_14',
       (e) => e.stream_user_id === kStudent && e.video_data_publish && e.available,

@@ -16,12 +16,12 @@ export const vidozPeer = { name: 'vidoz-peer', program: 'vidoz_channel_peer',
 
 export async function vidozClass({ client, page, addon, peer, seconds, log }) {
   const send = (name, request) => command(client, 'vidoz', name, request, log);
-  const { engine_ptr: engine } = await send('engine', { a_alloc_rtc_engine_13_request: { app_id: 'class-day' } });
-  await send('join', { a_join_channel_17_request: { engine_ptr: engine, token: 'class-day-token',
-    join_info: { channel_name: kChannel, user_id: 1 }, join_option_field: {} } });
-  await page.until('vidoz', 'on_join_channel_13', () => true, 'the channel join at the page', log);
-
   try {
+    const { engine_ptr: engine } = await send('engine', { a_alloc_rtc_engine_13_request: { app_id: 'class-day' } });
+    await send('join', { a_join_channel_17_request: { engine_ptr: engine, token: 'class-day-token',
+      join_info: { channel_name: kChannel, user_id: 1 }, join_option_field: {} } });
+    await page.until('vidoz', 'on_join_channel_13', () => true, 'the channel join at the page', log);
+
     const peerLog = () => peer.outFile;
     await page.until('vidoz', 'on_video_remote_state_changed_19', (e) => e.remote_user_id === kStudent,
       `user ${kStudent}'s video at the page (vidoz_channel_peer ${peer.pid})`, peerLog);
