@@ -17,8 +17,16 @@ packages=(
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
+  libc-ares-dev dnsmasq-base iproute2
+  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev zip unzip p7zip-full zstd xz-utils
+  sox
+  libcli11-dev libsystemd-dev dbus-daemon dbus-bin
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
+  caddy ngtcp2-server ngtcp2-client curl openssl
   zlib1g-dev libarchive-dev libarchive-tools
+  libx11-dev libxrandr-dev libxext-dev x11-xserver-utils
   jq
+  sox
 )
 
 missing=()

@@ -59,6 +59,10 @@ class LineProcess {
         input_ = -1;
     }
     void kill() { end(SIGKILL); }
+    // Sends `signal` without waiting for the program to end.
+    void signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     // Sends `signal` and waits for the end: the exit status.
     int end(int signal) {
         int status = -1;
@@ -105,6 +109,7 @@ class LineProcess {
 
     // Every line read so far.
     const std::vector<std::string>& lines() const { return lines_; }
+    pid_t pid() const { return pid_; }
 
   private:
     // A wait that ran out of patience says what the program did print, so that a failure on a

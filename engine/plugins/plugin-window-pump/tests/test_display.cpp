@@ -14,12 +14,13 @@
 #include <cstdlib>
 #include <vector>
 
-bool TestDisplay::start() {
+bool TestDisplay::start(const std::vector<std::string>& extra_args) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     const std::string fd_text = std::to_string(fds[1]);
     std::vector<std::string> args = {XVFB_PROGRAM,  "-displayfd", fd_text, "-screen", "0",
                                      "1280x720x24", "-nolisten",  "tcp",   "-noreset"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

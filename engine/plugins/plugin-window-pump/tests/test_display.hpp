@@ -5,11 +5,13 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class TestDisplay {
   public:
-    // Starts the server and sets DISPLAY; false when it did not come up.
-    bool start();
+    // Starts the server, with any further arguments of the caller's (such as "-extension
+    // RANDR"), and sets DISPLAY; false when it did not come up.
+    bool start(const std::vector<std::string>& extra_args = {});
     // Ends the server and waits for it.
     void stop();
     const std::string& name() const { return name_; }

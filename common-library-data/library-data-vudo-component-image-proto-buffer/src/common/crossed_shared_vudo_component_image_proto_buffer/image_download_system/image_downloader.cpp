@@ -10,7 +10,7 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
-#include "vudo_image_proto_buffer/client_web_builder.hpp"
+#include "vudo_web_client/client_web_builder.hpp"
 
 namespace vudo_image_proto_buffer {
 
@@ -66,7 +66,7 @@ Task<CrateResult<Bytes>> ImageDownloader::download_image_retried(std::string url
 Task<CrateResult<Bytes>> ImageDownloader::download_image_to_buffer(std::string url,
                                                                    std::uint64_t body_max_bytes) {
     VIZ_LOG_INFO("download_image_to_buffer from url: {}", url);
-    auto client_future = ClientWebBuilder::get_tcp_client();
+    auto client_future = vudo_web_client::ClientWebBuilder::get_tcp_client();
     auto client = co_await std::move(client_future);
     if (!client) co_return std::unexpected(std::move(client.error()));
     auto got_future = client->get_body(url, body_max_bytes);

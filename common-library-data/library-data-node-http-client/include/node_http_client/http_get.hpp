@@ -1,0 +1,46 @@
+#pragma once
+// The HTTP client of the add-ons that Node loads: one GET of an http or https URL through
+// libcurl's GnuTLS build (each add-on links it: Node exports its own OpenSSL, which an OpenSSL
+// libcurl would mix with), the whole body kept up to a limit. Other protocols are refused, also
+// in redirects. The blocking form runs where it is called; the other form runs it on the add-on
+// runtime's pool for blocking work.
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+
+namespace node_http_client {
+
+struct HttpGetRequest {
+    std::string url;
+    // Until the connection (and its TLS handshake) stands, and for the whole transfer.
+    std::chrono::milliseconds connect_time_limit{3000};
+    std::chrono::milliseconds time_limit{5000};
+    // A longer body fails the transfer.
+    std::size_t body_limit = 1 << 20;
+    // Redirects followed (to http or https only), at most this many.
+    long redirect_limit = 5;
+    // Certificate authorities trusted for https, in a PEM file; empty: the system's.
+    std::string authorities_file;
+};
+
+struct HttpResponse {
+    // The last response's status code and body (any status: the caller judges it).
+    long status = 0;
+    std::string body;
+};
+
+// A transfer that fails gives libcurl's text of the failure and its detail, as in
+// "Couldn't connect to server: Failed to connect to 127.0.0.1 port 9 ...".
+using HttpGetOutcome = std::expected<HttpResponse, std::string>;
+
+// The GET, blocking the calling thread until it ends or its time limit.
+HttpGetOutcome http_get(const HttpGetRequest& request);
+
+// The GET on a thread of the add-on runtime's blocking pool, `done` called there with its
+// outcome; false (and `done` never called) when no thread could take it.
+bool http_get_async(HttpGetRequest request, std::move_only_function<void(HttpGetOutcome)> done);
+
+}  // namespace node_http_client

@@ -1,0 +1,30 @@
+#pragma once
+// The TCP download client (download method 130) and the HTTP/3 probe that the HTTP/3 clients run
+// first: a GET over the TCP client that must answer 2xx and, for the probe, announce "h3" in its
+// first "alt-svc" value; the probe's body is never read (its transfer ends at the head).
+
+#include <string>
+
+#include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_udp_proto/udp_client_system_native/trait_client_download.hpp"
+#include "vudo_web_client/web_tcp_response.hpp"
+
+namespace vudo_udp_proto {
+
+class TcpNativeClient final : public TraitClientDownload {
+  public:
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> h3_check(std::string web_path);
+
+    vizuzaror_base::Task<vizuzaror_base::CrateResult<vizuzaror_base::OpenFile>>
+    download_from_web_path_closure(std::string web_path, SharedExtraInfo extra_info,
+                                   NotifyHandle notify,
+                                   vizuzaror_base::OpenFile file) const override;
+
+  private:
+    // The header phase: the response of a 2xx GET.
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_web_client::WebTcpResponse>>
+    header_phase(std::string web_path);
+};
+
+}  // namespace vudo_udp_proto

@@ -1,0 +1,199 @@
+#include "vudo_udp_proto/udp_client_system_native/client_native_download_stream_shared.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
+#include "vizuzaror_future_running/runtime_context.hpp"
+#include "vizuzaror_future_running/task_optimization.hpp"
+
+namespace vudo_udp_proto {
+
+using vizuzaror_base::CrateResult;
+using vizuzaror_base::IoError;
+using vizuzaror_base::Task;
+using vizuzaror_future_running::CrossedAsyncSleep;
+using vizuzaror_future_running::CrossedDuration;
+
+namespace {
+
+std::uint64_t now_micros() {
+    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
+}
+
+// The most that one write call takes: the kernel takes large batches faster in pieces.
+constexpr std::size_t kWriteCallBytes = 1u << 20;
+
+// Writes every byte, stepping out of the worker pool for the blocking calls.
+std::expected<void, IoError> write_all(int fd, const std::vector<std::uint8_t>& buffer) {
+    const vizuzaror_future_running::WorkerStepOut step_out;
+    std::size_t written = 0;
+    while (written < buffer.size()) {
+        const ssize_t n = ::write(fd, buffer.data() + written,
+                                  std::min(buffer.size() - written, kWriteCallBytes));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(IoError::last_os_error());
+        if (n == 0)
+            return std::unexpected(IoError::simple("WriteZero", "failed to write whole buffer"));
+        written += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Counts one disk write of `started` up to now, under the write lock.
+Task<CrateResult<void>> count_write(const SharedExtraInfo& extra_info, std::uint64_t started) {
+    auto record = co_await extra_info->write();
+    auto timed = co_await (*record)->update_add_disk_io_time_micro_sec(now_micros() - started);
+    if (!timed) co_return timed;
+    co_return co_await (*record)->update_add_disk_io_count();
+}
+
+// A batch written, with its buffer back for the next batch and the time its write began.
+struct WrittenBatch {
+    static constexpr std::string_view kFullTypeName =
+        "crate_vudo_component_udp_proto::common::crossed_shared_vudo_component_udp_proto::"
+        "udp_client_system_native::client_native_download_stream_shared::WrittenBatch";
+    std::vector<std::uint8_t> buffer;
+    std::uint64_t started = 0;
+};
+
+// The write of one batch as a task of its own, on a descriptor of its own (the attempt may close
+// its file meanwhile).
+Task<CrateResult<WrittenBatch>> write_batch(std::shared_ptr<vizuzaror_base::OpenFile> file,
+                                            std::vector<std::uint8_t> buffer) {
+    const std::uint64_t started = now_micros();
+    if (auto written = write_all(file->fd(), buffer); !written)
+        co_return std::unexpected(
+            VIZ_ERR("write to disk error: " + written.error().debug_text(true) +
+                    ", buffer_size: " + std::to_string(buffer.size())));
+    buffer.clear();
+    co_return WrittenBatch{std::move(buffer), started};
+}
+
+}  // namespace
+
+Task<CrateResult<std::shared_ptr<DownloadNoticeContext>>>
+ClientNativeDownloadStreamShared::alloc_context(std::optional<std::uint64_t> content_size,
+                                                NotifyHandle notify, SharedExtraInfo extra_info) {
+    {
+        auto record = co_await extra_info->write();
+        auto cost = co_await (*record)->update_header_receive_time_micro_sec_cost();
+        if (!cost) co_return std::unexpected(std::move(cost.error()));
+        if (content_size) {
+            auto set = co_await (*record)->set_header_content_size(*content_size);
+            if (!set) co_return std::unexpected(std::move(set.error()));
+        }
+    }
+    co_return std::make_shared<DownloadNoticeContext>(
+        content_size, std::move(notify), std::make_shared<std::atomic<std::uint64_t>>(0),
+        std::move(extra_info), now_micros(), true);
+}
+
+Task<CrateResult<void>> ClientNativeDownloadStreamShared::write_to_disk(
+    vizuzaror_base::OpenFile& file, std::vector<std::uint8_t>& buffer,
+    const SharedExtraInfo& extra_info) {
+    const std::uint64_t started = now_micros();
+    if (auto written = write_all(file.fd(), buffer); !written)
+        co_return std::unexpected(
+            VIZ_ERR("write to disk error: " + written.error().debug_text(true) +
+                    ", buffer_size: " + std::to_string(buffer.size())));
+    buffer.clear();
+    co_return co_await count_write(extra_info, started);
+}
+
+namespace {
+
+// The loop itself, on the caller's objects (references: GCC 12 lets a lambda inside a coroutine
+// capture the parameters as they were before the frame's copies).
+Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStreamResponse& response,
+                                      DownloadNoticeContext& notice,
+                                      std::atomic<std::uint64_t>& attempt_byte_counter,
+                                      const std::string& debug_path) {
+    const SharedExtraInfo& extra_info = notice.extra_info;
+    CrateResult<std::uint64_t> buffer_size;
+    {
+        auto record = co_await extra_info->read();
+        buffer_size = co_await (*record)->disk_buffer_size();
+    }
+    if (!buffer_size) co_return std::unexpected(std::move(buffer_size.error()));
+    CrateResult<std::uint64_t> max_wait;
+    {
+        auto record = co_await extra_info->read();
+        max_wait = co_await (*record)->max_wait_buffer_micro_sec();
+    }
+    if (!max_wait) co_return std::unexpected(std::move(max_wait.error()));
+    std::vector<std::uint8_t> buffer;
+    buffer.reserve(*buffer_size);
+    // One batch in flight: it is written by a task of its own while the next one fills.
+    std::optional<vizuzaror_base::BoxFuture<CrateResult<WrittenBatch>>> in_flight;
+    std::vector<std::uint8_t> spare;
+    auto batch_file = std::make_shared<vizuzaror_base::OpenFile>(::dup(file.fd()));
+    for (;;) {
+        auto next = CrossedAsyncSleep::time_out(response.next_chunk_byte(),
+                                                CrossedDuration::from_micros(*max_wait));
+        auto chunk = co_await std::move(next);
+        if (!chunk)
+            co_return std::unexpected(VIZ_ERR("buffer_max_wait_micro_sec, debug path: " +
+                                              debug_path + ", error: " + chunk.error().detailed() +
+                                              ", time micro sec: " + std::to_string(*max_wait)));
+        const bool ended = !*chunk;
+        if (!ended) {
+            {
+                auto record = co_await extra_info->write();
+                auto counted = co_await (*record)->update_add_stream_buffer_count();
+                if (!counted) co_return counted;
+            }
+            attempt_byte_counter.fetch_add((*chunk)->size());
+            notice.downloading_byte_counter->fetch_add((*chunk)->size());
+            buffer.insert(buffer.end(), (*chunk)->begin(), (*chunk)->end());
+            (*chunk)->clear();
+            if (buffer.size() <= *buffer_size) continue;
+        }
+        if (in_flight) {
+            auto done = co_await std::move(*in_flight);
+            in_flight.reset();
+            if (!done) co_return std::unexpected(std::move(done.error()));
+            if (auto counted = co_await count_write(extra_info, done->started); !counted)
+                co_return counted;
+            spare = std::move(done->buffer);
+        }
+        if (!ended) {
+            if (!batch_file->is_open())
+                co_return std::unexpected(
+                    VIZ_ERR("write to disk error: " + IoError::last_os_error().debug_text(true) +
+                            ", buffer_size: " + std::to_string(buffer.size())));
+            in_flight = vizuzaror_future_running::TaskOptimization::spawn_and_wait(
+                write_batch(batch_file, std::move(buffer)));
+            buffer = std::move(spare);
+            buffer.clear();
+            buffer.reserve(*buffer_size);
+            continue;
+        }
+        if (!buffer.empty()) {
+            auto written =
+                co_await ClientNativeDownloadStreamShared::write_to_disk(file, buffer, extra_info);
+            if (!written) co_return written;
+        }
+        // Writes go straight to the kernel: the end of the body has nothing more to push, and
+        // counts as one more write.
+        co_return co_await count_write(extra_info, now_micros());
+    }
+}
+
+}  // namespace
+
+Task<CrateResult<void>> ClientNativeDownloadStreamShared::stream_aggregate(
+    vizuzaror_base::OpenFile& file, TraitStreamResponse& response,
+    std::shared_ptr<DownloadNoticeContext> notice,
+    std::shared_ptr<std::atomic<std::uint64_t>> attempt_byte_counter, std::string debug_path) {
+    auto outcome =
+        co_await transfer_loop(file, response, *notice, *attempt_byte_counter, debug_path);
+    if (!outcome) notice->downloading_byte_counter->fetch_sub(attempt_byte_counter->exchange(0));
+    co_return outcome;
+}
+
+}  // namespace vudo_udp_proto

@@ -1,0 +1,70 @@
+#pragma once
+// A response of the TCP client, from its head on: status, header fields (the final response's,
+// after redirects) and the body piece by piece. Dropping it ends its transfer where it stands:
+// a body nobody reads is not fetched (the connection is closed, not drained).
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vizuzaror_base/async/poll.hpp"
+#include "vizuzaror_base/async/waker.hpp"
+
+namespace vudo_web_client {
+
+namespace detail {
+struct WebTcpTransfer;
+}  // namespace detail
+
+// Header fields as received: name and value, in order.
+using WebHeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// A failed transfer: whether its response had begun, and libcurl's error in its multi-line
+// debug form.
+struct WebGetFailure {
+    bool m_response_started = false;
+    std::string m_debug_text;
+};
+
+class WebTcpResponse {
+  public:
+    explicit WebTcpResponse(std::shared_ptr<detail::WebTcpTransfer> transfer);
+    WebTcpResponse(WebTcpResponse&&) noexcept = default;
+    WebTcpResponse& operator=(WebTcpResponse&&) noexcept = default;
+    ~WebTcpResponse();
+
+    long status() const { return status_; }
+    const WebHeaderList& headers() const { return headers_; }
+    // The first value of the field, its name compared without letter case.
+    std::optional<std::string> header_first(std::string_view name) const;
+    // The header map's debug form, one field per line when pretty; the values of Authorization,
+    // Cookie and Set-Cookie show as "<redacted>".
+    std::string header_map_debug(bool pretty) const;
+
+    // The next body piece (never empty), nothing once the body is complete, or the failure.
+    class NextBody {
+      public:
+        explicit NextBody(std::shared_ptr<detail::WebTcpTransfer> transfer)
+            : transfer_(std::move(transfer)) {}
+        vizuzaror_base::Poll<std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>>
+        poll(vizuzaror_base::Context& cx);
+
+      private:
+        std::shared_ptr<detail::WebTcpTransfer> transfer_;
+    };
+    NextBody next_body() { return NextBody(transfer_); }
+    // Body bytes handed out so far.
+    std::uint64_t body_taken() const;
+
+  private:
+    std::shared_ptr<detail::WebTcpTransfer> transfer_;
+    long status_ = 0;
+    WebHeaderList headers_;
+};
+
+}  // namespace vudo_web_client

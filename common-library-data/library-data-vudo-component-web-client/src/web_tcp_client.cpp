@@ -1,0 +1,144 @@
+// The client's easy handles: options, the wait for the response head, and the whole-body GET.
+
+#include "vudo_web_client/web_tcp_client.hpp"
+
+#include <fmt/format.h>
+
+#include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/runtime.hpp"
+#include "vudo_web_client/web_client_ca_file.hpp"
+#include "vudo_web_client/web_redaction.hpp"
+#include "web_tcp_multi.hpp"
+
+namespace vudo_web_client {
+
+using detail::WebTcpTransfer;
+using vizuzaror_base::CrateResult;
+
+namespace {
+
+// The system's hashed certificate directory, kept beside an extra CA file.
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+
+// Ready once the transfer's final head is in, or the transfer has ended.
+class HeadReady {
+  public:
+    explicit HeadReady(std::shared_ptr<WebTcpTransfer> transfer) : transfer_(std::move(transfer)) {}
+    vizuzaror_base::Poll<void> poll(vizuzaror_base::Context& cx) {
+        vizuzaror_base::Waker replaced;
+        std::lock_guard lock(transfer_->mutex);
+        if (transfer_->head_done || transfer_->finished) return vizuzaror_base::Poll<void>::ready();
+        if (!transfer_->waker.will_wake(cx.waker()))
+            replaced = std::exchange(transfer_->waker, cx.waker());
+        return vizuzaror_base::kPending;
+    }
+
+  private:
+    std::shared_ptr<WebTcpTransfer> transfer_;
+};
+
+// Ends the transfer when the wait for its head is dropped.
+struct AbandonOnDrop {
+    std::shared_ptr<WebTcpTransfer> transfer;
+    ~AbandonOnDrop() {
+        if (transfer) transfer->multi->abandon(transfer);
+    }
+};
+
+}  // namespace
+
+CrateResult<WebTcpClient> WebTcpClient::build(std::string user_agent, Version version) {
+    static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (global != CURLE_OK)
+        return std::unexpected(
+            VIZ_ERR(fmt::format("curl_global_init error: {}", curl_easy_strerror(global))));
+    if (version == Version::http3_only) {
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        if (!(info->features & CURL_VERSION_HTTP3))
+            return std::unexpected(
+                VIZ_ERR(fmt::format("CurlBuildError {{\n    version: \"{}\",\n    ssl: \"{}\",\n   "
+                                    " missing: \"HTTP/3\",\n}}",
+                                    info->version, info->ssl_version ? info->ssl_version : "")));
+    }
+    const vizuzaror_future_running::ArcNative10RunTime cell =
+        vizuzaror_future_running::ref_base_run_time_native_10();
+    auto guard = cell.read();
+    if (!guard) return std::unexpected(std::move(guard.error()));
+    if (!**guard) return std::unexpected((**guard).error());
+    auto multi =
+        std::make_shared<detail::WebTcpMulti>(*(***guard), WebClientCaFile::from_program_input());
+    if (!multi->ready()) return std::unexpected(VIZ_ERR("curl_multi_init error"));
+    return WebTcpClient(std::move(user_agent), std::move(multi));
+}
+
+vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
+    std::string url, bool head) const {
+    auto transfer = std::make_shared<WebTcpTransfer>(multi_, url);
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->detail);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTcpTransfer::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebTcpTransfer::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (const auto& extra = multi_->ca_bundle()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, extra->c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);
+    }
+    if (head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    AbandonOnDrop guard{transfer};
+    multi_->start(transfer);
+    HeadReady arrived(transfer);
+    co_await arrived;
+    {
+        std::lock_guard lock(transfer->mutex);
+        if (!transfer->head_done) {
+            guard.transfer.reset();
+            co_return std::unexpected(WebGetFailure{transfer->status != 0, transfer->failure});
+        }
+    }
+    guard.transfer.reset();
+    co_return WebTcpResponse(std::move(transfer));
+}
+
+vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::get(
+    std::string url) const {
+    return request(std::move(url), false);
+}
+
+vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::head(
+    std::string url) const {
+    return request(std::move(url), true);
+}
+
+vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>>
+WebTcpClient::get_body(std::string url, std::uint64_t body_max_bytes) const {
+    auto request = get(url);
+    auto response = co_await std::move(request);
+    if (!response) co_return std::unexpected(std::move(response.error()));
+    std::vector<std::uint8_t> body;
+    for (;;) {
+        auto piece = co_await response->next_body();
+        if (!piece) co_return std::unexpected(std::move(piece.error()));
+        if (!*piece) co_return body;
+        if ((*piece)->size() > body_max_bytes - body.size())
+            co_return std::unexpected(WebGetFailure{
+                true, fmt::format("CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: "
+                                  "\"body larger than {} bytes\",\n    url: \"{}\",\n}}",
+                                  static_cast<int>(CURLE_WRITE_ERROR),
+                                  curl_easy_strerror(CURLE_WRITE_ERROR), body_max_bytes,
+                                  WebRedaction::url(url))});
+        body.insert(body.end(), (*piece)->begin(), (*piece)->end());
+    }
+}
+
+}  // namespace vudo_web_client

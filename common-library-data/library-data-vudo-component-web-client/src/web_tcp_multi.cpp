@@ -1,0 +1,254 @@
+#include "web_tcp_multi.hpp"
+
+#include <fmt/format.h>
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <cstring>
+
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vudo_web_client/web_redaction.hpp"
+
+namespace vudo_web_client::detail {
+
+namespace {
+
+// The last piece of a body buffer grows up to this before a new one starts.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           vizuzaror_base::ascii_lower_equal(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+WebTcpTransfer::~WebTcpTransfer() {
+    if (easy) curl_easy_cleanup(easy);
+}
+
+std::size_t WebTcpTransfer::on_header(char* data, std::size_t, std::size_t size, void* self) {
+    auto* transfer = static_cast<WebTcpTransfer*>(self);
+    std::string_view line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(transfer->mutex);
+        if (starts_with_ignoring_case(line, "HTTP/")) {
+            // A new response (after a redirect or an interim answer): its own fields only.
+            transfer->headers.clear();
+            transfer->location_in_block = false;
+            transfer->status = 0;
+            const std::size_t space = line.find(' ');
+            if (space != std::string_view::npos)
+                transfer->status =
+                    std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+        } else if (line.empty()) {
+            // The end of a block: final unless an interim answer or a redirect that curl follows.
+            const bool interim = transfer->status >= 100 && transfer->status < 200;
+            const bool followed =
+                transfer->status >= 300 && transfer->status < 400 && transfer->location_in_block;
+            if (!interim && !followed) {
+                transfer->head_done = true;
+                waker = std::move(transfer->waker);
+            }
+        } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+            std::string name(line.substr(0, colon));
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            if (vizuzaror_base::ascii_lower_equal(name, "location"))
+                transfer->location_in_block = true;
+            transfer->headers.emplace_back(std::move(name), std::string(value));
+        }
+    }
+    waker.wake();
+    return size;
+}
+
+std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, void* self) {
+    auto* transfer = static_cast<WebTcpTransfer*>(self);
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(transfer->mutex);
+        if (transfer->body_bytes >= kBodyBufferBytes) {
+            transfer->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes) {
+            if (transfer->spare.empty()) {
+                transfer->body.emplace_back().reserve(kPieceBytes);
+            } else {
+                transfer->body.push_back(std::move(transfer->spare.back()));
+                transfer->spare.pop_back();
+            }
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        transfer->body.back().insert(transfer->body.back().end(), bytes, bytes + size);
+        transfer->body_bytes += size;
+        transfer->received += size;
+        transfer->head_done = true;
+        waker = std::move(transfer->waker);
+    }
+    waker.wake();
+    return size;
+}
+
+std::string WebTcpTransfer::failure_text(CURLcode code) const {
+    return fmt::format(
+        "CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: \"{}\",\n    url: \"{}\",\n}}",
+        static_cast<int>(code), curl_easy_strerror(code), WebRedaction::url(detail),
+        WebRedaction::url(url));
+}
+
+void WebTcpTransfer::finish(CURLcode code) {
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+        result = code;
+        if (code != CURLE_OK) failure = failure_text(code);
+        waker = std::move(this->waker);
+    }
+    waker.wake();
+}
+
+WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
+                         std::optional<std::string> ca_bundle)
+    : runtime_(runtime),
+      strand_(boost::asio::make_strand(runtime.io_context())),
+      timer_(runtime.io_context()),
+      multi_(curl_multi_init()),
+      ca_bundle_(std::move(ca_bundle)) {
+    if (!multi_) return;
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &WebTcpMulti::on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &WebTcpMulti::on_timer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+}
+
+WebTcpMulti::~WebTcpMulti() {
+    // Nothing runs on the strand any more (every handler holds the multi while it runs).
+    timer_.cancel();
+    for (auto& [fd, watch] : sockets_) (void)watch->descriptor.release();
+    sockets_.clear();
+    if (multi_) {
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, nullptr);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
+        for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+        curl_multi_cleanup(multi_);
+    }
+}
+
+void WebTcpMulti::start(std::shared_ptr<WebTcpTransfer> transfer) {
+    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+        if (const CURLMcode code = curl_multi_add_handle(self->multi_, transfer->easy)) {
+            std::snprintf(transfer->detail, sizeof transfer->detail, "curl_multi_add_handle: %s",
+                          curl_multi_strerror(code));
+            transfer->finish(CURLE_FAILED_INIT);
+            return;
+        }
+        self->running_.emplace(transfer->easy, transfer);
+    });
+}
+
+void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> transfer) {
+    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+        if (!self->running_.count(transfer->easy)) return;
+        {
+            std::lock_guard lock(transfer->mutex);
+            if (!transfer->paused) return;
+            transfer->paused = false;
+        }
+        curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+        self->take_finished();
+    });
+}
+
+void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
+    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+        if (self->running_.erase(transfer->easy) == 0) return;
+        curl_multi_remove_handle(self->multi_, transfer->easy);
+    });
+}
+
+int WebTcpMulti::on_socket(CURL*, curl_socket_t fd, int what, void* self, void*) {
+    auto* multi = static_cast<WebTcpMulti*>(self);
+    auto found = multi->sockets_.find(fd);
+    if (what == CURL_POLL_REMOVE) {
+        if (found != multi->sockets_.end()) {
+            (void)found->second->descriptor.release();
+            multi->sockets_.erase(found);
+        }
+        return 0;
+    }
+    if (found == multi->sockets_.end())
+        found = multi->sockets_
+                    .emplace(fd, std::make_shared<SocketWatch>(multi->runtime_.io_context(), fd))
+                    .first;
+    found->second->wanted = what;
+    multi->arm(fd, found->second);
+    return 0;
+}
+
+void WebTcpMulti::arm(curl_socket_t fd, const std::shared_ptr<SocketWatch>& watch) {
+    std::weak_ptr<WebTcpMulti> weak = weak_from_this();
+    auto wait = [&](boost::asio::posix::stream_descriptor::wait_type kind, bool& armed, int flag,
+                    int event) {
+        if (!(watch->wanted & flag) || armed) return;
+        armed = true;
+        watch->descriptor.async_wait(
+            kind, boost::asio::bind_executor(
+                      strand_, [weak, fd, watch, &armed, event](boost::system::error_code error) {
+                          armed = false;
+                          auto self = weak.lock();
+                          if (!self || error) return;
+                          auto still = self->sockets_.find(fd);
+                          if (still == self->sockets_.end() || still->second != watch) return;
+                          self->act(fd, event);
+                          if (self->sockets_.count(fd) && self->sockets_[fd] == watch)
+                              self->arm(fd, watch);
+                      }));
+    };
+    wait(boost::asio::posix::stream_descriptor::wait_read, watch->reading, CURL_POLL_IN,
+         CURL_CSELECT_IN);
+    wait(boost::asio::posix::stream_descriptor::wait_write, watch->writing, CURL_POLL_OUT,
+         CURL_CSELECT_OUT);
+}
+
+int WebTcpMulti::on_timer(CURLM*, long timeout_ms, void* self) {
+    auto* multi = static_cast<WebTcpMulti*>(self);
+    multi->timer_.cancel();
+    if (timeout_ms < 0) return 0;
+    multi->timer_.expires_after(std::chrono::milliseconds(timeout_ms));
+    std::weak_ptr<WebTcpMulti> weak = multi->weak_from_this();
+    multi->timer_.async_wait(
+        boost::asio::bind_executor(multi->strand_, [weak](boost::system::error_code error) {
+            auto self = weak.lock();
+            if (!self || error) return;
+            self->act(CURL_SOCKET_TIMEOUT, 0);
+        }));
+    return 0;
+}
+
+void WebTcpMulti::act(curl_socket_t fd, int events) {
+    int running = 0;
+    curl_multi_socket_action(multi_, fd, events, &running);
+    take_finished();
+}
+
+void WebTcpMulti::take_finished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        auto found = running_.find(message->easy_handle);
+        if (found == running_.end()) continue;
+        std::shared_ptr<WebTcpTransfer> transfer = found->second;
+        const CURLcode code = message->data.result;
+        running_.erase(found);
+        curl_multi_remove_handle(multi_, transfer->easy);
+        transfer->finish(code);
+    }
+}
+
+}  // namespace vudo_web_client::detail

@@ -1,0 +1,103 @@
+#pragma once
+// libcurl's multi interface on this library runtime's io_context: curl tells which sockets to
+// watch and when to time out (socket and timer callbacks), Asio waits for them, and every curl
+// call runs on one strand. A transfer keeps its response head and a bounded body buffer; a body
+// that outruns its reader pauses the transfer (CURL_WRITEFUNC_PAUSE) until the reader has taken
+// half of it.
+
+#include <curl/curl.h>
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vizuzaror_base/async/waker.hpp"
+#include "vizuzaror_future_running/runtime.hpp"
+#include "vudo_web_client/web_tcp_response.hpp"
+
+namespace vudo_web_client::detail {
+
+class WebTcpMulti;
+
+struct WebTcpTransfer {
+    static constexpr std::size_t kBodyBufferBytes = 8u << 20;
+
+    WebTcpTransfer(std::shared_ptr<WebTcpMulti> owner, std::string target)
+        : multi(std::move(owner)), url(std::move(target)) {}
+    ~WebTcpTransfer();
+
+    std::shared_ptr<WebTcpMulti> multi;
+    std::string url;
+    CURL* easy = nullptr;
+    char detail[CURL_ERROR_SIZE] = {};
+
+    std::mutex mutex;
+    long status = 0;
+    WebHeaderList headers;
+    bool location_in_block = false;
+    bool head_done = false;
+    std::deque<std::vector<std::uint8_t>> body;
+    // Pieces the reader has emptied, filled again before any new one is made: the pieces stay
+    // with the transfer's threads instead of piling up in the allocator of the reader's.
+    std::vector<std::vector<std::uint8_t>> spare;
+    std::size_t body_bytes = 0;
+    std::uint64_t received = 0;
+    bool paused = false;
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    std::string failure;  // the debug text of a failed transfer
+    vizuzaror_base::Waker waker;
+
+    static std::size_t on_header(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t on_body(char* data, std::size_t, std::size_t size, void* self);
+    // Marks the end (under the mutex) and wakes the reader.
+    void finish(CURLcode code);
+    std::string failure_text(CURLcode code) const;
+};
+
+class WebTcpMulti : public std::enable_shared_from_this<WebTcpMulti> {
+  public:
+    WebTcpMulti(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_bundle);
+    ~WebTcpMulti();
+
+    bool ready() const { return multi_ != nullptr; }
+    const std::optional<std::string>& ca_bundle() const { return ca_bundle_; }
+
+    // Each runs on the strand.
+    void start(std::shared_ptr<WebTcpTransfer> transfer);
+    void resume(std::shared_ptr<WebTcpTransfer> transfer);
+    void abandon(std::shared_ptr<WebTcpTransfer> transfer);
+
+  private:
+    struct SocketWatch {
+        explicit SocketWatch(boost::asio::io_context& io, curl_socket_t fd) : descriptor(io, fd) {}
+        boost::asio::posix::stream_descriptor descriptor;
+        int wanted = 0;
+        bool reading = false;
+        bool writing = false;
+    };
+
+    static int on_socket(CURL* easy, curl_socket_t fd, int what, void* self, void* socket);
+    static int on_timer(CURLM* multi, long timeout_ms, void* self);
+    void arm(curl_socket_t fd, const std::shared_ptr<SocketWatch>& watch);
+    void act(curl_socket_t fd, int events);
+    void take_finished();
+
+    vizuzaror_future_running::Runtime& runtime_;
+    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+    boost::asio::steady_timer timer_;
+    CURLM* multi_ = nullptr;
+    std::optional<std::string> ca_bundle_;
+    std::map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets_;
+    std::map<CURL*, std::shared_ptr<WebTcpTransfer>> running_;
+};
+
+}  // namespace vudo_web_client::detail

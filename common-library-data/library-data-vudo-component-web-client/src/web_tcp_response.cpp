@@ -1,0 +1,75 @@
+#include "vudo_web_client/web_tcp_response.hpp"
+
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vizuzaror_base/values/debug_format.hpp"
+#include "vudo_web_client/web_redaction.hpp"
+#include "web_tcp_multi.hpp"
+
+namespace vudo_web_client {
+
+WebTcpResponse::WebTcpResponse(std::shared_ptr<detail::WebTcpTransfer> transfer)
+    : transfer_(std::move(transfer)) {
+    std::lock_guard lock(transfer_->mutex);
+    status_ = transfer_->status;
+    headers_ = transfer_->headers;
+}
+
+WebTcpResponse::~WebTcpResponse() {
+    if (!transfer_) return;
+    bool finished = false;
+    {
+        std::lock_guard lock(transfer_->mutex);
+        finished = transfer_->finished;
+    }
+    if (!finished) transfer_->multi->abandon(transfer_);
+}
+
+std::optional<std::string> WebTcpResponse::header_first(std::string_view name) const {
+    for (const auto& [field, value] : headers_)
+        if (vizuzaror_base::ascii_lower_equal(field, name)) return value;
+    return std::nullopt;
+}
+
+std::string WebTcpResponse::header_map_debug(bool pretty) const {
+    return WebRedaction::header_map_debug(headers_, pretty);
+}
+
+std::uint64_t WebTcpResponse::body_taken() const {
+    std::lock_guard lock(transfer_->mutex);
+    return transfer_->received - transfer_->body_bytes;
+}
+
+vizuzaror_base::Poll<std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>>
+WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
+    using Out = std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>;
+    bool resume = false;
+    std::optional<Out> out;
+    {
+        vizuzaror_base::Waker replaced;
+        std::lock_guard lock(transfer_->mutex);
+        if (!transfer_->body.empty()) {
+            std::vector<std::uint8_t>& piece = transfer_->body.front();
+            out.emplace(std::vector<std::uint8_t>(piece.begin(), piece.end()));
+            transfer_->body_bytes -= piece.size();
+            piece.clear();
+            transfer_->spare.push_back(std::move(piece));
+            transfer_->body.pop_front();
+            resume = transfer_->paused &&
+                     transfer_->body_bytes <= detail::WebTcpTransfer::kBodyBufferBytes / 2;
+        } else if (transfer_->finished) {
+            if (transfer_->result == CURLE_OK)
+                out.emplace(std::nullopt);
+            else
+                out.emplace(
+                    std::unexpected(WebGetFailure{transfer_->status != 0, transfer_->failure}));
+        } else {
+            if (!transfer_->waker.will_wake(cx.waker()))
+                replaced = std::exchange(transfer_->waker, cx.waker());
+            return vizuzaror_base::kPending;
+        }
+    }
+    if (resume) transfer_->multi->resume(transfer_);
+    return std::move(*out);
+}
+
+}  // namespace vudo_web_client

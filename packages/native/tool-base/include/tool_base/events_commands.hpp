@@ -1,0 +1,24 @@
+#pragma once
+// The `events` command group of both tools on CLI11: `events send` (an in-event, printing the
+// answer's data), `events listen` (one out-event) and `events listen-all` (every out-event),
+// with the options, positionals, abstracts and help texts of the channel. An event name is one
+// of the tool's raw values, checked with their case. Each command runs when the command line is
+// parsed and ends the process through CLI::exitProcess, or runs the main loop until the process
+// is ended from outside.
+
+#include "tool_base/event_channel.hpp"
+
+namespace CLI {
+class App;
+}
+
+namespace tool_base {
+
+void addEventsCommands(::CLI::App& root, const ChannelSpec& spec);
+
+template <class Traits>
+void addEventsCommands(::CLI::App& root) {
+    addEventsCommands(root, EventChannel<Traits>::spec());
+}
+
+}  // namespace tool_base

@@ -1,0 +1,129 @@
+#include "tool_base/events_commands.hpp"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "tool_base/cli.hpp"
+#include "tool_base/logger.hpp"
+#include "tool_base/main_loop.hpp"
+#include "tool_base/print.hpp"
+
+namespace tool_base {
+namespace {
+
+struct SendOptions {
+    bool wait = true;
+    std::string processId = "main";
+    std::string event;
+    std::string data;
+};
+
+struct ListenOptions {
+    bool exit = false;
+    std::string processId = "main";
+    std::string event;
+};
+
+// A channel that cannot be reached ends the command with an error line and status 1.
+void fail(const std::string& why) {
+    print(CLI::standardError(), "events: " + why);
+    CLI::exitProcess(1);
+}
+
+void run_send(const ChannelSpec& spec, const SendOptions& options, bool with_data) {
+    auto sent =
+        channel::send_event(spec, options.processId, options.event,
+                            with_data ? std::optional<std::string>(options.data) : std::nullopt,
+                            [](EventNotification& answer) {
+                                if (auto data = answer.getField("data"))
+                                    print(CLI::standardOutput(), *data);
+                                CLI::exitProcess(0);
+                            });
+    if (!sent) return fail(sent.error());
+    if (!options.wait) CLI::exitProcess(0);
+    MainLoop::shared().run();
+}
+
+void run_listen(const ChannelSpec& spec, const ListenOptions& options) {
+    const bool exit_after = options.exit;
+    const bool relay = spec.relayRecords;
+    auto listening = channel::answer_event(spec, options.processId, options.event,
+                                           [exit_after, relay](EventNotification& event) {
+                                               if (auto data = event.getField("data"))
+                                                   print(CLI::standardOutput(), *data);
+                                               if (!exit_after) return;
+                                               if (relay)
+                                                   logger().info("run()", "receive exit event");
+                                               event.answer();
+                                               CLI::exitProcess(0);
+                                           });
+    if (!listening) return fail(listening.error());
+    MainLoop::shared().run();
+}
+
+void run_listen_all(const ChannelSpec& spec, const std::string& processId) {
+    for (std::string_view event : spec.outEvents) {
+        const std::string name(event);
+        auto observed = distributed_notifications::NotificationCenter::defaultCenter().addObserver(
+            channel::event_name(spec, processId, event),
+            [name](const distributed_notifications::Notification& n) {
+                EventNotification wrapper(n);
+                if (auto data = wrapper.getField("data"))
+                    print(CLI::standardOutput(), name, *data);
+                else
+                    print(CLI::standardOutput(), name);
+                wrapper.answer();
+            });
+        if (!observed) return fail(observed.error());
+    }
+    MainLoop::shared().run();
+}
+
+std::vector<std::string> names_of(std::span<const std::string_view> cases) {
+    return std::vector<std::string>(cases.begin(), cases.end());
+}
+
+}  // namespace
+
+void addEventsCommands(::CLI::App& root, const ChannelSpec& spec) {
+    ::CLI::App* events = root.add_subcommand("events");
+    events->require_subcommand(1);
+
+    auto send_options = std::make_shared<SendOptions>();
+    ::CLI::App* send = events->add_subcommand("send", "Send an event to the given process.");
+    send->add_flag("--wait,!--no-wait", send_options->wait, "Wait for event to be received")
+        ->multi_option_policy(::CLI::MultiOptionPolicy::TakeLast);
+    send->add_option("-p,--process-id", send_options->processId, "The ID of the target process")
+        ->capture_default_str();
+    send->add_option(
+            "event", send_options->event,
+            "Name of the event to send. Can be one of:\n" + asCommaSeparatedList(spec.inEvents))
+        ->required()
+        ->check(::CLI::IsMember(names_of(spec.inEvents)));
+    ::CLI::Option* data = send->add_option("data", send_options->data, "Data to pass to the event");
+    send->callback(
+        [spec, send_options, data] { run_send(spec, *send_options, data->count() > 0); });
+
+    auto listen_options = std::make_shared<ListenOptions>();
+    ::CLI::App* listen =
+        events->add_subcommand("listen", "Listen to an outcoming event for the given process.");
+    listen->add_flag("--exit", listen_options->exit, "Exit after receiving the event once");
+    listen->add_option("-p,--process-id", listen_options->processId, "The ID of the target process")
+        ->capture_default_str();
+    listen
+        ->add_option("event", listen_options->event,
+                     "Name of the event to listen for. Can be one of:\n" +
+                         asCommaSeparatedList(spec.outEvents))
+        ->required()
+        ->check(::CLI::IsMember(names_of(spec.outEvents)));
+    listen->callback([spec, listen_options] { run_listen(spec, *listen_options); });
+
+    auto all_process = std::make_shared<std::string>("main");
+    ::CLI::App* listen_all = events->add_subcommand(
+        "listen-all", "Listen to all outcoming events for the given process.");
+    listen_all->add_option("-p,--process-id", *all_process, "The ID of the target process")
+        ->capture_default_str();
+    listen_all->callback([spec, all_process] { run_listen_all(spec, *all_process); });
+}
+
+}  // namespace tool_base

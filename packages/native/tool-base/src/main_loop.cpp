@@ -1,0 +1,139 @@
+#include "tool_base/main_loop.hpp"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <vector>
+
+#include "dispatch_lite/dispatch.h"
+#include "distributed_notifications/notification_center.hpp"
+#include "tool_base/cli.hpp"
+#include "tool_base/logger.hpp"
+
+namespace tool_base {
+
+namespace asio = boost::asio;
+
+namespace {
+
+bool on_main_thread() { return ::syscall(SYS_gettid) == ::getpid(); }
+
+// Runs a piece of work of the loop; an exception it lets out is logged and goes no further.
+void guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        logger().error("run()", "a piece of the main loop's work ended with an exception");
+    }
+}
+
+bool readable_now(int descriptor) {
+    pollfd ready{descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// A descriptor the loop waits on. The reactor reports readiness as edges, and an edge that
+// comes while no wait is queued is not kept: after queueing the wait the descriptor is looked
+// at once more, and a wait that would miss what is there already is cancelled so that `ready`
+// runs at once.
+struct Watch {
+    Watch(asio::io_context& context, int descriptor, std::function<bool()> on_ready)
+        : watched(context, ::dup(descriptor)), original(descriptor), ready(std::move(on_ready)) {}
+
+    void arm() {
+        watched.async_wait(asio::posix::stream_descriptor::wait_read,
+                           [this](const boost::system::error_code& failed) {
+                               if (failed && failed != asio::error::operation_aborted) return;
+                               bool again = false;
+                               guarded([&] { again = ready(); });
+                               if (again) arm();
+                           });
+        if (readable_now(original)) watched.cancel();
+    }
+
+    asio::posix::stream_descriptor watched;
+    const int original;
+    const std::function<bool()> ready;
+};
+
+}  // namespace
+
+struct MainLoop::Parts {
+    asio::io_context context{1};
+    asio::executor_work_guard<asio::io_context::executor_type> keep{context.get_executor()};
+    std::vector<std::unique_ptr<Watch>> watches;  // main thread only
+    bool bus_watched = false;
+
+    void watch(int descriptor, std::function<bool()> ready) {
+        watches.push_back(std::make_unique<Watch>(context, descriptor, std::move(ready)));
+        watches.back()->arm();
+    }
+
+    // The center's bus, watched from the first time it is open.
+    void serve_bus() {
+        auto& center = distributed_notifications::NotificationCenter::defaultCenter();
+        center.process();
+        if (bus_watched || center.descriptor() < 0) return;
+        bus_watched = true;
+        watch(center.descriptor(), [&center] {
+            center.process();
+            return true;
+        });
+    }
+};
+
+namespace {
+
+void drain_main_queue(void* context) {
+    static_cast<MainLoop*>(context)->post([] { dispatch_lite_main_queue_drain(); });
+}
+
+}  // namespace
+
+MainLoop::MainLoop() : parts_(std::make_unique<Parts>()) {}
+
+MainLoop& MainLoop::shared() {
+    // Serves the main thread until the process ends: never destroyed.
+    static auto* loop = [] {
+        auto* made = new MainLoop();
+        dispatch_lite_main_queue_set_wakeup(drain_main_queue, made);
+        distributed_notifications::NotificationCenter::defaultCenter().setWakeup(
+            [made] { made->post([made] { made->parts_->serve_bus(); }); });
+        return made;
+    }();
+    return *loop;
+}
+
+void MainLoop::run() {
+    if (!on_main_thread()) {
+        CLI::standardError().write("tool-base: the main loop runs on the main thread only\n");
+        return;
+    }
+    parts_->context.restart();
+    parts_->context.run();
+}
+
+void MainLoop::stop() { parts_->context.stop(); }
+
+void MainLoop::post(std::function<void()> work) {
+    asio::post(parts_->context, [work = std::move(work)] { guarded(work); });
+}
+
+void MainLoop::after(std::chrono::nanoseconds delay, std::function<void()> work) {
+    auto timer = std::make_shared<asio::steady_timer>(parts_->context, delay);
+    timer->async_wait([timer, work = std::move(work)](const boost::system::error_code& failed) {
+        if (!failed) guarded(work);
+    });
+}
+
+void MainLoop::watchReadable(int descriptor, std::function<bool()> ready) {
+    post([this, descriptor, ready = std::move(ready)] { parts_->watch(descriptor, ready); });
+}
+
+}  // namespace tool_base
