@@ -1,8 +1,9 @@
 'use strict';
-// The interface's side of a live engine under engine-host, for the end-to-end tests: finds the
-// engine's hub through the port file below its work root, joins it as a `ws` client of type 1 and
-// sends code-2 requests to client type 0, whose answers protoc reads back. PROTO_ROOT and PROTOC
-// name the schema and the compiler.
+// The interface's side of a live engine under engine-host, for the end-to-end tests and the class
+// day of scripts/run.sh: finds the engine's hub through the port file below its work root, joins
+// it as a `ws` client (the render page, type 1, unless asked otherwise) and sends code-2 requests
+// to client type 0, whose answers protoc can read back. PROTO_ROOT and PROTOC name the schema and
+// the compiler.
 
 const fs = require('fs');
 const path = require('path');
