@@ -44,8 +44,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The hub's end-to-end tests and benchmarks drive Node 20 `ws` clients; their npm packages are
-# locked in tests/e2e/hub and installed again only when the lock file changed.
+# The hub's end-to-end tests, its benchmarks and the class day of scripts/run.sh drive Node 20 `ws`
+# clients; their npm packages are locked in tests/e2e/hub and installed again only when the lock
+# file changed.
 hub_e2e="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/e2e/hub"
 if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
   echo "install-deps: Node.js 20 or later (with npm) is needed for the hub tests" >&2

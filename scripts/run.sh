@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the deliverables, then starts engine-host as a user would,
-# in the engine warm-up role with a work root under the build folder. The warm-up calls one
-# entry of each plug-in library through the proxy stubs and ends with the final wait, which
-# returns once every task of the process has finished. The script shows what engine-host
-# printed, how it ended and where its log is.
+# Installs what is missing and builds the deliverables, then runs the main job: a class day as the
+# interface application drives it (scripts/class-day/class-day.mjs, see its head), with its work
+# root under the build folder. It prints one line per step and ends with the run's exit status.
+#
+# With --warm-up it starts engine-host as a user would, in the engine warm-up role instead, with a
+# work root under the build folder. The warm-up calls one entry of each plug-in library through
+# the proxy stubs and ends with the final wait, which returns once every task of the process has
+# finished. The script shows what engine-host printed, how it ended and where its log is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "" | --warm-up) ;;
+  *)
+    echo "usage: scripts/run.sh [--warm-up]" >&2
+    exit 2
+    ;;
+esac
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
+
+if [ "${1:-}" != "--warm-up" ]; then
+  exec node scripts/class-day/class-day.mjs build/default
+fi
 
 program="build/default/bin/engine-host"
 root="$PWD/build/default/run-root"

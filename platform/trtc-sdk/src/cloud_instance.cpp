@@ -15,6 +15,7 @@
 
 #include "call_log.hpp"
 #include "device_manager.hpp"
+#include "loopback_rooms/room_frame.hpp"
 #include "screen_sources.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 
@@ -555,7 +556,8 @@ void CloudInstance::camera_loop() {
     std::vector<char> source(std::size_t{kPreviewWidth} * kPreviewHeight * 4);
     std::vector<char> processed(source.size());
     std::unique_lock guard(lock_);
-    for (std::uint32_t number = 0; camera_on_; ++number) {
+    for (std::uint32_t number = loopback_rooms::first_frame_number("TRTC_CAMERA_FIRST_FRAME");
+         camera_on_; ++number) {
         ITRTCVideoRenderCallback* render = local_render_;
         ITRTCVideoFrameCallback* process = process_enabled_ ? process_ : nullptr;
         const TRTCVideoPixelFormat format = process ? process_format_ : render_format_;

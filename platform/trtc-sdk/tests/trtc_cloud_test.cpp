@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "trtc_sdk/trtc_standin_probe.hpp"
@@ -293,6 +294,30 @@ TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
     EXPECT_EQ(witness.format, trtc::TRTCVideoPixelFormat_RGBA32);
     EXPECT_FALSE(frames.called_after_end.load());
     sub.cloud = nullptr;  // already destroyed; the fixture's destroy of null is ignored
+}
+
+// TRTC_CAMERA_FIRST_FRAME names the number of the preview's first frame; a setting that is no
+// decimal number below 2^32 leaves it at 0.
+TEST(TrtcCloud, ThePreviewBeginsAtTheFrameThatTheSettingNames) {
+    for (const auto& [setting, first] : {std::pair{"4000000000", 4000000000u}, std::pair{"12x", 0u},
+                                         std::pair{"4294967296", 0u}, std::pair{"", 0u}}) {
+        ::setenv("TRTC_CAMERA_FIRST_FRAME", setting, 1);
+        SubCloud sub;
+        Frames frames;
+        ASSERT_EQ(sub.cloud->setLocalVideoRenderCallback(trtc::TRTCVideoPixelFormat_BGRA32,
+                                                         trtc::TRTCVideoBufferType_Buffer, &frames),
+                  0);
+        sub.cloud->startLocalPreview(nullptr);
+        ASSERT_TRUE(frames.wait_frames(2)) << setting;
+        ::unsetenv("TRTC_CAMERA_FIRST_FRAME");
+        std::lock_guard guard(frames.lock_);
+        EXPECT_EQ(frames.numbers[0], first) << setting;
+        EXPECT_EQ(frames.numbers[1], first + 1) << setting;
+        std::vector<char> expected(frames.last.size());
+        trtc::standin::fill_test_pattern(expected.data(), trtc::standin::kPreviewWidth,
+                                         trtc::standin::kPreviewHeight, frames.numbers.back());
+        EXPECT_EQ(frames.last, expected) << setting;
+    }
 }
 
 TEST(TrtcCloud, AnAnchorsCameraReachesTheRemoteViewsOfTheOtherMembers) {

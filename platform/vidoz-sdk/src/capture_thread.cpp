@@ -8,8 +8,8 @@ namespace {
 constexpr std::chrono::milliseconds kFrameInterval{66};
 }  // namespace
 
-CaptureThread::CaptureThread(std::function<void(std::uint32_t number)> deliver)
-    : deliver_(std::move(deliver)), thread_([this] { run(); }) {}
+CaptureThread::CaptureThread(std::function<void(std::uint32_t number)> deliver, std::uint32_t first)
+    : deliver_(std::move(deliver)), thread_([this, first] { run(first); }) {}
 
 CaptureThread::~CaptureThread() {
     {
@@ -20,8 +20,8 @@ CaptureThread::~CaptureThread() {
     thread_.join();
 }
 
-void CaptureThread::run() {
-    std::uint32_t number = 0;
+void CaptureThread::run(std::uint32_t first) {
+    std::uint32_t number = first;
     std::unique_lock guard(lock_);
     // The frame clock of the source: one frame per interval until stopped.
     while (!wake_.wait_for(guard, kFrameInterval, [this] { return stopping_; })) {

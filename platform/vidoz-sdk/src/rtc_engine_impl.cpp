@@ -10,6 +10,7 @@
 
 #include "call_log.hpp"
 #include "engine_interfaces.hpp"
+#include "loopback_rooms/room_frame.hpp"
 #include "media_devices.hpp"
 #include "option_text.hpp"
 #include "screen_sources.hpp"
@@ -419,10 +420,14 @@ int RtcEngineImpl::startCameraCapture(media::VIDEO_SOURCE_TYPE sourceType,
 int RtcEngineImpl::start_capture(const std::string& line, media::VIDEO_SOURCE_TYPE source,
                                  int width, int height) {
     if (captures_.contains(source)) return record(line, -ERR_REFUSED);
+    // A camera's frames may begin anywhere in its sequence (VIDOZ_CAMERA_FIRST_FRAME).
+    const std::uint32_t first =
+        is_camera(source) ? loopback_rooms::first_frame_number("VIDOZ_CAMERA_FIRST_FRAME") : 0;
     captures_.emplace(source, std::make_unique<CaptureThread>(
                                   [this, source, width, height](std::uint32_t number) {
                                       sink_.deliver_capture(source, width, height, number);
-                                  }));
+                                  },
+                                  first));
     rtc::IRtcEngineEventHandler* handler = handler_;
     events_.post([handler, source] {
         handler->onLocalVideoStateChanged(source, rtc::LOCAL_VIDEO_STREAM_STATE_CAPTURING,

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
@@ -204,13 +206,22 @@ TEST_F(VidozEngineTest, JoinsAnswerOnTheEngineThreadAndTheLogHoldsNoToken) {
     }
 }
 
+// A camera's first frame is 0 unless VIDOZ_CAMERA_FIRST_FRAME names another one in decimal
+// (below 2^32).
 TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
     const struct {
         media::base::VIDEO_PIXEL_FORMAT format;
         media::VIDEO_SOURCE_TYPE source;
-    } cases[] = {{media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY},
-                 {media::base::VIDEO_PIXEL_RGBA, media::VIDEO_SOURCE_CAMERA_SECONDARY}};
+        const char* first_setting;
+        std::uint32_t first;
+    } cases[] = {
+        {media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY, nullptr, 0},
+        {media::base::VIDEO_PIXEL_RGBA, media::VIDEO_SOURCE_CAMERA_SECONDARY, nullptr, 0},
+        {media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY, "300", 300},
+        {media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY, "-1", 0},
+    };
     for (const auto& c : cases) {
+        if (c.first_setting) ::setenv("VIDOZ_CAMERA_FIRST_FRAME", c.first_setting, 1);
         Recorder observer;
         observer.format = c.format;
         IRtcEngineEx* engine = start();
@@ -224,6 +235,7 @@ TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
         EXPECT_EQ(engine->startCameraCapture(c.source, config), -ERR_REFUSED);
         EXPECT_EQ(standin::running_thread_count(), 2);
         ASSERT_TRUE(observer.wait_frames(3));
+        ::unsetenv("VIDOZ_CAMERA_FIRST_FRAME");
         IRtcEngine::release(true);
         EXPECT_EQ(standin::running_thread_count(), 0);
         const auto frames = observer.frames();
@@ -234,11 +246,11 @@ TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
             EXPECT_EQ(frames[n].type, c.format);
             EXPECT_EQ(frames[n].width, 64);
             EXPECT_EQ(frames[n].height, 48);
-            EXPECT_EQ(frames[n].number, n);
+            EXPECT_EQ(frames[n].number, c.first + n);
             // Pixel (1, 0): blue 1 + 3n, red 0, in the asked order.
             const std::uint8_t blue =
                 c.format == media::base::VIDEO_PIXEL_RGBA ? frames[n].byte2 : frames[n].byte0;
-            EXPECT_EQ(blue, static_cast<std::uint8_t>(1 + 3 * n));
+            EXPECT_EQ(blue, static_cast<std::uint8_t>(1 + 3 * (c.first + n)));
         }
     }
 }

@@ -7,13 +7,11 @@ const path = require('path');
 const protobuf = require('protobufjs');
 const WebSocket = require('ws');
 
-const PROTO_ROOT = process.env.PROTO_ROOT;
-
 let packetType = null;
 function packetMessage() {
   if (packetType) return packetType;
   const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(PROTO_ROOT, target);
+  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
   root.loadSync('proto_google_orrin/web_socket/proto_packet_data.proto', { keepCase: true });
   packetType = root.lookupType('web_socket.proto_packet_data.ProtoPacketData');
   return packetType;

@@ -1,8 +1,9 @@
 'use strict';
-// The interface's side of a live engine under engine-host, for the end-to-end tests: finds the
-// engine's hub through the port file below its work root, joins it as a `ws` client of type 1 and
-// sends code-2 requests to client type 0, whose answers protoc reads back. PROTO_ROOT and PROTOC
-// name the schema and the compiler.
+// The interface's side of a live engine under engine-host, for the end-to-end tests and the class
+// day of scripts/run.sh: finds the engine's hub through the port file below its work root, joins
+// it as a `ws` client (the render page, type 1, unless asked otherwise) and sends code-2 requests
+// to client type 0, whose answers protoc can read back. PROTO_ROOT and PROTOC name the schema and
+// the compiler.
 
 const fs = require('fs');
 const path = require('path');
@@ -18,11 +19,13 @@ function filesBelow(dir) {
   });
 }
 
-// The port of the first "server-port-info-0-<pid>.txt" below the root, once it is there.
-async function enginePort(root, ms = 30000) {
+// The port of the first "server-port-info-0-<pid>.txt" below the root (of the engine `pid`, when
+// given), once it is there.
+async function enginePort(root, ms = 30000, pid = undefined) {
+  const name = new RegExp(`server-port-info-0-${pid ?? '\\d+'}\\.txt$`);
   const deadline = Date.now() + ms;
   for (;;) {
-    const found = filesBelow(root).find((file) => /server-port-info-0-\d+\.txt$/.test(file));
+    const found = filesBelow(root).find((file) => name.test(file));
     if (found) {
       const port = Number(fs.readFileSync(found, 'utf8').trim());
       if (port > 0) return port;
@@ -40,9 +43,11 @@ function decodeText(data) {
 }
 
 class LiveEngineClient {
-  static async open(root, id) {
-    const port = await enginePort(root);
-    const client = new LiveEngineClient(port, await Peer.open(port, 1, id));
+  // Joins the hub of the engine `pid` (of any engine below the root, when not given) as a client
+  // of `type` (the render page, 1, unless given) once the engine is online on it.
+  static async open(root, id, { type = 1, pid } = {}) {
+    const port = await enginePort(root, 30000, pid);
+    const client = new LiveEngineClient(port, await Peer.open(port, type, id));
     await client.untilEngineOnline();
     return client;
   }

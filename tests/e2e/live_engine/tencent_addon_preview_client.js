@@ -13,26 +13,13 @@ const fs = require('fs');
 const path = require('path');
 const { LiveEngineClient, runClient } =
   require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+const { frameNumber, onPattern } = require(path.join(process.env.HUB_SCRIPTS, 'standin_patterns'));
 const addon = require(process.env.FRAME_READER_ADDON);
 
 const root = process.argv[2];
 const at = (engine, index) => ({ engine_pointer: engine, instance_index: index });
 const camera = { tencent_data_memory_info: { instance_index: 0, tencent_device_field: 14 } };
 const kFrames = 10;
-
-// Whether the BGRA bytes are the camera's frame `number`: pixel (x, y) is
-// (x + n, y + 2n, x ^ y, 255) modulo 256, except pixel (0, 0), which holds the number.
-function onPattern(bytes, width, height, number) {
-  for (let y = 0; y < height; ++y) {
-    for (let x = y === 0 ? 1 : 0; x < width; ++x) {
-      const at = (y * width + x) * 4;
-      if (bytes[at] !== ((x + number) & 255) || bytes[at + 1] !== ((y + 2 * number) & 255) ||
-          bytes[at + 2] !== ((x ^ y) & 255) || bytes[at + 3] !== 255)
-        return false;
-    }
-  }
-  return true;
-}
 
 // Reads the reader's newest frame until `count` different ones were seen.
 async function readFrames(address, count) {
@@ -45,10 +32,10 @@ async function readFrames(address, count) {
     addon.m_closure_reader_set_data_copied(address, frame);
     if (!('m_read_error' in frame)) {
       const bytes = frame.m_array_buffer_data;
-      const number = Buffer.from(bytes.buffer, bytes.byteOffset, 4).readUInt32LE(0);
+      const number = frameNumber(bytes);
       if (number !== last) {
         if (number < last) ++seen.backwards;
-        if (!onPattern(bytes, frame.m_width, frame.m_height, number)) ++seen.bad;
+        if (!onPattern('tencent', bytes, frame.m_width, frame.m_height, number)) ++seen.bad;
         seen.width = frame.m_width;
         seen.height = frame.m_height;
         ++seen.frames;

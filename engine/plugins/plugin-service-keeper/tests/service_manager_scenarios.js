@@ -12,7 +12,8 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { spawn } = require('child_process');
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { Peer } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { Requester, serviceLaunchAnswer } = require(path.join(process.env.HUB_SCRIPTS, 'service_manager_client'));
 
 const host = process.env.STAGE_HOST;
 const root = process.env.STAGE_ROOT;
@@ -62,48 +63,8 @@ function startKeeper(args, { plan = '', fetchPlan = '' } = {}) {
 }
 
 // The launch answer between the tags, read from hexadecimal JSON.
-async function launchAnswer(keeper) {
-  const found = await keeper.until((out) => /\[service-json-launched\]([0-9A-F]+)\[\/service-json-launched\]/.exec(out),
-    'launch answer');
-  return JSON.parse(Buffer.from(found[1], 'hex').toString('utf8'));
-}
-
-// A service-manager request to client type 11 in the protocol-buffers code, and its answer.
-class Requester {
-  constructor(peer) { this.peer = peer; this.stash = []; this.sequence = 0; }
-
-  send(command) {
-    const context = `scenario-${++this.sequence}`;
-    const M = packetMessage();
-    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.peer.port } },
-      context_id: context, code_enum_type_data: 2, target_type_info: 11,
-      to_target_data: { to_native_module_request_response_data: { to_service_manager_request_data: command } },
-    })).finish()));
-    return context;
-  }
-
-  // The service-manager response under the context; other packets wait for their turn.
-  async answer(context, ms = 40000) {
-    const M = packetMessage();
-    const deadline = Date.now() + ms;
-    for (;;) {
-      const at = this.stash.findIndex((p) => p.context_id === context);
-      if (at >= 0) {
-        const packet = this.stash.splice(at, 1)[0];
-        return packet.to_target_data.to_native_module_request_response_data.to_service_manager_response_data;
-      }
-      const message = await this.peer.next(Math.max(1, deadline - Date.now()));
-      this.stash.push(M.toObject(M.decode(message.data), { longs: Number, enums: Number }));
-    }
-  }
-
-  async launch(type, args = []) {
-    const reply = await this.answer(this.send({
-      a_launch_process_11_request_data: { process_client_type_enum_data: type, argument_vector: args } }));
-    return reply.a_launch_process_11_response_data;
-  }
+function launchAnswer(keeper) {
+  return keeper.until(serviceLaunchAnswer, 'launch answer');
 }
 
 function launchedPid(answer) {

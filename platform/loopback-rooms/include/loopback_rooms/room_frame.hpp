@@ -26,4 +26,9 @@ struct RoomFrame {
 // frame stamp, stays as it is.
 void convert_pixel_order(char* pixels, std::size_t size, PixelOrder from, PixelOrder to);
 
+// The number of a camera's first frame from the environment setting `name` (a decimal number
+// below 2^32), so that a sender's video can begin anywhere in its sequence: two runs of one
+// program then send different frames. 0 when the setting is unset or holds anything else.
+std::uint32_t first_frame_number(const char* name);
+
 }  // namespace loopback_rooms
