@@ -51,11 +51,18 @@ test('a killed window server gives empty lists and images and node stays up', as
     const addon = require(tools.addon);
     assert.equal(addon.getWindowList(false, false).length, 1);
     assert.equal(addon.getDisplayList(false, false).length, 1);
-    // Captures under way while the server dies resolve too.
+    const taken = await Promise.all([0, 1, 2, 3].map(() =>
+      addon.getWindowImage(client.ids.w, false)));
+    for (const image of taken) assert.ok(image.length > 0);
+    // Captures waiting for a server that has stopped answering resolve when it dies. (Xlib ends
+    // the process when a server dies during the round trips that XOpenDisplay makes after the
+    // set-up, before a display exists to take an exit handler; a stopped server never gets
+    // that far, so none of these can meet that.)
+    await server.pause();
     const pending = [0, 1, 2, 3, 4, 5, 6, 7].map(() => addon.getWindowImage(client.ids.w, false));
     await server.kill('SIGKILL');
     const images = await Promise.all(pending);
-    for (const image of images) assert.ok(image instanceof Uint8Array);
+    for (const image of images) assert.deepEqual(image, new Uint8Array(0));
     assert.deepEqual(addon.getWindowList(true, true), []);
     assert.deepEqual(addon.getWindowListWithMinimize(false, false), []);
     assert.deepEqual(addon.getDisplayList(true, false), []);

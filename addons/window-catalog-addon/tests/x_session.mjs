@@ -39,6 +39,14 @@ function ended(pid) {
   }
 }
 
+function stopped(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '')[0] === 'T';
+  } catch {
+    return false;
+  }
+}
+
 // Starts Xvfb and points DISPLAY at it. The server's parent is a small Python holder that reaps
 // it only when its input ends: a killed server stays a zombie, whose lock file no other Xvfb
 // takes over, so its display number names no server until stop(), whatever other tests start.
@@ -83,6 +91,16 @@ export async function startXServer(extraArgs = []) {
       const deadline = Date.now() + kPatience;
       while (!ended(Number(pid))) {
         if (Date.now() > deadline) throw new Error('Xvfb did not end');
+        await new Promise((resolve) => setImmediate(resolve));
+      }
+    },
+    // Stops the server without ending it (SIGSTOP) and waits until it is stopped: it answers
+    // nothing more, connection set-ups included.
+    async pause() {
+      process.kill(Number(pid), 'SIGSTOP');
+      const deadline = Date.now() + kPatience;
+      while (!stopped(Number(pid))) {
+        if (Date.now() > deadline) throw new Error('Xvfb did not stop');
         await new Promise((resolve) => setImmediate(resolve));
       }
     },

@@ -231,10 +231,32 @@ bool truncated_while_archived(const std::string& source, const std::string& tar,
 TEST(DirectoryCompressWithComponent, AFileThatChangesSizeKeepsItsHeaderSizeAndIsNamed) {
     work_root();
     const test_support::ScratchDirectory dir;
-    // Longer: files of /proc read more than their size of 0 says.
-    auto sleeper = vudo_async_process::ProcessCommand("sleep").arg("60").kill_on_drop(true).spawn();
+    // Longer: files of /proc read more than their size of 0 says. The child's three standard
+    // streams are open whatever this test's own are (a runner may start it with none).
+    using vudo_async_process::StdioSetting;
+    auto sleeper = vudo_async_process::ProcessCommand("sleep")
+                       .arg("60")
+                       .std_in(StdioSetting::Null)
+                       .std_out(StdioSetting::Null)
+                       .std_err(StdioSetting::Null)
+                       .kill_on_drop(true)
+                       .spawn();
     ASSERT_TRUE(sleeper.has_value());
-    const std::string fdinfo = "/proc/" + std::to_string(*sleeper->id()) + "/fdinfo";
+    const std::string proc = "/proc/" + std::to_string(*sleeper->id());
+    // Its descriptors hold still once it sleeps in its own program: while it starts, the loader
+    // opens and closes files of its own.
+    const auto started = std::chrono::steady_clock::now();
+    const auto sleeping = [&] {
+        const std::string stat = read_file(proc + "/stat");
+        const auto state = stat.rfind(") ");
+        return read_file(proc + "/comm") == "sleep\n" && state != std::string::npos &&
+               stat.compare(state + 2, 1, "S") == 0;
+    };
+    while (!sleeping()) {
+        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string fdinfo = proc + "/fdinfo";
     ASSERT_TRUE(tar_step(fdinfo, dir / "fdinfo.tar"));
     const auto grown = tar_members(dir / "fdinfo.tar");
     ASSERT_FALSE(grown.empty());

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "support/fixture_tree.hpp"
 #include "vudo_compress/directory_compress_with_component.hpp"
@@ -30,6 +32,18 @@ struct DigestRun {
     std::size_t counter = 0;
 };
 
+// A pass's answer can reach this thread a moment before the pool's thread that ran it lets go
+// of a slot: a bounded wait for each lock, never a read through one that is still held.
+template <typename Lock>
+auto read_when_free(Lock& lock) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (true) {
+        auto guard = lock.try_read();
+        if (guard || std::chrono::steady_clock::now() >= deadline) return guard;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 DigestRun digest_pass(const std::string& source) {
     const auto packer =
         DirectoryCompressWithComponent::from_necessary_path(source, source + ".out");
@@ -40,12 +54,18 @@ DigestRun digest_pass(const std::string& source) {
                   {},
                   0,
                   counter->load()};
-    auto guard = map->try_read();
-    EXPECT_TRUE(guard.has_value());
+    auto guard = read_when_free(*map);
+    if (!guard) {
+        ADD_FAILURE() << "the digest map stays locked after the pass";
+        return run;
+    }
     run.slots = (*guard)->size();
     for (const auto& [key, slot] : **guard) {
-        auto digest = slot->try_read();
-        EXPECT_TRUE(digest.has_value());
+        auto digest = read_when_free(*slot);
+        if (!digest) {
+            ADD_FAILURE() << "the slot of \"" << key << "\" stays locked after the pass";
+            continue;
+        }
         if (**digest) run.digests.emplace(key, ***digest);
     }
     return run;
