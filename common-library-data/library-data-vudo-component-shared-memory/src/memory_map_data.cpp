@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -48,9 +47,10 @@ std::optional<std::string> system_name(const std::uint8_t* bytes, std::size_t si
 }
 
 // Whether a live creator still holds the segment. A creator holds a shared lock on its
-// descriptor from the moment it made the name, and the system drops it when the creator ends. A
-// process of another process-identifier namespace that shares /dev/shm is out of sight of
-// `kill`, but not of the lock.
+// descriptor from the moment it made the name, and the system drops it when the creator ends.
+// The lock, not the process identifier, tells: a process of another process-identifier
+// namespace that shares /dev/shm is out of sight of `kill`, and the identifier of a creator that
+// ended may already be another live process's.
 bool held_by_its_creator(const std::string& name) {
     const int descriptor = shm_open(name.c_str(), O_RDONLY, 0);
     if (descriptor < 0) return true;
@@ -81,7 +81,6 @@ struct StaleSegmentSweep {
             if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
                 status.st_uid != geteuid() || status.st_size == 0)
                 continue;
-            if (kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH) continue;
             if (held_by_its_creator(name)) continue;
             if (shm_unlink(name.c_str()) == 0) {
                 ++out.m_removed;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "child_process.hpp"
 #include "shm_test_support.hpp"
@@ -33,15 +35,20 @@ std::string link_name_of(const std::string& hex) {
 }
 
 // A sized segment of this system's name form whose process no `kill` here can find, as a writer
-// of another process-identifier namespace leaves it; held, it keeps the lock such a writer holds.
+// of another process-identifier namespace leaves it, or of a live process that did not make it,
+// as an ended writer whose identifier was given again leaves it; held, it keeps the lock such a
+// writer holds.
 class OutOfSightSegment {
   public:
-    OutOfSightSegment(int counter, bool held) {
-        char name[17];
-        std::snprintf(name, sizeof name, "/7FFFFFF-%02X-%04X", counter,
-                      static_cast<unsigned>(getpid()) & 0xFFFFu);
-        name_ = name;
-        descriptor_ = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    OutOfSightSegment(int counter, bool held, unsigned process = 0x7FFFFFF) {
+        // The name's whole length as the system makes it, the tail from this test's own process.
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "/%04X-%02X-", process, counter);
+        char tail[9];
+        std::snprintf(tail, sizeof tail, "%08X", static_cast<unsigned>(getpid()));
+        const std::size_t rest = 16 - std::strlen(prefix);
+        name_ = std::string(prefix) + std::string(tail).substr(8 - rest);
+        descriptor_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         EXPECT_GE(descriptor_, 0) << name_;
         EXPECT_EQ(ftruncate(descriptor_, 4096), 0);
         if (held) {
@@ -131,13 +138,16 @@ TEST(FrameChannelProcesses, AKilledWritersSegmentGoesWithTheNextWriter) {
     EXPECT_FALSE(shm_test::segment_exists(own));
 }
 
-TEST(FrameChannelProcesses, ASegmentWhoseCreatorHoldsItStaysThoughItsProcessIsOutOfSight) {
+TEST(FrameChannelProcesses, OnlyItsCreatorsLockKeepsASegmentWhateverItsProcessIdentifierShows) {
     const OutOfSightSegment held(1, true);
     const OutOfSightSegment left(2, false);
+    // This test's parent lives, but holds no lock on a segment named after it.
+    const OutOfSightSegment reused(3, false, static_cast<unsigned>(getppid()));
     ChildProcess next({FRAME_WRITER, "8", "8", "4", "1"});
     start_writer(next);
     EXPECT_TRUE(shm_test::segment_exists(held.name()));
     EXPECT_FALSE(shm_test::segment_exists(left.name()));
+    EXPECT_FALSE(shm_test::segment_exists(reused.name()));
     next.close_input();
     EXPECT_EQ(next.wait(), 0);
 }
