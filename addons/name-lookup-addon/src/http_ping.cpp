@@ -3,20 +3,11 @@
 #include <cmath>
 
 #include "name_lookup_addon/icmp_ping.hpp"
+#include "name_lookup_addon/result_milliseconds.hpp"
 #include "name_lookup_addon/system_resolver.hpp"
 #include "node_object_field/addon_runtime.hpp"
 
 namespace name_lookup_addon {
-
-namespace {
-
-double milliseconds(std::chrono::nanoseconds duration) {
-    return static_cast<double>(
-               std::chrono::duration_cast<std::chrono::microseconds>(duration).count()) /
-           1000.0;
-}
-
-}  // namespace
 
 void http_ping(std::string host, std::uint8_t count,
                std::move_only_function<void(std::optional<PingResult>)> done) {
@@ -53,9 +44,9 @@ void http_ping(std::string host, std::uint8_t count,
                  }
                  const EchoStatistics& statistics = **outcome;
                  result.ttl = statistics.reply_ttl;
-                 result.average_latency = milliseconds(statistics.average);
-                 result.max_latency = milliseconds(statistics.maximum);
-                 result.min_latency = milliseconds(statistics.minimum);
+                 result.average_latency = result_milliseconds(statistics.average);
+                 result.max_latency = result_milliseconds(statistics.maximum);
+                 result.min_latency = result_milliseconds(statistics.minimum);
                  result.packet_loss = std::round(statistics.loss * 100.0) / 100.0;
                  done(std::move(result));
              });
