@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <system_error>
 #include <vector>
 
+#include "name_lookup_addon/datagram_message.hpp"
 #include "node_object_field/addon_runtime.hpp"
 
 namespace name_lookup_addon {
@@ -87,41 +89,18 @@ enum class ReadState { kNothing, kOther, kMatched, kFailed };
 // waiting, or a receive failure.
 ReadState read_reply(int descriptor, bool ipv6, std::uint16_t sequence, Clock::time_point sent,
                      Reply& reply) {
-    std::array<unsigned char, 512> data{};
-    alignas(cmsghdr) std::array<unsigned char, 256> control{};
-    sockaddr_storage source{};
-    iovec part{data.data(), data.size()};
-    msghdr message{};
-    message.msg_name = &source;
-    message.msg_namelen = sizeof source;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    const ssize_t got = ::recvmsg(descriptor, &message, MSG_DONTWAIT);
+    DatagramMessage message;
+    const ssize_t got = message.receive(descriptor, 0);
     if (got < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::kNothing : ReadState::kFailed;
     const Clock::time_point arrived = Clock::now();
     const std::uint8_t reply_type = ipv6 ? ICMP6_ECHO_REPLY : ICMP_ECHOREPLY;
+    const auto& data = message.data;
     if (got < 8 || data[0] != reply_type || ((data[6] << 8) | data[7]) != sequence)
         return ReadState::kOther;
     reply.round_trip = arrived - sent;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (ipv6)
-        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(source).sin6_addr, text,
-                    sizeof text);
-    else
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in&>(source).sin_addr, text, sizeof text);
-    reply.source = text;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-        const bool ttl = (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_TTL) ||
-                         (header->cmsg_level == IPPROTO_IPV6 && header->cmsg_type == IPV6_HOPLIMIT);
-        if (!ttl) continue;
-        int value = 0;
-        std::memcpy(&value, CMSG_DATA(header), sizeof value);
-        reply.ttl = static_cast<std::uint8_t>(value);
-    }
+    reply.source = message.address_text();
+    reply.ttl = message.hop_limit();
     return ReadState::kMatched;
 }
 
@@ -211,7 +190,7 @@ asio::awaitable<std::optional<EchoStatistics>> series(int descriptor, asio::ip::
 
 std::expected<IcmpClient, std::string> IcmpClient::create(bool ipv6) {
     const int descriptor = open_echo_socket(ipv6);
-    if (descriptor < 0) return std::unexpected(std::string(std::strerror(errno)));
+    if (descriptor < 0) return std::unexpected(std::system_category().message(errno));
     ::close(descriptor);
     return IcmpClient(ipv6);
 }

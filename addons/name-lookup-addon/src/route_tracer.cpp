@@ -12,7 +12,10 @@
 #include <boost/asio/ip/udp.hpp>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
+
+#include "name_lookup_addon/datagram_message.hpp"
 
 namespace name_lookup_addon {
 
@@ -27,7 +30,7 @@ constexpr std::uint8_t kIcmp6TimeExceeded = 3;
 constexpr std::uint8_t kIcmp6Unreachable = 1;
 
 std::string system_text(const char* step) {
-    return fmt::format("{}: {}", step, std::strerror(errno));
+    return fmt::format("{}: {}", step, std::system_category().message(errno));
 }
 
 class Descriptor {
@@ -52,53 +55,27 @@ struct Answer {
     std::optional<std::uint8_t> ttl;
 };
 
-std::string address_text(const sockaddr* address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address->sa_family == AF_INET6)
-        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
-                    sizeof text);
-    else
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
-                    sizeof text);
-    return text;
-}
-
 // One message of the error queue, without waiting.
 Answer read_error_queue(int descriptor) {
-    std::array<unsigned char, 512> data{};
-    alignas(cmsghdr) std::array<unsigned char, 512> control{};
-    sockaddr_storage original{};
-    iovec part{data.data(), data.size()};
-    msghdr message{};
-    message.msg_name = &original;
-    message.msg_namelen = sizeof original;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    if (::recvmsg(descriptor, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) return {};
+    DatagramMessage message;
+    if (message.receive(descriptor, MSG_ERRQUEUE) < 0) return {};
     Answer answer;
     answer.kind = Answer::Kind::kOther;
-    answer.port =
-        ntohs(original.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(original).sin6_port
-                                             : reinterpret_cast<sockaddr_in&>(original).sin_port);
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-        const bool v4 = header->cmsg_level == IPPROTO_IP;
-        const bool v6 = header->cmsg_level == IPPROTO_IPV6;
-        if ((v4 && header->cmsg_type == IP_TTL) || (v6 && header->cmsg_type == IPV6_HOPLIMIT)) {
-            int value = 0;
-            std::memcpy(&value, CMSG_DATA(header), sizeof value);
-            answer.ttl = static_cast<std::uint8_t>(value);
-            continue;
-        }
-        if (!(v4 && header->cmsg_type == IP_RECVERR) && !(v6 && header->cmsg_type == IPV6_RECVERR))
-            continue;
+    const sockaddr_storage& original = message.address;
+    answer.port = ntohs(original.ss_family == AF_INET6
+                            ? reinterpret_cast<const sockaddr_in6&>(original).sin6_port
+                            : reinterpret_cast<const sockaddr_in&>(original).sin_port);
+    answer.ttl = message.hop_limit();
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message.header); header != nullptr;
+         header = CMSG_NXTHDR(&message.header, header)) {
+        const bool v4 = header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_RECVERR;
+        const bool v6 = header->cmsg_level == IPPROTO_IPV6 && header->cmsg_type == IPV6_RECVERR;
+        if (!v4 && !v6) continue;
         const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(header));
         const bool icmp = error->ee_origin == SO_EE_ORIGIN_ICMP;
         const bool icmp6 = error->ee_origin == SO_EE_ORIGIN_ICMP6;
         if (!icmp && !icmp6) continue;
-        answer.offender = address_text(SO_EE_OFFENDER(error));
+        answer.offender = socket_address_text(SO_EE_OFFENDER(error));
         if (error->ee_type == (icmp ? kIcmpTimeExceeded : kIcmp6TimeExceeded))
             answer.kind = Answer::Kind::kHop;
         else if (error->ee_type == (icmp ? kIcmpUnreachable : kIcmp6Unreachable))

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace name_lookup_addon {
 
@@ -24,8 +25,8 @@ std::expected<boost::asio::ip::address, std::string> get_ip(const std::string& h
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (const int code = getaddrinfo(host.c_str(), "0", &hints, &found); code != 0)
-        return std::unexpected(
-            std::string(code == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(code)));
+        return std::unexpected(code == EAI_SYSTEM ? std::system_category().message(errno)
+                                                  : std::string(gai_strerror(code)));
     const std::unique_ptr<addrinfo, FreeAddresses> list(found);
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
         if (entry->ai_family == AF_INET) {
