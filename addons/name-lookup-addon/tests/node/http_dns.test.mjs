@@ -52,8 +52,8 @@ function certificate(name, address) {
   return { ca: `${base}-ca.pem`, cert: `${base}.pem`, key: `${base}.key` };
 }
 
-async function service(address, files) {
-  const server = start(ns, [process.execPath, join(here, 'httpdns_server.mjs'), address, '8443',
+async function service(address, files, where = ns) {
+  const server = start(where, [process.execPath, join(here, 'httpdns_server.mjs'), address, '8443',
     files.cert, files.key, JSON.stringify(answers)]);
   servers.push(server);
   const until = Date.now() + 15000;
@@ -72,6 +72,8 @@ function asked(server, from = 0) {
 
 let trusted;
 let stranger;
+let refusing;
+let own;
 
 before(async () => {
   ns = namespace('dns');
@@ -81,10 +83,14 @@ before(async () => {
   chain out { type filter hook output priority 0; ip daddr ${silent} icmp type echo-request drop; }
 }
 `);
-  const own = certificate('trusted', '10.84.0.1');
+  own = certificate('trusted', '10.84.0.1');
   const other = certificate('stranger', '10.84.0.2');
   trusted = await service('10.84.0.1', own);
   stranger = await service('10.84.0.2', other);
+  // A namespace whose ping group range leaves the process out, with the same service.
+  refusing = namespace('drf', { range: '1 0' });
+  run('ip', '-n', refusing, 'addr', 'add', '10.84.0.1/32', 'dev', 'lo');
+  await service('10.84.0.1', own, refusing);
   env = { VIRAV_HTTPDNS_ENDPOINT: 'https://10.84.0.1:8443', VIRAV_HTTPDNS_TOKEN: token, VIRAV_EXTRA_CA_FILE: own.ca };
 });
 
@@ -198,6 +204,16 @@ test('a certificate the trust setting does not cover: URL unchanged, nothing cac
   assert.equal(log.split('\n').filter((line) => line === 'CONNECTION').length, 2, log);
   assert.ok(!log.includes('GET '), log);
   assertNoSecrets(run);
+});
+
+test('where the system refuses echo sockets, an answer with ";" gives no address', async () => {
+  const run = await inChild(refusing, `
+    const dns = new addon.HttpDNS(5, 60);
+    return [await dns.query('https://pair.test/a'), await dns.query('https://one.test/a')];`, env);
+  assert.deepEqual(run.value, [
+    { url: 'https://pair.test/a', ipText: `${silent};${answering}`, ip: '', domain: 'pair.test' },
+    { url: `http://${answering}/a`, ipText: answering, ip: answering, domain: 'one.test' },
+  ]);
 });
 
 test('no endpoint set: every query fails as a transport failure', async () => {

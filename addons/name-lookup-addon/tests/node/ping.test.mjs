@@ -42,6 +42,13 @@ test('one request per series dropped: counts 3 and 8 lose 33.33 and 12.5 per cen
   for (const one of value) assert.equal(one.ttl, 64);
 });
 
+test('ping ::1 over the IPv6 echo socket gives its hop limit', async () => {
+  const { value } = await inChild(plain, `return addon.ping('::1', 1);`);
+  assert.equal(value.ip, '::1');
+  assert.equal(value.ttl, 64);
+  assert.equal(value.packetLoss, 0);
+});
+
 test('count 0, a host with a port, the empty host and a wrong argument', async () => {
   const { value } = await inChild(plain, `
     let thrown;
