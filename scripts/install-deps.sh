@@ -17,7 +17,7 @@ packages=(
   libopenexr-dev libstb-dev libqoi-dev
   pngcheck imagemagick libjpeg-turbo-progs webp giflib-tools libtiff-tools
   libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-utils x11-apps
-  libc-ares-dev dnsmasq-base iproute2
+  libc-ares-dev dnsmasq-base iproute2 nftables iputils-tracepath
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev zip unzip p7zip-full zstd xz-utils
   sox
   libcli11-dev libsystemd-dev dbus-daemon dbus-bin

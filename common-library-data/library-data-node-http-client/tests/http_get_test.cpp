@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,34 @@ TEST(HttpGet, TheAsynchronousFormRunsOnTheBlockingPool) {
     ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(result.get(),
               std::make_pair(std::string("2001:db8::1"), std::string("addon-blocking")));
+}
+
+TEST(HttpClient, OneClientServesManyThreadsAtOnceWithItsSettings) {
+    LocalHttpServer server({{"/a", response("200 OK", "first")},
+                            {"/b", response("200 OK", "second")},
+                            {"/big", response("200 OK", std::string(100, 'x'))}});
+    HttpGetRequest settings;
+    settings.body_limit = 64;
+    const auto client = node_http_client::HttpClient::create(settings);
+    ASSERT_TRUE(client) << client.error();
+    std::vector<std::future<std::vector<std::string>>> threads;
+    for (int thread = 0; thread < 8; ++thread)
+        threads.push_back(std::async(std::launch::async, [&client, &server, thread] {
+            std::vector<std::string> bodies;
+            for (int round = 0; round < 5; ++round) {
+                const auto outcome = client->get(server.url((thread + round) % 2 ? "/b" : "/a"));
+                bodies.push_back(outcome ? outcome->body : outcome.error());
+            }
+            return bodies;
+        }));
+    for (int thread = 0; thread < 8; ++thread) {
+        const auto bodies = threads[thread].get();
+        for (int round = 0; round < 5; ++round)
+            EXPECT_EQ(bodies[round], (thread + round) % 2 ? "second" : "first");
+    }
+    const auto big = client->get(server.url("/big"));
+    ASSERT_FALSE(big);
+    EXPECT_THAT(big.error(), HasSubstr("body larger than 64 bytes"));
 }
 
 }  // namespace

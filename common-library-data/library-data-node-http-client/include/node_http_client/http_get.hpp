@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace node_http_client {
@@ -22,7 +23,8 @@ struct HttpGetRequest {
     std::size_t body_limit = 1 << 20;
     // Redirects followed (to http or https only), at most this many.
     long redirect_limit = 5;
-    // Certificate authorities trusted for https, in a PEM file; empty: the system's.
+    // Certificate authorities trusted for https besides the system's, in a PEM file; empty:
+    // those of `extra_authorities_file()`.
     std::string authorities_file;
 };
 
@@ -38,6 +40,28 @@ using HttpGetOutcome = std::expected<HttpResponse, std::string>;
 
 // The GET, blocking the calling thread until it ends or its time limit.
 HttpGetOutcome http_get(const HttpGetRequest& request);
+
+// The PEM file named by VIRAV_EXTRA_CA_FILE (read once per process), trusted by every https
+// transfer besides the system's authorities; empty when unset.
+const std::string& extra_authorities_file();
+
+// A client made once and used for many GETs, from any threads at once: its transfers share one
+// cache of connections, TLS sessions and names, so later requests to a server reuse the
+// connection of earlier ones. Each GET takes the settings of the request it was made with.
+class HttpClient {
+  public:
+    // The client, or libcurl's text of why its shared state could not be made.
+    static std::expected<HttpClient, std::string> create(HttpGetRequest settings);
+
+    // One GET of the URL, blocking the calling thread.
+    HttpGetOutcome get(std::string url) const;
+
+  private:
+    struct Shared;
+    HttpClient(HttpGetRequest settings, std::shared_ptr<Shared> shared);
+    HttpGetRequest settings_;
+    std::shared_ptr<Shared> shared_;
+};
 
 // The GET on a thread of the add-on runtime's blocking pool, `done` called there with its
 // outcome; false (and `done` never called) when no thread could take it.
