@@ -1,5 +1,9 @@
 #include "buffer_reader.hpp"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -61,25 +65,57 @@ Napi::Uint8Array copied_array(Napi::Env env, const std::uint8_t* bytes, std::siz
     return Napi::Uint8Array::New(env, length, copy, 0);
 }
 
+struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
+// Frames of at least this size get buffers in 2 MiB pages where the system grants them: a fresh
+// 1080p buffer then faults in 4 pages instead of 2025, and a copy into a cold one misses the TLB
+// once per 2 MiB.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// A frame buffer, its bytes left uninitialised: a copy overwrites them all, and a fresh buffer's
+// pages are faulted in by the copy itself rather than zeroed first.
+struct FrameBuffer {
+    std::unique_ptr<std::uint8_t, FreeBytes> m_bytes;
+    std::size_t m_capacity = 0;
+
+    static FrameBuffer of_length(std::size_t length) {
+        if (length < kHugePageBytes)
+            return {std::unique_ptr<std::uint8_t, FreeBytes>(
+                        static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(length, 1)))),
+                    length};
+        const std::size_t capacity =
+            (length + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        void* bytes = std::aligned_alloc(kHugePageBytes, capacity);
+        if (bytes != nullptr) (void)::madvise(bytes, capacity, MADV_HUGEPAGE);
+        return {std::unique_ptr<std::uint8_t, FreeBytes>(static_cast<std::uint8_t*>(bytes)),
+                capacity};
+    }
+};
+
 // The frame buffers that read's arrays gave back, kept warm for the next reads: a new 8 MB
 // buffer per frame would page-fault on every copy.
 struct FramePool {
     static constexpr std::size_t kKept = 16;
     std::mutex lock;
-    std::vector<std::vector<std::uint8_t>> buffers;
+    std::vector<FrameBuffer> buffers;
 
-    std::vector<std::uint8_t> take(std::size_t length) {
-        std::lock_guard guard(lock);
-        // The buffer given back last first: it is the likeliest to be in the cache.
-        for (auto it = buffers.rbegin(); it != buffers.rend(); ++it)
-            if (it->capacity() >= length) {
-                std::vector<std::uint8_t> found = std::move(*it);
-                buffers.erase(std::next(it).base());
-                return found;
-            }
-        return {};
+    // A buffer of at least `length` bytes: a pooled one, or a new one.
+    FrameBuffer take(std::size_t length) {
+        {
+            std::lock_guard guard(lock);
+            // The buffer given back last first: it is the likeliest to be in the cache.
+            for (auto it = buffers.rbegin(); it != buffers.rend(); ++it)
+                if (it->m_capacity >= length) {
+                    FrameBuffer found = std::move(*it);
+                    buffers.erase(std::next(it).base());
+                    return found;
+                }
+        }
+        return FrameBuffer::of_length(length);
     }
-    void give(std::vector<std::uint8_t> buffer) {
+    void give(FrameBuffer buffer) {
         std::lock_guard guard(lock);
         if (buffers.size() < kKept) buffers.push_back(std::move(buffer));
     }
@@ -88,9 +124,10 @@ struct FramePool {
 // A copied frame owned by its array; its buffer goes back to the pool with the array.
 struct FrameCopy {
     std::shared_ptr<FramePool> m_pool;
-    std::vector<std::uint8_t> m_bytes;
+    FrameBuffer m_buffer;
+    std::size_t m_length = 0;
     ~FrameCopy() {
-        if (m_pool) m_pool->give(std::move(m_bytes));
+        if (m_pool && m_buffer.m_bytes) m_pool->give(std::move(m_buffer));
     }
 };
 
@@ -98,7 +135,7 @@ struct FrameCopy {
 void release_frame_copy(napi_env env, void*, void* hint) {
     auto* copy = static_cast<FrameCopy*>(hint);
     std::int64_t adjusted = 0;
-    napi_adjust_external_memory(env, -static_cast<std::int64_t>(copy->m_bytes.size()), &adjusted);
+    napi_adjust_external_memory(env, -static_cast<std::int64_t>(copy->m_length), &adjusted);
     delete copy;
 }
 
@@ -179,19 +216,22 @@ Napi::Value BufferReader::read(const Napi::CallbackInfo& info) {
     auto copy = std::make_unique<FrameCopy>();
     auto meta = (*reader)->generic_read_data(
         "VideoDataWithMeta", [&](const VideoFrameView& frame) -> CrateResult<VideoDataMeta> {
-            copy->m_bytes = pool->take(frame.m_data.size());
-            copy->m_bytes.resize(frame.m_data.size());
+            copy->m_buffer = pool->take(frame.m_data.size());
+            if (!copy->m_buffer.m_bytes)
+                return std::unexpected(VIZ_ERR("frame buffer allocation failed: " +
+                                               std::to_string(frame.m_data.size())));
+            copy->m_length = frame.m_data.size();
             // A pooled buffer is rarely still in the cache: large frames are streamed into it.
             vudo_shared_memory::FrameCopy::copy_frame_bytes(
-                copy->m_bytes.data(), frame.m_data.data(), frame.m_data.size());
+                copy->m_buffer.m_bytes.get(), frame.m_data.data(), frame.m_data.size());
             return frame.m_meta;
         });
     if (!meta) return empty_video_data(env, 4);
     copy->m_pool = pool;
-    std::uint8_t* bytes = copy->m_bytes.data();
-    const std::size_t length = copy->m_bytes.size();
+    std::uint8_t* bytes = copy->m_buffer.m_bytes.get();
+    const std::size_t length = copy->m_length;
     if (auto buffer = external_buffer(env, bytes, length, copy.get(), &release_frame_copy)) {
-        copy.release();
+        (void)copy.release();
         // The collector learns of the copy, so that arrays let go of are collected (and their
         // buffers pooled again) at the pace the frames come.
         std::int64_t adjusted = 0;
@@ -222,7 +262,7 @@ Napi::Value BufferReader::read_quick(const Napi::CallbackInfo& info) {
         auto buffer = external_buffer(env, slot, capacity, hold.get());
         if (!buffer)
             return video_data(env, frame->m_meta, copied_array(env, slot, frame->m_data.size()));
-        hold.release();
+        (void)hold.release();
         found = self.m_slot_buffers.emplace(slot, Napi::Weak(*buffer)).first;
     }
     return video_data(env, frame->m_meta,

@@ -19,6 +19,9 @@ namespace {
 
 // The system's hashed certificate directory, kept beside an extra CA file.
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+// libcurl's receive buffer: a fast body is read from the socket in steps of a quarter piece
+// rather than 16 KiB, each step taking the transfer's lock and waking its reader.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 // Ready once the transfer's final head is in, or the transfer has ended.
 class HeadReady {
@@ -84,6 +87,7 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->detail);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTcpTransfer::on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
@@ -138,6 +142,7 @@ WebTcpClient::get_body(std::string url, std::uint64_t body_max_bytes) const {
                                   curl_easy_strerror(CURLE_WRITE_ERROR), body_max_bytes,
                                   WebRedaction::url(url))});
         body.insert(body.end(), (*piece)->begin(), (*piece)->end());
+        response->give_back(*std::move(*piece));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <cstring>
@@ -12,9 +13,6 @@
 namespace vudo_web_client::detail {
 
 namespace {
-
-// The last piece of a body buffer grows up to this before a new one starts.
-constexpr std::size_t kPieceBytes = 1024 * 1024;
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -75,16 +73,23 @@ std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, v
             transfer->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes) {
-            if (transfer->spare.empty()) {
-                transfer->body.emplace_back().reserve(kPieceBytes);
-            } else {
-                transfer->body.push_back(std::move(transfer->spare.back()));
-                transfer->spare.pop_back();
-            }
-        }
+        // Each piece is filled up to its size and no further, so that it never grows past the
+        // memory it was given.
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        transfer->body.back().insert(transfer->body.back().end(), bytes, bytes + size);
+        for (std::size_t taken = 0; taken < size;) {
+            if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes) {
+                if (transfer->spare.empty()) {
+                    transfer->body.emplace_back().reserve(kPieceBytes);
+                } else {
+                    transfer->body.push_back(std::move(transfer->spare.back()));
+                    transfer->spare.pop_back();
+                }
+            }
+            std::vector<std::uint8_t>& piece = transfer->body.back();
+            const std::size_t step = std::min(size - taken, kPieceBytes - piece.size());
+            piece.insert(piece.end(), bytes + taken, bytes + taken + step);
+            taken += step;
+        }
         transfer->body_bytes += size;
         transfer->received += size;
         transfer->head_done = true;
@@ -92,6 +97,13 @@ std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, v
     }
     waker.wake();
     return size;
+}
+
+void WebTcpTransfer::give_back(std::vector<std::uint8_t> piece) {
+    if (piece.capacity() < kPieceBytes) return;
+    piece.clear();
+    std::lock_guard lock(mutex);
+    if (spare.size() < kSpareKept) spare.push_back(std::move(piece));
 }
 
 std::string WebTcpTransfer::failure_text(CURLcode code) const {

@@ -29,6 +29,11 @@ class WebTcpMulti;
 
 struct WebTcpTransfer {
     static constexpr std::size_t kBodyBufferBytes = 8u << 20;
+    // A body piece grows up to this before a new one starts.
+    static constexpr std::size_t kPieceBytes = 1024 * 1024;
+    // Emptied pieces kept for refilling: the body buffer and the two disk batches of a reader
+    // that hands its pieces back, with room to spare.
+    static constexpr std::size_t kSpareKept = 48;
 
     WebTcpTransfer(std::shared_ptr<WebTcpMulti> owner, std::string target)
         : multi(std::move(owner)), url(std::move(target)) {}
@@ -45,8 +50,9 @@ struct WebTcpTransfer {
     bool location_in_block = false;
     bool head_done = false;
     std::deque<std::vector<std::uint8_t>> body;
-    // Pieces the reader has emptied, filled again before any new one is made: the pieces stay
-    // with the transfer's threads instead of piling up in the allocator of the reader's.
+    // Pieces the reader gave back once done with them, filled again before any new one is made:
+    // the pieces go round between the transfer and its reader instead of piling up in the
+    // allocator of the reader's threads.
     std::vector<std::vector<std::uint8_t>> spare;
     std::size_t body_bytes = 0;
     std::uint64_t received = 0;
@@ -58,6 +64,8 @@ struct WebTcpTransfer {
 
     static std::size_t on_header(char* data, std::size_t, std::size_t size, void* self);
     static std::size_t on_body(char* data, std::size_t, std::size_t size, void* self);
+    // Keeps an emptied piece for refilling (under the mutex), while fewer than kSpareKept wait.
+    void give_back(std::vector<std::uint8_t> piece);
     // Marks the end (under the mutex) and wakes the reader.
     void finish(CURLcode code);
     std::string failure_text(CURLcode code) const;

@@ -34,6 +34,10 @@ std::string WebTcpResponse::header_map_debug(bool pretty) const {
     return WebRedaction::header_map_debug(headers_, pretty);
 }
 
+void WebTcpResponse::give_back(std::vector<std::uint8_t> piece) {
+    transfer_->give_back(std::move(piece));
+}
+
 std::uint64_t WebTcpResponse::body_taken() const {
     std::lock_guard lock(transfer_->mutex);
     return transfer_->received - transfer_->body_bytes;
@@ -48,11 +52,9 @@ WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
         vizuzaror_base::Waker replaced;
         std::lock_guard lock(transfer_->mutex);
         if (!transfer_->body.empty()) {
-            std::vector<std::uint8_t>& piece = transfer_->body.front();
-            out.emplace(std::vector<std::uint8_t>(piece.begin(), piece.end()));
-            transfer_->body_bytes -= piece.size();
-            piece.clear();
-            transfer_->spare.push_back(std::move(piece));
+            // The piece itself: the reader gives it back (give_back) once done with it.
+            transfer_->body_bytes -= transfer_->body.front().size();
+            out.emplace(std::move(transfer_->body.front()));
             transfer_->body.pop_front();
             resume = transfer_->paused &&
                      transfer_->body_bytes <= detail::WebTcpTransfer::kBodyBufferBytes / 2;

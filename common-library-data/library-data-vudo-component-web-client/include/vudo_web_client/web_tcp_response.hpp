@@ -58,6 +58,9 @@ class WebTcpResponse {
         std::shared_ptr<detail::WebTcpTransfer> transfer_;
     };
     NextBody next_body() { return NextBody(transfer_); }
+    // A piece of this body that its reader is done with, for the transfer to fill again (a
+    // reader that keeps its pieces costs the transfer new ones).
+    void give_back(std::vector<std::uint8_t> piece);
     // Body bytes handed out so far.
     std::uint64_t body_taken() const;
 

@@ -2,8 +2,9 @@
 // The stream writer of one download attempt: the body pulled chunk by chunk into a buffer that
 // goes to the file whenever it is longer than the disk buffer size (written by a task of its own
 // that steps out of the worker pool, one batch in flight while the next fills), the rest written
-// at the end; the task context's counters and the notice context's received bytes kept; the
-// progress notice run beside the transfer.
+// at the end. The buffer holds the chunks themselves (short ones gathered), which go back to the
+// response once written; the task context's counters and the notice context's received bytes kept;
+// the progress notice run beside the transfer.
 
 #include <atomic>
 #include <cstdint>
@@ -34,9 +35,9 @@ struct ClientNativeDownloadStreamShared {
         std::shared_ptr<DownloadNoticeContext> notice,
         std::shared_ptr<std::atomic<std::uint64_t>> attempt_byte_counter, std::string debug_path);
 
-    // The whole buffer to the file; the buffer is emptied and one write counted.
+    // The buffer's pieces to the file in order; the pieces are dropped and one write counted.
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> write_to_disk(
-        vizuzaror_base::OpenFile& file, std::vector<std::uint8_t>& buffer,
+        vizuzaror_base::OpenFile& file, std::vector<std::vector<std::uint8_t>>& pieces,
         const SharedExtraInfo& extra_info);
 };
 

@@ -23,6 +23,8 @@ class TcpResponseStream final : public TraitStreamHeaderContentSize, public Trai
     vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> header_content_size() override;
     vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<std::optional<std::vector<std::uint8_t>>>>
     next_chunk_byte() override;
+    // The chunk goes back to the transfer's pieces.
+    void give_back_chunk(std::vector<std::uint8_t> chunk) override;
 
     // The content-length's value, or the text of why there is none.
     std::expected<std::uint64_t, std::string> content_length() const;

@@ -26,6 +26,9 @@ class TraitStreamResponse {
     virtual vizuzaror_base::BoxFuture<
         vizuzaror_base::CrateResult<std::optional<std::vector<std::uint8_t>>>>
     next_chunk_byte() = 0;
+    // A chunk that the reader is done with, for the response to fill again; a response without
+    // such reuse drops it.
+    virtual void give_back_chunk(std::vector<std::uint8_t> chunk) { (void)chunk; }
 };
 
 }  // namespace vudo_udp_proto

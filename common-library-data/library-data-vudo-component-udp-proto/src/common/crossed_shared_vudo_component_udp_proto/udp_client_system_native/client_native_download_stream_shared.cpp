@@ -13,6 +13,7 @@
 
 namespace vudo_udp_proto {
 
+using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::IoError;
 using vizuzaror_base::Task;
@@ -27,22 +28,63 @@ std::uint64_t now_micros() {
 
 // The most that one write call takes: the kernel takes large batches faster in pieces.
 constexpr std::size_t kWriteCallBytes = 1u << 20;
+// A chunk at least this long, or with room for this much, joins a batch as it is; a shorter one
+// is copied into the batch's last piece when it fits, or into a new piece of this capacity.
+constexpr std::size_t kWholeChunkBytes = 256u << 10;
+constexpr std::size_t kGatheredPieceBytes = 1u << 20;
 
-// Writes every byte, stepping out of the worker pool for the blocking calls.
-std::expected<void, IoError> write_all(int fd, const std::vector<std::uint8_t>& buffer) {
+using Pieces = std::vector<std::vector<std::uint8_t>>;
+
+// Writes every byte of the pieces in order, stepping out of the worker pool for the blocking
+// calls.
+std::expected<void, IoError> write_all(int fd, const Pieces& pieces) {
     const vizuzaror_future_running::WorkerStepOut step_out;
-    std::size_t written = 0;
-    while (written < buffer.size()) {
-        const ssize_t n = ::write(fd, buffer.data() + written,
-                                  std::min(buffer.size() - written, kWriteCallBytes));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(IoError::last_os_error());
-        if (n == 0)
-            return std::unexpected(IoError::simple("WriteZero", "failed to write whole buffer"));
-        written += static_cast<std::size_t>(n);
+    for (const std::vector<std::uint8_t>& piece : pieces) {
+        std::size_t written = 0;
+        while (written < piece.size()) {
+            const ssize_t n = ::write(fd, piece.data() + written,
+                                      std::min(piece.size() - written, kWriteCallBytes));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::unexpected(IoError::last_os_error());
+            if (n == 0)
+                return std::unexpected(
+                    IoError::simple("WriteZero", "failed to write whole buffer"));
+            written += static_cast<std::size_t>(n);
+        }
     }
     return {};
 }
+
+std::uint64_t byte_count(const Pieces& pieces) {
+    std::uint64_t bytes = 0;
+    for (const auto& piece : pieces) bytes += piece.size();
+    return bytes;
+}
+
+// A disk batch: the response's chunks themselves, so that a byte is not copied again on its way
+// to the file, with short chunks gathered so that a batch holds few pieces.
+struct DiskBatch {
+    Pieces pieces;
+    std::uint64_t bytes = 0;
+
+    void add(std::vector<std::uint8_t> chunk, TraitStreamResponse& response) {
+        bytes += chunk.size();
+        if (!pieces.empty() && pieces.back().capacity() - pieces.back().size() >= chunk.size()) {
+            pieces.back().insert(pieces.back().end(), chunk.begin(), chunk.end());
+            response.give_back_chunk(std::move(chunk));
+            return;
+        }
+        if (chunk.size() >= kWholeChunkBytes || chunk.capacity() >= kGatheredPieceBytes) {
+            pieces.push_back(std::move(chunk));
+            return;
+        }
+        std::vector<std::uint8_t> gathered;
+        gathered.reserve(kGatheredPieceBytes);
+        gathered.insert(gathered.end(), chunk.begin(), chunk.end());
+        response.give_back_chunk(std::move(chunk));
+        pieces.push_back(std::move(gathered));
+    }
+};
 
 // Counts one disk write of `started` up to now, under the write lock.
 Task<CrateResult<void>> count_write(const SharedExtraInfo& extra_info, std::uint64_t started) {
@@ -52,26 +94,28 @@ Task<CrateResult<void>> count_write(const SharedExtraInfo& extra_info, std::uint
     co_return co_await (*record)->update_add_disk_io_count();
 }
 
-// A batch written, with its buffer back for the next batch and the time its write began.
+// A batch written, with its pieces back for the response and the time its write began.
 struct WrittenBatch {
     static constexpr std::string_view kFullTypeName =
         "crate_vudo_component_udp_proto::common::crossed_shared_vudo_component_udp_proto::"
         "udp_client_system_native::client_native_download_stream_shared::WrittenBatch";
-    std::vector<std::uint8_t> buffer;
+    Pieces pieces;
     std::uint64_t started = 0;
 };
+
+CrateError write_error(const IoError& error, std::uint64_t bytes) {
+    return VIZ_ERR("write to disk error: " + error.debug_text(true) +
+                   ", buffer_size: " + std::to_string(bytes));
+}
 
 // The write of one batch as a task of its own, on a descriptor of its own (the attempt may close
 // its file meanwhile).
 Task<CrateResult<WrittenBatch>> write_batch(std::shared_ptr<vizuzaror_base::OpenFile> file,
-                                            std::vector<std::uint8_t> buffer) {
+                                            Pieces pieces) {
     const std::uint64_t started = now_micros();
-    if (auto written = write_all(file->fd(), buffer); !written)
-        co_return std::unexpected(
-            VIZ_ERR("write to disk error: " + written.error().debug_text(true) +
-                    ", buffer_size: " + std::to_string(buffer.size())));
-    buffer.clear();
-    co_return WrittenBatch{std::move(buffer), started};
+    if (auto written = write_all(file->fd(), pieces); !written)
+        co_return std::unexpected(write_error(written.error(), byte_count(pieces)));
+    co_return WrittenBatch{std::move(pieces), started};
 }
 
 }  // namespace
@@ -94,14 +138,12 @@ ClientNativeDownloadStreamShared::alloc_context(std::optional<std::uint64_t> con
 }
 
 Task<CrateResult<void>> ClientNativeDownloadStreamShared::write_to_disk(
-    vizuzaror_base::OpenFile& file, std::vector<std::uint8_t>& buffer,
+    vizuzaror_base::OpenFile& file, std::vector<std::vector<std::uint8_t>>& pieces,
     const SharedExtraInfo& extra_info) {
     const std::uint64_t started = now_micros();
-    if (auto written = write_all(file.fd(), buffer); !written)
-        co_return std::unexpected(
-            VIZ_ERR("write to disk error: " + written.error().debug_text(true) +
-                    ", buffer_size: " + std::to_string(buffer.size())));
-    buffer.clear();
+    if (auto written = write_all(file.fd(), pieces); !written)
+        co_return std::unexpected(write_error(written.error(), byte_count(pieces)));
+    pieces.clear();
     co_return co_await count_write(extra_info, started);
 }
 
@@ -126,11 +168,9 @@ Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStrea
         max_wait = co_await (*record)->max_wait_buffer_micro_sec();
     }
     if (!max_wait) co_return std::unexpected(std::move(max_wait.error()));
-    std::vector<std::uint8_t> buffer;
-    buffer.reserve(*buffer_size);
+    DiskBatch batch;
     // One batch in flight: it is written by a task of its own while the next one fills.
     std::optional<vizuzaror_base::BoxFuture<CrateResult<WrittenBatch>>> in_flight;
-    std::vector<std::uint8_t> spare;
     auto batch_file = std::make_shared<vizuzaror_base::OpenFile>(::dup(file.fd()));
     for (;;) {
         auto next = CrossedAsyncSleep::time_out(response.next_chunk_byte(),
@@ -149,9 +189,8 @@ Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStrea
             }
             attempt_byte_counter.fetch_add((*chunk)->size());
             notice.downloading_byte_counter->fetch_add((*chunk)->size());
-            buffer.insert(buffer.end(), (*chunk)->begin(), (*chunk)->end());
-            (*chunk)->clear();
-            if (buffer.size() <= *buffer_size) continue;
+            batch.add(**std::move(chunk), response);
+            if (batch.bytes <= *buffer_size) continue;
         }
         if (in_flight) {
             auto done = co_await std::move(*in_flight);
@@ -159,23 +198,20 @@ Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStrea
             if (!done) co_return std::unexpected(std::move(done.error()));
             if (auto counted = co_await count_write(extra_info, done->started); !counted)
                 co_return counted;
-            spare = std::move(done->buffer);
+            for (std::vector<std::uint8_t>& piece : done->pieces)
+                response.give_back_chunk(std::move(piece));
         }
         if (!ended) {
             if (!batch_file->is_open())
-                co_return std::unexpected(
-                    VIZ_ERR("write to disk error: " + IoError::last_os_error().debug_text(true) +
-                            ", buffer_size: " + std::to_string(buffer.size())));
+                co_return std::unexpected(write_error(IoError::last_os_error(), batch.bytes));
             in_flight = vizuzaror_future_running::TaskOptimization::spawn_and_wait(
-                write_batch(batch_file, std::move(buffer)));
-            buffer = std::move(spare);
-            buffer.clear();
-            buffer.reserve(*buffer_size);
+                write_batch(batch_file, std::move(batch.pieces)));
+            batch = DiskBatch{};
             continue;
         }
-        if (!buffer.empty()) {
-            auto written =
-                co_await ClientNativeDownloadStreamShared::write_to_disk(file, buffer, extra_info);
+        if (!batch.pieces.empty()) {
+            auto written = co_await ClientNativeDownloadStreamShared::write_to_disk(
+                file, batch.pieces, extra_info);
             if (!written) co_return written;
         }
         // Writes go straight to the kernel: the end of the body has nothing more to push, and

@@ -60,4 +60,8 @@ TcpResponseStream::next_chunk_byte() {
     return vizuzaror_base::box_future(next_chunk());
 }
 
+void TcpResponseStream::give_back_chunk(std::vector<std::uint8_t> chunk) {
+    response_.give_back(std::move(chunk));
+}
+
 }  // namespace vudo_udp_proto
