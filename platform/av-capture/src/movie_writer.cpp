@@ -65,6 +65,8 @@ struct MovieWriter::Parts {
         int code = avcodec_send_frame(codec, frame);
         if (code < 0) return std::unexpected("encoding failed: " + av_text(code));
         while ((code = avcodec_receive_packet(codec, packet.get())) >= 0) {
+            // A video frame lasts one frame duration, the last one too.
+            if (codec == video.get() && packet->duration == 0) packet->duration = 1;
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             code = av_interleaved_write_frame(format, packet.get());

@@ -93,7 +93,7 @@ TEST_F(MovieFileOutputTest, OneFileIsH264At1280x720WithEveryFrameDelivered) {
     EXPECT_EQ(seen->width, 1280);
     EXPECT_EQ(seen->height, 720);
     EXPECT_EQ(seen->frames, counter->frames.load());
-    EXPECT_NEAR(seen->duration, counter->frames / 30.0, 0.05);
+    EXPECT_NEAR(seen->duration, counter->frames / 30.0, 0.005);
     EXPECT_EQ(seen->audioStreams, 0);
     EXPECT_EQ(decode_errors(file("one.mp4")), "");
 }
@@ -151,7 +151,7 @@ TEST_F(MovieFileOutputTest, PausedTimeIsInNoFile) {
     const auto seen = probe(file("paused.mp4"));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->frames, counter->frames.load());
-    EXPECT_NEAR(seen->duration, counter->frames / 30.0, 0.05);
+    EXPECT_NEAR(seen->duration, counter->frames / 30.0, 0.005);
 }
 
 TEST_F(MovieFileOutputTest, WithoutSettingsTheCropTimesTheScaleFactorIsRecorded) {

@@ -1,0 +1,31 @@
+#pragma once
+// What the capture tool can record: the screens of the window server with their product names
+// (read from each output's EDID through XRandR) and which one is main.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mac_screen_capture {
+
+struct Devices {
+    struct Screen {
+        std::uint32_t id = 0;
+        std::string name;
+        bool isMain = false;
+        bool operator==(const Screen&) const = default;
+    };
+
+    // In the order of the window server's displays; empty without a server.
+    static std::vector<Screen> screen();
+    // The main display's id, read once at first use (0 without a server).
+    static std::uint32_t mainDisplayID();
+};
+
+// The name of a screen from its EDID: "Unknown screen" without one, "Unnamed screen" when it
+// has no product-name descriptor.
+std::string screenProductName(const std::optional<std::vector<std::uint8_t>>& edid);
+
+}  // namespace mac_screen_capture
