@@ -3,11 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace av_capture {
@@ -95,6 +97,10 @@ MovieWriter::~MovieWriter() = default;
 
 std::expected<std::unique_ptr<MovieWriter>, std::string> MovieWriter::open(
     const std::string& path, const MovieSettings& settings) {
+    // FFmpeg's own reports (encoder statistics at each close) stay off standard error; the
+    // failures come back as values.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     std::unique_ptr<MovieWriter> writer(new MovieWriter());
     writer->parts_ = std::make_unique<Parts>();
     Parts& p = *writer->parts_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -113,10 +114,22 @@ TEST_F(MovieFileOutputTest, AStartWhileRecordingSwitchesAtTheNextFrameLosingNone
     ASSERT_TRUE(log->waitFinished(3));
     session.stopRunning();
 
-    const std::vector<std::string> expected{"start " + file("0.mp4"),  "start " + file("1.mp4"),
-                                            "finish " + file("0.mp4"), "start " + file("2.mp4"),
-                                            "finish " + file("1.mp4"), "finish " + file("2.mp4")};
-    EXPECT_EQ(log->notices(), expected);
+    // Each file starts before the one before it is reported finished; starts and finishes come
+    // in file order (when a file's finish comes beside the next frames is the finishing queue's).
+    const auto notices = log->notices();
+    const auto at = [&](const std::string& notice) {
+        return std::ranges::find(notices, notice) - notices.begin();
+    };
+    ASSERT_EQ(notices.size(), 6U);
+    for (int index = 0; index < 3; ++index) {
+        const std::string path = file(std::to_string(index) + ".mp4");
+        EXPECT_LT(at("start " + path), at("finish " + path));
+        if (index == 0) continue;
+        const std::string before = file(std::to_string(index - 1) + ".mp4");
+        EXPECT_LT(at("start " + before), at("start " + path));
+        EXPECT_LT(at("start " + path), at("finish " + before));
+        EXPECT_LT(at("finish " + before), at("finish " + path));
+    }
     long total = 0;
     for (int index = 0; index < 3; ++index) {
         const auto seen = probe(file(std::to_string(index) + ".mp4"));
