@@ -114,12 +114,21 @@ OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPrope
         return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
     if (auto status = injected(system, __func__, address))
         return logged(system, __func__, object, address, *status);
-    std::unique_lock hold(system.lock);
-    auto changes = core_audio::write_property(system, object, *address, data, data_size);
-    hold.unlock();
-    if (!changes) return logged(system, __func__, object, address, changes.error());
-    system.listeners.notify(*changes);
-    return logged(system, __func__, object, address, 0);
+    OSStatus status = 0;
+    auto set = [&] {
+        auto changes = core_audio::write_property(system, object, *address, data, data_size);
+        if (!changes) status = changes.error();
+        return changes.value_or(std::vector<core_audio::PropertyChange>{});
+    };
+    std::vector<core_audio::PropertyChange> changes;
+    if (system.shared_state) {
+        changes = system.shared_state->update(set);
+    } else {
+        std::lock_guard hold(system.lock);
+        changes = set();
+    }
+    system.listeners.notify(changes);
+    return logged(system, __func__, object, address, status);
 }
 
 OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID object,

@@ -18,6 +18,7 @@ HalSystem& HalSystem::shared() {
 }
 
 bool HalSystem::reload() {
+    shared_state.reset();
     listeners.clear();
     std::vector<std::unique_ptr<Device>> old;
     {
@@ -34,7 +35,7 @@ bool HalSystem::reload() {
         std::fprintf(stderr, "core-audio: %s; no devices\n", configured.error().c_str());
         return false;
     }
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
     AudioObjectID id = kDeviceIdStep;
     for (DeviceConfig& config : *configured) {
         auto device = std::make_unique<Device>(std::move(config), id);
@@ -51,6 +52,9 @@ bool HalSystem::reload() {
         if (!default_output && device->has(Direction::Output)) default_output = device->id;
     }
     default_system_output = default_output;
+    hold.unlock();
+    if (const char* directory = std::getenv("VIRAV_CORE_AUDIO_STATE_DIR"))
+        shared_state = std::make_unique<SharedState>(*this, directory);
     return true;
 }
 

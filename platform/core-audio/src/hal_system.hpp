@@ -1,7 +1,8 @@
 #pragma once
 // The system object of this process: its devices in the configuration's order, the defaults,
-// the listeners, the call log and the injected statuses. One lock guards the devices' settings
-// and the defaults; listeners are called on their queues, never under it.
+// the listeners, the call log, the injected statuses and the state shared with other processes. One
+// lock guards the devices' settings and the defaults; listeners are called on their queues, never
+// under it.
 
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "audio_server_host/call_log.hpp"
 #include "device.hpp"
 #include "listener_table.hpp"
+#include "shared_state.hpp"
 #include "status_injection.hpp"
 
 namespace core_audio {
@@ -43,6 +45,8 @@ class HalSystem {
     ListenerTable listeners;
     audio_server_host::CallLog calls;
     StatusInjections injections;
+    // With a state directory set: the state shared with other processes.
+    std::unique_ptr<SharedState> shared_state;
 
   private:
     HalSystem() = default;
