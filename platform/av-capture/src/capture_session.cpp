@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "av_capture/capture_device.hpp"
 #include "output_core.hpp"
 
 namespace av_capture {
@@ -15,9 +16,15 @@ struct CaptureSession::Shared {
 
     // What the outputs learn of the inputs: which media types are connected.
     void tellOutputs() {
-        bool video = false, audio = false;
-        for (const auto& input : inputs)
-            (input->mediaType() == MediaType::video ? video : audio) = true;
+        bool video = false;
+        std::optional<AudioTrackSettings> audio;
+        for (const auto& input : inputs) {
+            if (input->mediaType() == MediaType::video) video = true;
+            const auto device = std::dynamic_pointer_cast<CaptureDeviceInput>(input);
+            if (device && !audio)
+                audio = AudioTrackSettings{static_cast<int>(device->sampleRate()),
+                                           static_cast<int>(device->channels())};
+        }
         for (const auto& output : outputs) output->connect(video, audio);
     }
 

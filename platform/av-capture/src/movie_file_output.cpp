@@ -31,10 +31,10 @@ void CaptureMovieFileOutput::Core::joinSession() {
     session = true;
 }
 
-void CaptureMovieFileOutput::Core::connect(bool video, bool audio) {
+void CaptureMovieFileOutput::Core::connect(bool video, std::optional<AudioTrackSettings> audio) {
     std::lock_guard hold(lock);
     videoConnected = video;
-    audioConnected = audio;
+    audioTrack = audio;
 }
 
 void CaptureMovieFileOutput::Core::deliver(SampleBuffer buffer) {
@@ -118,6 +118,7 @@ void CaptureMovieFileOutput::Core::open(const VideoFrame& frame, const SampleBuf
         std::lock_guard hold(lock);
         movie.width = settings ? settings->width : frame.recordWidth;
         movie.height = settings ? settings->height : frame.recordHeight;
+        movie.audio = audioTrack;
     }
     if (movie.width == 0 || movie.height == 0) {
         movie.width = frame.width & ~1U;
@@ -183,7 +184,8 @@ void CaptureMovieFileOutput::setMovieFragmentInterval(CMTime interval) {
 std::optional<CaptureConnection> CaptureMovieFileOutput::connectionWithMediaType(
     MediaType type) const {
     std::lock_guard hold(core_->lock);
-    const bool connected = type == MediaType::video ? core_->videoConnected : core_->audioConnected;
+    const bool connected =
+        type == MediaType::video ? core_->videoConnected : core_->audioTrack.has_value();
     if (!core_->session || !connected) return std::nullopt;
     return CaptureConnection{type};
 }

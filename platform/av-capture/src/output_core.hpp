@@ -32,7 +32,8 @@ struct CaptureMovieFileOutput::Core : std::enable_shared_from_this<CaptureMovieF
     // From the session.
     bool inSession() const;
     void joinSession();
-    void connect(bool video, bool audio);
+    // The video connection, and the audio track of new files: the first audio input's format.
+    void connect(bool video, std::optional<AudioTrackSettings> audio);
     // From an input's thread: handled on the capture queue.
     void deliver(SampleBuffer buffer);
 
@@ -45,7 +46,7 @@ struct CaptureMovieFileOutput::Core : std::enable_shared_from_this<CaptureMovieF
     std::vector<Command> commands;
     bool session = false;
     bool videoConnected = false;
-    bool audioConnected = false;
+    std::optional<AudioTrackSettings> audioTrack;
     std::optional<VideoOutputSettings> settings;
     CMTime fragmentInterval = kCMTimeInvalid;
     std::weak_ptr<CaptureFileOutputDelegate> delegate;
