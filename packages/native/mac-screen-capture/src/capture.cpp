@@ -76,7 +76,8 @@ Capture::Capture(std::string destination,
 std::expected<std::shared_ptr<Capture>, std::string> Capture::make(
     const std::string& destination, std::int64_t framesPerSecond,
     const std::optional<av_capture::CGRect>& cropRect, bool showCursor, bool highlightClicks,
-    std::uint32_t screenId, const std::optional<std::string>& videoCodec, double scaleFactor) {
+    std::uint32_t screenId, const std::shared_ptr<av_capture::CaptureDevice>& audioDevice,
+    const std::optional<std::string>& videoCodec, double scaleFactor) {
     auto input = av_capture::CaptureScreenInput::create(screenId);
     if (!input) return std::unexpected(std::string(describe(Error::invalidScreen)));
     input->minFrameDuration = av_capture::CMTimeMakeWithSeconds(
@@ -86,16 +87,30 @@ std::expected<std::shared_ptr<Capture>, std::string> Capture::make(
     input->capturesCursor = showCursor;
     input->capturesMouseClicks = highlightClicks;
     return make(destination, input, std::make_shared<av_capture::CaptureMovieFileOutput>(),
-                videoCodec);
+                audioDevice, videoCodec);
 }
 
 std::expected<std::shared_ptr<Capture>, std::string> Capture::make(
     const std::string& destination, std::shared_ptr<av_capture::CaptureInput> input,
     std::shared_ptr<av_capture::CaptureMovieFileOutput> output,
+    const std::shared_ptr<av_capture::CaptureDevice>& audioDevice,
     const std::optional<std::string>& videoCodec) {
+    constexpr std::string_view function = "init(destination:input:output:audioDevice:videoCodec:)";
     std::shared_ptr<Capture> capture(new Capture(destination, output));
     output->setMovieFragmentInterval(av_capture::kCMTimeInvalid);
     av_capture::CaptureSession& session = capture->session_;
+    if (audioDevice) {
+        if (!audioDevice->hasMediaType(MediaType::audio))
+            logger().error(function, "audio device is invalidAudioDevice");
+        auto audioInput = av_capture::CaptureDeviceInput::create(audioDevice);
+        if (!audioInput) return std::unexpected(audioInput.error());
+        if (session.canAddInput(*audioInput)) {
+            session.addInput(*audioInput);
+            logger().info(function, "success add audio input");
+        } else {
+            logger().error(function, "audio device couldNotAddMic");
+        }
+    }
     if (!session.canAddInput(input))
         return std::unexpected(std::string(describe(Error::couldNotAddScreen)));
     session.addInput(input);
@@ -104,8 +119,7 @@ std::expected<std::shared_ptr<Capture>, std::string> Capture::make(
     session.addOutput(output);
     if (session.canSetSessionPreset(av_capture::AVCaptureSessionPresetLow)) {
         session.setSessionPreset(av_capture::AVCaptureSessionPresetLow);
-        logger().info("init(destination:input:output:audioDevice:videoCodec:)",
-                      "set session preset: low");
+        logger().info(function, "set session preset: low");
     }
     if (videoCodec) {
         const auto connection = output->connectionWithMediaType(MediaType::video);
@@ -167,6 +181,26 @@ std::string Capture::lastOutputFilePath() const {
     std::string path;
     dispatch_sync(output_->captureQueue(), [&] { path = lastOutputFilePath_; });
     return path;
+}
+
+bool Capture::addAudioInput(const std::string& uniqueID) {
+    constexpr std::string_view function = "addAudioInput(uniqueID:)";
+    const auto device = av_capture::CaptureDevice::deviceWithUniqueID(uniqueID);
+    if (!device) {
+        logger().info(function, "addAudioInput audioDeviceId:" + uniqueID + " is invalid");
+        return false;
+    }
+    auto input = av_capture::CaptureDeviceInput::create(device);
+    if (!input) return false;
+    if (!session_.canAddInput(*input)) {
+        logger().info(function, "addAudioInput audioDeviceId:" + uniqueID + ", canAddInput: false");
+        return false;
+    }
+    logger().info(function, "canAddInput: true");
+    session_.addInput(*input);
+    logger().info(function,
+                  "after addAudioInput, current session inputs: " + session_.describeInputs());
+    return true;
 }
 
 void Capture::watchProcessForExit(const std::string& hostName, std::function<void()> callback) {

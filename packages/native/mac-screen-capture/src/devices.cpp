@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "av_capture/capture_device.hpp"
 #include "window_server/connection.hpp"
 #include "window_server/display_list.hpp"
 
@@ -71,6 +72,20 @@ std::uint32_t Devices::mainDisplayID() {
         return std::uint32_t{0};
     }();
     return main;
+}
+
+std::vector<Devices::Audio> Devices::audio() {
+    std::vector<Audio> found;
+    for (const auto& device :
+         av_capture::CaptureDevice::devicesWithMediaType(av_capture::MediaType::audio))
+        found.push_back({device->uniqueID(), device->localizedName()});
+    return found;
+}
+
+std::optional<Devices::Audio> Devices::getAudioDeviceByName(const std::string& name) {
+    for (const auto& device : audio())
+        if (name.starts_with(device.name)) return device;
+    return std::nullopt;
 }
 
 }  // namespace mac_screen_capture

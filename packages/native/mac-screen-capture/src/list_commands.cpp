@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "mac_screen_capture/audio_device_list.hpp"
 #include "mac_screen_capture/devices.hpp"
 #include "tool_base/cli.hpp"
 #include "tool_base/print.hpp"
@@ -24,6 +25,18 @@ void addListCommands(::CLI::App& root) {
         for (const auto& screen : Devices::screen())
             listing.push_back(
                 {{"id", screen.id}, {"name", screen.name}, {"isMain", screen.isMain}});
+        write_listing(listing);
+    });
+    list->add_subcommand("input", "List available audio devices.")->callback([] {
+        auto listing = nlohmann::ordered_json::array();
+        for (const auto& device : AudioDeviceList(true).devices)
+            listing.push_back({{"id", device.identifier}, {"name", device.name}});
+        write_listing(listing);
+    });
+    list->add_subcommand("audio", "List available audio devices.")->callback([] {
+        auto listing = nlohmann::ordered_json::array();
+        for (const auto& device : Devices::audio())
+            listing.push_back({{"id", device.id}, {"name", device.name}});
         write_listing(listing);
     });
 }

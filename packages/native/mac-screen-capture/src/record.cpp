@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+#include "mac_screen_capture/audio_device_list.hpp"
 #include "mac_screen_capture/capture.hpp"
 #include "mac_screen_capture/capture_events.hpp"
 #include "mac_screen_capture/devices.hpp"
@@ -25,6 +28,25 @@ using tool_base::describe;
 using tool_base::logger;
 
 constexpr std::string_view kRecord = "record(options:processId:)";
+
+// The capture device of a CoreAudio input device: the input list's device of that identifier,
+// its name looked up among the capture devices. None where a step finds nothing.
+std::shared_ptr<av_capture::CaptureDevice> captureDeviceOf(std::uint32_t audioDeviceId) {
+    const AudioDeviceList inputs(true);
+    const auto device = std::ranges::find(inputs.devices, audioDeviceId, &Device::identifier);
+    if (device == inputs.devices.end()) return nullptr;
+    const auto found = Devices::getAudioDeviceByName(device->name);
+    return found ? av_capture::CaptureDevice::deviceWithUniqueID(found->id) : nullptr;
+}
+
+// Decimal digits only, within 32 bits.
+std::optional<std::uint32_t> decimal_u32(const std::string& text) {
+    std::uint32_t value = 0;
+    const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || parsed != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 void send(const std::string& processId, std::string_view event,
           std::optional<std::string> data = std::nullopt) {
@@ -81,11 +103,14 @@ void record(const std::string& optionsText, const std::string& processId) {
     tool_base::Logger::setFileForm(tool_base::Logger::FileForm::FilePath);
     tool_base::Logger::setLogFilePath(options.logFilePath);
 
-    logger().info(kRecord, "inputAudioDevice: nil");
+    const auto audioDevice =
+        options.audioDeviceId == 0 ? nullptr : captureDeviceOf(options.audioDeviceId);
+    logger().info(kRecord,
+                  "inputAudioDevice: " + (audioDevice ? audioDevice->description() : "nil"));
     auto made = Capture::make(options.destination, options.framesPerSecond, options.cropRect,
                               options.showCursor, options.highlightClicks,
                               options.screenId == 0 ? Devices::mainDisplayID() : options.screenId,
-                              options.videoCodec, 1.0);
+                              audioDevice, options.videoCodec, 1.0);
     if (!made) throw std::runtime_error(made.error());
     std::shared_ptr<Capture> recorder = *made;
 
@@ -135,7 +160,7 @@ void answer_events(const std::shared_ptr<Capture>& recorder, const std::string& 
         event.answer(fmt::format("{{\"recording\": {}, \"chunkCount\": {}}}",
                                  describe(recorder->isRecording()), recorder->outputChunkCount()));
     });
-    answering("addAudioInput", [](CaptureNotification& event) {
+    answering("addAudioInput", [recorder](CaptureNotification& event) {
         const auto data = event.getField("data");
         if (!data) {
             event.answer("false");
@@ -143,7 +168,9 @@ void answer_events(const std::shared_ptr<Capture>& recorder, const std::string& 
             return;
         }
         logger().info("answerEvent", "InEvent: addAudioInput " + *data);
-        event.answer("false");
+        const auto identifier = decimal_u32(*data);
+        const auto device = identifier ? captureDeviceOf(*identifier) : nullptr;
+        event.answer(describe(device && recorder->addAudioInput(device->uniqueID())));
     });
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,16 @@ std::string recordOptions(const std::string& directory, const std::string& host,
            "\"rec\", \"framesPerSecond\": 30, \"showCursor\": true, \"highlightClicks\": false, "
            "\"screenId\": 0, \"audioDeviceId\": 0" +
            extra + "}";
+}
+
+void CaptureToolTest::useAudioDevices() {
+    const std::string config = (directory_ / "devices.json").string();
+    std::ofstream(config) << R"({"devices": [
+        {"uid": "speakers", "name": "Speakers", "output": {"wav": ")"
+                          << (directory_ / "speakers.wav").string() << R"("}},
+        {"uid": "microphone", "name": "Microphone", "input": {"tone_hz": 440}, "channels": 1},
+        {"uid": "line-in", "name": "Line In", "input": {"tone_hz": 880}}]})";
+    ::setenv("VIRAV_CORE_AUDIO_CONFIG", config.c_str(), 1);
 }
 
 std::vector<std::string> CaptureToolTest::chunkFiles() const {

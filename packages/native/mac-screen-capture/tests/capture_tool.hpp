@@ -60,11 +60,15 @@ class CaptureToolTest : public av_capture_test::RecordingTest {
     void SetUp() override {
         RecordingTest::SetUp();
         bus_ = std::make_unique<bus_test::SessionBus>();
+        useAudioDevices();
     }
     void TearDown() override {
         bus_.reset();
         RecordingTest::TearDown();
     }
+    // The CoreAudio stand-in's devices for the tool: 16 "Speakers" (output only), 32
+    // "Microphone" (a mono tone), 48 "Line In" (a stereo tone).
+    void useAudioDevices();
     // The chunk files of the directory, by name.
     std::vector<std::string> chunkFiles() const;
 

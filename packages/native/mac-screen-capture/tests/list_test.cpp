@@ -55,5 +55,18 @@ TEST_F(ListCommands, ScreensListsTheXvfbScreenAsUnknownAndMain) {
     EXPECT_EQ(parsed, "1 " + std::to_string(mainDisplay()) + " Unknown screen True\n");
 }
 
+TEST_F(ListCommands, InputLeavesOutOutputOnlyDevicesAndAudioListsCaptureDevices) {
+    const std::string parse =
+        "import json,sys; print([(d[\"id\"], d[\"name\"]) for d in json.loads(sys.argv[1])])";
+    Ended ended = runTool({"list", "input"}, directory_.string());
+    ASSERT_EQ(ended.exitCode(), 0) << ended.err;
+    EXPECT_EQ(av_capture_test::run_program({"python3", "-c", parse, ended.err}),
+              "[(32, 'Microphone\\x00'), (48, 'Line In\\x00')]\n");
+    ended = runTool({"list", "audio"}, directory_.string());
+    ASSERT_EQ(ended.exitCode(), 0) << ended.err;
+    EXPECT_EQ(av_capture_test::run_program({"python3", "-c", parse, ended.err}),
+              "[('microphone', 'Microphone'), ('line-in', 'Line In')]\n");
+}
+
 }  // namespace
 }  // namespace capture_tool_test

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
 
@@ -60,9 +61,10 @@ class RecordRun : public CaptureToolTest {};
 
 TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
     auto listener = listenAll("chunks");
-    Tool tool({"record", "-p", "chunks",
-               recordOptions(directory_.string(), "VTCaptureCLI", ", \"videoCodec\": \"avc1\"")},
-              directory_.string());
+    auto options = nlohmann::ordered_json::parse(
+        recordOptions(directory_.string(), "VTCaptureCLI", ", \"videoCodec\": \"avc1\""));
+    options["audioDeviceId"] = 32;
+    Tool tool({"record", "-p", "chunks", options.dump()}, directory_.string());
     ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
     ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
     const auto started = std::chrono::steady_clock::now();
@@ -92,7 +94,7 @@ TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
     ASSERT_EQ(finished.size(), 3U);
     long frames = 0;
     for (std::size_t i = 0; i < finished.size(); ++i) {
-        const Chunk chunk = checkChunk(finished[i], 1280, 720, 0);
+        const Chunk chunk = checkChunk(finished[i], 1280, 720, 1);
         if (i < 2) {
             EXPECT_EQ(chunk.frames, 900) << finished[i];
             EXPECT_EQ(chunk.hundredths, 3000);
@@ -110,6 +112,8 @@ TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
                                                 "onStart", "onFinish", "onFinish", "onStop"}));
     const std::string log = av_capture_test::run_program({"cat", directory_ / "capture.log"});
     EXPECT_NE(log.find("outputChunkCount: 1"), std::string::npos);
+    EXPECT_NE(log.find("inputAudioDevice: <AVCaptureHALDevice: [Microphone][microphone]>"),
+              std::string::npos);
     EXPECT_NE(log.find("stop called"), std::string::npos);
 }
 
@@ -120,25 +124,50 @@ TEST_F(RecordRun, PausedTimeIsInNoChunk) {
               directory_.string());
     ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
     ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"isPaused"}), "false\n");
+    // No data, not a number, an output-only device, no such device: false; an input: true.
+    for (const auto& data : std::vector<std::vector<std::string>>{{"addAudioInput"},
+                                                                  {"addAudioInput", "mic"},
+                                                                  {"addAudioInput", "-32"},
+                                                                  {"addAudioInput", "4294967328"},
+                                                                  {"addAudioInput", "16"},
+                                                                  {"addAudioInput", "99"}})
+        EXPECT_EQ(sendEvent(directory_.string(), "paused", data), "false\n") << data.back();
+    EXPECT_EQ(sendEvent(directory_.string(), "paused", {"addAudioInput", "48"}), "true\n");
+    EXPECT_EQ(sendEvent(directory_.string(), "paused", {"addAudioInput", "48"}), "false\n");
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto pausing = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"pause"}), "");
     EXPECT_FALSE(listener->wait_line("onPause", std::chrono::seconds(20)).empty());
+    const auto paused = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"isPaused"}), "true\n");
     // Three seconds of screen go by unrecorded.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto resuming = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"resume"}), "");
     EXPECT_FALSE(listener->wait_line("onResume", std::chrono::seconds(20)).empty());
+    const auto resumed = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"isPaused"}), "false\n");
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto stopping = std::chrono::steady_clock::now();
     EXPECT_EQ(sendEvent(directory_.string(), "paused", {"stop"}), "");
+    const auto stopped = std::chrono::steady_clock::now();
     EXPECT_FALSE(listener->wait_line("onStop true", std::chrono::seconds(20)).empty());
     EXPECT_EQ(tool.wait(std::chrono::seconds(20)).exitCode(), 0);
     const auto files = chunkFiles();
     ASSERT_EQ(files.size(), 1U);
     const Chunk chunk = checkChunk(files[0], 1280, 720, 0);
-    EXPECT_LT(chunk.hundredths, 450);
-    EXPECT_GT(chunk.hundredths, 150);
+    // The chunk lasts the time recorded, within what the events took to arrive.
+    const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+    EXPECT_GE(chunk.hundredths / 100.0, seconds((pausing - started) + (stopping - resumed)) - 0.5);
+    EXPECT_LE(chunk.hundredths / 100.0, seconds((paused - started) + (stopped - resuming)) + 0.5);
+    const std::string log = av_capture_test::run_program({"cat", directory_ / "capture.log"});
+    EXPECT_NE(log.find("after addAudioInput, current session inputs: (\n    <AVCaptureScreenInput"),
+              std::string::npos);
+    EXPECT_NE(log.find("<AVCaptureDeviceInput: <AVCaptureHALDevice: [Line In][line-in]>>"),
+              std::string::npos);
+    EXPECT_NE(log.find("InEvent: addAudioInput no data argument"), std::string::npos);
 }
 
 TEST_F(RecordRun, AHostThatNoProgramNamesStopsTheRecordingAtTheFirstTick) {

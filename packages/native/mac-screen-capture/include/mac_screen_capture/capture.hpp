@@ -18,6 +18,7 @@
 #include <string_view>
 #include <variant>
 
+#include "av_capture/capture_device.hpp"
 #include "av_capture/capture_session.hpp"
 #include "av_capture/movie_file_output.hpp"
 
@@ -50,11 +51,13 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
     static std::expected<std::shared_ptr<Capture>, std::string> make(
         const std::string& destination, std::int64_t framesPerSecond,
         const std::optional<av_capture::CGRect>& cropRect, bool showCursor, bool highlightClicks,
-        std::uint32_t screenId, const std::optional<std::string>& videoCodec, double scaleFactor);
+        std::uint32_t screenId, const std::shared_ptr<av_capture::CaptureDevice>& audioDevice,
+        const std::optional<std::string>& videoCodec, double scaleFactor);
     // The session constructor.
     static std::expected<std::shared_ptr<Capture>, std::string> make(
         const std::string& destination, std::shared_ptr<av_capture::CaptureInput> input,
         std::shared_ptr<av_capture::CaptureMovieFileOutput> output,
+        const std::shared_ptr<av_capture::CaptureDevice>& audioDevice,
         const std::optional<std::string>& videoCodec);
 
     // On the main thread.
@@ -66,6 +69,8 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
     void resume();
     bool isRecording() const;
     bool isPaused() const;
+    // Adds the capture device of that unique id as a further audio input; never throws.
+    bool addAudioInput(const std::string& uniqueID);
     void watchProcessForExit(const std::string& hostName, std::function<void()> callback);
 
     std::int64_t outputChunkCount() const;

@@ -18,10 +18,21 @@ struct Devices {
         bool operator==(const Screen&) const = default;
     };
 
+    struct Audio {
+        std::string id;  // the capture device's unique id
+        std::string name;
+        bool operator==(const Audio&) const = default;
+    };
+
     // In the order of the window server's displays; empty without a server.
     static std::vector<Screen> screen();
     // The main display's id, read once at first use (0 without a server).
     static std::uint32_t mainDisplayID();
+    // One per audio capture device, in the platform's order.
+    static std::vector<Audio> audio();
+    // The first capture device whose name begins `name` (a CoreAudio name with its zero byte
+    // included still matches).
+    static std::optional<Audio> getAudioDeviceByName(const std::string& name);
 };
 
 // The name of a screen from its EDID: "Unknown screen" without one, "Unnamed screen" when it
