@@ -37,50 +37,56 @@ void CaptureMovieFileOutput::Core::connect(bool video, std::optional<AudioTrackS
     audioTrack = audio;
 }
 
+namespace {
+
+// The output whose work the current thread runs on its capture queue.
+thread_local const void* running_output = nullptr;
+
+struct RunningOutput {
+    explicit RunningOutput(const void* core) : before(running_output) { running_output = core; }
+    ~RunningOutput() { running_output = before; }
+    const void* before;
+};
+
+}  // namespace
+
 void CaptureMovieFileOutput::Core::deliver(SampleBuffer buffer) {
     dispatch_async(queue, [core = shared_from_this(), buffer = std::move(buffer)] {
-        core->apply();
+        RunningOutput running(core.get());
         core->handle(buffer);
     });
 }
 
 void CaptureMovieFileOutput::Core::command(Command next) {
-    {
-        std::lock_guard hold(lock);
-        commands.push_back(std::move(next));
-    }
-    dispatch_async(queue, [core = shared_from_this()] { core->apply(); });
+    if (running_output == this) return apply(std::move(next));
+    dispatch_async(queue, [core = shared_from_this(), next = std::move(next)]() mutable {
+        RunningOutput running(core.get());
+        core->apply(std::move(next));
+    });
 }
 
-void CaptureMovieFileOutput::Core::apply() {
-    std::vector<Command> now;
-    {
-        std::lock_guard hold(lock);
-        now.swap(commands);
-    }
-    for (auto& next : now) {
-        if (auto* start = std::get_if<Start>(&next)) {
-            if (starting_)
-                fail(File{starting_->path, starting_->delegate, nullptr},
-                     CaptureError{CaptureError::noDataCaptured, "Cannot Record", false});
-            starting_ = std::move(*start);
-        } else if (std::holds_alternative<Stop>(next)) {
-            if (current_) finish(std::move(*current_));
-            current_.reset();
-            if (starting_)
-                fail(File{starting_->path, starting_->delegate, nullptr},
-                     CaptureError{CaptureError::noDataCaptured, "Cannot Record", false});
-            starting_.reset();
-            pausedOnQueue_ = false;
-        } else {
-            const bool pause = std::holds_alternative<Pause>(next);
-            if (!current_ || pausedOnQueue_ == pause) continue;
-            pausedOnQueue_ = pause;
-            if (pause)
-                current_->delegate->didPauseRecording(current_->path);
-            else
-                current_->delegate->didResumeRecording(current_->path);
-        }
+void CaptureMovieFileOutput::Core::apply(Command next) {
+    if (auto* start = std::get_if<Start>(&next)) {
+        if (starting_)
+            fail(File{starting_->path, starting_->delegate, nullptr},
+                 CaptureError{CaptureError::noDataCaptured, "Cannot Record", false});
+        starting_ = std::move(*start);
+    } else if (std::holds_alternative<Stop>(next)) {
+        if (current_) finish(std::move(*current_));
+        current_.reset();
+        if (starting_)
+            fail(File{starting_->path, starting_->delegate, nullptr},
+                 CaptureError{CaptureError::noDataCaptured, "Cannot Record", false});
+        starting_.reset();
+        pausedOnQueue_ = false;
+    } else {
+        const bool pause = std::holds_alternative<Pause>(next);
+        if (!current_ || pausedOnQueue_ == pause) return;
+        pausedOnQueue_ = pause;
+        if (pause)
+            current_->delegate->didPauseRecording(current_->path);
+        else
+            current_->delegate->didResumeRecording(current_->path);
     }
 }
 
@@ -158,7 +164,8 @@ void CaptureMovieFileOutput::Core::fail(File file, CaptureError error) {
         dispatch_async(finishing, [core = shared_from_this(), held, error] {
             (void)held->writer->finish();
             held->writer.reset();
-            dispatch_async(core->queue, [held, error] {
+            dispatch_async(core->queue, [core, held, error] {
+                RunningOutput running(core.get());
                 held->delegate->didFinishRecording(held->path, error);
             });
         });

@@ -15,8 +15,8 @@ extern "C" {
 namespace av_capture {
 namespace {
 
-// A preset that keeps 1280 x 720 at 30 frames per second in real time on one core's share.
-constexpr const char* kX264Preset = "veryfast";
+// The preset that keeps 1280 x 720 at 30 frames per second in real time on a busy machine.
+constexpr const char* kX264Preset = "ultrafast";
 
 std::string av_text(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -1,7 +1,8 @@
 #pragma once
 // The working part of a movie file output, shared with the work on its queues: the commands of
-// the output's callers, applied in order on the capture queue before each buffer, and the file
-// being written, which only the capture queue touches.
+// the output's callers, which take their place on the capture queue among the buffers delivered
+// before and after them (a command given on the capture queue itself applies at once, before the
+// next buffer), and the file being written, which only the capture queue touches.
 
 #include <atomic>
 #include <memory>
@@ -43,7 +44,6 @@ struct CaptureMovieFileOutput::Core : std::enable_shared_from_this<CaptureMovieF
     dispatch_queue_t finishing;
 
     mutable std::mutex lock;
-    std::vector<Command> commands;
     bool session = false;
     bool videoConnected = false;
     std::optional<AudioTrackSettings> audioTrack;
@@ -61,7 +61,7 @@ struct CaptureMovieFileOutput::Core : std::enable_shared_from_this<CaptureMovieF
     };
 
     // On the capture queue.
-    void apply();
+    void apply(Command command);
     void handle(const SampleBuffer& buffer);
     void open(const VideoFrame& frame, const SampleBuffer& buffer);
     void finish(File file);

@@ -139,6 +139,10 @@ void Capture::start(const std::string& hostProcessName) {
 void Capture::startChunk() {
     const std::string name = fmt::format("{}_{}.mp4", now_milliseconds(), outputChunkCount_);
     lastOutputFilePath_ = (std::filesystem::path(destination_).lexically_normal() / name).string();
+    {
+        std::lock_guard hold(reportLock_);
+        ++filesStarted_;
+    }
     output_->startRecording(lastOutputFilePath_, shared_from_this());
     ++outputChunkCount_;
 }
@@ -155,7 +159,14 @@ void Capture::stop() {
     session_.stopRunning();
     // The last chunk is complete before its owner measures or moves it.
     Finished last = path;
-    if (lastChunkFinished_.wait_for(kLastChunkPatience) == std::future_status::ready)
+    const auto deadline = std::chrono::steady_clock::now() + kLastChunkPatience;
+    bool allReported = false;
+    {
+        std::unique_lock hold(reportLock_);
+        allReported = reported_.wait_until(hold, deadline,
+                                           [this] { return filesReported_ >= filesStarted_; });
+    }
+    if (allReported && lastChunkFinished_.wait_until(deadline) == std::future_status::ready)
         last = lastChunkFinished_.get();
     else
         logger().error("stop()", "the last chunk was not finished in time: " + path);
@@ -239,9 +250,14 @@ void Capture::didFinishRecording(const std::string& path,
     if (stopping_ && path == stoppedPath_) {
         if (!lastChunkReported_) lastChunk_.set_value(finished);
         lastChunkReported_ = true;
-        return;
+    } else if (onFinish) {
+        onFinish(finished);
     }
-    if (onFinish) onFinish(finished);
+    {
+        std::lock_guard hold(reportLock_);
+        ++filesReported_;
+    }
+    reported_.notify_all();
 }
 
 void Capture::didPauseRecording(const std::string&) {

@@ -8,11 +8,13 @@
 // chunk belong to the capture queue (the movie output's): chunks start there (the first too),
 // and `outputChunkCount()`, `lastOutputFilePath()` and `stop` read them there.
 
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,8 +64,9 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
 
     // On the main thread.
     void start(const std::string& hostProcessName);
-    // Asks the output to stop, waits (at most `kLastChunkPatience`) for its notice of the last
-    // chunk, then calls onFinish with that chunk and onStop with true.
+    // Asks the output to stop, waits (at most `kLastChunkPatience`) for its notices of the last
+    // chunk and of any chunk before it still being finished, then calls onFinish with the last
+    // chunk and onStop with true.
     void stop();
     void pause();
     void resume();
@@ -114,6 +117,11 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
     std::promise<Finished> lastChunk_;
     std::shared_future<Finished> lastChunkFinished_ = lastChunk_.get_future().share();
     bool lastChunkReported_ = false;
+    // Files started and files reported finished, so that stop waits for every file's report.
+    std::mutex reportLock_;
+    std::condition_variable reported_;
+    std::int64_t filesStarted_ = 0;
+    std::int64_t filesReported_ = 0;
 };
 
 }  // namespace mac_screen_capture
