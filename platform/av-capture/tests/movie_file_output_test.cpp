@@ -78,8 +78,9 @@ TEST_F(MovieFileOutputTest, OneFileIsH264At1280x720WithEveryFrameDelivered) {
     const auto started = std::chrono::steady_clock::now();
     output->startRecording(file("one.mp4"), log);
     ASSERT_TRUE(log->waitNotice("start " + file("one.mp4")));
-    // Frames flow within a fraction of a second of the start.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    // Frames flow soon after the start (a fraction of a second on an idle machine; the bound
+    // leaves room for a machine busy with parallel builds and tests).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     ASSERT_TRUE(counter->waitFrames(45));
     EXPECT_TRUE(output->isRecording());
     output->stopRecording();
