@@ -24,7 +24,8 @@ packages=(
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
   caddy ngtcp2-server ngtcp2-client curl openssl
   zlib1g-dev libarchive-dev libarchive-tools
-  libx11-dev libxrandr-dev libxext-dev x11-xserver-utils
+  libx11-dev libxrandr-dev libxext-dev x11-xserver-utils libxfixes-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   jq
   sox
 )
