@@ -10,6 +10,7 @@
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/files/open_file.hpp"
+#include "vizuzaror_base/values/type_name.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_udp_proto/crossed_shared_vudo_component_udp_proto_both/download_notice_context.hpp"
 #include "vudo_udp_proto/crossed_shared_vudo_component_udp_proto_both/trait_context_extra_info.hpp"
@@ -17,6 +18,12 @@
 #include "vudo_udp_proto/udp_client_system_native/udp_native_client.hpp"
 #include "vudo_udp_proto/udp_client_system_native/udp_replaced_native_client.hpp"
 #include "vudo_udp_proto/udp_replacing_client_system/trait_stream_response.hpp"
+
+// The file an attempt delivers, as the attempt's ticket names its value type.
+template <>
+struct vizuzaror_base::TypeNameOf<vizuzaror_base::OpenFile> {
+    static std::string full_name() { return "std::fs::File"; }
+};
 
 namespace vudo_udp_proto {
 
