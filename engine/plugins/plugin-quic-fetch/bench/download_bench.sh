@@ -23,28 +23,7 @@ package="command.module_native.to_udp_client.to_udp_client_11_download_file_to_d
 caddy_site_begin quic-fetch-bench
 
 truncate -s "${mib}M" "$dir/www/big.bin"
-cat > "$dir/Caddyfile" <<EOF
-{
-	admin off
-	skip_install_trust
-	storage file_system $dir/data
-	https_port $port
-	auto_https disable_redirects
-}
-https://localhost:$port, https://127.0.0.1:$port {
-	bind 127.0.0.1
-	tls internal
-	root * $dir/www
-	file_server
-}
-EOF
-caddy_site_start
-ca="$dir/data/pki/authorities/local/root.crt"
-for _ in $(seq 200); do
-  [ -f "$ca" ] && [ -f "$dir/data/certificates/local/localhost/localhost.crt" ] &&
-    [ -f "$dir/data/certificates/local/127.0.0.1/127.0.0.1.crt" ] && break
-  sleep 0.05
-done
+caddy_site_https
 url="https://127.0.0.1:$port/big.bin"
 bytes=$((mib * 1048576))
 mkdir -p "$dir/out"
