@@ -11,7 +11,6 @@
 
 namespace vudo_udp_proto {
 
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::OpenFile;
 using vizuzaror_base::Task;
