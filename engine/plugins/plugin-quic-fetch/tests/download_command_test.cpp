@@ -136,11 +136,16 @@ TEST_F(DownloadCommand, DefaultStrategiesFetchOverHttp3IntoTheFile) {
 TEST_F(DownloadCommand, OwnClientStrategyProbesOverTcpThenGetsOverHttp3) {
     web_test_peers::make_file(caddy_.www() + "/own.bin", 1024 * 1024);
     const std::string target = root() + "/own.bin";
-    run({"download",
-         request(request_text(https("own.bin") + "?token=s3cret", target,
-                              strategy("udp_replaced_data_strategy")),
-                 "own"),
-         reply("own")});
+    const std::string output = run({"download",
+                                    request(request_text(https("own.bin") + "?token=s3cret", target,
+                                                         strategy("udp_replaced_data_strategy")),
+                                            "own"),
+                                    reply("own")});
+    // The last progress request has the whole body against the announced size.
+    EXPECT_THAT(output, HasSubstr("progress method=120 bytes=1048576 size=1048576 rate=1.000 "
+                                  "last=1 path=" +
+                                  target))
+        << output;
     const std::string answer = read11("own");
     ASSERT_THAT(answer, HasSubstr("success_to_udp_client_11_response {")) << answer;
     EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpReplacedMethod"}));
