@@ -2,6 +2,8 @@
 # port, its data, home and configuration in that directory, ended with the script.
 #   caddy_site_begin PREFIX   sets $dir (the directory) and $port, and the EXIT trap
 #   caddy_site_start          runs Caddy on $dir/Caddyfile and waits until it serves
+#   caddy_site_https          serves $dir/www over HTTPS and HTTP/3 on $port for localhost and
+#                             127.0.0.1 with Caddy's own CA, whose root it sets in $ca
 caddy_pid=""
 caddy_site_end() {
   if [ -n "$caddy_pid" ]; then
@@ -26,5 +28,32 @@ caddy_site_start() {
   done
   echo "caddy did not start:" >&2
   cat "$dir/caddy.out" >&2
+  return 1
+}
+caddy_site_https() {
+  cat > "$dir/Caddyfile" <<EOF
+{
+	admin off
+	skip_install_trust
+	storage file_system $dir/data
+	https_port $port
+	auto_https disable_redirects
+}
+https://localhost:$port, https://127.0.0.1:$port {
+	bind 127.0.0.1
+	tls internal
+	root * $dir/www
+	file_server
+}
+EOF
+  caddy_site_start
+  ca="$dir/data/pki/authorities/local/root.crt"
+  local certificates="$dir/data/certificates/local"
+  for _ in $(seq 200); do
+    [ -f "$ca" ] && [ -f "$certificates/localhost/localhost.crt" ] &&
+      [ -f "$certificates/127.0.0.1/127.0.0.1.crt" ] && return 0
+    sleep 0.05
+  done
+  echo "caddy made no certificates" >&2
   return 1
 }

@@ -17,29 +17,7 @@ probe="$build/common-library-data/library-data-vudo-component-udp-proto/h3_fetch
 caddy_site_begin h3-bench
 
 truncate -s "${mib}M" "$dir/www/big.bin"
-cat > "$dir/Caddyfile" <<EOF
-{
-	admin off
-	skip_install_trust
-	storage file_system $dir/data
-	https_port $port
-	auto_https disable_redirects
-}
-https://localhost:$port, https://127.0.0.1:$port {
-	bind 127.0.0.1
-	tls internal
-	root * $dir/www
-	file_server
-}
-EOF
-caddy_site_start
-ca="$dir/data/pki/authorities/local/root.crt"
-certificates="$dir/data/certificates/local"
-for _ in $(seq 200); do
-  [ -f "$ca" ] && [ -f "$certificates/localhost/localhost.crt" ] &&
-    [ -f "$certificates/127.0.0.1/127.0.0.1.crt" ] && break
-  sleep 0.05
-done
+caddy_site_https
 url="https://127.0.0.1:$port/big.bin"
 bytes=$((mib * 1048576))
 

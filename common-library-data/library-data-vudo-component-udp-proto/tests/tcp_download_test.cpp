@@ -7,46 +7,20 @@
 #include <filesystem>
 #include <regex>
 
+#include "support/fault_server.hpp"
 #include "support/fetch_probe_run.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "web_test_peers.hpp"
 
 namespace {
 
+using fault_server::FaultServer;
 using fetch_probe_run::probe_argv;
 using fetch_probe_run::run_argv;
 using testing::HasSubstr;
 using testing::Not;
 using web_test_peers::CaddyServer;
-using web_test_peers::ChildProcess;
 using web_test_peers::ScratchDirectory;
-
-// The fault server of tests/support, its port and the user agents it saw.
-class FaultServer {
-  public:
-    explicit FaultServer(const ScratchDirectory& scratch)
-        : agents_(scratch / "agents.txt"),
-          output_(scratch / "fault.out"),
-          process_({"python3", FAULT_HTTP_SERVER, agents_}, output_) {
-        web_test_peers::wait_until(std::chrono::seconds(10), [&] {
-            const std::string text = web_test_peers::read_file(output_);
-            if (text.find('\n') == std::string::npos) return false;
-            port_ = std::stoi(text);
-            return true;
-        });
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int port() const { return port_; }
-    std::string agents() const { return web_test_peers::read_file(agents_); }
-
-  private:
-    std::string agents_;
-    std::string output_;
-    ChildProcess process_;
-    int port_ = 0;
-};
 
 class TcpDownload : public testing::Test {
   protected:
