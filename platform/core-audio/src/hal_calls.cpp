@@ -32,6 +32,12 @@ std::optional<OSStatus> injected(HalSystem& system, const char* call,
     return system.injections.find(call, address ? address->mSelector : 0);
 }
 
+// The hosted plug-in that answers for the object, if any.
+core_audio::HostedDriver* hosted_of(HalSystem& system, AudioObjectID object) {
+    std::lock_guard hold(system.lock);
+    return system.hosted(object);
+}
+
 }  // namespace
 
 extern "C" {
@@ -56,6 +62,9 @@ OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
         return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
     if (auto status = injected(system, __func__, address))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->is_settable(object, *address, settable));
     std::unique_lock hold(system.lock);
     auto answer = core_audio::property_settable(system, object, *address);
     hold.unlock();
@@ -65,13 +74,17 @@ OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
 }
 
 OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
-                                        const AudioObjectPropertyAddress* address, UInt32,
-                                        const void*, UInt32* data_size) {
+                                        const AudioObjectPropertyAddress* address,
+                                        UInt32 qualifier_size, const void* qualifier,
+                                        UInt32* data_size) {
     HalSystem& system = HalSystem::shared();
     if (!address || !data_size)
         return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
     if (auto status = injected(system, __func__, address))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->data_size(object, *address, qualifier_size, qualifier, data_size));
     std::unique_lock hold(system.lock);
     auto value = core_audio::read_property(system, object, *address);
     hold.unlock();
@@ -81,12 +94,16 @@ OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
 }
 
 OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
-                                    UInt32, const void*, UInt32* data_size, void* data) {
+                                    UInt32 qualifier_size, const void* qualifier, UInt32* data_size,
+                                    void* data) {
     HalSystem& system = HalSystem::shared();
     if (!address || !data_size || !data)
         return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
     if (auto status = injected(system, __func__, address))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->data(object, *address, qualifier_size, qualifier, data_size, data));
     std::unique_lock hold(system.lock);
     auto value = core_audio::read_property(system, object, *address);
     hold.unlock();
@@ -108,12 +125,16 @@ OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPrope
 }
 
 OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
-                                    UInt32, const void*, UInt32 data_size, const void* data) {
+                                    UInt32 qualifier_size, const void* qualifier, UInt32 data_size,
+                                    const void* data) {
     HalSystem& system = HalSystem::shared();
     if (!address)
         return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
     if (auto status = injected(system, __func__, address))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->set(object, *address, qualifier_size, qualifier, data_size, data));
     OSStatus status = 0;
     auto set = [&] {
         auto changes = core_audio::write_property(system, object, *address, data, data_size);
