@@ -26,10 +26,12 @@ OSStatus logged(HalSystem& system, const char* call, AudioObjectID object,
     return status;
 }
 
-// The injected status of the call, if any.
-std::optional<OSStatus> injected(HalSystem& system, const char* call,
-                                 const AudioObjectPropertyAddress* address) {
-    return system.injections.find(call, address ? address->mSelector : 0);
+// The status of a call refused before it reaches an object: 'nope' for a missing argument, or
+// the status injected into the call.
+std::optional<OSStatus> refused(HalSystem& system, const char* call,
+                                const AudioObjectPropertyAddress* address, bool arguments_given) {
+    if (!address || !arguments_given) return kAudioHardwareIllegalOperationError;
+    return system.injections.find(call, address->mSelector);
 }
 
 // The hosted plug-in that answers for the object, if any.
@@ -44,8 +46,7 @@ extern "C" {
 
 Boolean AudioObjectHasProperty(AudioObjectID object, const AudioObjectPropertyAddress* address) {
     HalSystem& system = HalSystem::shared();
-    if (!address) return logged(system, __func__, object, address, 0), false;
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status), false;
     std::unique_lock hold(system.lock);
     const bool has = core_audio::read_property(system, object, *address).has_value();
@@ -58,9 +59,7 @@ OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
                                        const AudioObjectPropertyAddress* address,
                                        Boolean* settable) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !settable)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, settable))
         return logged(system, __func__, object, address, *status);
     if (auto* hosted = hosted_of(system, object))
         return logged(system, __func__, object, address,
@@ -78,9 +77,7 @@ OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
                                         UInt32 qualifier_size, const void* qualifier,
                                         UInt32* data_size) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !data_size)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, data_size))
         return logged(system, __func__, object, address, *status);
     if (auto* hosted = hosted_of(system, object))
         return logged(system, __func__, object, address,
@@ -97,9 +94,7 @@ OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPrope
                                     UInt32 qualifier_size, const void* qualifier, UInt32* data_size,
                                     void* data) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !data_size || !data)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, data_size && data))
         return logged(system, __func__, object, address, *status);
     if (auto* hosted = hosted_of(system, object))
         return logged(system, __func__, object, address,
@@ -128,9 +123,7 @@ OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPrope
                                     UInt32 qualifier_size, const void* qualifier, UInt32 data_size,
                                     const void* data) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
     if (auto* hosted = hosted_of(system, object))
         return logged(system, __func__, object, address,
@@ -157,13 +150,11 @@ OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID object,
                                              dispatch_queue_t queue,
                                              AudioObjectPropertyListenerBlock listener) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
     std::unique_lock hold(system.lock);
-    const bool known =
-        object == kAudioObjectSystemObject || system.device(object) || system.stream(object);
+    const bool known = object == kAudioObjectSystemObject || system.device(object) ||
+                       system.stream(object) || system.hosted(object);
     hold.unlock();
     if (!known) return logged(system, __func__, object, address, kAudioHardwareBadObjectError);
     return logged(system, __func__, object, address,
@@ -175,9 +166,7 @@ OSStatus AudioObjectRemovePropertyListenerBlock(AudioObjectID object,
                                                 dispatch_queue_t queue,
                                                 AudioObjectPropertyListenerBlock listener) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
     return logged(system, __func__, object, address,
                   system.listeners.remove(object, *address, queue, listener));

@@ -25,6 +25,17 @@ bool lists_objects(AudioObjectPropertySelector selector) {
            selector == kAudioObjectPropertyOwner;
 }
 
+// The device properties that the HAL answers for a plug-in's device (the volumes and formats by
+// way of the plug-in's other objects).
+bool added_by_the_hal(AudioObjectPropertySelector selector) {
+    return selector == kAudioDevicePropertyDeviceName ||
+           selector == kAudioDevicePropertyBufferFrameSize ||
+           selector == kAudioDevicePropertyStreamConfiguration ||
+           selector == kAudioDevicePropertyStreamFormat ||
+           selector == kAudioHardwareServiceDeviceProperty_VirtualMainVolume ||
+           selector == kAudioDevicePropertyVolumeScalar;
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<HostedDriver>, std::string> HostedDriver::open(
@@ -167,32 +178,11 @@ OSStatus HostedDriver::data_size(AudioObjectID object, const AudioObjectProperty
     if (auto target = redirected(plugin_object, address))
         return (*driver)->GetPropertyDataSize(driver, target->first, ::getpid(), &target->second, 0,
                                               nullptr, size);
-    if (plugin_object == plugin_device_) {
-        const bool scoped = address.mScope == kAudioObjectPropertyScopeInput ||
-                            address.mScope == kAudioObjectPropertyScopeOutput;
-        switch (address.mSelector) {
-            case kAudioDevicePropertyBufferFrameSize:
-                *size = sizeof(UInt32);
-                return 0;
-            case kAudioDevicePropertyStreamConfiguration:
-                if (!scoped) return kAudioHardwareUnknownPropertyError;
-                *size = sizeof(AudioBufferList);
-                return 0;
-            case kAudioDevicePropertyDeviceName: {
-                char name[256];
-                UInt32 room = sizeof name;
-                if (const OSStatus status = data(object, address, 0, nullptr, &room, name))
-                    return status;
-                *size = room;
-                return 0;
-            }
-            case kAudioDevicePropertyStreamFormat:
-            case kAudioHardwareServiceDeviceProperty_VirtualMainVolume:
-            case kAudioDevicePropertyVolumeScalar:
-                return kAudioHardwareUnknownPropertyError;
-            default:
-                break;
-        }
+    if (plugin_object == plugin_device_ && added_by_the_hal(address.mSelector)) {
+        // The size of what data() answers.
+        unsigned char room[256];
+        *size = sizeof room;
+        return data(object, address, 0, nullptr, size, room);
     }
     return (*driver)->GetPropertyDataSize(driver, plugin_object, ::getpid(), &address,
                                           qualifier_size, qualifier, size);

@@ -34,25 +34,6 @@ std::vector<std::string> device_names() {
     return names;
 }
 
-// A float stereo WAV whose frame n holds n / 65536 in both channels.
-void write_ramp(const std::string& path, std::uint32_t frames) {
-    std::ofstream file(path, std::ios::binary);
-    auto put = [&](std::uint32_t value, int bytes) {
-        for (int n = 0; n < bytes; ++n) file.put(static_cast<char>(value >> (8 * n)));
-    };
-    file.write("RIFF", 4);
-    put(36 + frames * 8, 4);
-    file.write("WAVEfmt ", 8);
-    put(16, 4), put(3, 2), put(2, 2), put(48000, 4), put(48000 * 8, 4), put(8, 2), put(32, 2);
-    file.write("data", 4);
-    put(frames * 8, 4);
-    for (std::uint32_t n = 0; n < frames; ++n) {
-        const float value = static_cast<float>(n) / 65536.0f;
-        file.write(reinterpret_cast<const char*>(&value), 4);
-        file.write(reinterpret_cast<const char*>(&value), 4);
-    }
-}
-
 class HostedDriver : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -139,7 +120,7 @@ OSStatus capture(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* in
 
 TEST_F(HostedDriver, ItsInputGivesBackWhatTheSystemSoundPlaysIntoIt) {
     host_the_driver();
-    write_ramp(scratch_ / "system-sound.wav", 48000);
+    write_ramp(scratch_ / "system-sound.wav", 48000, 2, 48000);
     ::setenv("VIRAV_CORE_AUDIO_SYSTEM_SOUND", (scratch_ / "system-sound.wav").c_str(), 1);
     configure(scratch_ / "devices.json", two_outputs_two_inputs(scratch_));
     ASSERT_EQ(write<Float32>(kVeltrano,
