@@ -106,12 +106,23 @@ bool HostedDriver::has(Direction direction) const {
 }
 
 std::string HostedDriver::uid() const {
-    auto text = host_->property<CFStringRef>(plugin_device_, kAudioDevicePropertyDeviceUID);
-    if (!text || !*text) return {};
+    return device_text(kAudioDevicePropertyDeviceUID).value_or(std::string{});
+}
+
+std::expected<std::string, OSStatus> HostedDriver::device_text(
+    AudioObjectPropertySelector selector) const {
+    auto data = host_->property_data(plugin_device_, {selector, kAudioObjectPropertyScopeGlobal,
+                                                      kAudioObjectPropertyElementMain});
+    if (!data) return std::unexpected(data.error());
+    CFStringRef text = nullptr;
+    if (data->size() != sizeof(void*))
+        return std::unexpected(OSStatus{kAudioHardwareBadPropertySizeError});
+    std::memcpy(&text, data->data(), sizeof(void*));  // the plug-in's new string, ours to release
+    if (!text) return std::string{};
     char buffer[256] = {};
-    CFStringGetCString(*text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    CFRelease(*text);
-    return buffer;
+    CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    CFRelease(text);
+    return std::string(buffer);
 }
 
 std::optional<std::pair<AudioObjectID, AudioObjectPropertyAddress>> HostedDriver::redirected(
@@ -223,13 +234,10 @@ OSStatus HostedDriver::data(AudioObjectID object, const AudioObjectPropertyAddre
                 return 0;
             }
             case kAudioDevicePropertyDeviceName: {
-                auto name = host_->property<CFStringRef>(plugin_device_, kAudioObjectPropertyName);
+                auto name = device_text(kAudioObjectPropertyName);
                 if (!name) return name.error();
-                char buffer[256] = {};
-                CFStringGetCString(*name, buffer, sizeof buffer, kCFStringEncodingUTF8);
-                CFRelease(*name);
-                *size = std::min<UInt32>(*size, static_cast<UInt32>(std::strlen(buffer) + 1));
-                std::memcpy(out, buffer, *size);
+                *size = std::min<UInt32>(*size, static_cast<UInt32>(name->size() + 1));
+                std::memcpy(out, name->c_str(), *size);
                 return 0;
             }
             case kAudioDevicePropertyStreamFormat:

@@ -55,6 +55,8 @@ class HostedDriver {
     // Where a property the HAL adds to the device is answered: the plug-in object and address.
     std::optional<std::pair<AudioObjectID, AudioObjectPropertyAddress>> redirected(
         AudioObjectID plugin_object, const AudioObjectPropertyAddress& address) const;
+    // A text property of the plug-in's device.
+    std::expected<std::string, OSStatus> device_text(AudioObjectPropertySelector selector) const;
     std::vector<AudioObjectID> plugin_list(AudioObjectID object,
                                            AudioObjectPropertySelector selector,
                                            AudioObjectPropertyScope scope) const;
