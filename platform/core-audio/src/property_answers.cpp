@@ -29,7 +29,7 @@ PropertyValue list_of(const std::vector<T>& values) {
 PropertyValue text_of(const std::string& text) {
     PropertyValue answer;
     answer.cf_string = text;
-    answer.bytes.resize(sizeof(CFStringRef));
+    answer.bytes.resize(sizeof(void*));  // a reference
     return answer;
 }
 
@@ -56,9 +56,7 @@ std::expected<PropertyValue, OSStatus> read_system(const HalSystem& system,
         case kAudioObjectPropertyClass:
             return value_of(UInt32{AUDIO_FOUR_CHAR_CODE('a', 's', 'y', 's')});
         case kAudioHardwarePropertyDevices: {
-            std::vector<AudioObjectID> ids;
-            for (const auto& device : system.devices) ids.push_back(device->id);
-            return list_of(ids);
+            return list_of(system.device_ids());
         }
         case kAudioHardwarePropertyDefaultInputDevice:
             return value_of(system.default_input);
@@ -200,8 +198,7 @@ std::expected<std::vector<PropertyChange>, OSStatus> set_default(
     AudioObjectPropertySelector selector, const void* data, UInt32 size) {
     auto id = data_as<AudioObjectID>(data, size);
     if (!id) return fail(id.error());
-    const Device* device = system.device(*id);
-    if (!device || !device->has(direction)) return fail(kAudioHardwareIllegalOperationError);
+    if (!system.has_direction(*id, direction)) return fail(kAudioHardwareIllegalOperationError);
     if (slot == *id) return std::vector<PropertyChange>{};
     slot = *id;
     return std::vector<PropertyChange>{
@@ -212,10 +209,17 @@ std::expected<std::vector<PropertyChange>, OSStatus> set_format(Device& device, 
                                                                 UInt32 size) {
     auto format = data_as<AudioStreamBasicDescription>(data, size);
     if (!format) return fail(format.error());
-    AudioStreamBasicDescription wanted = float_format(format->mSampleRate, device.config.channels);
+    const AudioStreamBasicDescription wanted =
+        float_format(format->mSampleRate, device.config.channels);
     const auto rates = available_rates(device);
-    if (std::memcmp(&wanted, &*format, sizeof wanted) != 0 ||
-        std::ranges::find(rates, format->mSampleRate) == rates.end())
+    const bool same = wanted.mFormatID == format->mFormatID &&
+                      wanted.mFormatFlags == format->mFormatFlags &&
+                      wanted.mBytesPerPacket == format->mBytesPerPacket &&
+                      wanted.mFramesPerPacket == format->mFramesPerPacket &&
+                      wanted.mBytesPerFrame == format->mBytesPerFrame &&
+                      wanted.mChannelsPerFrame == format->mChannelsPerFrame &&
+                      wanted.mBitsPerChannel == format->mBitsPerChannel;
+    if (!same || std::ranges::find(rates, format->mSampleRate) == rates.end())
         return fail(kAudioDeviceUnsupportedFormatError);
     return change_rate(device, format->mSampleRate);
 }

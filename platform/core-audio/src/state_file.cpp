@@ -20,12 +20,6 @@ AudioObjectID& default_slot(HalSystem& system, AudioObjectPropertySelector selec
     return system.default_system_output;
 }
 
-const Device* find_uid(const HalSystem& system, const std::string& uid) {
-    for (const auto& device : system.devices)
-        if (device->config.uid == uid) return device.get();
-    return nullptr;
-}
-
 void take_volume(Float32& slot, const Json& value, PropertyChange change,
                  std::vector<PropertyChange>& changes) {
     if (!value.is_number()) return;
@@ -84,8 +78,7 @@ Json state_of(const HalSystem& system) {
     Json state = Json::object();
     for (const auto& [key, selector] : kDefaults) {
         const AudioObjectID id = default_slot(const_cast<HalSystem&>(system), selector);
-        const Device* device = system.device(id);
-        state[key] = device ? Json(device->config.uid) : Json(nullptr);
+        state[key] = id ? Json(system.uid_of(id)) : Json(nullptr);
     }
     Json devices = Json::object();
     for (const auto& device : system.devices) {
@@ -109,13 +102,13 @@ std::vector<PropertyChange> apply_state(HalSystem& system, const Json& state) {
     if (!state.is_object()) return changes;
     for (const auto& [key, selector] : kDefaults) {
         if (!state.contains(key) || !state[key].is_string()) continue;
-        const Device* device = find_uid(system, state[key].get<std::string>());
+        const AudioObjectID device = system.device_with_uid(state[key].get<std::string>());
         const Direction direction = selector == kAudioHardwarePropertyDefaultInputDevice
                                         ? Direction::Input
                                         : Direction::Output;
         AudioObjectID& slot = default_slot(system, selector);
-        if (!device || !device->has(direction) || slot == device->id) continue;
-        slot = device->id;
+        if (!system.has_direction(device, direction) || slot == device) continue;
+        slot = device;
         changes.push_back(
             {kAudioObjectSystemObject, {selector, kAudioObjectPropertyScopeGlobal, 0}});
     }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,40 @@
 
 namespace standin_test {
 
+// The stand-in's settings are read by reload(), on the test's thread, while no other thread of
+// the test reads the environment.
+inline void set_setting(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): see above
+}
+inline void clear_setting(const char* name) {
+    ::unsetenv(name);  // NOLINT(concurrency-mt-unsafe): see above
+}
+
 inline void configure(const std::string& config_path, const std::string& config_text) {
     test_support::write_text(config_path, config_text);
-    ::setenv("VIRAV_CORE_AUDIO_CONFIG", config_path.c_str(), 1);
+    set_setting("VIRAV_CORE_AUDIO_CONFIG", config_path);
     ASSERT_TRUE(core_audio::reload());
+}
+
+// A 32-bit float WAV whose frame n holds n / 65536 in every channel (each sample tells its frame).
+inline void write_ramp(const std::string& path, UInt32 rate, UInt32 channels, UInt32 frames) {
+    std::ofstream file(path, std::ios::binary);
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int n = 0; n < bytes; ++n) file.put(static_cast<char>(value >> (8 * n)));
+    };
+    const UInt32 frame_bytes = 4 * channels;
+    file.write("RIFF", 4);
+    put(36 + frames * frame_bytes, 4);
+    file.write("WAVEfmt ", 8);
+    put(16, 4), put(3, 2), put(channels, 2), put(rate, 4), put(rate * frame_bytes, 4);
+    put(frame_bytes, 2), put(32, 2);
+    file.write("data", 4);
+    put(frames * frame_bytes, 4);
+    for (UInt32 n = 0; n < frames; ++n) {
+        const float value = static_cast<float>(n) / 65536.0f;
+        for (UInt32 channel = 0; channel < channels; ++channel)
+            file.write(reinterpret_cast<const char*>(&value), 4);
+    }
 }
 
 inline AudioObjectPropertyAddress at(
@@ -32,9 +63,9 @@ inline AudioObjectPropertyAddress at(
 template <class T>
 T read(AudioObjectID object, AudioObjectPropertyAddress address) {
     T value{};
-    UInt32 size = sizeof value;
+    UInt32 size = sizeof value;  // NOLINT(bugprone-sizeof-expression): T may be a reference
     EXPECT_EQ(AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value), 0);
-    EXPECT_EQ(size, sizeof value);
+    EXPECT_EQ(size, sizeof value);  // NOLINT(bugprone-sizeof-expression): as above
     return value;
 }
 
