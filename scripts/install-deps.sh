@@ -27,6 +27,7 @@ packages=(
   libx11-dev libxrandr-dev libxext-dev x11-xserver-utils
   jq
   sox
+  libsoxr-dev
 )
 
 missing=()
