@@ -1,0 +1,82 @@
+#pragma once
+// The IO of one device: its registered IO procedures and, while one is started, its IO thread.
+// The thread runs the device's own clock, nominal rate times the configured rate scalar against
+// the host clock (the monotonic clock, as mach_absolute_time counts it): each cycle of the
+// buffer frame size waits for its host time, reads the input (the WAV file in a loop or the
+// tone), hands it and a zeroed output to every started procedure, and appends the output to the
+// output's WAV file, which the first start of the thread begins anew.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core_audio/audio_hardware.h"
+#include "wav_media.hpp"
+
+namespace core_audio {
+
+class Device;
+
+class DeviceIo {
+  public:
+    explicit DeviceIo(const Device& device);
+    // Ends the IO thread.
+    ~DeviceIo();
+    DeviceIo(const DeviceIo&) = delete;
+    DeviceIo& operator=(const DeviceIo&) = delete;
+
+    OSStatus create_proc(AudioDeviceIOProc proc, void* client_data, AudioDeviceIOProcID* id);
+    OSStatus destroy_proc(AudioDeviceIOProcID id);
+    OSStatus start(AudioDeviceIOProcID id);
+    OSStatus stop(AudioDeviceIOProcID id);
+    // Stops everything and forgets the procedures.
+    void reset();
+
+    bool running() const;
+    std::optional<AudioTimeStamp> current_time() const;
+    // The clock goes on from its current sample time at the new rate; cycles get the new size.
+    void set_rate(Float64 nominal_rate);
+    void set_buffer_frames(UInt32 frames);
+
+  private:
+    struct Proc {
+        AudioDeviceIOProc proc;
+        void* client_data;
+        bool started;
+    };
+    struct Clock {
+        std::int64_t host_anchor = 0;  // ns
+        double sample_anchor = 0.0;
+        double rate = 48000.0;  // samples per second of the host clock
+        double sample_at(std::int64_t host) const;
+        std::int64_t host_at(double sample) const;
+    };
+
+    void run();
+    // The thread ends when no procedure is started; called with lock_ held.
+    void end_thread_unless_needed(std::unique_lock<std::mutex>& hold);
+    bool any_started() const;
+
+    const Device& device_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::vector<Proc> procs_;
+    std::thread thread_;
+    bool thread_running_ = false;
+    bool stopping_ = false;
+    Clock clock_;
+    Float64 nominal_rate_;
+    UInt32 buffer_frames_;
+    // Held by the IO thread while procedures run, so that a stop returns after its cycle.
+    std::mutex cycle_lock_;
+    WavSound input_sound_;
+    WavWriter output_file_;
+};
+
+// The host clock in nanoseconds.
+std::int64_t host_time_now();
+
+}  // namespace core_audio

@@ -1,0 +1,156 @@
+// The property and listener calls of the C interface.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio_server_host/four_char_code.hpp"
+#include "core_audio/audio_hardware.h"
+#include "core_foundation_lite/cf_string.h"
+#include "hal_system.hpp"
+#include "property_answers.hpp"
+
+using core_audio::HalSystem;
+
+namespace {
+
+OSStatus logged(HalSystem& system, const char* call, AudioObjectID object,
+                const AudioObjectPropertyAddress* address, OSStatus status) {
+    using audio_server_host::four_char_text;
+    system.calls.append(
+        address
+            ? fmt::format("{} {} {} {} {}: {}", call, object, four_char_text(address->mSelector),
+                          four_char_text(address->mScope), address->mElement, status)
+            : fmt::format("{} {}: {}", call, object, status));
+    return status;
+}
+
+// The injected status of the call, if any.
+std::optional<OSStatus> injected(HalSystem& system, const char* call,
+                                 const AudioObjectPropertyAddress* address) {
+    return system.injections.find(call, address ? address->mSelector : 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+Boolean AudioObjectHasProperty(AudioObjectID object, const AudioObjectPropertyAddress* address) {
+    HalSystem& system = HalSystem::shared();
+    if (!address) return logged(system, __func__, object, address, 0), false;
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status), false;
+    std::unique_lock hold(system.lock);
+    const bool has = core_audio::read_property(system, object, *address).has_value();
+    hold.unlock();
+    logged(system, __func__, object, address, has);
+    return has;
+}
+
+OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
+                                       const AudioObjectPropertyAddress* address,
+                                       Boolean* settable) {
+    HalSystem& system = HalSystem::shared();
+    if (!address || !settable)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    std::unique_lock hold(system.lock);
+    auto answer = core_audio::property_settable(system, object, *address);
+    hold.unlock();
+    if (!answer) return logged(system, __func__, object, address, answer.error());
+    *settable = *answer;
+    return logged(system, __func__, object, address, 0);
+}
+
+OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
+                                        const AudioObjectPropertyAddress* address, UInt32,
+                                        const void*, UInt32* data_size) {
+    HalSystem& system = HalSystem::shared();
+    if (!address || !data_size)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    std::unique_lock hold(system.lock);
+    auto value = core_audio::read_property(system, object, *address);
+    hold.unlock();
+    if (!value) return logged(system, __func__, object, address, value.error());
+    *data_size = static_cast<UInt32>(value->bytes.size());
+    return logged(system, __func__, object, address, 0);
+}
+
+OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                    UInt32, const void*, UInt32* data_size, void* data) {
+    HalSystem& system = HalSystem::shared();
+    if (!address || !data_size || !data)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    std::unique_lock hold(system.lock);
+    auto value = core_audio::read_property(system, object, *address);
+    hold.unlock();
+    if (!value) return logged(system, __func__, object, address, value.error());
+    const auto size = static_cast<UInt32>(value->bytes.size());
+    if (value->entry_size == 0 && *data_size < size)
+        return logged(system, __func__, object, address, kAudioHardwareBadPropertySizeError);
+    if (value->cf_string) {
+        CFStringRef text =
+            CFStringCreateWithCString(nullptr, value->cf_string->c_str(), kCFStringEncodingUTF8);
+        std::memcpy(data, &text, sizeof text);
+        *data_size = sizeof text;
+    } else {
+        *data_size = std::min(*data_size, size);
+        if (value->entry_size) *data_size -= static_cast<UInt32>(*data_size % value->entry_size);
+        std::memcpy(data, value->bytes.data(), *data_size);
+    }
+    return logged(system, __func__, object, address, 0);
+}
+
+OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                    UInt32, const void*, UInt32 data_size, const void* data) {
+    HalSystem& system = HalSystem::shared();
+    if (!address)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    std::unique_lock hold(system.lock);
+    auto changes = core_audio::write_property(system, object, *address, data, data_size);
+    hold.unlock();
+    if (!changes) return logged(system, __func__, object, address, changes.error());
+    system.listeners.notify(*changes);
+    return logged(system, __func__, object, address, 0);
+}
+
+OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID object,
+                                             const AudioObjectPropertyAddress* address,
+                                             dispatch_queue_t queue,
+                                             AudioObjectPropertyListenerBlock listener) {
+    HalSystem& system = HalSystem::shared();
+    if (!address)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    std::unique_lock hold(system.lock);
+    const bool known =
+        object == kAudioObjectSystemObject || system.device(object) || system.stream(object);
+    hold.unlock();
+    if (!known) return logged(system, __func__, object, address, kAudioHardwareBadObjectError);
+    return logged(system, __func__, object, address,
+                  system.listeners.add(object, *address, queue, listener));
+}
+
+OSStatus AudioObjectRemovePropertyListenerBlock(AudioObjectID object,
+                                                const AudioObjectPropertyAddress* address,
+                                                dispatch_queue_t queue,
+                                                AudioObjectPropertyListenerBlock listener) {
+    HalSystem& system = HalSystem::shared();
+    if (!address)
+        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
+    if (auto status = injected(system, __func__, address))
+        return logged(system, __func__, object, address, *status);
+    return logged(system, __func__, object, address,
+                  system.listeners.remove(object, *address, queue, listener));
+}
+
+}  // extern "C"

@@ -1,0 +1,64 @@
+#pragma once
+// A configured stand-in for a test: a configuration file in a scratch directory, the settings
+// pointing at it and the system read again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core_audio/audio_hardware.h"
+#include "core_audio/standin.hpp"
+#include "core_foundation_lite/cf_string.h"
+#include "test_support.hpp"
+
+namespace standin_test {
+
+inline void configure(const std::string& config_path, const std::string& config_text) {
+    test_support::write_text(config_path, config_text);
+    ::setenv("VIRAV_CORE_AUDIO_CONFIG", config_path.c_str(), 1);
+    ASSERT_TRUE(core_audio::reload());
+}
+
+inline AudioObjectPropertyAddress at(
+    AudioObjectPropertySelector selector,
+    AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
+    AudioObjectPropertyElement element = 0) {
+    return {selector, scope, element};
+}
+
+template <class T>
+T read(AudioObjectID object, AudioObjectPropertyAddress address) {
+    T value{};
+    UInt32 size = sizeof value;
+    EXPECT_EQ(AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value), 0);
+    EXPECT_EQ(size, sizeof value);
+    return value;
+}
+
+template <class T>
+OSStatus write(AudioObjectID object, AudioObjectPropertyAddress address, T value) {
+    return AudioObjectSetPropertyData(object, &address, 0, nullptr, sizeof value, &value);
+}
+
+inline std::vector<AudioObjectID> read_ids(AudioObjectID object,
+                                           AudioObjectPropertyAddress address) {
+    UInt32 size = 0;
+    EXPECT_EQ(AudioObjectGetPropertyDataSize(object, &address, 0, nullptr, &size), 0);
+    std::vector<AudioObjectID> ids(size / sizeof(AudioObjectID) + 1);
+    EXPECT_EQ(AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, ids.data()), 0);
+    ids.resize(size / sizeof(AudioObjectID));
+    return ids;
+}
+
+inline std::string read_text(AudioObjectID object, AudioObjectPropertySelector selector) {
+    CFStringRef text = read<CFStringRef>(object, at(selector));
+    char buffer[256] = {};
+    if (text) CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    if (text) CFRelease(text);
+    return buffer;
+}
+
+}  // namespace standin_test
