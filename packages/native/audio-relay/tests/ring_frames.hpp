@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio_relay/audio_buffer_list.hpp"
+#include "core_audio/core_audio_types.h"
 
 namespace audio_relay::testing {
 

@@ -1,35 +1,50 @@
 #pragma once
-// Interim cell until the relay's serial-queue Atomic lands: get, set and compareAndSwap, each
-// one serialised access.
+// A value shared by the audio callbacks and the main thread: every access runs inside one
+// synchronous call onto the cell's own serial queue.
 
-#include <mutex>
+#include <concepts>
+#include <utility>
+
+#include "dispatch_lite/dispatch.hpp"
 
 namespace audio_relay {
 
-template <typename T>
+template <class T>
 class Atomic {
   public:
-    explicit Atomic(T value) : value_(value) {}
+    explicit Atomic(T initial)
+        : value_(std::move(initial)),
+          queue_(dispatch_queue_create("com.veltrano.veltrano.audio.helper.atomic",
+                                       DISPATCH_QUEUE_SERIAL)) {}
+    ~Atomic() { dispatch_release(queue_); }
+    Atomic(const Atomic&) = delete;
+    Atomic& operator=(const Atomic&) = delete;
+
     T get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
+        T copy{};
+        dispatch_sync(queue_, [&] { copy = value_; });
+        return copy;
     }
     void set(T value) {
-        std::lock_guard lock(mutex_);
-        value_ = value;
+        dispatch_sync(queue_, [&] { value_ = std::move(value); });
     }
-    bool compareAndSwap(T expected, T desired) {
-        std::lock_guard lock(mutex_);
-        if (value_ != expected) {
-            return false;
-        }
-        value_ = desired;
-        return true;
+    // Whether the value equaled `expected` and became `replacement`.
+    bool compareAndSwap(const T& expected, T replacement)
+        requires std::equality_comparable<T>
+    {
+        bool swapped = false;
+        dispatch_sync(queue_, [&] {
+            if (value_ == expected) {
+                value_ = std::move(replacement);
+                swapped = true;
+            }
+        });
+        return swapped;
     }
 
   private:
-    mutable std::mutex mutex_;
     T value_;
+    dispatch_queue_t queue_;
 };
 
 }  // namespace audio_relay

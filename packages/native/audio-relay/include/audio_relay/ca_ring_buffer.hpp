@@ -6,11 +6,12 @@
 // sees a start of one update with the end of another. Frames outside the window read as zeros.
 
 #include <array>
+#include <cstddef>  // NULL, for the dispatch header under Atomic
 #include <cstdint>
 #include <vector>
 
 #include "audio_relay/atomic.hpp"
-#include "audio_relay/audio_buffer_list.hpp"
+#include "core_audio/core_audio_types.h"
 
 namespace audio_relay {
 
