@@ -32,9 +32,11 @@ TEST_F(AudioUnits, ComponentsAreFoundByDescriptionAndTheHalOneCanBeHidden) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(AudioComponentFindNext(second, &anyOutput), nullptr);
     EXPECT_EQ(AudioComponentFindNext(nullptr, &hal), first);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no device runs, the test's thread is the one reader.
     ::setenv("VIRAV_CORE_AUDIO_HIDE_HAL", "1", 1);
     EXPECT_EQ(AudioComponentFindNext(nullptr, &hal), nullptr);
     EXPECT_EQ(AudioComponentFindNext(nullptr, &anyOutput), second);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): as above.
     ::unsetenv("VIRAV_CORE_AUDIO_HIDE_HAL");
     AudioUnit unit = nullptr;
     EXPECT_EQ(AudioComponentInstanceNew(nullptr, &unit), kAudio_ParamError);
