@@ -3,11 +3,10 @@
 #include <fmt/format.h>
 
 #include "core_audio/audio_hardware.h"
-#include "device_io.hpp"
 #include "hal_system.hpp"
 
-using core_audio::DeviceIo;
 using core_audio::HalSystem;
+using core_audio::IoEngine;
 
 namespace {
 
@@ -20,10 +19,10 @@ OSStatus on_device(const char* call, AudioObjectID device, Work work) {
         status = *injected;
     } else {
         std::unique_lock hold(system.lock);
-        const core_audio::Device* found = system.device(device);
+        IoEngine* io = system.io_of(device);
         hold.unlock();
         // Devices live until the settings are read again, which tests do between cases.
-        if (found) status = work(found->io());
+        if (io) status = work(*io);
     }
     system.calls.append(fmt::format("{} {}: {}", call, device, status));
     return status;
@@ -36,23 +35,23 @@ extern "C" {
 OSStatus AudioDeviceCreateIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* client_data,
                                    AudioDeviceIOProcID* proc_id) {
     return on_device(__func__, device,
-                     [&](DeviceIo& io) { return io.create_proc(proc, client_data, proc_id); });
+                     [&](IoEngine& io) { return io.create_proc(proc, client_data, proc_id); });
 }
 
 OSStatus AudioDeviceDestroyIOProcID(AudioObjectID device, AudioDeviceIOProcID proc_id) {
-    return on_device(__func__, device, [&](DeviceIo& io) { return io.destroy_proc(proc_id); });
+    return on_device(__func__, device, [&](IoEngine& io) { return io.destroy_proc(proc_id); });
 }
 
 OSStatus AudioDeviceStart(AudioObjectID device, AudioDeviceIOProcID proc_id) {
-    return on_device(__func__, device, [&](DeviceIo& io) { return io.start(proc_id); });
+    return on_device(__func__, device, [&](IoEngine& io) { return io.start(proc_id); });
 }
 
 OSStatus AudioDeviceStop(AudioObjectID device, AudioDeviceIOProcID proc_id) {
-    return on_device(__func__, device, [&](DeviceIo& io) { return io.stop(proc_id); });
+    return on_device(__func__, device, [&](IoEngine& io) { return io.stop(proc_id); });
 }
 
 OSStatus AudioDeviceGetCurrentTime(AudioObjectID device, AudioTimeStamp* time) {
-    return on_device(__func__, device, [&](DeviceIo& io) -> OSStatus {
+    return on_device(__func__, device, [&](IoEngine& io) -> OSStatus {
         if (!time) return kAudioHardwareIllegalOperationError;
         auto now = io.current_time();
         if (!now) return kAudioHardwareNotRunningError;

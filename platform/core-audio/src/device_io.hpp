@@ -14,29 +14,31 @@
 #include <vector>
 
 #include "core_audio/audio_hardware.h"
+#include "io_engine.hpp"
 #include "wav_media.hpp"
 
 namespace core_audio {
 
 class Device;
 
-class DeviceIo {
+class DeviceIo final : public IoEngine {
   public:
     explicit DeviceIo(const Device& device);
     // Ends the IO thread.
-    ~DeviceIo();
+    ~DeviceIo() override;
     DeviceIo(const DeviceIo&) = delete;
     DeviceIo& operator=(const DeviceIo&) = delete;
 
-    OSStatus create_proc(AudioDeviceIOProc proc, void* client_data, AudioDeviceIOProcID* id);
-    OSStatus destroy_proc(AudioDeviceIOProcID id);
-    OSStatus start(AudioDeviceIOProcID id);
-    OSStatus stop(AudioDeviceIOProcID id);
+    OSStatus create_proc(AudioDeviceIOProc proc, void* client_data,
+                         AudioDeviceIOProcID* id) override;
+    OSStatus destroy_proc(AudioDeviceIOProcID id) override;
+    OSStatus start(AudioDeviceIOProcID id) override;
+    OSStatus stop(AudioDeviceIOProcID id) override;
     // Stops everything and forgets the procedures.
     void reset();
 
-    bool running() const;
-    std::optional<AudioTimeStamp> current_time() const;
+    bool running() const override;
+    std::optional<AudioTimeStamp> current_time() const override;
     // The clock goes on from its current sample time at the new rate; cycles get the new size.
     void set_rate(Float64 nominal_rate);
     void set_buffer_frames(UInt32 frames);

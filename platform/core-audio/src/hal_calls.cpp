@@ -26,10 +26,18 @@ OSStatus logged(HalSystem& system, const char* call, AudioObjectID object,
     return status;
 }
 
-// The injected status of the call, if any.
-std::optional<OSStatus> injected(HalSystem& system, const char* call,
-                                 const AudioObjectPropertyAddress* address) {
-    return system.injections.find(call, address ? address->mSelector : 0);
+// The status of a call refused before it reaches an object: 'nope' for a missing argument, or
+// the status injected into the call.
+std::optional<OSStatus> refused(HalSystem& system, const char* call,
+                                const AudioObjectPropertyAddress* address, bool arguments_given) {
+    if (!address || !arguments_given) return kAudioHardwareIllegalOperationError;
+    return system.injections.find(call, address->mSelector);
+}
+
+// The hosted plug-in that answers for the object, if any.
+core_audio::HostedDriver* hosted_of(HalSystem& system, AudioObjectID object) {
+    std::lock_guard hold(system.lock);
+    return system.hosted(object);
 }
 
 }  // namespace
@@ -38,8 +46,7 @@ extern "C" {
 
 Boolean AudioObjectHasProperty(AudioObjectID object, const AudioObjectPropertyAddress* address) {
     HalSystem& system = HalSystem::shared();
-    if (!address) return logged(system, __func__, object, address, 0), false;
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status), false;
     std::unique_lock hold(system.lock);
     const bool has = core_audio::read_property(system, object, *address).has_value();
@@ -52,10 +59,11 @@ OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
                                        const AudioObjectPropertyAddress* address,
                                        Boolean* settable) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !settable)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, settable))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->is_settable(object, *address, settable));
     std::unique_lock hold(system.lock);
     auto answer = core_audio::property_settable(system, object, *address);
     hold.unlock();
@@ -65,13 +73,15 @@ OSStatus AudioObjectIsPropertySettable(AudioObjectID object,
 }
 
 OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
-                                        const AudioObjectPropertyAddress* address, UInt32,
-                                        const void*, UInt32* data_size) {
+                                        const AudioObjectPropertyAddress* address,
+                                        UInt32 qualifier_size, const void* qualifier,
+                                        UInt32* data_size) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !data_size)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, data_size))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->data_size(object, *address, qualifier_size, qualifier, data_size));
     std::unique_lock hold(system.lock);
     auto value = core_audio::read_property(system, object, *address);
     hold.unlock();
@@ -81,12 +91,14 @@ OSStatus AudioObjectGetPropertyDataSize(AudioObjectID object,
 }
 
 OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
-                                    UInt32, const void*, UInt32* data_size, void* data) {
+                                    UInt32 qualifier_size, const void* qualifier, UInt32* data_size,
+                                    void* data) {
     HalSystem& system = HalSystem::shared();
-    if (!address || !data_size || !data)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, data_size && data))
         return logged(system, __func__, object, address, *status);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->data(object, *address, qualifier_size, qualifier, data_size, data));
     std::unique_lock hold(system.lock);
     auto value = core_audio::read_property(system, object, *address);
     hold.unlock();
@@ -108,18 +120,29 @@ OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPrope
 }
 
 OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
-                                    UInt32, const void*, UInt32 data_size, const void* data) {
+                                    UInt32 qualifier_size, const void* qualifier, UInt32 data_size,
+                                    const void* data) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
-    std::unique_lock hold(system.lock);
-    auto changes = core_audio::write_property(system, object, *address, data, data_size);
-    hold.unlock();
-    if (!changes) return logged(system, __func__, object, address, changes.error());
-    system.listeners.notify(*changes);
-    return logged(system, __func__, object, address, 0);
+    if (auto* hosted = hosted_of(system, object))
+        return logged(system, __func__, object, address,
+                      hosted->set(object, *address, qualifier_size, qualifier, data_size, data));
+    OSStatus status = 0;
+    auto set = [&] {
+        auto changes = core_audio::write_property(system, object, *address, data, data_size);
+        if (!changes) status = changes.error();
+        return changes.value_or(std::vector<core_audio::PropertyChange>{});
+    };
+    std::vector<core_audio::PropertyChange> changes;
+    if (system.shared_state) {
+        changes = system.shared_state->update(set);
+    } else {
+        std::lock_guard hold(system.lock);
+        changes = set();
+    }
+    system.listeners.notify(changes);
+    return logged(system, __func__, object, address, status);
 }
 
 OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID object,
@@ -127,13 +150,11 @@ OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID object,
                                              dispatch_queue_t queue,
                                              AudioObjectPropertyListenerBlock listener) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
     std::unique_lock hold(system.lock);
-    const bool known =
-        object == kAudioObjectSystemObject || system.device(object) || system.stream(object);
+    const bool known = object == kAudioObjectSystemObject || system.device(object) ||
+                       system.stream(object) || system.hosted(object);
     hold.unlock();
     if (!known) return logged(system, __func__, object, address, kAudioHardwareBadObjectError);
     return logged(system, __func__, object, address,
@@ -145,9 +166,7 @@ OSStatus AudioObjectRemovePropertyListenerBlock(AudioObjectID object,
                                                 dispatch_queue_t queue,
                                                 AudioObjectPropertyListenerBlock listener) {
     HalSystem& system = HalSystem::shared();
-    if (!address)
-        return logged(system, __func__, object, address, kAudioHardwareIllegalOperationError);
-    if (auto status = injected(system, __func__, address))
+    if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
     return logged(system, __func__, object, address,
                   system.listeners.remove(object, *address, queue, listener));

@@ -1,7 +1,8 @@
 #pragma once
 // The system object of this process: its devices in the configuration's order, the defaults,
-// the listeners, the call log and the injected statuses. One lock guards the devices' settings
-// and the defaults; listeners are called on their queues, never under it.
+// the listeners, the call log, the injected statuses and the state shared with other processes. One
+// lock guards the devices' settings and the defaults; listeners are called on their queues, never
+// under it.
 
 #include <memory>
 #include <mutex>
@@ -10,8 +11,12 @@
 
 #include "audio_server_host/call_log.hpp"
 #include "device.hpp"
+#include "hosted_driver.hpp"
+#include "io_engine.hpp"
 #include "listener_table.hpp"
+#include "shared_state.hpp"
 #include "status_injection.hpp"
+#include "system_sound.hpp"
 
 namespace core_audio {
 
@@ -33,9 +38,21 @@ class HalSystem {
     // Under `lock`.
     Device* device(AudioObjectID id) const;
     std::optional<Stream> stream(AudioObjectID id) const;
+    // The hosted plug-in that the object belongs to.
+    HostedDriver* hosted(AudioObjectID object) const;
+    // The IO of a configured or hosted device.
+    IoEngine* io_of(AudioObjectID device) const;
+    // Of configured and hosted devices alike.
+    std::vector<AudioObjectID> device_ids() const;
+    bool has_direction(AudioObjectID device, Direction direction) const;
+    std::string uid_of(AudioObjectID device) const;
+    AudioObjectID device_with_uid(const std::string& uid) const;
 
     std::mutex lock;
     std::vector<std::unique_ptr<Device>> devices;
+    // The plug-in bundles of VIRAV_AUDIO_DRIVER_DIR, each with its device after the configured
+    // ones.
+    std::vector<std::unique_ptr<HostedDriver>> drivers;
     AudioObjectID default_input = 0;
     AudioObjectID default_output = 0;
     AudioObjectID default_system_output = 0;
@@ -43,9 +60,15 @@ class HalSystem {
     ListenerTable listeners;
     audio_server_host::CallLog calls;
     StatusInjections injections;
+    // With a state directory set: the state shared with other processes.
+    std::unique_ptr<SharedState> shared_state;
+    // With VIRAV_CORE_AUDIO_SYSTEM_SOUND set: that WAV file played into the default output.
+    std::unique_ptr<SystemSound> system_sound;
 
   private:
     HalSystem() = default;
+    // Hosts the bundles of VIRAV_AUDIO_DRIVER_DIR in name order, the first device at `next_id`.
+    void host_drivers(AudioObjectID next_id);
 };
 
 }  // namespace core_audio

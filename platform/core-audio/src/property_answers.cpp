@@ -56,9 +56,7 @@ std::expected<PropertyValue, OSStatus> read_system(const HalSystem& system,
         case kAudioObjectPropertyClass:
             return value_of(UInt32{AUDIO_FOUR_CHAR_CODE('a', 's', 'y', 's')});
         case kAudioHardwarePropertyDevices: {
-            std::vector<AudioObjectID> ids;
-            for (const auto& device : system.devices) ids.push_back(device->id);
-            return list_of(ids);
+            return list_of(system.device_ids());
         }
         case kAudioHardwarePropertyDefaultInputDevice:
             return value_of(system.default_input);
@@ -200,8 +198,7 @@ std::expected<std::vector<PropertyChange>, OSStatus> set_default(
     AudioObjectPropertySelector selector, const void* data, UInt32 size) {
     auto id = data_as<AudioObjectID>(data, size);
     if (!id) return fail(id.error());
-    const Device* device = system.device(*id);
-    if (!device || !device->has(direction)) return fail(kAudioHardwareIllegalOperationError);
+    if (!system.has_direction(*id, direction)) return fail(kAudioHardwareIllegalOperationError);
     if (slot == *id) return std::vector<PropertyChange>{};
     slot = *id;
     return std::vector<PropertyChange>{

@@ -19,24 +19,6 @@ namespace {
 using namespace standin_test;
 using Clock = std::chrono::steady_clock;
 
-// A float WAV of one channel whose sample n is n / 65536 (so every sample tells its index).
-void write_ramp(const std::string& path, UInt32 rate, UInt32 frames) {
-    std::ofstream file(path, std::ios::binary);
-    auto put = [&](std::uint32_t value, int bytes) {
-        for (int n = 0; n < bytes; ++n) file.put(static_cast<char>(value >> (8 * n)));
-    };
-    file.write("RIFF", 4);
-    put(36 + frames * 4, 4);
-    file.write("WAVEfmt ", 8);
-    put(16, 4), put(3, 2), put(1, 2), put(rate, 4), put(rate * 4, 4), put(4, 2), put(32, 2);
-    file.write("data", 4);
-    put(frames * 4, 4);
-    for (UInt32 n = 0; n < frames; ++n) {
-        const float value = static_cast<float>(n) / 65536.0f;
-        file.write(reinterpret_cast<const char*>(&value), 4);
-    }
-}
-
 struct Recorder {
     std::mutex lock;
     std::vector<float> samples;
@@ -87,7 +69,7 @@ class DeviceIo : public ::testing::Test {
 };
 
 TEST_F(DeviceIo, AWavInputAtARateScalarDeliversItsSamplesAtThatRateAgainstTheHostClock) {
-    write_ramp(scratch_ / "ramp.wav", 8000, 65536);
+    write_ramp(scratch_ / "ramp.wav", 8000, 1, 65536);
     configure(scratch_ / "devices.json", R"({"devices": [{"uid": "fast", "name": "Fast",
         "input": {"wav": ")" + scratch_ / "ramp.wav" +
                                              R"("}, "channels": 1, "sample_rate": 8000,

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,27 @@ inline void configure(const std::string& config_path, const std::string& config_
     test_support::write_text(config_path, config_text);
     ::setenv("VIRAV_CORE_AUDIO_CONFIG", config_path.c_str(), 1);
     ASSERT_TRUE(core_audio::reload());
+}
+
+// A 32-bit float WAV whose frame n holds n / 65536 in every channel (each sample tells its frame).
+inline void write_ramp(const std::string& path, UInt32 rate, UInt32 channels, UInt32 frames) {
+    std::ofstream file(path, std::ios::binary);
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int n = 0; n < bytes; ++n) file.put(static_cast<char>(value >> (8 * n)));
+    };
+    const UInt32 frame_bytes = 4 * channels;
+    file.write("RIFF", 4);
+    put(36 + frames * frame_bytes, 4);
+    file.write("WAVEfmt ", 8);
+    put(16, 4), put(3, 2), put(channels, 2), put(rate, 4), put(rate * frame_bytes, 4);
+    put(frame_bytes, 2), put(32, 2);
+    file.write("data", 4);
+    put(frames * frame_bytes, 4);
+    for (UInt32 n = 0; n < frames; ++n) {
+        const float value = static_cast<float>(n) / 65536.0f;
+        for (UInt32 channel = 0; channel < channels; ++channel)
+            file.write(reinterpret_cast<const char*>(&value), 4);
+    }
 }
 
 inline AudioObjectPropertyAddress at(

@@ -4,13 +4,11 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "relay_log.hpp"
 #include "standin_fixture.hpp"
+#include "toolbox/toolbox_fixture.hpp"
 
 namespace engine_test {
 
@@ -39,16 +37,7 @@ inline std::string twoDevices(const std::string& input, const DeviceFigures& in,
            "]}";
 }
 
-// Polls `done` until it holds, at most `patience`.
-inline bool waitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds patience = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using toolbox_test::waitUntil;
 
 constexpr AudioObjectID kInput = 16;
 constexpr AudioObjectID kOutput = 32;
