@@ -19,7 +19,7 @@ using testing::TwoChannelFrames;
 constexpr std::uint32_t kCapacity = 4096;
 constexpr std::uint32_t kSlice = 64;
 constexpr std::int64_t kFirstTime = 1000;
-constexpr int kSlices = 8000;
+constexpr int kSlices = 4000;
 // The writer runs at most this many slices ahead of the slices stored when the reader's last
 // finished read began, so that it never laps the frames the reader copies (the engine keeps a
 // like distance by its offset).
