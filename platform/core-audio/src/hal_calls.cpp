@@ -109,12 +109,12 @@ OSStatus AudioObjectGetPropertyData(AudioObjectID object, const AudioObjectPrope
     if (value->cf_string) {
         CFStringRef text =
             CFStringCreateWithCString(nullptr, value->cf_string->c_str(), kCFStringEncodingUTF8);
-        std::memcpy(data, &text, sizeof text);
-        *data_size = sizeof text;
+        *data_size = sizeof(void*);  // a reference
+        std::memcpy(data, &text, *data_size);
     } else {
         *data_size = std::min(*data_size, size);
         if (value->entry_size) *data_size -= static_cast<UInt32>(*data_size % value->entry_size);
-        std::memcpy(data, value->bytes.data(), *data_size);
+        if (*data_size) std::memcpy(data, value->bytes.data(), *data_size);
     }
     return logged(system, __func__, object, address, 0);
 }

@@ -65,10 +65,18 @@ HostedIo::Client* HostedIo::find(AudioDeviceIOProcID id) const {
 
 OSStatus HostedIo::create_proc(AudioDeviceIOProc proc, void* client_data, AudioDeviceIOProcID* id) {
     if (!proc || !id) return kAudioHardwareIllegalOperationError;
-    std::lock_guard hold(lock_);
+    std::unique_lock hold(lock_);
     if (find(proc)) return kAudioHardwareIllegalOperationError;
+    // The host is called without this lock: its IO thread takes it in cycle_ran.
+    hold.unlock();
     auto number = host_.add_client(plugin_device_, ::getpid(), "core-audio.io-proc");
     if (!number) return number.error();
+    hold.lock();
+    if (find(proc)) {
+        hold.unlock();
+        host_.remove_client(plugin_device_, *number);
+        return kAudioHardwareIllegalOperationError;
+    }
     clients_.push_back(std::make_unique<Client>(*this, proc, client_data, *number));
     *id = proc;
     return kAudioHardwareNoError;
@@ -93,7 +101,9 @@ OSStatus HostedIo::start(AudioDeviceIOProcID id) {
     Client* client = find(id);
     if (!client) return kAudioHardwareIllegalOperationError;
     if (client->started) return kAudioHardwareNoError;
+    hold.unlock();
     auto rate = host_.property<Float64>(plugin_device_, kAudioDevicePropertyNominalSampleRate);
+    hold.lock();
     if (rate) nominal_rate_ = *rate;
     hold.unlock();
     const OSStatus status = host_.start_io(plugin_device_, client->number(), *client);

@@ -29,7 +29,7 @@ PropertyValue list_of(const std::vector<T>& values) {
 PropertyValue text_of(const std::string& text) {
     PropertyValue answer;
     answer.cf_string = text;
-    answer.bytes.resize(sizeof(CFStringRef));
+    answer.bytes.resize(sizeof(void*));  // a reference
     return answer;
 }
 
@@ -209,10 +209,17 @@ std::expected<std::vector<PropertyChange>, OSStatus> set_format(Device& device, 
                                                                 UInt32 size) {
     auto format = data_as<AudioStreamBasicDescription>(data, size);
     if (!format) return fail(format.error());
-    AudioStreamBasicDescription wanted = float_format(format->mSampleRate, device.config.channels);
+    const AudioStreamBasicDescription wanted =
+        float_format(format->mSampleRate, device.config.channels);
     const auto rates = available_rates(device);
-    if (std::memcmp(&wanted, &*format, sizeof wanted) != 0 ||
-        std::ranges::find(rates, format->mSampleRate) == rates.end())
+    const bool same = wanted.mFormatID == format->mFormatID &&
+                      wanted.mFormatFlags == format->mFormatFlags &&
+                      wanted.mBytesPerPacket == format->mBytesPerPacket &&
+                      wanted.mFramesPerPacket == format->mFramesPerPacket &&
+                      wanted.mBytesPerFrame == format->mBytesPerFrame &&
+                      wanted.mChannelsPerFrame == format->mChannelsPerFrame &&
+                      wanted.mBitsPerChannel == format->mBitsPerChannel;
+    if (!same || std::ranges::find(rates, format->mSampleRate) == rates.end())
         return fail(kAudioDeviceUnsupportedFormatError);
     return change_rate(device, format->mSampleRate);
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -78,8 +79,8 @@ bool WavWriter::open(const std::string& path, UInt32 channels, UInt32 sample_rat
     channels_ = channels;
     data_bytes_ = 0;
     unsigned char header[44] = {};
-    std::memcpy(header, "RIFF", 4);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
+    std::copy_n("RIFF", 4, header);
+    std::copy_n("WAVEfmt ", 8, header + 8);
     put_little(header + 16, 16, 4);
     put_little(header + 20, 3, 2);
     put_little(header + 22, channels, 2);
@@ -87,7 +88,7 @@ bool WavWriter::open(const std::string& path, UInt32 channels, UInt32 sample_rat
     put_little(header + 28, sample_rate * channels * 4, 4);
     put_little(header + 32, channels * 4, 2);
     put_little(header + 34, 32, 2);
-    std::memcpy(header + 36, "data", 4);
+    std::copy_n("data", 4, header + 36);
     put_little(header + 4, 36, 4);
     std::fwrite(header, 1, sizeof header, file_);
     std::fflush(file_);

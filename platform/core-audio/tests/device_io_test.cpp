@@ -167,8 +167,8 @@ TEST_F(DeviceIo, ARateChangeWhileRunningKeepsTheClockGoingAtTheNewRate) {
     ASSERT_EQ(AudioDeviceGetCurrentTime(16, &before), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(AudioDeviceGetCurrentTime(16, &after), 0);
-    const double rate =
-        (after.mSampleTime - before.mSampleTime) / ((after.mHostTime - before.mHostTime) / 1e9);
+    const double rate = (after.mSampleTime - before.mSampleTime) /
+                        (static_cast<double>(after.mHostTime - before.mHostTime) / 1e9);
     EXPECT_NEAR(rate, 96000.0, 96000.0 * 0.02);
     ASSERT_EQ(AudioDeviceStop(16, proc), 0);
     EXPECT_EQ(read<UInt32>(16, at(kAudioDevicePropertyDeviceIsRunning)), 0u);

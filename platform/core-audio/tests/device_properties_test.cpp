@@ -291,7 +291,7 @@ TEST(DeviceConfiguration, AConfigurationThatCannotServeLeavesNoDevicesAndSaysWhy
           R"({"devices": [{"uid": "a", "name": "A", "output": {"wav": "x"}, "channels": 0}]})",
           R"({"devices": [{"uid": "a", "name": "A"}]})"}) {
         test_support::write_text(scratch / "devices.json", text);
-        ::setenv("VIRAV_CORE_AUDIO_CONFIG", (scratch / "devices.json").c_str(), 1);
+        set_setting("VIRAV_CORE_AUDIO_CONFIG", (scratch / "devices.json"));
         EXPECT_FALSE(core_audio::reload()) << text;
         EXPECT_TRUE(read_ids(kAudioObjectSystemObject, at(kAudioHardwarePropertyDevices)).empty())
             << text;

@@ -39,12 +39,12 @@ class HostedDriver : public ::testing::Test {
     void TearDown() override {
         for (const char* name : {"VIRAV_AUDIO_DRIVER_DIR", "VIRAV_CORE_AUDIO_STATE_DIR",
                                  "VIRAV_CORE_AUDIO_SYSTEM_SOUND"})
-            ::unsetenv(name);
+            clear_setting(name);
         core_audio::reload();
     }
     void host_the_driver() {
-        ::setenv("VIRAV_AUDIO_DRIVER_DIR", DRIVER_DIR, 1);
-        ::setenv("VIRAV_CORE_AUDIO_STATE_DIR", (scratch_ / "state").c_str(), 1);
+        set_setting("VIRAV_AUDIO_DRIVER_DIR", DRIVER_DIR);
+        set_setting("VIRAV_CORE_AUDIO_STATE_DIR", (scratch_ / "state"));
     }
     test_support::ScratchDirectory scratch_;
 };
@@ -121,7 +121,7 @@ OSStatus capture(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* in
 TEST_F(HostedDriver, ItsInputGivesBackWhatTheSystemSoundPlaysIntoIt) {
     host_the_driver();
     write_ramp(scratch_ / "system-sound.wav", 48000, 2, 48000);
-    ::setenv("VIRAV_CORE_AUDIO_SYSTEM_SOUND", (scratch_ / "system-sound.wav").c_str(), 1);
+    set_setting("VIRAV_CORE_AUDIO_SYSTEM_SOUND", (scratch_ / "system-sound.wav"));
     configure(scratch_ / "devices.json", two_outputs_two_inputs(scratch_));
     ASSERT_EQ(write<Float32>(kVeltrano,
                              at(kAudioHardwareServiceDeviceProperty_VirtualMainVolume,

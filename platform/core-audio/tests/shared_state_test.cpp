@@ -43,7 +43,7 @@ struct Heard {
 class SharedState : public ::testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("VIRAV_CORE_AUDIO_STATE_DIR", (scratch_ / "state").c_str(), 1);
+        set_setting("VIRAV_CORE_AUDIO_STATE_DIR", (scratch_ / "state"));
         configure(scratch_ / "devices.json", R"({"devices": [
           {"uid": "speakers", "name": "Speakers", "output": {"wav": ")" +
                                                  scratch_ / "speakers.wav" + R"("}},
@@ -53,7 +53,7 @@ class SharedState : public ::testing::Test {
         queue_ = dispatch_queue_create("com.example.shared-state", DISPATCH_QUEUE_SERIAL);
     }
     void TearDown() override {
-        ::unsetenv("VIRAV_CORE_AUDIO_STATE_DIR");
+        clear_setting("VIRAV_CORE_AUDIO_STATE_DIR");
         core_audio::reload();
         dispatch_release(queue_);
     }

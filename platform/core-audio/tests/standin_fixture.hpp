@@ -17,9 +17,18 @@
 
 namespace standin_test {
 
+// The stand-in's settings are read by reload(), on the test's thread, while no other thread of
+// the test reads the environment.
+inline void set_setting(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): see above
+}
+inline void clear_setting(const char* name) {
+    ::unsetenv(name);  // NOLINT(concurrency-mt-unsafe): see above
+}
+
 inline void configure(const std::string& config_path, const std::string& config_text) {
     test_support::write_text(config_path, config_text);
-    ::setenv("VIRAV_CORE_AUDIO_CONFIG", config_path.c_str(), 1);
+    set_setting("VIRAV_CORE_AUDIO_CONFIG", config_path);
     ASSERT_TRUE(core_audio::reload());
 }
 
@@ -54,9 +63,9 @@ inline AudioObjectPropertyAddress at(
 template <class T>
 T read(AudioObjectID object, AudioObjectPropertyAddress address) {
     T value{};
-    UInt32 size = sizeof value;
+    UInt32 size = sizeof value;  // NOLINT(bugprone-sizeof-expression): T may be a reference
     EXPECT_EQ(AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value), 0);
-    EXPECT_EQ(size, sizeof value);
+    EXPECT_EQ(size, sizeof value);  // NOLINT(bugprone-sizeof-expression): as above
     return value;
 }
 

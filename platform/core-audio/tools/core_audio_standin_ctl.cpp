@@ -38,7 +38,7 @@ AudioObjectPropertyAddress at(AudioObjectPropertySelector selector,
 template <class T>
 std::optional<T> read(AudioObjectID object, AudioObjectPropertyAddress address) {
     T value{};
-    UInt32 size = sizeof value;
+    UInt32 size = sizeof value;  // NOLINT(bugprone-sizeof-expression): T may be a reference
     if (AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value) != 0)
         return std::nullopt;
     return value;

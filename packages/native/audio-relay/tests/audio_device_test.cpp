@@ -31,8 +31,11 @@ TEST_F(AudioDeviceRecord, IdentifierZeroIsAllZerosAndReadsNothing) {
     EXPECT_EQ(
         device.safetyOffset + device.bufferSizeFrames + device.streamLatency + device.deviceLatency,
         0u);
-    const AudioStreamBasicDescription zero{};
-    EXPECT_EQ(std::memcmp(&device.format, &zero, sizeof zero), 0);
+    EXPECT_EQ(device.format.mSampleRate, 0.0);
+    EXPECT_EQ(device.format.mFormatID + device.format.mFormatFlags + device.format.mBytesPerPacket +
+                  device.format.mFramesPerPacket + device.format.mBytesPerFrame +
+                  device.format.mChannelsPerFrame + device.format.mBitsPerChannel,
+              0u);
     EXPECT_TRUE(core_audio::call_log().empty());
 }
 
