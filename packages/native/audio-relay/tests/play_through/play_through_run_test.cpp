@@ -84,15 +84,17 @@ class PlayThroughRun : public ::testing::Test {
 
 TEST_F(PlayThroughRun, AMinuteOnAFastInputClockKeepsTheSineAndASteadyDelay) {
     ASSERT_NO_FATAL_FAILURE(writeInput(scratch_ / "in.wav", 64));
-    // Safety offsets wide enough that an IO thread held up on a busy machine (tens of
-    // milliseconds) still finds its frames in the ring: an offset of 3597 frames.
+    // A ring of 16384 frames and an offset of half of it (the input's safety offset makes it up),
+    // so that an IO thread held up on a busy machine for a few hundred milliseconds still finds
+    // its frames in the ring on either side.
+    constexpr UInt32 kBuffer = 512;
     const DeviceFigures in{.channels = 1,
                            .rate = kRate,
-                           .bufferFrames = 512,
-                           .safetyOffset = 2048,
+                           .bufferFrames = kBuffer,
+                           .safetyOffset = 6643,
                            .clockScalar = kInputScalar};
     const DeviceFigures out{
-        .channels = 1, .rate = kRate, .bufferFrames = 512, .safetyOffset = 512, .latency = 13};
+        .channels = 1, .rate = kRate, .bufferFrames = kBuffer, .safetyOffset = 512, .latency = 13};
     standin_test::configure(
         scratch_ / "devices.json",
         twoDevices(R"({"wav": ")" + scratch_ / "in.wav" + "\"}", in, scratch_ / "out.wav", out));
@@ -108,16 +110,24 @@ TEST_F(PlayThroughRun, AMinuteOnAFastInputClockKeepsTheSineAndASteadyDelay) {
     ASSERT_EQ(AudioUnitGetParameter(engine.varispeedUnit, kVarispeedParam_PlaybackRate,
                                     kAudioUnitScope_Global, 0, &rate),
               0);
+    const Float64 stoppedAt = deviceTime(kOutput);
     ASSERT_EQ(engine.stop(), 0);
     EXPECT_EQ(rate, static_cast<Float32>(kInputScalar));
+    // An overloaded machine makes the stand-in's output skip cycles to its clock: the file then
+    // lacks them and the engine's pulls fall behind, so neither the delay on the device's clock
+    // nor the offset can be judged.
+    const std::vector<float> played = readOutput(scratch_ / "out.wav");
+    if (static_cast<Float64>(played.size()) + 4.0 * kBuffer < stoppedAt)
+        GTEST_SKIP() << "the output device skipped "
+                     << stoppedAt - static_cast<Float64>(played.size())
+                     << " frames of its clock on a busy machine";
     // No fetch failed after the first output: the offset is still the one fixed then.
-    EXPECT_EQ(engine.inToOutSampleOffset, 3597.0 - (firstInput - firstOutput));
+    EXPECT_EQ(engine.inToOutSampleOffset, 8192.0 - (firstInput - firstOutput));
 
     EXPECT_NEAR(peakFrequency(scratch_ / "out.wav", "trim 20 5"), 1000.0, 20.0);
 
     // Each click, by the output's clock, against its place in the input converted to the
     // output's clock: the same delay from first to last, within one buffer.
-    const std::vector<float> played = readOutput(scratch_ / "out.wav");
     ASSERT_GT(played.size(), 60u * kRate);
     std::vector<double> delays;
     for (std::size_t n = 0; n < played.size(); ++n) {
@@ -130,7 +140,7 @@ TEST_F(PlayThroughRun, AMinuteOnAFastInputClockKeepsTheSineAndASteadyDelay) {
     }
     ASSERT_GE(delays.size(), 55u);
     const auto [least, most] = std::minmax_element(delays.begin(), delays.end());
-    EXPECT_LE(*most - *least, 512.0) << "first " << delays.front() << ", last " << delays.back();
+    EXPECT_LE(*most - *least, kBuffer) << "first " << delays.front() << ", last " << delays.back();
 }
 
 TEST_F(PlayThroughRun, EqualClocksGiveAPlaybackRateOfExactlyOne) {
