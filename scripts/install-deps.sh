@@ -28,6 +28,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   jq
   sox
+  libsoxr-dev
 )
 
 missing=()
