@@ -1,10 +1,14 @@
 #pragma once
 // An open file of the operating system, owned by its holder and closed when released.
 
+#include <string_view>
+
 namespace vizuzaror_base {
 
 class OpenFile {
   public:
+    static constexpr std::string_view kFullTypeName = "std::fs::File";
+
     OpenFile() = default;
     explicit OpenFile(int fd) : fd_(fd) {}
     OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

@@ -33,6 +33,9 @@ class TraitContextExtraInfo {
     virtual Op<std::uint64_t> disk_buffer_size() = 0;
     virtual Op<std::uint64_t> header_time_out_micro_sec() = 0;
     virtual Op<std::uint64_t> max_wait_buffer_micro_sec() = 0;
+    // The device and inode of the file the attempt opened; a record that keeps no identity
+    // ignores it.
+    virtual Op<void> record_opened_file(std::uint64_t, std::uint64_t) { return done(); }
 
   protected:
     // An operation that is done at its first poll.

@@ -4,6 +4,7 @@
 // first "alt-svc" value; the probe's body is never read (its transfer ends at the head).
 
 #include <string>
+#include <string_view>
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
@@ -15,6 +16,14 @@ namespace vudo_udp_proto {
 class TcpNativeClient final : public TraitClientDownload {
   public:
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> h3_check(std::string web_path);
+    // "<kind> status error, header: ", the map, ", code: ", the status, ", path: ", the path.
+    static std::string status_error_text(std::string_view kind,
+                                         const vudo_web_client::WebTcpResponse& response,
+                                         const std::string& web_path);
+    // The response when its status is 2xx, else the status error.
+    static vizuzaror_base::CrateResult<vudo_web_client::WebTcpResponse> status_checked(
+        std::string_view kind, vudo_web_client::WebTcpResponse response,
+        const std::string& web_path);
 
     vizuzaror_base::Task<vizuzaror_base::CrateResult<vizuzaror_base::OpenFile>>
     download_from_web_path_closure(std::string web_path, SharedExtraInfo extra_info,

@@ -17,7 +17,9 @@ ClientNativeShared::download_from_extra_info_wrapper(ClientNativeShared client,
     return vizuzaror_base::box_future([](ClientNativeShared held, std::string path,
                                          SharedExtraInfo info,
                                          NotifyHandle handle) -> Task<CrateResult<OpenFile>> {
-        const TcpNativeClient& chosen = std::get<TcpNativeClient>(held.m_client);
+        const TraitClientDownload& chosen = std::visit(
+            [](const auto& alternative) -> const TraitClientDownload& { return alternative; },
+            held.m_client);
         auto attempt =
             chosen.download_from_extra_info(std::move(path), std::move(info), std::move(handle));
         co_return co_await std::move(attempt);

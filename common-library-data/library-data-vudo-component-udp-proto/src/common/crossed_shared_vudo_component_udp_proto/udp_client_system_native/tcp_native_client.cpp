@@ -4,7 +4,6 @@
 
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/utf8_text.hpp"
-#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_udp_proto/udp_client_system_native/client_native_shared.hpp"
 #include "vudo_udp_proto/udp_client_system_native/tcp_response_stream.hpp"
 #include "vudo_web_client/client_web_builder.hpp"
@@ -21,15 +20,25 @@ using vudo_web_client::WebTcpResponse;
 
 namespace {
 
-std::string status_error_text(const WebTcpResponse& response, const std::string& web_path) {
-    return fmt::format("tcp status error, header: {}, code: {}, path: {}",
+bool status_success(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+std::string TcpNativeClient::status_error_text(std::string_view kind,
+                                               const WebTcpResponse& response,
+                                               const std::string& web_path) {
+    return fmt::format("{} status error, header: {}, code: {}, path: {}", kind,
                        response.header_map_debug(true), response.status(),
                        WebRedaction::url(web_path));
 }
 
-bool status_success(long status) { return status >= 200 && status <= 299; }
-
-}  // namespace
+CrateResult<WebTcpResponse> TcpNativeClient::status_checked(std::string_view kind,
+                                                            WebTcpResponse response,
+                                                            const std::string& web_path) {
+    if (!status_success(response.status()))
+        return std::unexpected(VIZ_ERR(status_error_text(kind, response, web_path)));
+    return response;
+}
 
 Task<CrateResult<WebTcpResponse>> TcpNativeClient::header_phase(std::string web_path) {
     auto client = co_await vudo_web_client::ClientWebBuilder::get_tcp_client();
@@ -39,9 +48,7 @@ Task<CrateResult<WebTcpResponse>> TcpNativeClient::header_phase(std::string web_
     if (!response)
         co_return std::unexpected(
             VIZ_ERR(response.error().m_debug_text + ", path: " + WebRedaction::url(web_path)));
-    if (!status_success(response->status()))
-        co_return std::unexpected(VIZ_ERR(status_error_text(*response, web_path)));
-    co_return std::move(*response);
+    co_return status_checked("tcp", std::move(*response), web_path);
 }
 
 Task<CrateResult<void>> TcpNativeClient::h3_check(std::string web_path) {
@@ -51,7 +58,7 @@ Task<CrateResult<void>> TcpNativeClient::h3_check(std::string web_path) {
     auto response = co_await std::move(request);
     if (!response) co_return std::unexpected(VIZ_ERR(response.error().m_debug_text));
     if (!status_success(response->status()))
-        co_return std::unexpected(VIZ_ERR(status_error_text(*response, web_path)));
+        co_return std::unexpected(VIZ_ERR(status_error_text("tcp", *response, web_path)));
     const std::string map = response->header_map_debug(true);
     VIZ_LOG_DEBUG("tcp h3 check response header: {}", map);
     const std::optional<std::string> alt_svc = response->header_first("alt-svc");
@@ -66,14 +73,7 @@ Task<CrateResult<void>> TcpNativeClient::h3_check(std::string web_path) {
 
 Task<CrateResult<OpenFile>> TcpNativeClient::download_from_web_path_closure(
     std::string web_path, SharedExtraInfo extra_info, NotifyHandle notify, OpenFile file) const {
-    CrateResult<std::uint64_t> limit;
-    {
-        auto record = co_await extra_info->read();
-        limit = co_await (*record)->header_time_out_micro_sec();
-    }
-    if (!limit) co_return std::unexpected(std::move(limit.error()));
-    auto phase = vizuzaror_future_running::CrossedAsyncSleep::time_out(
-        header_phase(web_path), vizuzaror_future_running::CrossedDuration::from_micros(*limit));
+    auto phase = ClientNativeShared::header_within_time_out(extra_info, header_phase(web_path));
     auto response = co_await std::move(phase);
     if (!response)
         co_return std::unexpected(
