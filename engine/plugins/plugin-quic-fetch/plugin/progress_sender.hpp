@@ -12,18 +12,16 @@
 #include <cstdint>
 #include <variant>
 
-#include "crab_base/closure_wrapper_async.hpp"
 #include "launch_request_from_udp_client.hpp"
-#include "proto_google_orrin/command/module_native/to_udp_client/to_udp_client_caller_10_download_file_process.msg.hpp"
+#include "plugin_quic_fetch/to_udp_client_messages.hpp"
 #include "requester_identity.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 
 namespace quic_fetch {
 
-using ProgressRequest = ::vudo_google_proto::command::module_native::to_udp_client::
-    to_udp_client_caller_10_download_file_process::ToUdpClientCaller10DownloadFileProcessRequest;
-using ProgressSlot = crab_base::ClosureWrapperAsync<ProgressRequest, std::monostate>;
+using plugin_quic_fetch::ProgressRequest;
+using plugin_quic_fetch::ProgressSlot;
 
 // The progress request in the requester's command set, wrapped for sending.
 vizuzaror_base::CrateResult<SendWrapper> outgoing_progress_request(const ProgressRequest& progress,

@@ -4,6 +4,9 @@
 #include <utility>
 #include <variant>
 
+#include "plugin_quic_fetch/download_task_wrapper.hpp"
+#include "plugin_quic_fetch/udp_tcp_client_plugin.hpp"
+#include "progress_sender.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
@@ -48,8 +51,27 @@ vizuzaror_base::Task<CrateResult<UdpClientResponse>> handle_udp_client_request(
     if (!held) co_return std::unexpected(std::move(held).error());
     if (const auto* debug_asked = std::get_if<request::ADebugMessage10RequestData>(&*held))
         co_return debug_answer(debug_asked->value);
-    (void)requester;
-    co_return std::unexpected(VIZ_ERR("download commands need the download core"));
+    const auto plugin = plugin_quic_fetch::UdpTcpClientPlugin::once_cell_default_udp_plugin();
+    UdpClientResponse out;
+    // Each reply is awaited into a variable of its own first: GCC 12 miscompiles a co_await
+    // inside a braced initialiser.
+    if (auto* download = std::get_if<request::ADownloadFileToDisk11RequestData>(&*held)) {
+        auto task = plugin_quic_fetch::DownloadTaskWrapper::from_command_and_notify(
+            plugin, std::move(download->value), progress_slot_for(requester));
+        auto downloaded =
+            co_await plugin_quic_fetch::UdpTcpClientPlugin::process_to_udp_client_11_request(
+                plugin, std::move(task));
+        out.to_udp_client_response_either_data =
+            answer::ADownloadFileToDisk11ResponseData{std::move(downloaded)};
+        co_return out;
+    }
+    auto& cancel = std::get<request::ACancelDownloadTask12RequestData>(*held);
+    auto cancelled =
+        co_await plugin_quic_fetch::UdpTcpClientPlugin::process_to_udp_client_12_request(
+            plugin, std::move(cancel.value.target_cancel_disk_path));
+    out.to_udp_client_response_either_data =
+        answer::ACancelDownloadTask12ResponseData{std::move(cancelled)};
+    co_return out;
 }
 
 }  // namespace quic_fetch

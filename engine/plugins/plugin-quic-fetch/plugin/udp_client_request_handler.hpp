@@ -1,6 +1,9 @@
 #pragma once
 // The handling of one command addressed to the downloader, after its checks: command 10 is
-// echoed with this library's build information; a request without a command fails with the
+// echoed with this library's build information; command 11 runs as a download task of the
+// process's download object, with a progress sender bound to the requester in its progress slot,
+// until it succeeds, fails or is cancelled; command 12 cancels the download of its target path.
+// Commands 11 and 12 always give a reply; only a request without a command fails, with the
 // empty-value error of its choice.
 
 #include "proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.msg.hpp"

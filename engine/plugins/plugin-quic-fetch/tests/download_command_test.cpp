@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <regex>
 
+#include "fault_server.hpp"
 #include "quic_fetch_run.hpp"
 
 namespace {
 
 using quic_fetch_run::decode;
 using quic_fetch_run::encode;
+using quic_fetch_run::FaultServer;
 using quic_fetch_run::kFile11;
 using quic_fetch_run::kFile12;
 using quic_fetch_run::Probe;
@@ -21,7 +23,6 @@ using quic_fetch_run::request_text;
 using testing::HasSubstr;
 using testing::Not;
 using web_test_peers::CaddyServer;
-using web_test_peers::ChildProcess;
 using web_test_peers::ScratchDirectory;
 
 constexpr const char* kRequest11 =
@@ -61,29 +62,6 @@ std::vector<std::string> methods(const std::string& reply) {
         found.push_back((*it)[1]);
     return found;
 }
-
-class FaultServer {
-  public:
-    explicit FaultServer(const ScratchDirectory& scratch)
-        : output_(scratch / "fault.out"),
-          process_({"python3", FAULT_HTTP_SERVER, scratch / "agents.txt"}, output_) {
-        web_test_peers::wait_until(std::chrono::seconds(10), [&] {
-            const std::string text = web_test_peers::read_file(output_);
-            if (text.find('\n') == std::string::npos) return false;
-            port_ = std::stoi(text);
-            return true;
-        });
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int port() const { return port_; }
-
-  private:
-    std::string output_;
-    ChildProcess process_;
-    int port_ = 0;
-};
 
 class DownloadCommand : public testing::Test {
   protected:
