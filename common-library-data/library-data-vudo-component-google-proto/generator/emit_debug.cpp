@@ -24,6 +24,7 @@ std::string render(const FieldInfo& f, const std::string& value) {
             break;
     }
     if (f.secret) return "df::secret_" + fn + "(" + value + ", pretty)";
+    if (f.url) return "df::url_" + fn + "(" + value + ", pretty)";
     if (f.is_message)
         return "df::" + (fn == "one" ? std::string("msg") : fn + "_msg") + "(" + value +
                ", pretty)";

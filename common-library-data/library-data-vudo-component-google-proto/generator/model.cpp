@@ -56,6 +56,12 @@ std::string enum_cpp(const Options& o, const pb::EnumDescriptor* d) {
            "::" + to_upper_camel(d->name());
 }
 
+bool comment_marks(const pb::FieldDescriptor* f, std::string_view mark) {
+    pb::SourceLocation loc;
+    return f->GetSourceLocation(&loc) && (loc.leading_comments.find(mark) != std::string::npos ||
+                                          loc.trailing_comments.find(mark) != std::string::npos);
+}
+
 // Texts whose clear form must not reach logs: credentials by the words of the field's name,
 // or a field whose comment says "(redacted)".
 bool is_secret(const pb::FieldDescriptor* f) {
@@ -63,12 +69,7 @@ bool is_secret(const pb::FieldDescriptor* f) {
         f->type() != pb::FieldDescriptor::TYPE_BYTES) {
         return false;
     }
-    pb::SourceLocation loc;
-    if (f->GetSourceLocation(&loc) &&
-        (loc.leading_comments.find("(redacted)") != std::string::npos ||
-         loc.trailing_comments.find("(redacted)") != std::string::npos)) {
-        return true;
-    }
+    if (comment_marks(f, "(redacted)")) return true;
     static const std::set<std::string> kSecretWords = {
         "token",    "tokens", "sig",        "signature",   "secret",
         "password", "passwd", "credential", "credentials", "license"};
@@ -84,6 +85,12 @@ bool is_secret(const pb::FieldDescriptor* f) {
         owner = owner || kKeyOwners.contains(lw);
     }
     return key && owner;
+}
+
+// URL texts whose user information and query values must not reach logs: a string field whose
+// comment says "(redacted url)".
+bool is_url(const pb::FieldDescriptor* f) {
+    return f->type() == pb::FieldDescriptor::TYPE_STRING && comment_marks(f, "(redacted url)");
 }
 
 struct ScalarType {
@@ -353,6 +360,7 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
             fi.cpp_name = cpp_identifier(fi.name);
             fi.alt_name = to_upper_camel(f->name());
             fi.secret = is_secret(f);
+            fi.url = !fi.secret && is_url(f);
             if (f->is_map()) {
                 error = f->full_name() + ": map fields are not served";
                 return false;

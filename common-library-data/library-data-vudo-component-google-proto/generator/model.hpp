@@ -38,6 +38,7 @@ struct FieldInfo {
     std::string default_expr;  // initial value of one value, or empty for a default-built one
     std::string read_default;  // typed accessor fallback of enum fields
     bool secret = false;       // redacted in debug texts
+    bool url = false;          // a URL: its user information and query values redacted there
     std::string alt_name;      // oneof members: the alternative's name
 };
 

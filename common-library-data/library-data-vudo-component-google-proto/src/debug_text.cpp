@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "vizuzaror_base/values/url_secret_redaction.hpp"
+
 namespace vudo_google_proto::debug_field {
 
 namespace {
@@ -190,6 +192,19 @@ std::string enum_opt(const std::optional<std::int32_t>& v, std::span<const EnumE
 std::string enum_rep(const std::vector<std::int32_t>& v, std::span<const EnumEntry> entries,
                      bool pretty) {
     return rep_text(v, &entries, pretty);
+}
+
+std::string url_one(const std::string& v, bool pretty) {
+    return one<std::string>(vizuzaror_base::redact_url_secrets(v), pretty);
+}
+std::string url_opt(const std::optional<std::string>& v, bool pretty) {
+    return v ? render_tuple("Some", url_one(*v, pretty), pretty) : "None";
+}
+std::string url_rep(const std::vector<std::string>& v, bool pretty) {
+    std::vector<std::string> items;
+    items.reserve(v.size());
+    for (const auto& e : v) items.push_back(url_one(e, pretty));
+    return render_list(items, pretty);
 }
 
 // The value types of the scalar kinds.

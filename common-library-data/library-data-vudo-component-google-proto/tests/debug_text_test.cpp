@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "proto_google_orrin/command/module_native/to_udp_client/to_udp_client_11_download_file_to_disk.msg.hpp"
+#include "proto_google_orrin/command/module_native/to_udp_client/to_udp_client_caller_10_download_file_process.msg.hpp"
 #include "schema_types.hpp"
 
 namespace proto_test {
@@ -74,6 +76,56 @@ TEST(DebugText, ScalarsEnumsAndSecrets) {
     EXPECT_EQ(text.find("sig-value-1"), std::string::npos);
     EXPECT_EQ(k.debug_text_pretty().find("note-value-2"), std::string::npos);
     EXPECT_EQ(k.to_json()["user_sig"], "sig-value-1");
+}
+
+TEST(DebugText, UrlFieldsDropUserinfoAndQueryValues) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"https://user:pw@cdn.example.com:8443/a/b.zip?token=s3cret&x=1#frag",
+         "\"https://cdn.example.com:8443/a/b.zip?token=<redacted>&x=<redacted>\""},
+        {"https://127.0.0.1:4433/file.bin", "\"https://127.0.0.1:4433/file.bin\""},
+        {"https://host/p?flag&sig=abc", "\"https://host/p?flag&sig=<redacted>\""},
+        {"https://host/p?", "\"https://host/p?\""},
+        // Not a URL: kept up to its first "?", without a user part.
+        {"https://us er@host/p?token=s3cret", "\"https://host/p\""},
+        {"", "\"\""},
+    };
+    for (const Case& c : cases) {
+        cases::UrlTexts t;
+        t.source_url = c.url;
+        t.spare_url = c.url;
+        t.mirror_urls = {c.url, c.url};
+        t.plain_url = "https://u@h/?k=v";
+        const std::string shown = c.shown;
+        EXPECT_EQ(t.debug_text(), "UrlTexts { source_url: " + shown + ", spare_url: Some(" + shown +
+                                      "), mirror_urls: [" + shown + ", " + shown +
+                                      "], plain_url: Some(\"https://u@h/?k=v\") }")
+            << c.url;
+        EXPECT_EQ(cases::UrlTexts::decode(t.encode_to_vec()).value(), t);
+        EXPECT_EQ(t.to_json()["source_url"], c.url);
+    }
+}
+
+TEST(DebugText, DownloadAddressesAreRedactedInTheCommandAndItsProgress) {
+    namespace dl =
+        vgp::command::module_native::to_udp_client::to_udp_client_11_download_file_to_disk;
+    namespace pr =
+        vgp::command::module_native::to_udp_client::to_udp_client_caller_10_download_file_process;
+    const std::string url = "https://alice:pw@127.0.0.1:9/f.bin?token=tok-77";
+    dl::ToUdpClient11DownloadFileToDiskRequest command;
+    command.target_url_path = url;
+    pr::ToUdpClientCaller10DownloadFileProcessRequest progress;
+    progress.target_url_path = url;
+    for (const std::string& text : {command.debug_text(), command.debug_text_pretty(),
+                                    progress.debug_text(), progress.debug_text_pretty()}) {
+        EXPECT_NE(text.find("\"https://127.0.0.1:9/f.bin?token=<redacted>\""), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("tok-77"), std::string::npos) << text;
+        EXPECT_EQ(text.find("alice"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "vudo_web_client/web_redaction.hpp"
 
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
-
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
+#include "vizuzaror_base/values/url_secret_redaction.hpp"
 
 namespace vudo_web_client {
 
@@ -20,30 +18,7 @@ bool secret_field(std::string_view name) {
 }  // namespace
 
 std::string WebRedaction::url(std::string_view text) {
-    auto parsed = boost::urls::parse_uri_reference(text);
-    if (!parsed) {
-        std::string kept(text.substr(0, text.find('?')));
-        const std::size_t scheme = kept.find("://");
-        const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-        const std::size_t at = kept.find('@', start);
-        if (at != std::string::npos && kept.find('/', start) > at)
-            kept.erase(start, at + 1 - start);
-        return kept;
-    }
-    boost::urls::url url(*parsed);
-    url.remove_userinfo();
-    url.remove_fragment();
-    std::string query;
-    for (const auto& param : url.encoded_params()) {
-        if (!query.empty()) query += '&';
-        query += param.key;
-        if (param.has_value) query += "=" + std::string(kRedacted);
-    }
-    const bool had_query = url.has_query();
-    url.remove_query();
-    std::string out(url.buffer());
-    if (had_query) out += "?" + query;
-    return out;
+    return vizuzaror_base::redact_url_secrets(text);
 }
 
 std::string WebRedaction::header_map_debug(

@@ -3,7 +3,8 @@
 // line, or the multi-line form (one field per line, four spaces deeper per level, a comma after
 // every field, list element and tuple member). Optional values show as Some(...) or None, a oneof
 // as Some(Alternative(value)), enum numbers by their names without underscores, texts quoted.
-// Fields that hold secrets show only "<redacted>".
+// Fields that hold secrets show only "<redacted>"; URL fields show their URLs without user
+// information and query values.
 
 #include <optional>
 #include <span>
@@ -90,6 +91,11 @@ template <class V>
 std::string secret_rep(const std::vector<V>& v, bool pretty) {
     return render_list(std::vector<std::string>(v.size(), std::string(kRedacted)), pretty);
 }
+
+// URL texts: quoted with their user information dropped and every query value "<redacted>".
+std::string url_one(const std::string& v, bool pretty);
+std::string url_opt(const std::optional<std::string>& v, bool pretty);
+std::string url_rep(const std::vector<std::string>& v, bool pretty);
 
 // Some(Alternative(value)) of a present oneof.
 inline std::string alternative(std::string_view name, const std::string& value, bool pretty) {

@@ -16,6 +16,7 @@ namespace {
 using fault_server::FaultServer;
 using quic_fetch_run::decode;
 using quic_fetch_run::encode;
+using quic_fetch_run::FaultServer;
 using quic_fetch_run::kFile11;
 using quic_fetch_run::kFile12;
 using quic_fetch_run::Probe;
