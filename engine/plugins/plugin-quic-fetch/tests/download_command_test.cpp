@@ -16,7 +16,6 @@ namespace {
 using fault_server::FaultServer;
 using quic_fetch_run::decode;
 using quic_fetch_run::encode;
-using quic_fetch_run::FaultServer;
 using quic_fetch_run::kFile11;
 using quic_fetch_run::kFile12;
 using quic_fetch_run::Probe;

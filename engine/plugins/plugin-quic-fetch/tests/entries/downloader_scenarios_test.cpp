@@ -25,7 +25,7 @@ using engine_host_e2e::HostStage;
 struct DownloadPeers {
     web_test_peers::ScratchDirectory scratch;
     web_test_peers::CaddyServer caddy{scratch};
-    quic_fetch_run::FaultServer faults{scratch};
+    fault_server::FaultServer faults{scratch};
 
     DownloadPeers() {
         std::filesystem::create_directories(targets());
