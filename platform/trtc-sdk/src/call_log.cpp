@@ -1,7 +1,5 @@
 #include "call_log.hpp"
 
-#include <fstream>
-
 namespace trtc::standin {
 
 CallLog& CallLog::instance() {
@@ -9,32 +7,14 @@ CallLog& CallLog::instance() {
     return *log;
 }
 
-void CallLog::append(std::string line) {
-    std::lock_guard guard(lock_);
-    if (!directory_.empty()) {
-        std::ofstream file(directory_ + "/trtc-sdk.log", std::ios::app);
-        file << line << '\n';
-    }
-    lines_.push_back(std::move(line));
-}
-
-std::vector<std::string> CallLog::snapshot() const {
-    std::lock_guard guard(lock_);
-    return lines_;
-}
-
-void CallLog::clear() {
-    std::lock_guard guard(lock_);
-    lines_.clear();
-}
-
 void CallLog::set_directory(std::string directory) {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(directory_lock_);
+    set_file(directory.empty() ? std::string() : directory + "/trtc-sdk.log");
     directory_ = std::move(directory);
 }
 
 std::string CallLog::directory() const {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(directory_lock_);
     return directory_;
 }
 

@@ -1,26 +1,25 @@
 #pragma once
-// The stand-in's record of every call: kept in memory for tests and, once a log directory is
-// set, appended to "trtc-sdk.log" there. Callers never pass credential values into it.
+// The stand-in's record of every call (standin-kit's call log): kept in memory for tests and,
+// once a log directory is set, appended to "trtc-sdk.log" there. Callers never pass credential
+// values into it.
 
 #include <mutex>
 #include <string>
-#include <vector>
+
+#include "standin_kit/call_log.hpp"
 
 namespace trtc::standin {
 
-class CallLog {
+class CallLog : public standin_kit::CallLog {
   public:
     static CallLog& instance();
 
-    void append(std::string line);
-    std::vector<std::string> snapshot() const;
-    void clear();
+    // The directory of the log file and of the recorded custom frames; empty for none.
     void set_directory(std::string directory);
     std::string directory() const;
 
   private:
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
+    mutable std::mutex directory_lock_;
     std::string directory_;
 };
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "audio_effect_manager.hpp"
-#include "event_thread.hpp"
 #include "loopback_rooms/room_seat.hpp"
 #include "media_settings.hpp"
+#include "standin_kit/event_thread.hpp"
 #include "trtc_sdk/trtc_cloud.hpp"
 
 namespace trtc::standin {
@@ -129,8 +129,7 @@ class CloudInstance final : public ITRTCCloud, private loopback_rooms::RoomMembe
 
     void log(const std::string& text) const;
     // Runs `report` on every registered callback, on the event thread.
-    template <class Report>
-    void report(Report report);
+    void report(std::function<void(ITRTCCloudCallback&)> report);
     void leave_room_locked(std::unique_lock<std::mutex>& guard);
     // Room notices that come while an entry is under way wait until its result is reported:
     // the members of a room are announced after the entry, as the vendor's cloud does.
@@ -145,7 +144,7 @@ class CloudInstance final : public ITRTCCloud, private loopback_rooms::RoomMembe
 
     const std::uint64_t number_;
     const bool is_share_;
-    EventThread events_;
+    standin_kit::EventThread events_;
 
     std::mutex lock_;
     std::vector<ITRTCCloudCallback*> callbacks_;
@@ -193,5 +192,8 @@ class CloudInstance final : public ITRTCCloud, private loopback_rooms::RoomMembe
     bool camera_on_ = false;
     std::thread camera_;
 };
+
+// The text of a C string argument, empty for none.
+std::string text_of(const char* text);
 
 }  // namespace trtc::standin

@@ -27,8 +27,9 @@ rtc::CONNECTION_CHANGED_REASON_TYPE failure_reason(loopback_rooms::SeatFailure f
 
 }  // namespace
 
-ChannelPresence::ChannelPresence(EventThread& events, FrameSink& sink, std::string channel,
-                                 uid_t uid, rtc::IRtcEngineEventHandler* handler, bool main_channel)
+ChannelPresence::ChannelPresence(standin_kit::EventThread& events, FrameSink& sink,
+                                 std::string channel, uid_t uid,
+                                 rtc::IRtcEngineEventHandler* handler, bool main_channel)
     : events_(events),
       sink_(sink),
       channel_(std::move(channel)),

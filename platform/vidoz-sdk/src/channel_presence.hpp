@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "channel_event.hpp"
-#include "event_thread.hpp"
 #include "frame_sink.hpp"
 #include "loopback_rooms/room_seat.hpp"
+#include "standin_kit/event_thread.hpp"
 #include "vidoz_sdk/vidoz_event_handler.hpp"
 
 namespace vidoz::standin {
 
 class ChannelPresence final : public loopback_rooms::RoomMember {
   public:
-    ChannelPresence(EventThread& events, FrameSink& sink, std::string channel, uid_t uid,
-                    rtc::IRtcEngineEventHandler* handler, bool main_channel);
+    ChannelPresence(standin_kit::EventThread& events, FrameSink& sink, std::string channel,
+                    uid_t uid, rtc::IRtcEngineEventHandler* handler, bool main_channel);
     // Leaves the channel.
     ~ChannelPresence() override;
     ChannelPresence(const ChannelPresence&) = delete;
@@ -58,7 +58,7 @@ class ChannelPresence final : public loopback_rooms::RoomMember {
     // Posts the event, held while the join is under way; under the lock.
     void report(PlainReport plain, ConnectionReport connection);
 
-    EventThread& events_;
+    standin_kit::EventThread& events_;
     FrameSink& sink_;
     const std::string channel_;
     const uid_t uid_;

@@ -18,8 +18,8 @@
 #include "audio_mixing.hpp"
 #include "capture_thread.hpp"
 #include "channel_presence.hpp"
-#include "event_thread.hpp"
 #include "frame_sink.hpp"
+#include "standin_kit/event_thread.hpp"
 #include "vidoz_sdk/vidoz_rtc_engine.hpp"
 
 namespace vidoz::standin {
@@ -255,7 +255,7 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
     std::map<media::VIDEO_SOURCE_TYPE, std::unique_ptr<CaptureThread>> captures_;
     // The render thread of each remote user sending video, by channel and user.
     std::map<ChannelKey, std::unique_ptr<CaptureThread>> remote_videos_;
-    EventThread events_;
+    standin_kit::EventThread events_;
     // After the event thread: they stop before it goes.
     AudioEffects effects_{[this](int sound_id) { post_effect_finished(sound_id); }};
     AudioMixing mixing_{[this] { post_mixing_finished(); }};

@@ -9,8 +9,8 @@
 #include "audio_server_host/plugin_host.hpp"
 #include "bundle_loader.hpp"
 #include "device_io.hpp"
-#include "event_thread.hpp"
 #include "host_storage.hpp"
+#include "standin_kit/event_thread.hpp"
 
 namespace audio_server_host {
 
@@ -54,7 +54,7 @@ struct HostCore {
     std::map<UInt32, ClientRecord> clients;
     std::map<AudioObjectID, std::unique_ptr<DeviceIo>> devices;
 
-    EventThread events;
+    standin_kit::EventThread events{standin_kit::EventMode::threaded, "plugin-host-ev"};
 };
 
 // The interface of a new host, whose calls go to the core entered for it.
