@@ -48,6 +48,11 @@ Boolean AudioObjectHasProperty(AudioObjectID object, const AudioObjectPropertyAd
     HalSystem& system = HalSystem::shared();
     if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status), false;
+    if (auto* hosted = hosted_of(system, object)) {
+        const bool has = hosted->has_property(object, *address) != 0;
+        logged(system, __func__, object, address, has);
+        return has;
+    }
     std::unique_lock hold(system.lock);
     const bool has = core_audio::read_property(system, object, *address).has_value();
     hold.unlock();
