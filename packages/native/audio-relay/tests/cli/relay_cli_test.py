@@ -181,5 +181,42 @@ class ListCommand(RelayCase):
         self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
 
 
+class FailedHold(RelayCase):
+    driver = False
+
+    def test_without_the_driver_the_run_ends_with_1_and_changes_nothing(self):
+        done = self.run_relay("through", "--proxied-device-id=" + HEADSET, "-l", self.log_dir)
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(self.log_records()[-1].endswith("no proxy(Veltrano) output device found!"))
+        self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+
+
+class FailedProxied(RelayCase):
+    def test_an_unknown_id_or_the_proxys_own_ends_with_1(self):
+        for proxied, text in (("999", "no proxied(999) output device found!"),
+                              (VELTRANO, "the proxied device id cannot equal to proxy(Veltrano) "
+                                         "device id!")):
+            done = self.run_relay("through", "--proxied-device-id=" + proxied, "-l", self.log_dir)
+            self.assertEqual(done.returncode, 1, proxied)
+            self.assertTrue(self.log_records()[-1].endswith(text), self.log_records()[-1])
+            self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+
+
+class ThroughWithoutEngine(RelayCase):
+    def test_id_0_holds_the_output_and_plays_nothing(self):
+        self.start_through("0")
+        self.assertEqual(self.default_output(), [VELTRANO])
+        self.assertEqual(self.send("pause"), "true")
+        self.assertEqual(self.status(),
+                         {"audioRouter": False, "outoutMonitor": True, "proxiedDeviceId": 0})
+        self.assertEqual(self.send("resume"), "true")
+        self.assertIsNone(self.events.none_within(0.5))
+        self.end_through(signal.SIGINT)
+        self.assertEqual(self.events.next(), "onStop")
+        self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+        self.assertTrue(self.log_records()[-1].endswith(
+            "onExit event, stop hold output device, exit(0)"))
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
