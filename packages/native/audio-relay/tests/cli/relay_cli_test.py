@@ -218,5 +218,48 @@ class ThroughWithoutEngine(RelayCase):
             "onExit event, stop hold output device, exit(0)"))
 
 
+class ThroughHeadset(RelayCase):
+    def test_events_drive_the_engine_and_the_end_gives_the_devices_back(self):
+        self.start_through(HEADSET)
+        self.assertEqual(self.default_output(), [VELTRANO])
+        self.assertEqual(self.status(),
+                         {"audioRouter": True, "outoutMonitor": True, "proxiedDeviceId": 32})
+        self.assertEqual(self.send("resume"), "true")  # not paused: no onStart
+        self.assertEqual(self.send("pause"), "true")
+        self.assertEqual(self.events.next(), "onStop true")
+        self.assertEqual(self.send("pause"), "true")
+        self.assertEqual(self.send("resume"), "true")
+        self.assertEqual(self.events.next(), "onStart true")
+        for invalid in (["reset", "abc"], ["reset", ""], ["reset"], ["reset", "4294967296"]):
+            self.assertEqual(self.send(*invalid), "false", invalid)
+        self.assertIsNone(self.events.none_within(0.3))
+        self.assertEqual(self.status()["proxiedDeviceId"], 32)
+        self.assertEqual(self.send("reset", SPEAKERS), "true")
+        self.assertEqual(self.events.next(), "onStart true")
+        self.assertEqual(self.status(),
+                         {"audioRouter": True, "outoutMonitor": True, "proxiedDeviceId": 16})
+        self.assertEqual(self.send("pause"), "true")
+        self.assertEqual(self.events.next(), "onStop true")
+        self.assertEqual(self.send("reset", HEADSET), "true")
+        self.assertEqual(self.status(),
+                         {"audioRouter": False, "outoutMonitor": True, "proxiedDeviceId": 32})
+        self.assertIsNone(self.events.none_within(0.3))
+        self.end_through()
+        self.assertEqual(self.events.next(), "onStop true")
+        self.assertEqual(self.events.next(), "onStop")
+        self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+        self.assertTrue(self.log_records()[-1].endswith(
+            "onExit event, stop hold output device, exit(0)"))
+        self.assertEqual(sum("onExit event" in r for r in self.log_records()), 1)
+
+    def test_each_exit_signal_ends_with_both_stops_and_status_0(self):
+        for number in (signal.SIGHUP, signal.SIGINT):
+            self.start_through(HEADSET, process_id="relay-%d" % number)
+            self.end_through(number)
+            self.assertEqual(self.events.next(), "onStop true")
+            self.assertEqual(self.events.next(), "onStop")
+            self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
