@@ -261,5 +261,47 @@ class ThroughHeadset(RelayCase):
             self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
 
 
+class HoldAndListeners(RelayCase):
+    def test_the_default_output_comes_back_and_the_system_output_is_only_logged(self):
+        self.start_through(HEADSET)
+        self.ctl("set-default-output", "speakers")
+        self.wait_for(lambda: self.default_output() == [VELTRANO], "default output back")
+        self.ctl("set-system-output", "headset")
+        self.wait_for_record("systemOutputChanged to 32")
+        self.assertEqual(self.defaults(), ([VELTRANO], [HEADSET]))
+        self.end_through()
+        self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+
+
+def peak_frequency(wav):
+    """The frequency of the strongest bin of `sox ... stat -freq` over the file."""
+    done = subprocess.run(["sox", wav, "-n", "remix", "1", "stat", "-freq"], capture_output=True,
+                          text=True, timeout=PATIENCE)
+    best, power = 0.0, -1.0
+    for line in done.stderr.splitlines():
+        fields = line.split()
+        try:
+            frequency, level = float(fields[0]), float(fields[1])
+        except (ValueError, IndexError):
+            continue
+        if len(fields) == 2 and level > power:
+            best, power = frequency, level
+    return best
+
+
+class SystemSound(RelayCase):
+    def test_the_relays_own_system_sound_reaches_the_headset(self):
+        sine = os.path.join(self.dir, "sine.wav")
+        subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point",
+                        sine, "synth", "1", "sine", "1000", "vol", "0.5"], check=True,
+                       timeout=PATIENCE)
+        self.env["VIRAV_CORE_AUDIO_SYSTEM_SOUND"] = sine
+        self.start_through(HEADSET)
+        time.sleep(2)
+        self.end_through()
+        self.assertAlmostEqual(peak_frequency(os.path.join(self.dir, "headset.wav")), 1000,
+                               delta=30)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
