@@ -88,6 +88,15 @@ std::vector<PropertyChange> SharedState::update(
     return changes;
 }
 
+std::vector<PropertyChange> SharedState::share(const std::function<void()>& change) {
+    FileLock lock(directory_);
+    std::lock_guard hold(system_.lock);
+    std::vector<PropertyChange> changes = take_file();
+    change();
+    write_file();
+    return changes;
+}
+
 std::vector<PropertyChange> SharedState::take_file() {
     std::ifstream file(state_path_);
     if (!file) return {};
@@ -126,12 +135,22 @@ void SharedState::watch() {
             }
         if (!replaced) continue;
         std::vector<PropertyChange> changes;
+        std::vector<std::pair<AudioObjectID, Float64>> to_apply;
         {
             FileLock lock(directory_);
             std::lock_guard hold(system_.lock);
             changes = take_file();
+            to_apply.swap(system_.hosted_rates_to_apply);
         }
         system_.listeners.notify(changes);
+        // The plug-in's own notices report what the new rate changes.
+        for (const auto& [device, rate] : to_apply)
+            if (HostedDriver* hosted = system_.hosted(device)) {
+                const AudioObjectPropertyAddress address{kAudioDevicePropertyNominalSampleRate,
+                                                         kAudioObjectPropertyScopeGlobal, 0};
+                hosted->set(device, address, 0, nullptr, sizeof rate, &rate);
+            }
+        to_apply.clear();
     }
 }
 
