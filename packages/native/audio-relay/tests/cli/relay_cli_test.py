@@ -272,6 +272,17 @@ class HoldAndListeners(RelayCase):
         self.end_through()
         self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
 
+    def test_a_format_change_on_the_loopback_input_rebuilds_the_engine_once(self):
+        self.start_through(HEADSET)
+        self.ctl("set-format", VELTRANO, "input", "44100")
+        line = "call resetPlayThrough input: 80, output: 32"
+        self.wait_for_record(line)
+        self.assertIsNone(self.events.none_within(0.5))  # the rebuild reports no onStart
+        self.assertEqual(sum(line in r for r in self.log_records()), 1)
+        self.assertTrue(self.status()["audioRouter"])
+        self.end_through()
+        self.assertEqual(self.events.next(), "onStop true")
+
 
 def peak_frequency(wav):
     """The frequency of the strongest bin of `sox ... stat -freq` over the file."""
