@@ -19,9 +19,9 @@ AudioObjectPropertyAddress at(
 template <class T>
 std::optional<T> read(AudioObjectID object, AudioObjectPropertyAddress address) {
     T value{};
-    UInt32 size = sizeof value;
+    UInt32 size = sizeof value;  // NOLINT(bugprone-sizeof-expression): T may be a reference
     if (AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value) != 0 ||
-        size != sizeof value)
+        size != sizeof value)  // NOLINT(bugprone-sizeof-expression): as above
         return std::nullopt;
     return value;
 }
