@@ -135,22 +135,22 @@ void SharedState::watch() {
             }
         if (!replaced) continue;
         std::vector<PropertyChange> changes;
-        std::vector<std::pair<AudioObjectID, Float64>> to_apply;
+        std::vector<std::pair<HostedDriver*, Float64>> to_apply;
         {
             FileLock lock(directory_);
             std::lock_guard hold(system_.lock);
             changes = take_file();
-            to_apply.swap(system_.hosted_rates_to_apply);
+            for (const auto& [device, rate] : system_.hosted_rates_to_apply)
+                if (HostedDriver* hosted = system_.hosted(device))
+                    to_apply.emplace_back(hosted, rate);
+            system_.hosted_rates_to_apply.clear();
         }
         system_.listeners.notify(changes);
         // The plug-in's own notices report what the new rate changes.
-        for (const auto& [device, rate] : to_apply)
-            if (HostedDriver* hosted = system_.hosted(device)) {
-                const AudioObjectPropertyAddress address{kAudioDevicePropertyNominalSampleRate,
-                                                         kAudioObjectPropertyScopeGlobal, 0};
-                hosted->set(device, address, 0, nullptr, sizeof rate, &rate);
-            }
-        to_apply.clear();
+        const AudioObjectPropertyAddress rate_address{kAudioDevicePropertyNominalSampleRate,
+                                                      kAudioObjectPropertyScopeGlobal, 0};
+        for (const auto& [hosted, rate] : to_apply)
+            hosted->set(hosted->device_id(), rate_address, 0, nullptr, sizeof rate, &rate);
     }
 }
 
