@@ -40,6 +40,22 @@ core_audio::HostedDriver* hosted_of(HalSystem& system, AudioObjectID object) {
     return system.hosted(object);
 }
 
+// A rate or format set on a hosted device goes into the shared state, so that the other
+// processes set it on their copies of the plug-in.
+void share_hosted_rate(HalSystem& system, core_audio::HostedDriver& hosted, AudioObjectID object,
+                       const AudioObjectPropertyAddress& address, UInt32 size, const void* data) {
+    std::optional<Float64> rate;
+    if (address.mSelector == kAudioDevicePropertyNominalSampleRate && size == sizeof(Float64))
+        rate = *static_cast<const Float64*>(data);
+    const bool format = address.mSelector == kAudioDevicePropertyStreamFormat ||
+                        address.mSelector == kAudioStreamPropertyPhysicalFormat;
+    if (format && size == sizeof(AudioStreamBasicDescription))
+        rate = static_cast<const AudioStreamBasicDescription*>(data)->mSampleRate;
+    if (!rate || !system.shared_state || object == 0) return;
+    const std::string uid = hosted.uid();
+    system.listeners.notify(system.shared_state->share([&] { system.hosted_rates[uid] = *rate; }));
+}
+
 }  // namespace
 
 extern "C" {
@@ -48,6 +64,11 @@ Boolean AudioObjectHasProperty(AudioObjectID object, const AudioObjectPropertyAd
     HalSystem& system = HalSystem::shared();
     if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status), false;
+    if (auto* hosted = hosted_of(system, object)) {
+        const bool has = hosted->has_property(object, *address) != 0;
+        logged(system, __func__, object, address, has);
+        return has;
+    }
     std::unique_lock hold(system.lock);
     const bool has = core_audio::read_property(system, object, *address).has_value();
     hold.unlock();
@@ -125,9 +146,12 @@ OSStatus AudioObjectSetPropertyData(AudioObjectID object, const AudioObjectPrope
     HalSystem& system = HalSystem::shared();
     if (auto status = refused(system, __func__, address, true))
         return logged(system, __func__, object, address, *status);
-    if (auto* hosted = hosted_of(system, object))
-        return logged(system, __func__, object, address,
-                      hosted->set(object, *address, qualifier_size, qualifier, data_size, data));
+    if (auto* hosted = hosted_of(system, object)) {
+        const OSStatus status =
+            hosted->set(object, *address, qualifier_size, qualifier, data_size, data);
+        if (status == 0) share_hosted_rate(system, *hosted, object, *address, data_size, data);
+        return logged(system, __func__, object, address, status);
+    }
     OSStatus status = 0;
     auto set = [&] {
         auto changes = core_audio::write_property(system, object, *address, data, data_size);

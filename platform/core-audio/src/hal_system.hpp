@@ -4,6 +4,7 @@
 // lock guards the devices' settings and the defaults; listeners are called on their queues, never
 // under it.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,11 @@ class HalSystem {
     AudioObjectID default_input = 0;
     AudioObjectID default_output = 0;
     AudioObjectID default_system_output = 0;
+    // The rates set on hosted devices by any process, by uid, shared through the state file;
+    // the ones another process set wait in `hosted_rates_to_apply` until they are set on this
+    // process's copy of the plug-in, outside `lock`.
+    std::map<std::string, Float64> hosted_rates;
+    std::vector<std::pair<AudioObjectID, Float64>> hosted_rates_to_apply;
 
     ListenerTable listeners;
     audio_server_host::CallLog calls;

@@ -60,6 +60,30 @@ std::expected<std::unique_ptr<HostedDriver>, std::string> HostedDriver::open(
                 changes.push_back({raw->base_ + notice.object, address});
             listeners.notify(changes);
         });
+    // After a performed configuration change (the rate) the HAL reports what it changed, as it
+    // does for its own devices: the rate, the device's formats per scope and each stream's.
+    driver
+        ->configurations_ = driver->host_->add_configuration_listener([raw, &listeners](
+                                                                          const audio_server_host::
+                                                                              ConfigurationChange&
+                                                                                  change) {
+        if (change.status != 0) return;
+        const AudioObjectID device = raw->device_id();
+        std::vector<PropertyChange> changes{
+            {device, {kAudioDevicePropertyNominalSampleRate, kAudioObjectPropertyScopeGlobal, 0}}};
+        for (const auto scope : {kAudioObjectPropertyScopeInput, kAudioObjectPropertyScopeOutput}) {
+            changes.push_back({device, {kAudioDevicePropertyStreamFormat, scope, 0}});
+            if (const AudioObjectID stream = raw->stream_of(scope)) {
+                changes.push_back(
+                    {raw->base_ + stream,
+                     {kAudioStreamPropertyVirtualFormat, kAudioObjectPropertyScopeGlobal, 0}});
+                changes.push_back(
+                    {raw->base_ + stream,
+                     {kAudioStreamPropertyPhysicalFormat, kAudioObjectPropertyScopeGlobal, 0}});
+            }
+        }
+        listeners.notify(changes);
+    });
     return driver;
 }
 
@@ -72,6 +96,7 @@ HostedDriver::HostedDriver(std::unique_ptr<audio_server_host::PlugInHost> host, 
 
 HostedDriver::~HostedDriver() {
     host_->remove_listener(notices_);
+    host_->remove_listener(configurations_);
     io_.reset();
 }
 

@@ -66,6 +66,7 @@ class HostedDriver {
     const AudioObjectID plugin_device_;
     std::unique_ptr<HostedIo> io_;
     audio_server_host::PlugInHost::ListenerId notices_ = 0;
+    audio_server_host::PlugInHost::ListenerId configurations_ = 0;
 };
 
 }  // namespace core_audio

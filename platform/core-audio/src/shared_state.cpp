@@ -88,6 +88,15 @@ std::vector<PropertyChange> SharedState::update(
     return changes;
 }
 
+std::vector<PropertyChange> SharedState::share(const std::function<void()>& change) {
+    FileLock lock(directory_);
+    std::lock_guard hold(system_.lock);
+    std::vector<PropertyChange> changes = take_file();
+    change();
+    write_file();
+    return changes;
+}
+
 std::vector<PropertyChange> SharedState::take_file() {
     std::ifstream file(state_path_);
     if (!file) return {};
@@ -126,12 +135,22 @@ void SharedState::watch() {
             }
         if (!replaced) continue;
         std::vector<PropertyChange> changes;
+        std::vector<std::pair<HostedDriver*, Float64>> to_apply;
         {
             FileLock lock(directory_);
             std::lock_guard hold(system_.lock);
             changes = take_file();
+            for (const auto& [device, rate] : system_.hosted_rates_to_apply)
+                if (HostedDriver* hosted = system_.hosted(device))
+                    to_apply.emplace_back(hosted, rate);
+            system_.hosted_rates_to_apply.clear();
         }
         system_.listeners.notify(changes);
+        // The plug-in's own notices report what the new rate changes.
+        const AudioObjectPropertyAddress rate_address{kAudioDevicePropertyNominalSampleRate,
+                                                      kAudioObjectPropertyScopeGlobal, 0};
+        for (const auto& [hosted, rate] : to_apply)
+            hosted->set(hosted->device_id(), rate_address, 0, nullptr, sizeof rate, &rate);
     }
 }
 

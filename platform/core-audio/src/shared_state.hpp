@@ -30,6 +30,9 @@ class SharedState {
     // Under the file lock: takes the file's state, runs `change` (under the system's lock) and
     // writes the state back when it changed something. The changes of both, to notify.
     std::vector<PropertyChange> update(const std::function<std::vector<PropertyChange>()>& change);
+    // Like update, for a change of this process's state that no listener of its own hears of
+    // (the hosted devices' rates): the file is written all the same.
+    std::vector<PropertyChange> share(const std::function<void()>& change);
 
   private:
     class FileLock;

@@ -94,6 +94,7 @@ Json state_of(const HalSystem& system) {
         devices[device->config.uid] = std::move(entry);
     }
     state["devices"] = std::move(devices);
+    state["hosted_rates"] = system.hosted_rates;
     return state;
 }
 
@@ -112,6 +113,16 @@ std::vector<PropertyChange> apply_state(HalSystem& system, const Json& state) {
         changes.push_back(
             {kAudioObjectSystemObject, {selector, kAudioObjectPropertyScopeGlobal, 0}});
     }
+    if (state.contains("hosted_rates") && state["hosted_rates"].is_object())
+        for (const auto& [uid, rate] : state["hosted_rates"].items()) {
+            const AudioObjectID device = system.device_with_uid(uid);
+            if (!rate.is_number() || !system.hosted(device)) continue;
+            const auto value = rate.get<Float64>();
+            const auto known = system.hosted_rates.find(uid);
+            if (known != system.hosted_rates.end() && known->second == value) continue;
+            system.hosted_rates[uid] = value;
+            system.hosted_rates_to_apply.emplace_back(device, value);
+        }
     if (!state.contains("devices") || !state["devices"].is_object()) return changes;
     for (const auto& device : system.devices)
         if (state["devices"].contains(device->config.uid))
