@@ -97,7 +97,10 @@ TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
         const Chunk chunk = checkChunk(finished[i], 1280, 720, 1);
         if (i < 2) {
             EXPECT_EQ(chunk.frames, 900) << finished[i];
-            EXPECT_EQ(chunk.hundredths, 3000);
+            // The file lasts as long as its longer track: the audio of a slow process can reach
+            // a few AAC frames (21.3 ms each) past the video's last frame at the switch.
+            EXPECT_GE(chunk.hundredths, 3000) << finished[i];
+            EXPECT_LE(chunk.hundredths, 3010) << finished[i];
         }
         frames += chunk.frames;
     }
