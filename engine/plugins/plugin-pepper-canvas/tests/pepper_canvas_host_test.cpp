@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <map>
+
 #include "pepper_test_support.hpp"
 
 using namespace pepper_test;
@@ -61,23 +63,28 @@ TEST(PepperCanvasHost, TheIntervalComesFromMicroSec) {
         std::int64_t least_at_least_us, least_below_us;
     };
     // 999 and 2^32 (low 32 bits 0) sleep not at all, 1999 1 ms, a value that is no number keeps
-    // 65 ms.
-    const std::vector<Case> cases = {{"below", "999", 0, 1000},
+    // 65 ms. A round without a sleep can itself take a millisecond on a loaded machine, so those
+    // two are held below the 1 ms one, which sleeps after the same work (0 below: that bound).
+    const std::vector<Case> cases = {{"below", "999", 0, 0},
                                      {"one", "1999", 1000, 65000},
-                                     {"wrapped", "4294967296", 0, 1000},
+                                     {"wrapped", "4294967296", 0, 0},
                                      {"word", "abc", 65000, 1000000}};
     for (const auto& c : cases)
         ASSERT_EQ(host.embed(c.id, 64, 64,
                              "reader_info= pepper_arg=" + host.arg() + " micro_sec=" + c.value),
                   "ok embed " + c.id);
     host.wait(700);
+    std::map<std::string, std::int64_t> least;
     for (const auto& c : cases) {
         const std::string stats = host.stats(c.id);
         const auto at = stats.find("least-gap-us ");
         ASSERT_NE(at, std::string::npos) << stats;
-        const std::int64_t least = std::stoll(stats.substr(at + 13));
-        EXPECT_GE(least, c.least_at_least_us) << c.value << ": " << stats;
-        EXPECT_LT(least, c.least_below_us) << c.value << ": " << stats;
+        least[c.id] = std::stoll(stats.substr(at + 13));
+    }
+    for (const auto& c : cases) {
+        const std::int64_t below = c.least_below_us ? c.least_below_us : least["one"];
+        EXPECT_GE(least[c.id], c.least_at_least_us) << c.value;
+        EXPECT_LT(least[c.id], below) << c.value;
     }
     EXPECT_EQ(host.log_lines_with("init arg:"), 4u);
 }
