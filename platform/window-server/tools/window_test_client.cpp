@@ -33,7 +33,7 @@
 
 namespace {
 
-struct WindowSpec {
+struct WindowPlan {
     std::string label;
     unsigned width = 160;
     unsigned height = 120;
@@ -49,7 +49,7 @@ struct WindowSpec {
 };
 
 struct TestWindow {
-    WindowSpec spec;
+    WindowPlan plan;
     std::size_t index = 0;
     Window id = 0;
     bool alive = true;
@@ -59,7 +59,7 @@ struct TestWindow {
 struct Options {
     unsigned fps = 30;
     bool publish_client_list = false;
-    std::vector<WindowSpec> windows;
+    std::vector<WindowPlan> windows;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -75,7 +75,7 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage(("missing value of " + arg).c_str());
             return argv[++i];
         };
-        auto window = [&]() -> WindowSpec& {
+        auto window = [&]() -> WindowPlan& {
             if (options.windows.empty()) usage((arg + " before any --window").c_str());
             return options.windows.back();
         };
@@ -87,17 +87,17 @@ Options parse(int argc, char** argv) {
             options.windows.push_back({});
             options.windows.back().label = value();
         } else if (arg == "--size") {
-            WindowSpec& spec = window();
-            if (std::sscanf(value().c_str(), "%ux%u", &spec.width, &spec.height) != 2 ||
-                spec.width == 0 || spec.height == 0)
+            WindowPlan& plan = window();
+            if (std::sscanf(value().c_str(), "%ux%u", &plan.width, &plan.height) != 2 ||
+                plan.width == 0 || plan.height == 0)
                 usage("--size takes WxH");
         } else if (arg == "--at") {
-            WindowSpec& spec = window();
-            if (std::sscanf(value().c_str(), "%d,%d", &spec.x, &spec.y) != 2)
+            WindowPlan& plan = window();
+            if (std::sscanf(value().c_str(), "%d,%d", &plan.x, &plan.y) != 2)
                 usage("--at takes X,Y");
         } else if (arg == "--name") {
-            WindowSpec& spec = window();
-            spec.net_name = spec.wm_name = value();
+            WindowPlan& plan = window();
+            plan.net_name = plan.wm_name = value();
         } else if (arg == "--net-name") {
             window().net_name = value();
         } else if (arg == "--wm-name") {
@@ -127,13 +127,13 @@ class Client {
     }
 
     void create_windows() {
-        for (const WindowSpec& spec : options_.windows) {
-            TestWindow window{spec, windows_.size()};
+        for (const WindowPlan& plan : options_.windows) {
+            TestWindow window{plan, windows_.size()};
             XSetWindowAttributes attributes{};
             attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
-            attributes.override_redirect = spec.override_redirect ? True : False;
+            attributes.override_redirect = plan.override_redirect ? True : False;
             attributes.event_mask = ExposureMask | StructureNotifyMask;
-            window.id = XCreateWindow(display_, root_, spec.x, spec.y, spec.width, spec.height, 0,
+            window.id = XCreateWindow(display_, root_, plan.x, plan.y, plan.width, plan.height, 0,
                                       CopyFromParent, InputOutput, CopyFromParent,
                                       CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
             set_properties(window);
@@ -141,10 +141,10 @@ class Client {
         }
         publish_client_list();
         for (TestWindow& window : windows_)
-            if (window.spec.mapped) show(window);
+            if (window.plan.mapped) show(window);
         XSync(display_, False);
         for (const TestWindow& window : windows_)
-            std::printf("window %s %lu\n", window.spec.label.c_str(), window.id);
+            std::printf("window %s %lu\n", window.plan.label.c_str(), window.id);
         std::printf("ready\n");
         std::fflush(stdout);
     }
@@ -171,7 +171,7 @@ class Client {
             if (animate && std::chrono::steady_clock::now() >= next_frame) {
                 ++frame_;
                 for (TestWindow& window : windows_)
-                    if (window.spec.moving && window.shown) draw(window);
+                    if (window.plan.moving && window.shown) draw(window);
                 XFlush(display_);
                 next_frame += frame_time;
             }
@@ -199,15 +199,15 @@ class Client {
     }
 
     void set_properties(const TestWindow& window) {
-        const WindowSpec& spec = window.spec;
-        if (spec.net_name)
+        const WindowPlan& plan = window.plan;
+        if (plan.net_name)
             set_text(window.id, XInternAtom(display_, "_NET_WM_NAME", False), utf8_,
-                     *spec.net_name);
-        if (spec.wm_name) {
+                     *plan.net_name);
+        if (plan.wm_name) {
             // STRING where Latin-1 holds the text, else COMPOUND_TEXT, as older clients set it.
             XTextProperty text{};
-            char* list[] = {const_cast<char*>(spec.wm_name->c_str())};
-            if (!spec.wm_name->empty() &&
+            char* list[] = {const_cast<char*>(plan.wm_name->c_str())};
+            if (!plan.wm_name->empty() &&
                 Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &text) >=
                     Success) {
                 XSetWMName(display_, window.id, &text);
@@ -216,16 +216,16 @@ class Client {
                 set_text(window.id, XA_WM_NAME, XA_STRING, "");
             }
         }
-        if (spec.pid) {
+        if (plan.pid) {
             const long pid = ::getpid();
             XChangeProperty(display_, window.id, XInternAtom(display_, "_NET_WM_PID", False),
                             XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&pid), 1);
         }
-        if (spec.window_class) {
-            std::string text = spec.label;
+        if (plan.window_class) {
+            std::string text = plan.label;
             text.push_back('\0');
-            text += *spec.window_class;
+            text += *plan.window_class;
             text.push_back('\0');
             set_text(window.id, XA_WM_CLASS, XA_STRING, text);
         }
@@ -236,10 +236,10 @@ class Client {
         std::vector<long> ids;
         for (const Window id : stacking_)
             for (const TestWindow& window : windows_)
-                if (window.id == id && window.alive && !window.spec.override_redirect)
+                if (window.id == id && window.alive && !window.plan.override_redirect)
                     ids.push_back(static_cast<long>(id));
         for (const TestWindow& window : windows_)
-            if (window.alive && !window.spec.override_redirect &&
+            if (window.alive && !window.plan.override_redirect &&
                 std::find(stacking_.begin(), stacking_.end(), window.id) == stacking_.end())
                 ids.push_back(static_cast<long>(window.id));
         stacking_.assign(ids.begin(), ids.end());
@@ -267,8 +267,8 @@ class Client {
     // The pattern of a window: a gradient with a checker board and a bar, which move by frame
     // for a moving window.
     void draw(const TestWindow& window) {
-        const unsigned width = window.spec.width;
-        const unsigned height = window.spec.height;
+        const unsigned width = window.plan.width;
+        const unsigned height = window.plan.height;
         const int screen = DefaultScreen(display_);
         Visual* visual = DefaultVisual(display_, screen);
         XImage* image =
@@ -280,7 +280,7 @@ class Client {
             XDestroyImage(image);
             return;
         }
-        const unsigned frame = window.spec.moving ? frame_ : 0;
+        const unsigned frame = window.plan.moving ? frame_ : 0;
         const unsigned bar = (frame * 4) % width;
         for (unsigned y = 0; y < height; ++y) {
             for (unsigned x = 0; x < width; ++x) {
@@ -300,7 +300,7 @@ class Client {
 
     bool any_moving() const {
         for (const TestWindow& window : windows_)
-            if (window.spec.moving && window.shown) return true;
+            if (window.plan.moving && window.shown) return true;
         return false;
     }
 
@@ -320,7 +320,7 @@ class Client {
         const std::string label = space == std::string::npos ? "" : line.substr(space + 1);
         TestWindow* window = nullptr;
         for (TestWindow& candidate : windows_)
-            if (candidate.spec.label == label && candidate.alive) window = &candidate;
+            if (candidate.plan.label == label && candidate.alive) window = &candidate;
         if (!window) {
             std::printf("unknown %s\n", line.c_str());
         } else if (verb == "destroy") {

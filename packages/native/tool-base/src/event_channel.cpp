@@ -66,18 +66,18 @@ std::string asCommaSeparatedList(std::span<const std::string_view> cases) {
 
 namespace channel {
 
-std::string event_name(const ChannelSpec& spec, const std::string& processId,
+std::string event_name(const ChannelDescription& description, const std::string& processId,
                        std::string_view event) {
-    return std::string(spec.prefix) + processId + "." + std::string(event);
+    return std::string(description.prefix) + processId + "." + std::string(event);
 }
 
-std::expected<void, std::string> send_event(const ChannelSpec& spec, const std::string& processId,
-                                            std::string_view event,
+std::expected<void, std::string> send_event(const ChannelDescription& description,
+                                            const std::string& processId, std::string_view event,
                                             const std::optional<std::string>& data,
                                             std::function<void(EventNotification&)> answered) {
-    const std::string name = event_name(spec, processId, event);
+    const std::string name = event_name(description, processId, event);
     const std::string answer_name = name + ".response." + new_uuid();
-    if (spec.relayRecords) {
+    if (description.relayRecords) {
         if (answered)
             logger().info("sendEvent(processId:event:data:using:)",
                           "sendEvent responseIdentifier: " + answer_name);
@@ -106,10 +106,10 @@ std::expected<void, std::string> send_event(const ChannelSpec& spec, const std::
 }
 
 std::expected<ObserverToken, std::string> answer_event(
-    const ChannelSpec& spec, const std::string& processId, std::string_view event,
+    const ChannelDescription& description, const std::string& processId, std::string_view event,
     std::function<void(EventNotification&)> handler) {
     return NotificationCenter::defaultCenter().addObserver(
-        event_name(spec, processId, event),
+        event_name(description, processId, event),
         [handler = std::move(handler)](const distributed_notifications::Notification& n) {
             EventNotification wrapper(n);
             handler(wrapper);

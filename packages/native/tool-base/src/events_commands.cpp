@@ -30,9 +30,9 @@ void fail(const std::string& why) {
     CLI::exitProcess(1);
 }
 
-void run_send(const ChannelSpec& spec, const SendOptions& options, bool with_data) {
+void run_send(const ChannelDescription& description, const SendOptions& options, bool with_data) {
     auto sent =
-        channel::send_event(spec, options.processId, options.event,
+        channel::send_event(description, options.processId, options.event,
                             with_data ? std::optional<std::string>(options.data) : std::nullopt,
                             [](EventNotification& answer) {
                                 if (auto data = answer.getField("data"))
@@ -44,10 +44,10 @@ void run_send(const ChannelSpec& spec, const SendOptions& options, bool with_dat
     MainLoop::shared().run();
 }
 
-void run_listen(const ChannelSpec& spec, const ListenOptions& options) {
+void run_listen(const ChannelDescription& description, const ListenOptions& options) {
     const bool exit_after = options.exit;
-    const bool relay = spec.relayRecords;
-    auto listening = channel::answer_event(spec, options.processId, options.event,
+    const bool relay = description.relayRecords;
+    auto listening = channel::answer_event(description, options.processId, options.event,
                                            [exit_after, relay](EventNotification& event) {
                                                if (auto data = event.getField("data"))
                                                    print(CLI::standardOutput(), *data);
@@ -61,11 +61,11 @@ void run_listen(const ChannelSpec& spec, const ListenOptions& options) {
     MainLoop::shared().run();
 }
 
-void run_listen_all(const ChannelSpec& spec, const std::string& processId) {
-    for (std::string_view event : spec.outEvents) {
+void run_listen_all(const ChannelDescription& description, const std::string& processId) {
+    for (std::string_view event : description.outEvents) {
         const std::string name(event);
         auto observed = distributed_notifications::NotificationCenter::defaultCenter().addObserver(
-            channel::event_name(spec, processId, event),
+            channel::event_name(description, processId, event),
             [name](const distributed_notifications::Notification& n) {
                 EventNotification wrapper(n);
                 if (auto data = wrapper.getField("data"))
@@ -85,7 +85,7 @@ std::vector<std::string> names_of(std::span<const std::string_view> cases) {
 
 }  // namespace
 
-void addEventsCommands(::CLI::App& root, const ChannelSpec& spec) {
+void addEventsCommands(::CLI::App& root, const ChannelDescription& description) {
     ::CLI::App* events = root.add_subcommand("events");
     events->require_subcommand(1);
 
@@ -95,14 +95,15 @@ void addEventsCommands(::CLI::App& root, const ChannelSpec& spec) {
         ->multi_option_policy(::CLI::MultiOptionPolicy::TakeLast);
     send->add_option("-p,--process-id", send_options->processId, "The ID of the target process")
         ->capture_default_str();
-    send->add_option(
-            "event", send_options->event,
-            "Name of the event to send. Can be one of:\n" + asCommaSeparatedList(spec.inEvents))
+    send->add_option("event", send_options->event,
+                     "Name of the event to send. Can be one of:\n" +
+                         asCommaSeparatedList(description.inEvents))
         ->required()
-        ->check(::CLI::IsMember(names_of(spec.inEvents)));
+        ->check(::CLI::IsMember(names_of(description.inEvents)));
     ::CLI::Option* data = send->add_option("data", send_options->data, "Data to pass to the event");
-    send->callback(
-        [spec, send_options, data] { run_send(spec, *send_options, data->count() > 0); });
+    send->callback([description, send_options, data] {
+        run_send(description, *send_options, data->count() > 0);
+    });
 
     auto listen_options = std::make_shared<ListenOptions>();
     ::CLI::App* listen =
@@ -113,17 +114,17 @@ void addEventsCommands(::CLI::App& root, const ChannelSpec& spec) {
     listen
         ->add_option("event", listen_options->event,
                      "Name of the event to listen for. Can be one of:\n" +
-                         asCommaSeparatedList(spec.outEvents))
+                         asCommaSeparatedList(description.outEvents))
         ->required()
-        ->check(::CLI::IsMember(names_of(spec.outEvents)));
-    listen->callback([spec, listen_options] { run_listen(spec, *listen_options); });
+        ->check(::CLI::IsMember(names_of(description.outEvents)));
+    listen->callback([description, listen_options] { run_listen(description, *listen_options); });
 
     auto all_process = std::make_shared<std::string>("main");
     ::CLI::App* listen_all = events->add_subcommand(
         "listen-all", "Listen to all outcoming events for the given process.");
     listen_all->add_option("-p,--process-id", *all_process, "The ID of the target process")
         ->capture_default_str();
-    listen_all->callback([spec, all_process] { run_listen_all(spec, *all_process); });
+    listen_all->callback([description, all_process] { run_listen_all(description, *all_process); });
 }
 
 }  // namespace tool_base

@@ -75,7 +75,7 @@ TEST(ToolEventChannel, AnEventWithoutAnswerNameIsHandledAndItsAnswerNotPosted) {
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(answered, 0);
     EXPECT_EQ(tool_base::asCommaSeparatedList(Traits::inEvents), "ask, tell");
-    EXPECT_EQ(tool_base::channel::event_name(Events::spec(), "p", "onNews"),
+    EXPECT_EQ(tool_base::channel::event_name(Events::description(), "p", "onNews"),
               "channel.test.p.onNews");
 }
 

@@ -29,7 +29,9 @@
 
 namespace tool_base {
 
-struct ChannelSpec {
+// A tool's events as its traits give them: the name prefix, the in- and out-events, and whether
+// it writes the relay's records.
+struct ChannelDescription {
     std::string_view prefix;
     std::span<const std::string_view> inEvents;
     std::span<const std::string_view> outEvents;
@@ -59,43 +61,43 @@ std::string asCommaSeparatedList(std::span<const std::string_view> cases);
 
 namespace channel {
 
-std::string event_name(const ChannelSpec& spec, const std::string& processId,
+std::string event_name(const ChannelDescription& description, const std::string& processId,
                        std::string_view event);
 // With an answer callback: its one-shot answer observer is registered before the event is posted
 // and removes itself at the first answer. Without one no answer observer is registered.
-std::expected<void, std::string> send_event(const ChannelSpec& spec, const std::string& processId,
-                                            std::string_view event,
+std::expected<void, std::string> send_event(const ChannelDescription& description,
+                                            const std::string& processId, std::string_view event,
                                             const std::optional<std::string>& data,
                                             std::function<void(EventNotification&)> answered);
 // Every event of the name is handed to the handler and answered (with nothing when the handler
 // did not), until the token is removed from the default center.
 std::expected<distributed_notifications::ObserverToken, std::string> answer_event(
-    const ChannelSpec& spec, const std::string& processId, std::string_view event,
+    const ChannelDescription& description, const std::string& processId, std::string_view event,
     std::function<void(EventNotification&)> handler);
 
 }  // namespace channel
 
 template <class Traits>
 struct EventChannel {
-    static constexpr ChannelSpec spec() {
-        return ChannelSpec{Traits::prefix, Traits::inEvents, Traits::outEvents,
-                           Traits::relayRecords};
+    static constexpr ChannelDescription description() {
+        return ChannelDescription{Traits::prefix, Traits::inEvents, Traits::outEvents,
+                                  Traits::relayRecords};
     }
 
     static std::expected<void, std::string> sendEvent(
         const std::string& processId, std::string_view event,
         const std::optional<std::string>& data, std::function<void(EventNotification&)> answered) {
-        return channel::send_event(spec(), processId, event, data, std::move(answered));
+        return channel::send_event(description(), processId, event, data, std::move(answered));
     }
     static std::expected<void, std::string> sendEvent(const std::string& processId,
                                                       std::string_view event,
                                                       const std::optional<std::string>& data) {
-        return channel::send_event(spec(), processId, event, data, nullptr);
+        return channel::send_event(description(), processId, event, data, nullptr);
     }
     static std::expected<distributed_notifications::ObserverToken, std::string> answerEvent(
         const std::string& processId, std::string_view event,
         std::function<void(EventNotification&)> handler) {
-        return channel::answer_event(spec(), processId, event, std::move(handler));
+        return channel::answer_event(description(), processId, event, std::move(handler));
     }
 };
 

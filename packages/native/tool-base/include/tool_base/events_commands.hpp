@@ -14,11 +14,11 @@ class App;
 
 namespace tool_base {
 
-void addEventsCommands(::CLI::App& root, const ChannelSpec& spec);
+void addEventsCommands(::CLI::App& root, const ChannelDescription& description);
 
 template <class Traits>
 void addEventsCommands(::CLI::App& root) {
-    addEventsCommands(root, EventChannel<Traits>::spec());
+    addEventsCommands(root, EventChannel<Traits>::description());
 }
 
 }  // namespace tool_base
