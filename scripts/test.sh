@@ -3,7 +3,8 @@
 # address, undefined-behaviour and thread sanitizers. The release preset builds only the
 # benchmarks and engine-host, which it does not run. After the default build, the scale check
 # compiles a synthetic schema in the command sets' shapes and fails if a message costs more than
-# it should, and clang-tidy reads the sources changed since the merge base with main.
+# it should, and clang-tidy reads the sources changed since the merge base with main (on a clone
+# of main, as CI's, those of its last twenty commits).
 #
 # VIRAV_TEST_PRESETS picks the presets (default: "default release sanitize tsan").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a
@@ -88,8 +89,8 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
     # at once as the build's heavy pool (ViravProto.cmake).
     heavy_jobs="$(sed -n 's/^VIRAV_HEAVY_JOBS:INTERNAL=//p' build/default/CMakeCache.txt)"
     stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}"
-    # Lint: clang-tidy over the sources changed since the merge base with main, as many at once as
-    # the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25
+    # Lint: clang-tidy over the sources changed since the merge base with main (on a clone of
+    # main, those of its last twenty commits), as many at once as the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25
     # minutes on five jobs, too long for CI.
     if git rev-parse -q --verify main >/dev/null; then
       echo "== tidy"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs clang-tidy-16 with the repository's .clang-tidy over the sources a change touches (the
 # habit before a commit: every file changed since the merge base with main, committed or not),
-# or over every source of the default build (--all).
+# or over every source of the default build (--all). Where HEAD is that merge base (a clone of
+# main, as CI's), the change is that of the last <count> commits that have a parent (20 unless
+# --recent says), newest first, at most 120 sources, so that CI reads a day's work in a few
+# minutes. It prints the sources it reads.
 #
-#   scripts/tidy.sh [--all] [--base <ref>] [-j <jobs>]
+#   scripts/tidy.sh [--all] [--base <ref>] [--recent <count>] [-j <jobs>]
 #
 # It reads build/default/compile_commands.json (configure the default preset first). clang 16
 # spells C++23 "c++2b", announces concepts at a level below the one at which GCC 12's library
@@ -21,13 +24,15 @@ cd "$(dirname "$0")/.."
 mode=changed
 base=main
 jobs=3
+recent=20
 while (($#)); do
   case "$1" in
     --all) mode=all ;;
     --base) base="$2"; shift ;;
+    --recent) recent="$2"; shift ;;
     -j) jobs="$2"; shift ;;
     -j*) jobs="${1#-j}" ;;
-    *) echo "usage: scripts/tidy.sh [--all] [--base <ref>] [-j <jobs>]" >&2; exit 2 ;;
+    *) echo "usage: scripts/tidy.sh [--all] [--base <ref>] [--recent <count>] [-j <jobs>]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -52,17 +57,32 @@ work="build/default/tidy"
 mkdir -p "$work"
 changed_list="$work/changed.txt"
 : >"$changed_list"
+limit=0
 if [ "$mode" = changed ]; then
   merge_base="$(git merge-base HEAD "$base")"
-  { git diff --name-only --diff-filter=d "$merge_base"; git ls-files --others --exclude-standard; } |
-    grep -E '\.(cpp|hpp|h|cc)$' | sort -u >"$changed_list" || true
+  if [ "$merge_base" = "$(git rev-parse HEAD)" ]; then
+    # A commit without a parent (the root, or the edge of a shallow clone) would name every file.
+    echo "tidy: HEAD is the merge base with $base: reading the change of its last $recent commits"
+    limit=120
+    for commit in $(git rev-list --no-merges -n "$recent" HEAD); do
+      git rev-parse -q --verify "$commit^" >/dev/null || continue
+      git diff-tree --no-commit-id --name-only -r --diff-filter=d "$commit^" "$commit"
+    done >"$work/recent.txt"
+  else
+    : >"$work/recent.txt"
+  fi
+  # Newest first, each file once; working-tree changes before the commits.
+  { git diff --name-only --diff-filter=d "$merge_base"; git ls-files --others --exclude-standard
+    cat "$work/recent.txt"; } | grep -E '\.(cpp|hpp|h|cc)$' | awk '!seen[$0]++' |
+    while read -r path; do [ -f "$path" ] && echo "$path"; done >"$changed_list" || true
 fi
 
 # The compile commands in clang's form, and the sources to check, one a line.
 gcc_private="$(g++ -print-file-name=include)"
-python3 - "$database" "$work" "$mode" "$changed_list" "$gcc_private" <<'PY'
+python3 - "$database" "$work" "$mode" "$changed_list" "$gcc_private" "$limit" <<'PY'
 import json, os, re, shlex, sys
-database, work, mode, changed_list, gcc_private = sys.argv[1:]
+database, work, mode, changed_list, gcc_private, limit = sys.argv[1:]
+limit = int(limit)
 root = os.getcwd()
 gcc_only = {"-fno-gnu-unique", "-Wno-tsan", "-Werror"}
 entries, sources = [], []
@@ -98,6 +118,8 @@ else:
                     including.append(source)
             for source in including[:3]:
                 add(source)
+    if limit:
+        chosen = chosen[:limit]
 open(os.path.join(work, "sources.txt"), "w").write("".join(p + "\n" for p in chosen))
 PY
 
@@ -106,7 +128,8 @@ if [ "$count" -eq 0 ]; then
   echo "tidy: no source to check"
   exit 0
 fi
-echo "tidy: checking $count source(s) with $jobs job(s)"
+echo "tidy: checking $count source(s) with $jobs job(s):"
+sed 's/^/  /' "$work/sources.txt"
 report="$work/report.txt"
 status=0
 xargs -a "$work/sources.txt" -P "$jobs" -I{} sh -c \
