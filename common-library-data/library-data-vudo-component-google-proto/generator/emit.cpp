@@ -107,6 +107,8 @@ void emit_oneof_types(Printer& p, const MessageInfo& m, const OneofInfo& o,
     p << "namespace " << o.alt_namespace << " {\n\n";
     for (const auto& f : o.members) {
         p << "struct " << f.alt_name << " {\n";
+        p << "    // The alternative's field number in the schema.\n";
+        p << "    static constexpr std::uint32_t kFieldNumber = " << f.d->number() << ";\n";
         p << "    " << f.value_type << " value" << initializer(f) << ";\n";
         p << "    friend bool operator==(const " << f.alt_name << "&, const " << f.alt_name
           << "&) = default;\n";
@@ -140,6 +142,8 @@ void emit_oneof_types(Printer& p, const MessageInfo& m, const OneofInfo& o,
     p << "        ::vudo_google_proto::OneofAccess::construct<I>(*this, "
          "std::forward<Args>(args)...);\n    }\n\n";
     p << "    std::size_t index() const noexcept { return m_index; }\n";
+    p << "    // The held alternative's field number in the schema (its kFieldNumber).\n";
+    p << "    std::uint32_t field_number() const noexcept;\n";
     p << "    static constexpr bool valueless_by_exception() noexcept { return false; }\n";
     p << "    // Replaces the held alternative by alternative I built from args.\n";
     p << "    template <std::size_t I, class... Args>\n";
@@ -216,6 +220,12 @@ void emit_oneof_definitions(Printer& p, const MessageInfo& m) {
                     "break;");
         p << "    return *this;\n}\n\n";
         p << X << "::~" << X << "() { destroy(); }\n\n";
+        p << "std::uint32_t " << X << "::field_number() const noexcept {\n";
+        p << "    switch (m_index) {\n";
+        for (std::size_t i = 0; i < o.members.size(); ++i) {
+            p << "        case " << i << ": return " << o.members[i].d->number() << ";\n";
+        }
+        p << "        default: return 0;\n    }\n}\n\n";
         p << "void " << X << "::destroy() noexcept {\n";
         emit_switch(p, o, "m_index",
                     "std::destroy_at(&::vudo_google_proto::OneofAccess::at<I>(*this)); break;",

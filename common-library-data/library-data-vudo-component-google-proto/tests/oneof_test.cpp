@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -123,6 +125,33 @@ TEST(GeneratedOneof, WritesThroughEmplaceAndAssignment) {
     EXPECT_EQ(held->index(), 1u);
     held = straddle::MemberTwo{"opt"};
     EXPECT_EQ(std::get<0>(*held).value, "opt");
+}
+
+// Each alternative names its field number, and a decoded oneof tells the number of the one it
+// holds: the number the wire form carries in its tag, whatever the alternative's position.
+TEST(GeneratedOneof, TellsTheFieldNumberOfEachAlternative) {
+    static_assert(straddle::MemberTwo::kFieldNumber == 2);
+    static_assert(straddle::MemberFive::kFieldNumber == 5);
+    static_assert(tree_alt::LeafMarker::kFieldNumber == 5);
+    static_assert(tree_alt::NestedTree::kFieldNumber == 4);
+    static_assert(std::is_same_v<vudo_google_proto::OneofAlternativeOfNumber<5, Straddle>,
+                                 straddle::MemberFive>);
+    static_assert(vudo_google_proto::kOneofIndexOfNumber<3, Straddle> == 2);  // none
+    const Straddle cases[] = {two("a"), five("b")};
+    for (const auto& held : cases) {
+        cases::OneofOrder message;
+        message.straddle_either_data = held;
+        const auto bytes = message.encode_to_vec();
+        const auto decoded = cases::OneofOrder::decode(bytes);
+        ASSERT_TRUE(decoded.has_value());
+        ASSERT_TRUE(decoded->straddle_either_data.has_value());
+        const std::uint32_t number = decoded->straddle_either_data->field_number();
+        EXPECT_EQ(number, held.index() == 0 ? 2u : 5u);
+        // The string's tag (wire type 2) with that number is in the bytes.
+        EXPECT_NE(std::find(bytes.begin(), bytes.end(), std::uint8_t(number << 3 | 2)),
+                  bytes.end());
+    }
+    EXPECT_EQ(TreeChoice{}.field_number(), tree_alt::LeafMarker::kFieldNumber);
 }
 
 TEST(GeneratedOneof, HoldsAMessageThatContainsItself) {

@@ -36,6 +36,18 @@ inline constexpr std::size_t kOneofIndexOf = []<std::size_t... I>(std::index_seq
     return at;
 }(std::make_index_sequence<V::kAlternativeCount>());
 
+// The alternative of oneof type V whose field number in the schema is N (each alternative's
+// kFieldNumber; a held one's is field_number()), for code that names a command by its number.
+template <std::uint32_t N, class V>
+inline constexpr std::size_t kOneofIndexOfNumber = []<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t at = sizeof...(I);
+    ((std::variant_alternative_t<I, V>::kFieldNumber == N ? (void)(at = I) : void()), ...);
+    return at;
+}(std::make_index_sequence<V::kAlternativeCount>());
+template <std::uint32_t N, class V>
+    requires(kOneofIndexOfNumber<N, V> < V::kAlternativeCount)
+using OneofAlternativeOfNumber = std::variant_alternative_t<kOneofIndexOfNumber<N, V>, V>;
+
 // Unchecked access to the stored alternatives, for the generated code and the overloads below.
 struct OneofAccess {
     // Alternative I of v, which must hold it, with v's constness and value category.
