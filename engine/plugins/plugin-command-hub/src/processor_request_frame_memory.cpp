@@ -182,13 +182,14 @@ vizuzaror_base::CrateResult<Response> ProcessorRequestFrameMemory::receive_to_fr
             VIZ_POS_MSG("CommandToSharedMemoryClientRequest value_unwrap_position is empty")));
     switch (command->index()) {
         case 0:
-            return debug_response(std::get<0>(*command).value);
+            return debug_response(std::get<request_ns::ADebugMessage10Request>(*command).value);
         case 1:
-            return alloc_response(std::get<1>(*command));
+            return alloc_response(std::get<request_ns::AAllocSharedMemory11Request>(*command));
         case 2:
-            return remove_response(std::get<2>(*command));
+            return remove_response(std::get<request_ns::ARemoveSharedMemory12Request>(*command));
         default:
-            return capture_response(std::get<3>(*command));
+            return capture_response(
+                std::get<request_ns::ACaptureFrameToPngBuffer13Request>(*command));
     }
 }
 

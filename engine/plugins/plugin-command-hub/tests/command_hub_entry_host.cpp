@@ -41,6 +41,15 @@
 #include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
+namespace to_shared_memory_client_response_either_data = ::vudo_google_proto::command::
+    module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client::
+        command_to_shared_memory_client_response::to_shared_memory_client_response_either_data;
+namespace to_shared_memory_response_either_state_data_13 =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_13_capture_frame_to_png_buffer::
+            to_shared_memory13_capture_frame_to_png_buffer_response::
+                to_shared_memory_response_either_state_data_13;
+
 namespace {
 
 void print_line(const std::string& text) {
@@ -282,12 +291,16 @@ void write_pngs(const std::vector<std::uint8_t>& reply, const std::string& direc
     if (!response || !response->to_shared_memory_client_response_either_data ||
         response->to_shared_memory_client_response_either_data->index() != 3)
         return;
-    const auto& either = std::get<3>(*response->to_shared_memory_client_response_either_data)
-                             .value.to_shared_memory_response_either_state_data_13;
+    const auto& either =
+        std::get<to_shared_memory_client_response_either_data::ACaptureFrameToPngBuffer13Response>(
+            *response->to_shared_memory_client_response_either_data)
+            .value.to_shared_memory_response_either_state_data_13;
     if (!either || either->index() != 0) return;
     int n = 0;
     for (const auto& element :
-         std::get<0>(*either).value.image_png_array_message.image_png_vec_result) {
+         std::get<to_shared_memory_response_either_state_data_13::SuccessSharedMemory13Response>(
+             *either)
+             .value.image_png_array_message.image_png_vec_result) {
         ++n;
         const auto& image = element.image_png_response_either_data;
         if (!image || !std::holds_alternative<element_ns::ProtoImagePngWithRotationBuffer>(*image))
@@ -358,8 +371,10 @@ int memory_reader_scenario() {
         memory_client::command_to_shared_memory_client::CommandToSharedMemoryClientResponse::decode(
             reply);
     if (!response || response->to_shared_memory_client_response_either_data->index() != 1) return 1;
-    const auto& either = std::get<1>(*response->to_shared_memory_client_response_either_data)
-                             .value.to_shared_memory_response_either_state_data_11;
+    const auto& either =
+        std::get<to_shared_memory_client_response_either_data::AAllocSharedMemory11Response>(
+            *response->to_shared_memory_client_response_either_data)
+            .value.to_shared_memory_response_either_state_data_11;
     if (!either || either->index() != 0) return 1;
     const auto& result = std::get<alloc_response_ns::SuccessSharedMemory11Response>(*either)
                              .value.reader_insert_result;

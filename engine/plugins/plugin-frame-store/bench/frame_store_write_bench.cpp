@@ -16,6 +16,9 @@
 #include "vudo_shared_memory/memory_map_data.hpp"
 #include "vudo_shared_memory/video_ident_memory_render_view.hpp"
 
+namespace reader_alloc_either_data_result = vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+
 namespace {
 
 constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
@@ -62,7 +65,9 @@ int main() {
     // A renderer follows the channel and has reported its reader, as in a running class.
     auto alloc = frame_store::SharedMemoryAllocResult::decode(reply);
     if (!alloc) return 1;
-    const auto& info = std::get<0>(*alloc->reader_alloc_either_data_result).value;
+    const auto& info = std::get<reader_alloc_either_data_result::NewReaderNecessaryInfo>(
+                           *alloc->reader_alloc_either_data_result)
+                           .value;
     auto render =
         vudo_shared_memory::VideoIdentMemoryChannelRenderView::create_from_reader_info(info);
     if (!render || write() != 0 || !render->read_video_data_via_reader()) return 1;

@@ -19,6 +19,25 @@
 #include "vudo_shared_memory/memory_map_data.hpp"
 #include "vudo_shared_memory/video_ident_memory_render_view.hpp"
 
+namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
+namespace reader_alloc_either_data_result = vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+namespace shared_memory_type_either_data = vudo_google_proto::generic_shared::defined_ident::
+    proto_shared_memory_ident::proto_shared_memory_ident::shared_memory_type_either_data;
+namespace tencent_shared_memory_either_data_type =
+    vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+        proto_shared_memory_ident::tencent_memory_info::tencent_shared_memory_either_data_type;
+namespace to_tencent_live_response_either_state_data_15 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_15_alloc_shared_memory_tencent::
+        to_tencent_live15_alloc_shared_memory_tencent_response::
+            to_tencent_live_response_either_state_data_15;
+namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
+        to_tencent_live26_alloc_tencent_live_engine_response::
+            to_tencent_live_response_either_state_data_26;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
@@ -45,11 +64,16 @@ std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
     return 0;
 }
 
-// The command's response alternative; exits on a failed call.
-template <std::size_t I, class Value>
+// The answer of command Command (its field number in the request and in the response); exits
+// on a failed call.
+template <std::uint32_t Command, class Value>
 auto send(Value value) {
+    using RequestAlt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Request{}.to_tencent_live_request_either_data)>>;
+    using ResponseAlt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Response{}.to_tencent_live_response_either_data)>>;
     Request request;
-    std::get<I>(request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>)).value =
+    std::get<RequestAlt>(request.to_tencent_live_request_either_data.emplace(RequestAlt{})).value =
         std::move(value);
     const std::vector<std::uint8_t> bytes = request.encode_to_vec();
     std::vector<std::uint8_t> reply;
@@ -58,39 +82,46 @@ auto send(Value value) {
         std::exit(1);
     auto response = Response::decode(reply);
     if (!response) std::exit(1);
-    return std::get<I - 1>(*response->to_tencent_live_response_either_data).value;
+    return std::get<ResponseAlt>(*response->to_tencent_live_response_either_data).value;
 }
 
 }  // namespace
 
 int main() {
-    const auto engine = send<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+    const auto engine = send<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
                                      ToTencentLive26AllocTencentLiveEngineRequest{});
     const std::uint64_t pointer =
-        std::get<0>(*engine.to_tencent_live_response_either_state_data_26).value.engine_pointer;
+        std::get<to_tencent_live_response_either_state_data_26::SuccessTencentLive26Response>(
+            *engine.to_tencent_live_response_either_state_data_26)
+            .value.engine_pointer;
     client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest expand;
     expand.engine_pointer = pointer;
-    std::get<1>(expand.instance_expand_either_data_request.emplace(std::in_place_index<1>))
+    std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(
+        expand.instance_expand_either_data_request.emplace(std::in_place_index<1>))
         .value.expand_size = 1;
-    send<16>(expand);
+    send<25>(expand);
     const auto clouds = trtc::standin::live_sub_clouds();
     if (clouds.empty()) return 1;
 
     client::to_tencent_live_15_alloc_shared_memory_tencent::
         ToTencentLive15AllocSharedMemoryTencentRequest alloc;
     alloc.engine_pointer = pointer;
-    auto& info = std::get<1>(alloc.shared_memory_field.shared_memory_type_either_data.emplace(
-                                 std::in_place_index<1>))
+    auto& info = std::get<shared_memory_type_either_data::TencentDataMemoryInfo>(
+                     alloc.shared_memory_field.shared_memory_type_either_data.emplace(
+                         std::in_place_index<1>))
                      .value;
-    std::get<0>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>)).value =
-        14;
-    const auto allocated = send<6>(alloc);
+    std::get<tencent_shared_memory_either_data_type::TencentDeviceField>(
+        info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>))
+        .value = 14;
+    const auto allocated = send<15>(alloc);
     const auto& state = *allocated.to_tencent_live_response_either_state_data_15;
     if (state.index() != 0) return 1;
     const auto& result =
-        *std::get<0>(state).value.reader_insert_result.reader_alloc_either_data_result;
+        *std::get<to_tencent_live_response_either_state_data_15::SuccessTencentLive15Response>(
+             state)
+             .value.reader_insert_result.reader_alloc_either_data_result;
     auto render = vudo_shared_memory::VideoIdentMemoryChannelRenderView::create_from_reader_info(
-        std::get<0>(result).value);
+        std::get<reader_alloc_either_data_result::NewReaderNecessaryInfo>(result).value);
     if (!render) return 1;
 
     const std::size_t size = std::size_t{kWidth} * kHeight * 4;

@@ -25,6 +25,9 @@
 #include "vudo_proto_helpers/face_effect_version_generator.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 
+namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
+    process_enabled_info::process_enabled_info::engine_pointer_either_data;
+
 using live_adapter_glue::ScopeTimeStamp;
 using live_adapter_glue::set_proto_closure;
 using trtc_adapter::CommandToTencentLiveClientRequest;
@@ -71,9 +74,13 @@ std::int32_t process_client_request(const std::uint8_t* request, std::size_t req
         code = trtc_adapter::process_to_tencent_live_request(&parsed, &response);
         const auto& answer = response.to_tencent_live_response_either_data;
         const bool png_answer =
-            answer && answer->index() == 7 &&
-            std::get<7>(*answer).value.to_tencent_live_response_either_state_data_17 &&
-            std::get<7>(*answer).value.to_tencent_live_response_either_state_data_17->index() == 0;
+            answer && answer->field_number() == 17 &&
+            std::get<trtc_adapter::response_either::ACaptureFrameToPngBufferTencent17Response>(
+                *answer)
+                .value.to_tencent_live_response_either_state_data_17 &&
+            std::get<trtc_adapter::response_either::ACaptureFrameToPngBufferTencent17Response>(
+                *answer)
+                    .value.to_tencent_live_response_either_state_data_17->index() == 0;
         scope.set_result_text(png_answer ? "response ignored"
                                          : fmt::format("response: {}", response.debug_text()));
         if (code != 0)
@@ -109,7 +116,8 @@ std::int32_t allow_process_video_buffer(const std::uint8_t* data, std::size_t le
         TencentLiveLogger::print_tencent_log_string_error("has_engine_pointer_tencent err");
         return -111;
     }
-    const std::uint64_t engine_pointer = std::get<1>(*engine).value;
+    const std::uint64_t engine_pointer =
+        std::get<engine_pointer_either_data::EnginePointerTencent>(*engine).value;
     TencentRtcEngine* root = TencentRtcEngine::find_engine(engine_pointer);
     if (!root) {
         TencentLiveLogger::print_tencent_log_string_error(
@@ -119,7 +127,10 @@ std::int32_t allow_process_video_buffer(const std::uint8_t* data, std::size_t le
     std::int64_t target = -1;
     if (info.enabled_ident) {
         const auto& memory = info.enabled_ident->shared_memory_type_either_data;
-        if (memory && memory->index() == 1) target = std::get<1>(*memory).value.instance_index;
+        using TencentMemory =
+            trtc_adapter::shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo;
+        if (memory && std::holds_alternative<TencentMemory>(*memory))
+            target = std::get<TencentMemory>(*memory).value.instance_index;
     }
     ShipElementVector listed;
     const std::int32_t list_code = plugin_g_trtc_adapter_20_4_manager_list_instance(

@@ -7,12 +7,18 @@
 
 namespace trtc_adapter {
 
+namespace to_tencent_live_response_either_state_data_10 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_10_get_version::
+        to_tencent_live10_get_version_response::to_tencent_live_response_either_state_data_10;
+
 namespace {
 
 void answer_command_10_failed(CommandToTencentLiveClientResponse& response, const char* text) {
     ToTencentLive10GetVersionResponse failed;
     failed.to_tencent_live_response_either_state_data_10.emplace(std::in_place_index<1>);
-    std::get<1>(*failed.to_tencent_live_response_either_state_data_10).value.debug_message = text;
+    std::get<to_tencent_live_response_either_state_data_10::FailedTencentLive10Response>(
+        *failed.to_tencent_live_response_either_state_data_10)
+        .value.debug_message = text;
     response.to_tencent_live_response_either_data.emplace(
         response_either::AGetVersion10Response{std::move(failed)});
 }
@@ -20,13 +26,10 @@ void answer_command_10_failed(CommandToTencentLiveClientResponse& response, cons
 }  // namespace
 
 std::uint32_t request_case_number(const CommandToTencentLiveClientRequest& request) {
+    // The alternative's field number: the command number, 1248 for the empty message, 100 for
+    // test_log_info.
     const auto& either = request.to_tencent_live_request_either_data;
-    if (!either) return 0;
-    // The alternatives in declaration order: the empty message, commands 10 to 31, test_log_info.
-    const std::size_t index = either->index();
-    if (index == 0) return 1248;
-    if (index == std::variant_size_v<std::decay_t<decltype(*either)>> - 1) return 100;
-    return static_cast<std::uint32_t>(index + 9);
+    return either ? either->field_number() : 0;
 }
 
 std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientRequest* request,

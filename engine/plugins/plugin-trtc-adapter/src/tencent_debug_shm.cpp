@@ -17,6 +17,10 @@
 
 namespace trtc_adapter {
 
+namespace image_png_response_either_data = vudo_google_proto::business::shared_memory_proto::
+    image_png_buffer_array_with_ident::image_png_buffer_array_with_ident::
+        image_png_buffer_with_ident_element::image_png_response_either_data;
+
 namespace {
 
 using ImagePngBufferWithIdentElement =
@@ -128,13 +132,15 @@ void testReadShm() {
     }
     const auto& result = element.image_png_response_either_data;
     if (!result || result->index() != 0 ||
-        std::get<0>(*result).value.proto_image_png_buffer.empty()) {
+        std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
+            .value.proto_image_png_buffer.empty()) {
         log_error(fmt::format("[{}][fn:testReadShm]read shm no image buffer", kSource));
         return;
     }
-    TencentLiveLogger::print_tencent_log_string_info(
-        fmt::format("[{}][fn:testReadShm]read shm ok, png bytes: {}", kSource,
-                    std::get<0>(*result).value.proto_image_png_buffer.size()));
+    TencentLiveLogger::print_tencent_log_string_info(fmt::format(
+        "[{}][fn:testReadShm]read shm ok, png bytes: {}", kSource,
+        std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
+            .value.proto_image_png_buffer.size()));
 }
 
 }  // namespace trtc_adapter

@@ -5,6 +5,11 @@
 
 namespace trtc_adapter {
 
+namespace room_ident_either_data = vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
+        to_tencent_live18_room_enter_leave_tencent_request::tencent_room_info::
+            room_ident_either_data;
+
 trtc::TRTCPublishMode convert_proto_to_tencent_publish_mode(std::int32_t mode) {
     return mode >= 1 && mode <= 4 ? static_cast<trtc::TRTCPublishMode>(mode)
                                   : trtc::TRTCPublishModeUnknown;
@@ -18,9 +23,9 @@ trtc::TRTCUser convert_proto_rtc_user_to_tencent(const publish_message::TencentR
         TencentLiveLogger::print_tencent_log_string_error(
             "convert_proto_to_tencent_publish_target ROOM_IDENT_EITHER_DATA_NOT_SET err");
     } else if (room->index() == 0) {
-        record.intRoomId = std::get<0>(*room).value;
+        record.intRoomId = std::get<room_ident_either_data::RoomIdNumber>(*room).value;
     } else {
-        record.strRoomId = std::get<1>(*room).value.c_str();
+        record.strRoomId = std::get<room_ident_either_data::RoomIdString>(*room).value.c_str();
     }
     return record;
 }

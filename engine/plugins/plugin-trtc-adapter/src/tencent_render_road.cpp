@@ -13,6 +13,11 @@
 
 namespace trtc_adapter {
 
+namespace to_tencent_render_response_either_state_data_10 =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_render::
+        to_tencent_render_10_display_message::to_tencent_render10_display_message_response::
+            to_tencent_render_response_either_state_data_10;
+
 namespace {
 
 struct TencentRenderRoad {
@@ -55,8 +60,9 @@ struct TencentRenderRoad {
             render_response_either::RDisplayMessage10Response{});
         auto& state = std::get<render_response_either::RDisplayMessage10Response>(display).value;
         state.to_tencent_render_response_either_state_data_10.emplace(std::in_place_index<1>);
-        std::get<1>(*state.to_tencent_render_response_either_state_data_10).value.error_message =
-            std::move(text);
+        std::get<to_tencent_render_response_either_state_data_10::FailedRender10Response>(
+            *state.to_tencent_render_response_either_state_data_10)
+            .value.error_message = std::move(text);
         return response;
     }
 

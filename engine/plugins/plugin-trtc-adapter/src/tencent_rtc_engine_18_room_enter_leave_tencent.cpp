@@ -16,6 +16,11 @@
 
 namespace trtc_adapter {
 
+namespace room_ident_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
+        to_tencent_live18_room_enter_leave_tencent_request::tencent_room_parameter::
+            room_ident_either_data;
+
 namespace {
 
 using Response18 = ToTencentLive18RoomEnterLeaveTencentResponse;
@@ -65,9 +70,9 @@ Response18 enter_room(TencentRtcInnerEngine& inner,
                              "proto_field.room_ident_either_data_case() "
                              "ROOM_IDENT_EITHER_DATA_NOT_SET err");
     if (ident->index() == 0)
-        params.roomId = std::get<0>(*ident).value;
+        params.roomId = std::get<room_ident_either_data::RoomId>(*ident).value;
     else
-        params.strRoomId = std::get<1>(*ident).value.c_str();
+        params.strRoomId = std::get<room_ident_either_data::StringRoomId>(*ident).value.c_str();
     if (parameter.room_info) {
         const auto& info = parameter.room_info->room_ident_either_data;
         if (!info || left_out(*parameter.room_info, "room_ident_either_data"))
@@ -75,9 +80,15 @@ Response18 enter_room(TencentRtcInnerEngine& inner,
                                  "proto_field.room_info().room_ident_either_data_case() "
                                  "ROOM_IDENT_EITHER_DATA_NOT_SET err");
         if (info->index() == 0)
-            params.roomId = std::get<0>(*info).value;
+            params.roomId =
+                std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdNumber>(
+                    *info)
+                    .value;
         else
-            params.strRoomId = std::get<1>(*info).value.c_str();
+            params.strRoomId =
+                std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdString>(
+                    *info)
+                    .value.c_str();
     }
     params.role = static_cast<trtc::TRTCRoleType>(
         TencentRtcEngine::convert_proto_role_type_to_tencent(parameter.role_field));
@@ -114,7 +125,11 @@ Response18 TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
         case 0:
             return answer_failed(kEither18, "kEmptyCommandEitherFieldData err");
         case 1:
-            return enter_room(**inner, std::get<1>(*either).value);
+            return enter_room(
+                **inner,
+                std::get<room_request::enter_leave_room_either_data::EnterRoomParameterField>(
+                    *either)
+                    .value);
         case 2:
             (*inner)->cloud()->exitRoom();
             break;

@@ -7,6 +7,10 @@
 
 namespace trtc_adapter {
 
+namespace screen_control_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_19_screen_capture_tencent::
+        to_tencent_live19_screen_capture_tencent_request::screen_control_either_data;
+
 namespace {
 
 using Response19 = ToTencentLive19ScreenCaptureTencentResponse;
@@ -28,7 +32,8 @@ Response19 TencentRtcEngine::c_tencent_19_screen_capture_tencent(
         case 0:
             return answer_failed(kEither19, "kEmptyCommandEitherFieldData err");
         case 1: {
-            const auto& start = std::get<1>(*either).value;
+            const auto& start =
+                std::get<screen_control_either_data::StartDataScreenCapture>(*either).value;
             const auto stream = static_cast<trtc::TRTCVideoStreamType>(
                 convert_proto_to_tencent_video_stream_type(start.screen_video_stream_type));
             (*inner)->change_device_proto_ident(kTencentScreen);

@@ -11,6 +11,12 @@
 
 namespace trtc_adapter {
 
+namespace screen_source_response_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_20_screen_source_capture_tencent::
+        to_tencent_live20_screen_source_capture_tencent_response::
+            to_tencent_live20_screen_source_capture_tencent_response_success::
+                screen_source_response_either_data;
+
 namespace {
 
 using Response20 = ToTencentLive20ScreenSourceCaptureTencentResponse;
@@ -26,7 +32,8 @@ Response20 list_sources(trtc::ITRTCCloud& cloud,
     Response20 response;
     auto& listed = answer_success(response, kEither20)
                        .screen_source_response_either_data.emplace(std::in_place_index<0>);
-    auto& array = std::get<0>(listed).value.screen_source_array;
+    auto& array = std::get<screen_source_response_either_data::ScreenDataCaptureSourceArray>(listed)
+                      .value.screen_source_array;
     trtc::ITRTCScreenCaptureSourceList* sources =
         cloud.getScreenCaptureSources(size_of(asked.thumb_size), size_of(asked.icon_size));
     if (!sources) return response;
@@ -71,9 +78,17 @@ Response20 TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
         case 0:
             return answer_failed(kEither20, "kEmptyCommandEitherFieldData err");
         case 1:
-            return list_sources(*(*inner)->cloud(), std::get<1>(*either).value);
+            return list_sources(
+                *(*inner)->cloud(),
+                std::get<screen_request::select_get_source_either_data::GetDataCaptureSource>(
+                    *either)
+                    .value);
         case 2:
-            return select_source(*(*inner)->cloud(), request, std::get<2>(*either).value);
+            return select_source(
+                *(*inner)->cloud(), request,
+                std::get<screen_request::select_get_source_either_data::SelectDataCaptureSource>(
+                    *either)
+                    .value);
         default:
             return answer_failed(kEither20, "no switch err");
     }

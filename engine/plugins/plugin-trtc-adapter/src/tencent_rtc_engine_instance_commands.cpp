@@ -18,6 +18,26 @@
 
 namespace trtc_adapter {
 
+namespace experiment_call_either_data_command =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_24_instance_config::to_tencent_live24_instance_config_request::
+            experiment_interface_message_noise::experiment_call_either_data_command;
+namespace instance_config_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_24_instance_config::
+        to_tencent_live24_instance_config_request::instance_config_either_data;
+namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
+namespace instance_expand_either_data_response =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_25_instance_expand::to_tencent_live25_instance_expand_response::
+            to_tencent_live25_instance_expand_response_success::
+                instance_expand_either_data_response;
+namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
+        to_tencent_live26_alloc_tencent_live_engine_response::
+            to_tencent_live_response_either_state_data_26;
+
 using live_adapter_glue::set_proto_closure;
 using live_adapter_glue::set_string_closure;
 
@@ -54,7 +74,9 @@ template <class Response, class Either>
 std::optional<std::string> failure_of(const Response& response,
                                       vudo_google_proto::Optional<Either> Response::*either) {
     const auto& held = response.*either;
-    if (held && held->index() == 1) return std::get<1>(*held).value.debug_message;
+    using Failed = live_adapter_glue::FailedOf<Either>;
+    if (held && std::holds_alternative<Failed>(*held))
+        return std::get<Failed>(*held).value.debug_message;
     return std::nullopt;
 }
 
@@ -125,14 +147,17 @@ Response11 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
     if (auto failure = failure_of(allocated, kEither26))
         return answer_failed(kEither11, *std::move(failure));
     const std::uint64_t engine_pointer =
-        std::get<0>(*allocated.to_tencent_live_response_either_state_data_26).value.engine_pointer;
+        std::get<to_tencent_live_response_either_state_data_26::SuccessTencentLive26Response>(
+            *allocated.to_tencent_live_response_either_state_data_26)
+            .value.engine_pointer;
     if (!request.instance_size_deprecated)
         return answer_failed(kEither11, "instance_size_deprecated empty");
     ToTencentLive25InstanceExpandRequest expand;
     expand.engine_pointer = engine_pointer;
     expand.instance_expand_either_data_request.emplace(std::in_place_index<1>);
-    std::get<1>(*expand.instance_expand_either_data_request).value.expand_size =
-        *request.instance_size_deprecated;
+    std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(
+        *expand.instance_expand_either_data_request)
+        .value.expand_size = *request.instance_size_deprecated;
     if (auto failure = failure_of(c_tencent_25_instance_expand(expand), kEither25))
         return answer_failed(kEither11, *std::move(failure));
     Response11 response;
@@ -156,7 +181,9 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
     auto& result = success.instance_expand_either_data_response;
     switch (either->index()) {
         case 1: {
-            const std::uint32_t expand_size = std::get<1>(*either).value.expand_size;
+            const std::uint32_t expand_size =
+                std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(*either)
+                    .value.expand_size;
             // An engine without instances lists nothing: its list answers -1004.
             ShipElementVector listed;
             (void)plugin_g_trtc_adapter_20_4_manager_list_instance(
@@ -178,14 +205,18 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                         kEither25,
                         fmt::format("plugin_g_trtc_adapter_20_1_manager_create_instance err: {}",
                                     code));
-                std::get<0>(created).value.expand_result_list.push_back(
-                    engine_pointer_info(request.engine_pointer, index));
+                std::get<instance_expand_either_data_response::InstanceExpandResponse10Data>(
+                    created)
+                    .value.expand_result_list.push_back(
+                        engine_pointer_info(request.engine_pointer, index));
             }
             return response;
         }
         case 2: {
             auto& deleted = result.emplace(std::in_place_index<1>);
-            std::vector<std::uint32_t> indexes = std::get<2>(*either).value.delete_index;
+            std::vector<std::uint32_t> indexes =
+                std::get<instance_expand_either_data_request::InstanceDeleteRequest11Data>(*either)
+                    .value.delete_index;
             std::ranges::sort(indexes);
             std::ranges::reverse(indexes);
             for (const std::uint32_t index : indexes) {
@@ -198,7 +229,9 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                         kEither25,
                         fmt::format("plugin_g_trtc_adapter_20_3 manager_drop_instance err: {}",
                                     code));
-                std::get<1>(deleted).value.delete_result_list.push_back(index);
+                std::get<instance_expand_either_data_response::InstanceDeleteResponse11Data>(
+                    deleted)
+                    .value.delete_result_list.push_back(index);
             }
             return response;
         }
@@ -212,8 +245,9 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                     kEither25,
                     fmt::format("plugin_g_trtc_adapter_20_4_manager_list_instance err: {}", code));
             for (const std::uint64_t index : listed.element_vector_usize)
-                std::get<2>(status).value.status_result_list.push_back(
-                    engine_pointer_info(request.engine_pointer, index));
+                std::get<instance_expand_either_data_response::InstanceStatusResponse12Data>(status)
+                    .value.status_result_list.push_back(
+                        engine_pointer_info(request.engine_pointer, index));
             return response;
         }
         default:
@@ -235,32 +269,43 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
             return answer_failed(
                 kEither24, "ToTencentLive24InstanceConfigRequest kEmptyCommandEitherFieldData err");
         case 1:
-            cloud->switchRole(static_cast<trtc::TRTCRoleType>(
-                convert_proto_role_type_to_tencent(std::get<1>(*either).value.role)));
+            cloud->switchRole(static_cast<trtc::TRTCRoleType>(convert_proto_role_type_to_tencent(
+                std::get<instance_config_either_data::SwitchRoleField10Data>(*either).value.role)));
             break;
         case 2: {
-            const auto& room = std::get<2>(*either).value;
+            const auto& room =
+                std::get<instance_config_either_data::SwitchRoomField12Data>(*either).value;
             const auto& ident = room.switching_room_info.room_ident_either_data;
             if (!ident) return answer_failed(kEither24, "ROOM_IDENT_EITHER_DATA_NOT_SET err");
             trtc::TRTCSwitchRoomConfig config;
             if (ident->index() == 0)
-                config.roomId = std::get<0>(*ident).value;
+                config.roomId =
+                    std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdNumber>(
+                        *ident)
+                        .value;
             else
-                config.strRoomId = std::get<1>(*ident).value.c_str();
+                config.strRoomId =
+                    std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdString>(
+                        *ident)
+                        .value.c_str();
             config.userSig = room.user_sig_data.c_str();
             if (room.private_map_key) config.privateMapKey = room.private_map_key->c_str();
             cloud->switchRoom(config);
             break;
         }
         case 3: {
-            const auto& start = std::get<3>(*either).value;
+            const auto& start =
+                std::get<instance_config_either_data::StartPublishMediaStreamField30Data>(*either)
+                    .value;
             TencentPublishRecords records(start.publish_target_data, start.encode_parameter_data,
                                           start.tencent_mixing_config_data);
             cloud->startPublishMediaStream(records.target(), records.parameter(), records.mixing());
             break;
         }
         case 4: {
-            const auto& update = std::get<4>(*either).value;
+            const auto& update =
+                std::get<instance_config_either_data::UpdatePublishMediaStreamField31Data>(*either)
+                    .value;
             TencentPublishRecords records(update.publish_target_data, update.encode_parameter_data,
                                           update.tencent_mixing_config_data);
             cloud->updatePublishMediaStream(update.task_id.c_str(), records.target(),
@@ -268,15 +313,22 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
             break;
         }
         case 5:
-            cloud->stopPublishMediaStream(std::get<5>(*either).value.task_id.c_str());
+            cloud->stopPublishMediaStream(
+                std::get<instance_config_either_data::StopPublishMediaStreamField32Data>(*either)
+                    .value.task_id.c_str());
             break;
         case 6: {
-            const auto& mode = std::get<6>(*either).value;
+            const auto& mode =
+                std::get<instance_config_either_data::SetDefaultReceiveStreamModeField40Data>(
+                    *either)
+                    .value;
             cloud->setDefaultStreamRecvMode(mode.auto_receive_audio, mode.auto_receive_video);
             break;
         }
         case 7: {
-            const auto& call = std::get<7>(*either).value.experiment_call_either_data_command;
+            const auto& call =
+                std::get<instance_config_either_data::ExperimentCommandFieldDataNoise>(*either)
+                    .value.experiment_call_either_data_command;
             if (!call)
                 return answer_failed(kEither24, "EXPERIMENT_CALL_EITHER_DATA_COMMAND_NOT_SET err");
             std::string json;
@@ -284,13 +336,18 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
                 return answer_failed(
                     kEither24, "ExperimentInterfaceMessageNoise kEmptyCommandEitherFieldData err");
             if (call->index() == 1) {
-                const std::vector<std::uint8_t> encoded = std::get<1>(*call).value.encode_to_vec();
+                const std::vector<std::uint8_t> encoded =
+                    std::get<experiment_call_either_data_command::ApiJsonExperimentFieldEitherData>(
+                        *call)
+                        .value.encode_to_vec();
                 const std::int32_t code =
                     plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json(
                         encoded.data(), encoded.size(), &json, &set_string_closure);
                 if (code != 0) return answer_failed(kEither24, fmt::format("{}, {}", json, code));
             } else {
-                json = std::get<2>(*call).value;
+                json = std::get<experiment_call_either_data_command::JsonExperimentFieldStringData>(
+                           *call)
+                           .value;
             }
             std::string answer = cloud->callExperimentalAPI(json.c_str());
             auto& success = answer_success(response, kEither24);

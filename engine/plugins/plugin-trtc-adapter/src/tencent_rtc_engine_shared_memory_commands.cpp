@@ -17,6 +17,10 @@
 
 namespace trtc_adapter {
 
+namespace tencent_shared_memory_either_data_type =
+    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+        proto_shared_memory_ident::tencent_memory_info::tencent_shared_memory_either_data_type;
+
 namespace {
 
 using live_adapter_glue::copy_different_proto;
@@ -116,12 +120,16 @@ Forwarded<Response> forward_to_hub(const Request& request,
 
     Response response;
     std::int32_t converted = 0;
-    if (state->index() == 0) {
-        converted = fill_success(std::get<0>(*state).value, answer_success(response, either));
+    using HubSuccess = live_adapter_glue::SuccessOf<std::decay_t<decltype(*state)>>;
+    using HubFailed = live_adapter_glue::FailedOf<std::decay_t<decltype(*state)>>;
+    using Failed = live_adapter_glue::FailedOf<Either>;
+    if (std::holds_alternative<HubSuccess>(*state)) {
+        converted =
+            fill_success(std::get<HubSuccess>(*state).value, answer_success(response, either));
     } else {
-        (response.*either).emplace(std::in_place_index<1>);
-        converted = copy_different_proto(&std::get<1>(*state).value,
-                                         &std::get<1>(*(response.*either)).value);
+        auto& failed = (response.*either).emplace(Failed{});
+        converted = copy_different_proto(&std::get<HubFailed>(*state).value,
+                                         &std::get<Failed>(failed).value);
     }
     if (converted != 0)
         return {answer_failed(
@@ -142,10 +150,13 @@ Response15 TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
     if (!converted) return response;
     const auto& ident = request.shared_memory_field.shared_memory_type_either_data;
     if (!ident || ident->index() != 1) return response;
-    const auto& info = std::get<1>(*ident).value;
+    const auto& info =
+        std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(*ident).value;
     const auto& source = info.tencent_shared_memory_either_data_type;
     if (!source || source->index() != 1) return response;
-    const std::string& user = std::get<1>(*source).value.tencent_remote_user_string_field;
+    const std::string& user =
+        std::get<tencent_shared_memory_either_data_type::TencentRemoteUserIdentField>(*source)
+            .value.tencent_remote_user_string_field;
     auto inner = hold_instance(request.engine_pointer, info.instance_index);
     if (!inner) return answer_failed(kEither15, inner.error());
     (*inner)->cloud()->setRemoteVideoRenderCallback(

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
+#include "vudo_google_proto/oneof.hpp"
 
 VUDO_DECLARE_PLUGIN(command_hub)
 
@@ -39,7 +41,10 @@ HubResponse answer_of(bool failed) {
     if (!failed) {
         state.reset();
     } else {
-        std::get<1>(state.emplace(std::in_place_index<1>)).value.error_message = "odd hub refused";
+        // Failed is field 2 of every hub answer's state.
+        using Failed = vudo_google_proto::OneofAlternativeOfNumber<
+            2, typename std::remove_reference_t<decltype(state)>::value_type>;
+        std::get<Failed>(state.emplace(Failed{})).value.error_message = "odd hub refused";
     }
     return response;
 }

@@ -26,6 +26,37 @@
 #include "vudo_image_buffer/buffered_image.hpp"
 #include "vudo_shared_memory/shm_utils.hpp"
 
+namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
+    process_enabled_info::process_enabled_info::engine_pointer_either_data;
+namespace image_png_response_either_data = vudo_google_proto::business::shared_memory_proto::
+    image_png_buffer_array_with_ident::image_png_buffer_array_with_ident::
+        image_png_buffer_with_ident_element::image_png_response_either_data;
+namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
+namespace instance_expand_either_data_response =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_25_instance_expand::to_tencent_live25_instance_expand_response::
+            to_tencent_live25_instance_expand_response_success::
+                instance_expand_either_data_response;
+namespace shared_memory_type_either_data = vudo_google_proto::generic_shared::defined_ident::
+    proto_shared_memory_ident::proto_shared_memory_ident::shared_memory_type_either_data;
+namespace tencent_shared_memory_either_data_type =
+    vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+        proto_shared_memory_ident::tencent_memory_info::tencent_shared_memory_either_data_type;
+namespace to_tencent_live_response_either_state_data_17 =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_17_capture_frame_to_png_buffer_tencent::
+            to_tencent_live17_capture_frame_to_png_buffer_tencent_response::
+                to_tencent_live_response_either_state_data_17;
+namespace to_tencent_live_response_either_state_data_25 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_response::to_tencent_live_response_either_state_data_25;
+namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
+        to_tencent_live26_alloc_tencent_live_engine_response::
+            to_tencent_live_response_either_state_data_26;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
@@ -46,11 +77,15 @@ std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
     return 0;
 }
 
-// The command's response alternative (the request's index less one: no empty message there).
-template <std::size_t I, class Value>
+// The answer of command Command (its field number in the request and in the response).
+template <std::uint32_t Command, class Value>
 auto send(Value value) {
+    using RequestAlt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Request{}.to_tencent_live_request_either_data)>>;
+    using ResponseAlt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Response{}.to_tencent_live_response_either_data)>>;
     Request request;
-    std::get<I>(request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>)).value =
+    std::get<RequestAlt>(request.to_tencent_live_request_either_data.emplace(RequestAlt{})).value =
         std::move(value);
     const std::vector<std::uint8_t> bytes = request.encode_to_vec();
     std::vector<std::uint8_t> reply;
@@ -59,63 +94,82 @@ auto send(Value value) {
               0);
     auto response = Response::decode(reply);
     EXPECT_TRUE(response.has_value());
-    return std::get<I - 1>(*response->to_tencent_live_response_either_data).value;
+    return std::get<ResponseAlt>(*response->to_tencent_live_response_either_data).value;
 }
 
 // The Failed text of a response's state, "" for Success.
 template <class State>
 std::string failure_of(const State& state) {
-    return state && state->index() == 1 ? std::get<1>(*state).value.debug_message : "";
+    // Every state declares Success first and Failed second.
+    using Failed = std::variant_alternative_t<1, typename State::value_type>;
+    return state && std::holds_alternative<Failed>(*state)
+               ? std::get<Failed>(*state).value.debug_message
+               : "";
 }
 
 std::uint64_t new_engine() {
-    const auto response = send<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+    const auto response = send<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
                                        ToTencentLive26AllocTencentLiveEngineRequest{});
-    return std::get<0>(*response.to_tencent_live_response_either_state_data_26)
+    return std::get<to_tencent_live_response_either_state_data_26::SuccessTencentLive26Response>(
+               *response.to_tencent_live_response_either_state_data_26)
         .value.engine_pointer;
 }
 
 std::uint32_t new_instance(std::uint64_t engine) {
     client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest request;
     request.engine_pointer = engine;
-    std::get<1>(request.instance_expand_either_data_request.emplace(std::in_place_index<1>))
+    std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(
+        request.instance_expand_either_data_request.emplace(std::in_place_index<1>))
         .value.expand_size = 1;
-    const auto response = send<16>(request);
+    const auto response = send<25>(request);
     const auto& state = *response.to_tencent_live_response_either_state_data_25;
-    const auto& result = *std::get<0>(state).value.instance_expand_either_data_response;
-    return std::get<0>(result).value.expand_result_list.at(0).instance_index;
+    const auto& result =
+        *std::get<to_tencent_live_response_either_state_data_25::SuccessTencentLive25Response>(
+             state)
+             .value.instance_expand_either_data_response;
+    return std::get<instance_expand_either_data_response::InstanceExpandResponse10Data>(result)
+        .value.expand_result_list.at(0)
+        .instance_index;
 }
 
 void delete_instance(std::uint64_t engine, std::uint32_t index) {
     client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest request;
     request.engine_pointer = engine;
-    std::get<2>(request.instance_expand_either_data_request.emplace(std::in_place_index<2>))
+    std::get<instance_expand_either_data_request::InstanceDeleteRequest11Data>(
+        request.instance_expand_either_data_request.emplace(std::in_place_index<2>))
         .value.delete_index = {index};
-    send<16>(request);
+    send<25>(request);
 }
 
 Ident camera_ident(std::uint32_t index) {
     Ident ident;
-    auto& info =
-        std::get<1>(ident.shared_memory_type_either_data.emplace(std::in_place_index<1>)).value;
+    auto& info = std::get<shared_memory_type_either_data::TencentDataMemoryInfo>(
+                     ident.shared_memory_type_either_data.emplace(std::in_place_index<1>))
+                     .value;
     info.instance_index = index;
-    std::get<0>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>)).value =
-        14;
+    std::get<tencent_shared_memory_either_data_type::TencentDeviceField>(
+        info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<0>))
+        .value = 14;
     return ident;
 }
 
 Ident screen_ident(std::uint32_t index) {
     Ident ident = camera_ident(index);
-    std::get<0>(*std::get<1>(*ident.shared_memory_type_either_data)
-                     .value.tencent_shared_memory_either_data_type)
+    std::get<tencent_shared_memory_either_data_type::TencentDeviceField>(
+        *std::get<shared_memory_type_either_data::TencentDataMemoryInfo>(
+             *ident.shared_memory_type_either_data)
+             .value.tencent_shared_memory_either_data_type)
         .value = 15;
     return ident;
 }
 
 Ident remote_ident(std::uint32_t index, const std::string& user) {
     Ident ident = camera_ident(index);
-    auto& info = std::get<1>(*ident.shared_memory_type_either_data).value;
-    std::get<1>(info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<1>))
+    auto& info = std::get<shared_memory_type_either_data::TencentDataMemoryInfo>(
+                     *ident.shared_memory_type_either_data)
+                     .value;
+    std::get<tencent_shared_memory_either_data_type::TencentRemoteUserIdentField>(
+        info.tencent_shared_memory_either_data_type.emplace(std::in_place_index<1>))
         .value.tencent_remote_user_string_field = user;
     return ident;
 }
@@ -125,7 +179,7 @@ std::string alloc(std::uint64_t engine, const Ident& ident) {
         ToTencentLive15AllocSharedMemoryTencentRequest request;
     request.engine_pointer = engine;
     request.shared_memory_field = ident;
-    return failure_of(send<6>(request).to_tencent_live_response_either_state_data_15);
+    return failure_of(send<15>(request).to_tencent_live_response_either_state_data_15);
 }
 
 // What the process writes to its standard output while `run` runs: the logs' console copy.
@@ -177,22 +231,30 @@ Captured capture_until_image(std::uint64_t engine, const Ident& ident) {
     Captured captured;
     for (const auto until = std::chrono::steady_clock::now() + kDeadline;
          captured.png.empty() && std::chrono::steady_clock::now() < until;) {
-        const auto response = send<8>(capture);
+        const auto response = send<17>(capture);
         const auto& state = response.to_tencent_live_response_either_state_data_17;
         captured.failure = failure_of(state);
         if (!captured.failure.empty()) return captured;
         const auto& elements =
-            std::get<0>(*state).value.image_png_array_message.image_png_vec_result;
+            std::get<to_tencent_live_response_either_state_data_17::SuccessTencentLive17Response>(
+                *state)
+                .value.image_png_array_message.image_png_vec_result;
         if (elements.size() != 1) {
             captured.failure = "elements: " + std::to_string(elements.size());
             return captured;
         }
         const auto& result = elements[0].image_png_response_either_data;
         if (result && result->index() == 0) {
-            captured.png = std::get<0>(*result).value.proto_image_png_buffer;
-            captured.rotation = std::get<0>(*result).value.image_rotation;
+            captured.png =
+                std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
+                    .value.proto_image_png_buffer;
+            captured.rotation =
+                std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
+                    .value.image_rotation;
         }
-        if (result && result->index() == 1) captured.failure = std::get<1>(*result).value;
+        if (result && result->index() == 1)
+            captured.failure =
+                std::get<image_png_response_either_data::ErrorMessage>(*result).value;
         if (captured.png.empty()) std::this_thread::yield();
     }
     return captured;
@@ -227,7 +289,7 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
     request.enable = enable;
     request.fps = fps;
     request.stream_type = stream;
-    return failure_of(send<22>(request).to_tencent_live_response_either_state_data_31);
+    return failure_of(send<31>(request).to_tencent_live_response_either_state_data_31);
 }
 
 // Which of the command hub and the frame store are staged beside this program: the tests run
@@ -288,7 +350,7 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
             view::change_video_view_either_data::StartDataLocalPreview,
             view::ChangeVideoViewEitherData>>);
     trtc::standin::set_preview_rotation(trtc::TRTCVideoRotation270);
-    ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+    ASSERT_EQ(failure_of(send<12>(preview).to_tencent_live_response_either_state_data_12), "");
 
     const Captured camera = capture_until_image(engine, camera_ident(index));
     const std::vector<std::uint8_t>& png = camera.png;
@@ -311,7 +373,7 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
     share.engine_pointer_info.engine_pointer = engine;
     share.engine_pointer_info.instance_index = index;
     share.screen_control_either_data.emplace(std::in_place_index<1>);
-    ASSERT_EQ(failure_of(send<10>(share).to_tencent_live_response_either_state_data_19), "");
+    ASSERT_EQ(failure_of(send<19>(share).to_tencent_live_response_either_state_data_19), "");
     const Captured screen = capture_until_image(engine, screen_ident(index));
     EXPECT_FALSE(screen.png.empty()) << screen.failure;
     EXPECT_EQ(screen.rotation, 0u);
@@ -320,7 +382,7 @@ TEST_F(TrtcAdapterFrames, TheCameraFillsItsChannelAndCommand17AnswersItsPicture)
         ToTencentLive16RemoveSharedMemoryTencentRequest remove;
     remove.engine_pointer = engine;
     remove.removing_shared_memory_ident = camera_ident(index);
-    EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16), "");
+    EXPECT_EQ(failure_of(send<16>(remove).to_tencent_live_response_either_state_data_16), "");
     delete_instance(engine, index);
 }
 
@@ -467,13 +529,17 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
         ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
     capture.engine_pointer = engine;
     capture.capturing_shared_memory_ident = {screen_ident(1)};
-    const auto response = send<8>(capture);
+    const auto response = send<17>(capture);
     const auto& state = response.to_tencent_live_response_either_state_data_17;
     ASSERT_EQ(failure_of(state), "");
     const auto& element =
-        std::get<0>(*state).value.image_png_array_message.image_png_vec_result.at(0);
+        std::get<to_tencent_live_response_either_state_data_17::SuccessTencentLive17Response>(
+            *state)
+            .value.image_png_array_message.image_png_vec_result.at(0);
     const auto stored = vudo_image_buffer::BufferedImage::from_img_buffer(
-        std::get<0>(*element.image_png_response_either_data).value.proto_image_png_buffer);
+        std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(
+            *element.image_png_response_either_data)
+            .value.proto_image_png_buffer);
     ASSERT_TRUE(stored.has_value());
     // The channel holds the picture with its colours premultiplied by their alpha.
     EXPECT_EQ(
@@ -545,7 +611,9 @@ TEST_F(TrtcAdapterFramesNoHub, ProcessedFramesPassUnchangedWhenTheHubCannotBeRea
 
     ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo
         enabled;
-    std::get<1>(enabled.engine_pointer_either_data.emplace(std::in_place_index<1>)).value = engine;
+    std::get<engine_pointer_either_data::EnginePointerTencent>(
+        enabled.engine_pointer_either_data.emplace(std::in_place_index<1>))
+        .value = engine;
     enabled.enabled_ident = camera_ident(index);
     const std::vector<std::uint8_t> switch_on = enabled.encode_to_vec();
     trtc::standin::clear_call_log();
@@ -564,7 +632,7 @@ TEST_F(TrtcAdapterFramesNoHub, ProcessedFramesPassUnchangedWhenTheHubCannotBeRea
         std::in_place_index<::vudo_google_proto::kOneofIndexOf<
             view::change_video_view_either_data::StartDataLocalPreview,
             view::ChangeVideoViewEitherData>>);
-    ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+    ASSERT_EQ(failure_of(send<12>(preview).to_tencent_live_response_either_state_data_12), "");
 
     std::vector<std::uint8_t> png;
     for (const auto until = std::chrono::steady_clock::now() + kDeadline;
@@ -576,7 +644,9 @@ TEST_F(TrtcAdapterFramesNoHub, ProcessedFramesPassUnchangedWhenTheHubCannotBeRea
         const auto element = ImageElement::decode(bytes);
         ASSERT_TRUE(element.has_value());
         const auto& result = element->image_png_response_either_data;
-        if (result && result->index() == 0) png = std::get<0>(*result).value.proto_image_png_buffer;
+        if (result && result->index() == 0)
+            png = std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
+                      .value.proto_image_png_buffer;
         if (png.empty()) std::this_thread::yield();
     }
     ASSERT_FALSE(png.empty());
@@ -601,7 +671,7 @@ TEST_F(TrtcAdapterFramesNoStore, TheHubsFailuresAreAnsweredAndARemoteUserIsStill
         ToTencentLive16RemoveSharedMemoryTencentRequest remove;
     remove.engine_pointer = engine;
     remove.removing_shared_memory_ident = camera_ident(index);
-    EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16),
+    EXPECT_EQ(failure_of(send<16>(remove).to_tencent_live_response_either_state_data_16),
               "plugin_r_frame_store_12_1_shared_memory_writer_remove result: -1");
 
     // An empty list asks the store for its channels, which fails.
@@ -609,7 +679,7 @@ TEST_F(TrtcAdapterFramesNoStore, TheHubsFailuresAreAnsweredAndARemoteUserIsStill
         ToTencentLive17CaptureFrameToPngBufferTencentRequest capture;
     capture.engine_pointer = engine;
     EXPECT_NE(
-        failure_of(send<8>(capture).to_tencent_live_response_either_state_data_17)
+        failure_of(send<17>(capture).to_tencent_live_response_either_state_data_17)
             .find("plugin_r_frame_store_12_5_shared_memory_writer_ident_vector_filled error: -1"),
         std::string::npos);
     delete_instance(engine, index);
@@ -630,7 +700,7 @@ TEST_F(TrtcAdapterFramesNoStore, LocalFramesThatCannotReachTheStoreAreLoggedThro
             view::ChangeVideoViewEitherData>>);
     trtc::standin::set_custom_loopback(false);
     const std::string out = stdout_of([&] {
-        ASSERT_EQ(failure_of(send<3>(preview).to_tencent_live_response_either_state_data_12), "");
+        ASSERT_EQ(failure_of(send<12>(preview).to_tencent_live_response_either_state_data_12), "");
         // Custom frames of the big stream loop back into the render observer: a count to wait on.
         trtc::standin::set_custom_loopback(true);
         write_raw(engine, index);
@@ -681,10 +751,10 @@ TEST_F(TrtcAdapterFramesOddHub, AnswersWithoutTheCommandsStateAreNotSetAndFailed
         EXPECT_EQ(lines_with("setRemoteVideoRenderCallback erin"),
                   c.alloc == "odd hub refused" ? 1u : 0u)
             << c.mode;
-        EXPECT_EQ(failure_of(send<7>(remove).to_tencent_live_response_either_state_data_16),
+        EXPECT_EQ(failure_of(send<16>(remove).to_tencent_live_response_either_state_data_16),
                   c.remove)
             << c.mode;
-        EXPECT_EQ(failure_of(send<8>(capture).to_tencent_live_response_either_state_data_17),
+        EXPECT_EQ(failure_of(send<17>(capture).to_tencent_live_response_either_state_data_17),
                   c.capture)
             << c.mode;
     }

@@ -36,6 +36,87 @@
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
 
+namespace device_response_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_22_current_device_info_tencent::
+        to_tencent_live22_current_device_info_tencent_response::
+            to_tencent_live22_current_device_info_tencent_response_success::
+                device_response_either_data;
+namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
+    process_enabled_info::process_enabled_info::engine_pointer_either_data;
+namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
+namespace instance_expand_either_data_response =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_25_instance_expand::to_tencent_live25_instance_expand_response::
+            to_tencent_live25_instance_expand_response_success::
+                instance_expand_either_data_response;
+namespace room_ident_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
+        to_tencent_live18_room_enter_leave_tencent_request::tencent_room_info::
+            room_ident_either_data;
+namespace screen_source_response_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_20_screen_source_capture_tencent::
+        to_tencent_live20_screen_source_capture_tencent_response::
+            to_tencent_live20_screen_source_capture_tencent_response_success::
+                screen_source_response_either_data;
+namespace shared_memory_type_either_data = vudo_google_proto::generic_shared::defined_ident::
+    proto_shared_memory_ident::proto_shared_memory_ident::shared_memory_type_either_data;
+namespace to_tencent_live_response_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::command_to_tencent_live_client::
+        command_to_tencent_live_client_response::to_tencent_live_response_either_data;
+namespace to_tencent_live_response_either_state_data_10 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_10_get_version::
+        to_tencent_live10_get_version_response::to_tencent_live_response_either_state_data_10;
+namespace to_tencent_live_response_either_state_data_18 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
+        to_tencent_live18_room_enter_leave_tencent_response::
+            to_tencent_live_response_either_state_data_18;
+namespace to_tencent_live_response_either_state_data_19 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_19_screen_capture_tencent::
+        to_tencent_live19_screen_capture_tencent_response::
+            to_tencent_live_response_either_state_data_19;
+namespace to_tencent_live_response_either_state_data_20 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_20_screen_source_capture_tencent::
+        to_tencent_live20_screen_source_capture_tencent_response::
+            to_tencent_live_response_either_state_data_20;
+namespace to_tencent_live_response_either_state_data_21 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_21_get_device_list_tencent::
+        to_tencent_live21_get_device_list_tencent_response::
+            to_tencent_live_response_either_state_data_21;
+namespace to_tencent_live_response_either_state_data_22 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_22_current_device_info_tencent::
+        to_tencent_live22_current_device_info_tencent_response::
+            to_tencent_live_response_either_state_data_22;
+namespace to_tencent_live_response_either_state_data_23 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_23_effect_playing::
+        to_tencent_live23_effect_playing_response::to_tencent_live_response_either_state_data_23;
+namespace to_tencent_live_response_either_state_data_24 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_24_instance_config::
+        to_tencent_live24_instance_config_response::to_tencent_live_response_either_state_data_24;
+namespace to_tencent_live_response_either_state_data_25 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_response::to_tencent_live_response_either_state_data_25;
+namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
+        to_tencent_live26_alloc_tencent_live_engine_response::
+            to_tencent_live_response_either_state_data_26;
+namespace to_tencent_live_response_either_state_data_27 =
+    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
+        to_tencent_live_27_get_tencent_version::to_tencent_live27_get_tencent_version_response::
+            to_tencent_live_response_either_state_data_27;
+namespace to_tencent_live_response_either_state_data_28 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_28_config_multiple_stream::
+        to_tencent_live28_config_multiple_stream_response::
+            to_tencent_live_response_either_state_data_28;
+namespace to_tencent_live_response_either_state_data_29 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_29_water_tencent_mark_config::
+        to_tencent_live29_water_tencent_mark_config_response::
+            to_tencent_live_response_either_state_data_29;
+namespace to_tencent_live_response_either_state_data_30 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_30_record_control::
+        to_tencent_live30_record_control_response::to_tencent_live_response_either_state_data_30;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
@@ -140,11 +221,14 @@ Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
 
 Sent send(const Request& request) { return send_bytes(request.encode_to_vec()); }
 
-template <std::size_t I, class Value>
-Request request_of(Value value) {
+// The request of command Command (its field number: 1248 the empty message, 100 test_log_info).
+template <std::uint32_t Command, class Value>
+Request request_for_command(Value value) {
+    using Alt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Request{}.to_tencent_live_request_either_data)>>;
     Request request;
-    request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>);
-    std::get<I>(*request.to_tencent_live_request_either_data).value = std::move(value);
+    std::get<Alt>(request.to_tencent_live_request_either_data.emplace(Alt{})).value =
+        std::move(value);
     return request;
 }
 
@@ -152,19 +236,31 @@ Request request_of(Value value) {
 std::string command_10_failure(const Response& response) {
     const auto& answer = response.to_tencent_live_response_either_data;
     if (!answer || answer->index() != 0) return "";
-    const auto& state = std::get<0>(*answer).value.to_tencent_live_response_either_state_data_10;
-    return state && state->index() == 1 ? std::get<1>(*state).value.debug_message : "";
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AGetVersion10Response>(*answer)
+            .value.to_tencent_live_response_either_state_data_10;
+    return state && state->index() == 1
+               ? std::get<
+                     to_tencent_live_response_either_state_data_10::FailedTencentLive10Response>(
+                     *state)
+                     .value.debug_message
+               : "";
 }
 
 std::uint64_t new_engine() {
-    const Sent sent = send(request_of<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
-                                              ToTencentLive26AllocTencentLiveEngineRequest{}));
+    const Sent sent =
+        send(request_for_command<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
+                                         ToTencentLive26AllocTencentLiveEngineRequest{}));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<16>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_26;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AAllocTencentLiveEngine26Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_26;
     EXPECT_EQ(state->index(), 0u);
-    return std::get<0>(*state).value.engine_pointer;
+    return std::get<to_tencent_live_response_either_state_data_26::SuccessTencentLive26Response>(
+               *state)
+        .value.engine_pointer;
 }
 
 // Command 25: the Success alternative's index lists, or the Failed text.
@@ -180,36 +276,54 @@ Expanded expand(std::uint64_t engine, std::size_t choice, std::uint32_t size = 0
     auto& either = request.instance_expand_either_data_request;
     if (choice == 1) {
         either.emplace(std::in_place_index<1>);
-        std::get<1>(*either).value.expand_size = size;
+        std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(*either)
+            .value.expand_size = size;
     } else if (choice == 2) {
         either.emplace(std::in_place_index<2>);
-        std::get<2>(*either).value.delete_index = std::move(deleted);
+        std::get<instance_expand_either_data_request::InstanceDeleteRequest11Data>(*either)
+            .value.delete_index = std::move(deleted);
     } else {
         either.emplace(std::in_place_index<3>);
     }
-    const Sent sent = send(request_of<16>(request));
+    const Sent sent = send(request_for_command<25>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<15>(*response.to_tencent_live_response_either_data)
+    const auto& state = std::get<to_tencent_live_response_either_data::AInstanceExpand25Response>(
+                            *response.to_tencent_live_response_either_data)
                             .value.to_tencent_live_response_either_state_data_25;
     Expanded out;
     if (state->index() == 1) {
-        out.failure = std::get<1>(*state).value.debug_message;
+        out.failure =
+            std::get<to_tencent_live_response_either_state_data_25::FailedTencentLive25Response>(
+                *state)
+                .value.debug_message;
         return out;
     }
-    const auto& result = std::get<0>(*state).value.instance_expand_either_data_response;
+    const auto& result =
+        std::get<to_tencent_live_response_either_state_data_25::SuccessTencentLive25Response>(
+            *state)
+            .value.instance_expand_either_data_response;
     switch (result->index()) {
         case 0:
-            for (const auto& item : std::get<0>(*result).value.expand_result_list) {
+            for (const auto& item :
+                 std::get<instance_expand_either_data_response::InstanceExpandResponse10Data>(
+                     *result)
+                     .value.expand_result_list) {
                 EXPECT_EQ(item.engine_pointer, engine);
                 out.indexes.push_back(item.instance_index);
             }
             break;
         case 1:
-            out.indexes = std::get<1>(*result).value.delete_result_list;
+            out.indexes =
+                std::get<instance_expand_either_data_response::InstanceDeleteResponse11Data>(
+                    *result)
+                    .value.delete_result_list;
             break;
         default:
-            for (const auto& item : std::get<2>(*result).value.status_result_list)
+            for (const auto& item :
+                 std::get<instance_expand_either_data_response::InstanceStatusResponse12Data>(
+                     *result)
+                     .value.status_result_list)
                 out.indexes.push_back(item.instance_index);
     }
     return out;
@@ -219,12 +333,20 @@ std::string version_of(std::uint64_t engine, std::uint32_t index) {
     client::to_tencent_live_27_get_tencent_version::ToTencentLive27GetTencentVersionRequest request;
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
-    const Sent sent = send(request_of<18>(request));
+    const Sent sent = send(request_for_command<27>(request));
     const Response response = sent.response();
-    const auto& state = std::get<17>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_27;
-    return state->index() == 0 ? std::get<0>(*state).value.tencent_version
-                               : "Failed: " + std::get<1>(*state).value.debug_message;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AGetTencentVersion27Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_27;
+    return state->index() == 0
+               ? std::get<
+                     to_tencent_live_response_either_state_data_27::SuccessTencentLive27Response>(
+                     *state)
+                     .value.tencent_version
+               : "Failed: " + std::get<to_tencent_live_response_either_state_data_27::
+                                           FailedTencentLive27Response>(*state)
+                                  .value.debug_message;
 }
 
 std::string protoc_decode(const std::string& type, const std::string& proto,
@@ -260,7 +382,7 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
         std::vector<std::uint8_t> bytes;
         const char* text;
     };
-    const Request empty_message = request_of<0>(
+    const Request empty_message = request_for_command<1248>(
         ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
     for (const Unmatched& c : std::vector<Unmatched>{
              {"unknown field only",
@@ -274,7 +396,7 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
     }
 
     // test_log_info: an empty response, zero bytes.
-    const Sent diagnostics = send(request_of<23>(std::int32_t{1}));
+    const Sent diagnostics = send(request_for_command<100>(std::int32_t{1}));
     EXPECT_EQ(diagnostics.result, 0);
     EXPECT_TRUE(diagnostics.reply.called);
     EXPECT_TRUE(diagnostics.reply.bytes.empty());
@@ -288,8 +410,8 @@ TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests)
 }
 
 TEST(TrtcAdapterEntry, Command10AnswersTheBuildInformationReadableByProtoc) {
-    const Sent sent = send(
-        request_of<1>(client::to_tencent_live_10_get_version::ToTencentLive10GetVersionRequest{}));
+    const Sent sent = send(request_for_command<10>(
+        client::to_tencent_live_10_get_version::ToTencentLive10GetVersionRequest{}));
     ASSERT_EQ(sent.result, 0);
     const std::string decoded = protoc_decode(
         "command.module_live_tencent.to_tencent_live_client.command_to_tencent_live_client."
@@ -365,18 +487,23 @@ TEST(TrtcAdapterCommands, InstanceConfigSwitchesRoomsAndCallsTheExperimentalInte
         Config24 request;
         request.engine_pointer_info.engine_pointer = engine;
         fill(request);
-        const Sent sent = send(request_of<15>(request));
+        const Sent sent = send(request_for_command<24>(request));
         EXPECT_EQ(sent.result, 0);
-        return std::get<14>(*sent.response().to_tencent_live_response_either_data)
+        return std::get<to_tencent_live_response_either_data::AInstanceConfig24Response>(
+                   *sent.response().to_tencent_live_response_either_data)
             .value.to_tencent_live_response_either_state_data_24.value();
     };
     trtc::standin::clear_call_log();
     testing::internal::CaptureStdout();
     auto switched = config([](Config24& r) {
         r.instance_config_either_data.emplace(std::in_place_index<2>);
-        auto& room = std::get<2>(*r.instance_config_either_data).value;
+        auto& room = std::get<noise_sibling::instance_config_either_data::SwitchRoomField12Data>(
+                         *r.instance_config_either_data)
+                         .value;
         room.switching_room_info.room_ident_either_data.emplace(std::in_place_index<1>);
-        std::get<1>(*room.switching_room_info.room_ident_either_data).value = "next-room";
+        std::get<room_ident_either_data::RoomIdString>(
+            *room.switching_room_info.room_ident_either_data)
+            .value = "next-room";
         room.user_sig_data = "secret-signature-value";
         room.private_map_key = "secret-map-key-value";
     });
@@ -397,12 +524,18 @@ TEST(TrtcAdapterCommands, InstanceConfigSwitchesRoomsAndCallsTheExperimentalInte
     auto experiment = config([](Config24& r) {
         r.instance_config_either_data.emplace(std::in_place_index<7>);
         auto& call =
-            std::get<7>(*r.instance_config_either_data).value.experiment_call_either_data_command;
+            std::get<noise_sibling::instance_config_either_data::ExperimentCommandFieldDataNoise>(
+                *r.instance_config_either_data)
+                .value.experiment_call_either_data_command;
         call.emplace(std::in_place_index<2>);
-        std::get<2>(*call).value = R"({"api":"enableAudioAGC","params":{"enable":1}})";
+        std::get<noise_sibling::experiment_interface_message_noise::
+                     experiment_call_either_data_command::JsonExperimentFieldStringData>(*call)
+            .value = R"({"api":"enableAudioAGC","params":{"enable":1}})";
     });
     ASSERT_EQ(experiment.index(), 0u);
-    EXPECT_EQ(std::get<0>(experiment).value.experiment_command_response_string,
+    EXPECT_EQ(std::get<to_tencent_live_response_either_state_data_24::SuccessTencentLive24Response>(
+                  experiment)
+                  .value.experiment_command_response_string,
               R"({"api":"enableAudioAGC","code":0,"params":{"enable":1}})");
     const auto log = trtc::standin::call_log();
     EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
@@ -421,10 +554,10 @@ TEST(TrtcAdapterCommands, PublishingHandsEachLayoutItsOwnFixedUser) {
         auto& room = record.room_info_data.room_ident_either_data;
         if (text) {
             room.emplace(std::in_place_index<1>);
-            std::get<1>(*room).value = text;
+            std::get<room_ident_either_data::RoomIdString>(*room).value = text;
         } else {
             room.emplace(std::in_place_index<0>);
-            std::get<0>(*room).value = number;
+            std::get<room_ident_either_data::RoomIdNumber>(*room).value = number;
         }
         return record;
     };
@@ -443,9 +576,11 @@ TEST(TrtcAdapterCommands, PublishingHandsEachLayoutItsOwnFixedUser) {
     Config24 request;
     request.engine_pointer_info.engine_pointer = engine;
     request.instance_config_either_data.emplace(std::in_place_index<3>);
-    std::get<3>(*request.instance_config_either_data).value = start;
+    std::get<noise_sibling::instance_config_either_data::StartPublishMediaStreamField30Data>(
+        *request.instance_config_either_data)
+        .value = start;
     trtc::standin::clear_call_log();
-    const Sent sent = send(request_of<15>(request));
+    const Sent sent = send(request_for_command<24>(request));
     ASSERT_EQ(sent.result, 0);
     const auto log = trtc::standin::call_log();
     EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
@@ -568,16 +703,21 @@ TEST(TrtcAdapterEntry, ProcessingSwitchTable) {
         ProcessEnabledInfo message;
         if (alternative == 1) {
             message.engine_pointer_either_data.emplace(std::in_place_index<1>);
-            std::get<1>(*message.engine_pointer_either_data).value = pointer;
+            std::get<engine_pointer_either_data::EnginePointerTencent>(
+                *message.engine_pointer_either_data)
+                .value = pointer;
         } else {
             message.engine_pointer_either_data.emplace(std::in_place_index<0>);
-            std::get<0>(*message.engine_pointer_either_data).value = pointer;
+            std::get<engine_pointer_either_data::EnginePointerVidoz>(
+                *message.engine_pointer_either_data)
+                .value = pointer;
         }
         if (with_target) {
             message.enabled_ident.emplace();
             auto& memory = message.enabled_ident->shared_memory_type_either_data;
             memory.emplace(std::in_place_index<1>);
-            std::get<1>(*memory).value.instance_index = target;
+            std::get<shared_memory_type_either_data::TencentDataMemoryInfo>(*memory)
+                .value.instance_index = target;
         }
         return message.encode_to_vec();
     };
@@ -766,12 +906,19 @@ std::string room_command(std::uint64_t engine, std::uint32_t index,
             std::in_place_index<1>,
             room18_request::enter_leave_room_either_data::EnterRoomParameterField{enter});
     if (choice == 2u) either.emplace(std::in_place_index<2>);
-    const Sent sent = send(request_of<9>(request));
+    const Sent sent = send(request_for_command<18>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<8>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_18;
-    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::ARoomEnterLeaveTencent18Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_18;
+    return state->index() == 0
+               ? ""
+               : std::get<
+                     to_tencent_live_response_either_state_data_18::FailedTencentLive18Response>(
+                     *state)
+                     .value.debug_message;
 }
 
 // An entry of `user` with a signature of its own into a numeric or text room.
@@ -996,12 +1143,19 @@ std::string screen_capture(
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
     request.screen_control_either_data = std::move(choice);
-    const Sent sent = send(request_of<10>(request));
+    const Sent sent = send(request_for_command<19>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<9>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_19;
-    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AScreenCaptureTencent19Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_19;
+    return state->index() == 0
+               ? ""
+               : std::get<
+                     to_tencent_live_response_either_state_data_19::FailedTencentLive19Response>(
+                     *state)
+                     .value.debug_message;
 }
 
 TEST(TrtcAdapterScreen, ScreenSharingCallsCarryTheConvertedStreamAndEncoder) {
@@ -1071,7 +1225,7 @@ Sent screen_sources(
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
     request.select_get_source_either_data = std::move(choice);
-    Sent sent = send(request_of<11>(request));
+    Sent sent = send(request_for_command<20>(request));
     EXPECT_EQ(sent.result, 0);
     return sent;
 }
@@ -1081,10 +1235,18 @@ std::variant<screen20_response::ToTencentLive20ScreenSourceCaptureTencentRespons
              std::string>
 screen_sources_answer(const Sent& sent) {
     const Response response = sent.response();
-    const auto& state = std::get<10>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_20;
-    if (state->index() == 0) return std::get<0>(*state).value;
-    return std::get<1>(*state).value.debug_message;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AScreenSourceCaptureTencent20Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_20;
+    if (state->index() == 0)
+        return std::get<
+                   to_tencent_live_response_either_state_data_20::SuccessTencentLive20Response>(
+                   *state)
+            .value;
+    return std::get<to_tencent_live_response_either_state_data_20::FailedTencentLive20Response>(
+               *state)
+        .value.debug_message;
 }
 
 // The stand-in's picture of source `id` at that size.
@@ -1110,9 +1272,13 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
     trtc::standin::clear_call_log();
     const Sent listed = screen_sources(engine, index, source20::GetDataCaptureSource{asked});
     auto answer = screen_sources_answer(listed);
-    ASSERT_EQ(answer.index(), 0u) << std::get<1>(answer);
-    const auto& array = std::get<0>(*std::get<0>(answer).screen_source_response_either_data)
-                            .value.screen_source_array;
+    ASSERT_EQ(answer.index(), 0u) << std::get<std::string>(answer);
+    const auto& array =
+        std::get<screen_source_response_either_data::ScreenDataCaptureSourceArray>(
+            *std::get<screen20_response::ToTencentLive20ScreenSourceCaptureTencentResponseSuccess>(
+                 answer)
+                 .screen_source_response_either_data)
+            .value.screen_source_array;
     EXPECT_EQ(log_lines_with("getScreenCaptureSources thumb: 4x2, icon: 2x2, found: 3").size(), 1u);
     struct Expected {
         std::int32_t type;
@@ -1151,9 +1317,13 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
     answer =
         screen_sources_answer(screen_sources(engine, index, source20::GetDataCaptureSource{asked}));
     ASSERT_EQ(answer.index(), 0u);
-    const auto& none = *std::get<0>(answer).screen_source_response_either_data;
+    const auto& none =
+        *std::get<screen20_response::ToTencentLive20ScreenSourceCaptureTencentResponseSuccess>(
+             answer)
+             .screen_source_response_either_data;
     ASSERT_EQ(none.index(), 0u);
-    EXPECT_TRUE(std::get<0>(none).value.screen_source_array.empty());
+    EXPECT_TRUE(std::get<screen_source_response_either_data::ScreenDataCaptureSourceArray>(none)
+                    .value.screen_source_array.empty());
     ::unsetenv("TRTC_SCREEN_SOURCES");
 
     // Selections: the element, the region's corners in 32 bits and the properties' defaults.
@@ -1206,7 +1376,11 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
             screen_sources(engine, index, source20::SelectDataCaptureSource{select}));
         const std::string adapter_log = testing::internal::GetCapturedStdout();
         ASSERT_EQ(answer.index(), 0u) << c.call;
-        EXPECT_EQ(std::get<0>(answer).screen_source_response_either_data->index(), 1u);
+        EXPECT_EQ(
+            std::get<screen20_response::ToTencentLive20ScreenSourceCaptureTencentResponseSuccess>(
+                answer)
+                .screen_source_response_either_data->index(),
+            1u);
         EXPECT_NE(adapter_log.find("select source: "), std::string::npos) << c.call;
         const auto calls = log_lines_with("selectScreenCaptureTarget ");
         ASSERT_EQ(calls.size(), 1u) << c.call;
@@ -1233,7 +1407,7 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
          }) {
         answer = screen_sources_answer(screen_sources(engine, index, c.choice));
         ASSERT_EQ(answer.index(), 1u) << c.failure;
-        EXPECT_EQ(std::get<1>(answer), c.failure);
+        EXPECT_EQ(std::get<std::string>(answer), c.failure);
     }
 }
 
@@ -1271,17 +1445,30 @@ Request media_request(std::uint64_t engine, std::uint32_t index,
 std::string media_failure(const Response& response) {
     const auto& answer = *response.to_tencent_live_response_either_data;
     const auto text_of = [](const auto& state) {
-        return state->index() == 0 ? std::string() : std::get<1>(*state).value.debug_message;
+        // Every state declares Success first and Failed second.
+        using Failed =
+            std::variant_alternative_t<1,
+                                       typename std::remove_cvref_t<decltype(state)>::value_type>;
+        return std::holds_alternative<Failed>(*state) ? std::get<Failed>(*state).value.debug_message
+                                                      : std::string();
     };
-    switch (answer.index()) {
-        case 2:
-            return text_of(std::get<2>(answer).value.to_tencent_live_response_either_state_data_12);
-        case 3:
-            return text_of(std::get<3>(answer).value.to_tencent_live_response_either_state_data_13);
-        case 4:
-            return text_of(std::get<4>(answer).value.to_tencent_live_response_either_state_data_14);
+    switch (answer.field_number()) {
+        case 12:
+            return text_of(
+                std::get<to_tencent_live_response_either_data::AChangeVideoViewState12Response>(
+                    answer)
+                    .value.to_tencent_live_response_either_state_data_12);
+        case 13:
+            return text_of(
+                std::get<to_tencent_live_response_either_data::AChangeAudioState13Response>(answer)
+                    .value.to_tencent_live_response_either_state_data_13);
+        case 14:
+            return text_of(
+                std::get<to_tencent_live_response_either_data::AMutableVideoStream14Response>(
+                    answer)
+                    .value.to_tencent_live_response_either_state_data_14);
         default:
-            return "unexpected answer " + std::to_string(answer.index());
+            return "unexpected answer " + std::to_string(answer.field_number());
     }
 }
 
@@ -1410,14 +1597,24 @@ std::vector<std::string> device_list(std::uint64_t engine, std::uint32_t index, 
     request.engine_pointer_info.engine_pointer = engine;
     request.engine_pointer_info.instance_index = index;
     request.device_type_field_enum = kind;
-    const Sent sent = send(request_of<12>(request));
+    const Sent sent = send(request_for_command<21>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<11>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_21;
-    if (state->index() == 1) return {"Failed: " + std::get<1>(*state).value.debug_message};
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AGetDeviceListTencent21Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_21;
+    if (state->index() == 1)
+        return {
+            "Failed: " +
+            std::get<to_tencent_live_response_either_state_data_21::FailedTencentLive21Response>(
+                *state)
+                .value.debug_message};
     std::vector<std::string> listed;
-    for (const auto& device : std::get<0>(*state).value.device_list_info_array)
+    for (const auto& device :
+         std::get<to_tencent_live_response_either_state_data_21::SuccessTencentLive21Response>(
+             *state)
+             .value.device_list_info_array)
         listed.push_back(device.device_id + " " + device.device_name);
     return listed;
 }
@@ -1431,19 +1628,40 @@ std::string device_operation(
     request.engine_pointer_info.engine_pointer = engine;
     request.device_type_enum_field = kind;
     request.operation_either_data = std::move(choice);
-    const Sent sent = send(request_of<13>(request));
+    const Sent sent = send(request_for_command<22>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<12>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_22;
-    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
-    const auto& answer = *std::get<0>(*state).value.device_response_either_data;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::ACurrentDeviceInfoTencent22Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_22;
+    if (state->index() == 1)
+        return "Failed: " +
+               std::get<to_tencent_live_response_either_state_data_22::FailedTencentLive22Response>(
+                   *state)
+                   .value.debug_message;
+    const auto& answer =
+        *std::get<to_tencent_live_response_either_state_data_22::SuccessTencentLive22Response>(
+             *state)
+             .value.device_response_either_data;
     std::string text = "alternative " + std::to_string(answer.index());
     if (answer.index() == 0)
         text +=
-            " " + std::get<0>(answer).value.device_id + " " + std::get<0>(answer).value.device_name;
-    if (answer.index() == 2) text += " " + std::to_string(std::get<2>(answer).value.device_volume);
-    if (answer.index() == 4) text += std::get<4>(answer).value.mute_state ? " muted" : " unmuted";
+            " " +
+            std::get<device_response_either_data::CurrentDataDeviceInfo>(answer).value.device_id +
+            " " +
+            std::get<device_response_either_data::CurrentDataDeviceInfo>(answer).value.device_name;
+    if (answer.index() == 2)
+        text +=
+            " " +
+            std::to_string(
+                std::get<device_response_either_data::GetCurrentDeviceVolumeDataResponse>(answer)
+                    .value.device_volume);
+    if (answer.index() == 4)
+        text += std::get<device_response_either_data::GetCurrentDeviceMuteStateDataResponse>(answer)
+                        .value.mute_state
+                    ? " muted"
+                    : " unmuted";
     return text;
 }
 
@@ -1529,13 +1747,21 @@ std::string effect(std::uint64_t engine, vudo_google_proto::Optional<EffectChoic
     effect23::ToTencentLive23EffectPlayingRequest request;
     request.engine_pointer_info.engine_pointer = engine;
     request.effect_playing_either_data = std::move(choice);
-    const Sent sent = send(request_of<14>(request));
+    const Sent sent = send(request_for_command<23>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<13>(*response.to_tencent_live_response_either_data)
+    const auto& state = std::get<to_tencent_live_response_either_data::AEffectPlaying23Response>(
+                            *response.to_tencent_live_response_either_data)
                             .value.to_tencent_live_response_either_state_data_23;
-    if (state->index() == 1) return "Failed: " + std::get<1>(*state).value.debug_message;
-    const auto& result = std::get<0>(*state).value.result;
+    if (state->index() == 1)
+        return "Failed: " +
+               std::get<to_tencent_live_response_either_state_data_23::FailedTencentLive23Response>(
+                   *state)
+                   .value.debug_message;
+    const auto& result =
+        std::get<to_tencent_live_response_either_state_data_23::SuccessTencentLive23Response>(
+            *state)
+            .value.result;
     return result ? std::to_string(*result) : "";
 }
 
@@ -1695,12 +1921,21 @@ TEST(TrtcAdapterStreams, SmallStreamAndRemoteStreamTypeAreConverted) {
         request.engine_pointer_info.engine_pointer = engine;
         request.multiple_stream_config_either_data = c.choice;
         trtc::standin::clear_call_log();
-        const Sent sent = send(request_of<19>(request));
+        const Sent sent = send(request_for_command<28>(request));
         ASSERT_EQ(sent.result, 0);
         const Response response = sent.response();
-        const auto& state = std::get<18>(*response.to_tencent_live_response_either_data)
-                                .value.to_tencent_live_response_either_state_data_28;
-        EXPECT_EQ(state->index() == 0 ? "" : std::get<1>(*state).value.debug_message, c.failure);
+        const auto& state =
+            std::get<to_tencent_live_response_either_data::AConfigMultipleStream28Response>(
+                *response.to_tencent_live_response_either_data)
+                .value.to_tencent_live_response_either_state_data_28;
+        EXPECT_EQ(
+            state->index() == 0
+                ? ""
+                : std::get<
+                      to_tencent_live_response_either_state_data_28::FailedTencentLive28Response>(
+                      *state)
+                      .value.debug_message,
+            c.failure);
         EXPECT_EQ(log_lines_with(" " + c.call).size(), c.call.empty() ? 0u : 1u) << c.call;
     }
 }
@@ -1764,17 +1999,27 @@ TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailO
         request.engine_pointer_info.engine_pointer = engine;
         request.record_control_config_command_either_data = c.choice;
         trtc::standin::clear_call_log();
-        const Sent sent = send(request_of<21>(request));
+        const Sent sent = send(request_for_command<30>(request));
         ASSERT_EQ(sent.result, 0);
         const Response response = sent.response();
-        const auto& state = std::get<20>(*response.to_tencent_live_response_either_data)
-                                .value.to_tencent_live_response_either_state_data_30;
+        const auto& state =
+            std::get<to_tencent_live_response_either_data::ARecordControl30Response>(
+                *response.to_tencent_live_response_either_data)
+                .value.to_tencent_live_response_either_state_data_30;
         std::string answer;
         if (state->index() == 1) {
-            answer = "Failed: " + std::get<1>(*state).value.debug_message;
+            answer =
+                "Failed: " +
+                std::get<
+                    to_tencent_live_response_either_state_data_30::FailedTencentLive30Response>(
+                    *state)
+                    .value.debug_message;
         } else {
             const auto& held =
-                *std::get<0>(*state).value.record_control_config_response_either_data;
+                *std::get<
+                     to_tencent_live_response_either_state_data_30::SuccessTencentLive30Response>(
+                     *state)
+                     .value.record_control_config_response_either_data;
             answer = "alternative " + std::to_string(held.index());
             std::visit(
                 [&](const auto& alternative) {
@@ -1886,12 +2131,19 @@ std::string mark(std::uint64_t engine, vudo_google_proto::Optional<MarkChoice> c
     request.engine_pointer_info.engine_pointer = engine;
     request.tencent_video_water_stream_addition_or_remove_mark_type = stream;
     request.water_tencent_config_mark_either_data = std::move(choice);
-    const Sent sent = send(request_of<20>(request));
+    const Sent sent = send(request_for_command<29>(request));
     EXPECT_EQ(sent.result, 0);
     const Response response = sent.response();
-    const auto& state = std::get<19>(*response.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_29;
-    return state->index() == 0 ? "" : std::get<1>(*state).value.debug_message;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AWaterTencentMarkConfig29Response>(
+            *response.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_29;
+    return state->index() == 0
+               ? ""
+               : std::get<
+                     to_tencent_live_response_either_state_data_29::FailedTencentLive29Response>(
+                     *state)
+                     .value.debug_message;
 }
 
 MarkChoice addition_of(ImageRequest image) {

@@ -20,6 +20,20 @@
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
+namespace effect_playing_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_23_effect_playing::
+        to_tencent_live23_effect_playing_request::effect_playing_either_data;
+namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::to_tencent_live_25_instance_expand::
+        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
+namespace to_tencent_live_response_either_data = ::vudo_google_proto::command::module_live_tencent::
+    to_tencent_live_client::command_to_tencent_live_client::
+        command_to_tencent_live_client_response::to_tencent_live_response_either_data;
+namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
+    module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
+        to_tencent_live26_alloc_tencent_live_engine_response::
+            to_tencent_live_response_either_state_data_26;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
@@ -36,11 +50,14 @@ std::int32_t keep_bytes(void* ctx, const std::uint8_t* data, std::size_t length)
     return 0;
 }
 
-template <std::size_t I, class Value>
+// The answer to command Command (its field number in the request).
+template <std::uint32_t Command, class Value>
 Response command(Value value) {
+    using Alt = vudo_google_proto::OneofAlternativeOfNumber<
+        Command, std::remove_cvref_t<decltype(*Request{}.to_tencent_live_request_either_data)>>;
     Request request;
-    request.to_tencent_live_request_either_data.emplace(std::in_place_index<I>);
-    std::get<I>(*request.to_tencent_live_request_either_data).value = std::move(value);
+    std::get<Alt>(request.to_tencent_live_request_either_data.emplace(Alt{})).value =
+        std::move(value);
     const std::vector<std::uint8_t> bytes = request.encode_to_vec();
     std::vector<std::uint8_t> answer;
     plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(bytes.data(), bytes.size(),
@@ -54,24 +71,33 @@ void expand_engine(std::uint64_t engine) {
     client::to_tencent_live_25_instance_expand::ToTencentLive25InstanceExpandRequest expand;
     expand.engine_pointer = engine;
     expand.instance_expand_either_data_request.emplace(std::in_place_index<1>);
-    std::get<1>(*expand.instance_expand_either_data_request).value.expand_size = 1;
-    command<16>(expand);
+    std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(
+        *expand.instance_expand_either_data_request)
+        .value.expand_size = 1;
+    command<25>(expand);
 }
 
 // Command 26 makes the root; command 25 gives it instance 0; command 23 sets the instance's play
 // observer of music 7.
 std::uint64_t make_engine() {
-    const Response made = command<17>(client::to_tencent_live_26_alloc_tencent_live_engine::
+    const Response made = command<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
                                           ToTencentLive26AllocTencentLiveEngineRequest{});
-    const auto& state = std::get<16>(*made.to_tencent_live_response_either_data)
-                            .value.to_tencent_live_response_either_state_data_26;
-    const std::uint64_t engine = std::get<0>(*state).value.engine_pointer;
+    const auto& state =
+        std::get<to_tencent_live_response_either_data::AAllocTencentLiveEngine26Response>(
+            *made.to_tencent_live_response_either_data)
+            .value.to_tencent_live_response_either_state_data_26;
+    const std::uint64_t engine =
+        std::get<to_tencent_live_response_either_state_data_26::SuccessTencentLive26Response>(
+            *state)
+            .value.engine_pointer;
     expand_engine(engine);
     client::to_tencent_live_23_effect_playing::ToTencentLive23EffectPlayingRequest observe;
     observe.engine_pointer_info.engine_pointer = engine;
     observe.effect_playing_either_data.emplace(std::in_place_index<1>);
-    std::get<1>(*observe.effect_playing_either_data).value.music_id = 7;
-    command<14>(observe);
+    std::get<effect_playing_either_data::MusicObserverField10Data>(
+        *observe.effect_playing_either_data)
+        .value.music_id = 7;
+    command<23>(observe);
     return engine;
 }
 

@@ -26,6 +26,9 @@
 #include "vudo_shared_memory/memory_map_data.hpp"
 #include "vudo_shared_memory/video_ident_memory_render_view.hpp"
 
+namespace reader_alloc_either_data_result = vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
@@ -98,7 +101,9 @@ int main() {
         result->reader_alloc_either_data_result->index() != 0)
         return 1;
     auto render = vudo_shared_memory::VideoIdentMemoryChannelRenderView::create_from_reader_info(
-        std::get<0>(*result->reader_alloc_either_data_result).value);
+        std::get<reader_alloc_either_data_result::NewReaderNecessaryInfo>(
+            *result->reader_alloc_either_data_result)
+            .value);
 
     const std::size_t size = std::size_t{kWidth} * kHeight * 4;
     std::vector<std::uint8_t> pixels(size, 7);

@@ -20,6 +20,9 @@
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
 
+namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
+    process_enabled_info::process_enabled_info::engine_pointer_either_data;
+
 using live_adapter_glue::set_proto_closure;
 using vidoz_adapter::VidozLogger;
 using vidoz_adapter::VidozRtcEngine;
@@ -55,7 +58,8 @@ std::int32_t allow_process_video_buffer(const std::uint8_t* data, std::size_t le
         VidozLogger::print_vidoz_log_string_error("has_engine_pointer_vidoz err");
         return -124;
     }
-    auto engine = VidozRtcEngine::hold_engine(std::get<0>(*engine_pointer).value);
+    auto engine = VidozRtcEngine::hold_engine(
+        std::get<engine_pointer_either_data::EnginePointerVidoz>(*engine_pointer).value);
     if (!engine) {
         VidozLogger::print_vidoz_log_string_error("has_engine_pointer_vidoz err: " +
                                                   engine.error());

@@ -11,12 +11,18 @@
 
 namespace vidoz_adapter {
 
+namespace to_vidoz_response_either_state_data_11 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_11_debug_message::to_vidoz11_debug_message_response::
+        to_vidoz_response_either_state_data_11;
+
 namespace {
 
 void answer_command_11_failed(CommandToVidozLiveClientResponse& response, const char* text) {
     ToVidoz11DebugMessageResponse failed;
     failed.to_vidoz_response_either_state_data_11.emplace(std::in_place_index<1>);
-    std::get<1>(*failed.to_vidoz_response_either_state_data_11).value.debug_message = text;
+    std::get<to_vidoz_response_either_state_data_11::FailedVidoz11Response>(
+        *failed.to_vidoz_response_either_state_data_11)
+        .value.debug_message = text;
     response.to_live_vidoz_response_either_data.emplace(
         response_either::ADebugMessage11Response{std::move(failed)});
 }
@@ -35,11 +41,9 @@ bool is_png_answer(const CommandToVidozLiveClientResponse& response) {
 }  // namespace
 
 std::uint32_t request_case_number(const CommandToVidozLiveClientRequest& request) {
+    // The alternative's field number: the command number, 1248 for the empty message.
     const auto& either = request.to_live_vidoz_request_either_data;
-    if (!either) return 0;
-    // The alternatives in declaration order: the empty message, then commands 10 to 47.
-    const std::size_t index = either->index();
-    return index == 0 ? 1248 : static_cast<std::uint32_t>(index + 9);
+    return either ? either->field_number() : 0;
 }
 
 std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClientRequest* request,

@@ -9,24 +9,27 @@
 
 #include "vidoz_render_messages.hpp"
 #include "vidoz_render_road.hpp"
+#include "vudo_google_proto/oneof.hpp"
 
 namespace vidoz_adapter {
 
 template <std::size_t Event, class Request>
 auto send_render_event(Request&& request) {
-    constexpr std::size_t kRequestField = Event - 9;  // after the empty member
-    constexpr std::size_t kResponseField = Event - 10;
+    // The request's and the answer's alternatives are those whose field number is the event's.
     CommandToVidozLiveRenderRequest command;
-    auto& chosen =
-        command.to_render_vidoz_request_either_data.emplace(std::in_place_index<kRequestField>);
-    auto& slot = std::get<kRequestField>(chosen).value;
+    using RequestAlt = vudo_google_proto::OneofAlternativeOfNumber<
+        Event, std::remove_cvref_t<decltype(*command.to_render_vidoz_request_either_data)>>;
+    auto& chosen = command.to_render_vidoz_request_either_data.emplace(RequestAlt{});
+    auto& slot = std::get<RequestAlt>(chosen).value;
     static_assert(std::is_same_v<std::remove_cvref_t<decltype(slot)>, Request>);
     slot = std::forward<Request>(request);
     CommandToVidozLiveRenderResponse placeholder = send_request_to_vidoz_render(command);
     auto& either = placeholder.to_render_vidoz_response_either_data;
-    using Answer = std::remove_cvref_t<decltype(std::get<kResponseField>(*either).value)>;
-    if (!either || either->index() != kResponseField) return Answer{};
-    return Answer(std::move(std::get<kResponseField>(*either).value));
+    using AnswerAlt =
+        vudo_google_proto::OneofAlternativeOfNumber<Event, std::remove_cvref_t<decltype(*either)>>;
+    using Answer = decltype(AnswerAlt::value);
+    if (!either || !std::holds_alternative<AnswerAlt>(*either)) return Answer{};
+    return Answer(std::move(std::get<AnswerAlt>(*either).value));
 }
 
 }  // namespace vidoz_adapter

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "live_adapter_glue/command_answers.hpp"
 #include "live_adapter_glue/render_request_sender.hpp"
 #include "vidoz_adapter_entries.hpp"
 #include "vidoz_logger.hpp"
@@ -41,19 +42,24 @@ struct VidozRenderRoad {
     static bool is_quiet(const Request& request) {
         const auto& either = request.to_render_vidoz_request_either_data;
         if (!either) return false;
-        const std::size_t event = either->index() + 9;
+        const std::uint32_t event = either->field_number();
         return event == 17 || event == 24 || event == 25 || event == 26;
     }
 
     // Event 12's failed answer holding the text.
     static Response display_failed(std::string text) {
-        constexpr std::size_t kDebugMessage = 12 - 10;
+        using DebugMessage =
+            vidoz_render::command_to_vidoz_live_render::command_to_vidoz_live_render_response::
+                to_render_vidoz_response_either_data::RVidozDebugMessage12Response;
+        using Failed = live_adapter_glue::FailedOf<
+            std::remove_cvref_t<decltype(*ToRender12VidozDebugMessageResponse{}
+                                              .to_vidoz_render_response_either_state_data_12)>>;
         Response response;
-        response.to_render_vidoz_response_either_data.emplace(std::in_place_index<kDebugMessage>);
-        auto& state = std::get<kDebugMessage>(*response.to_render_vidoz_response_either_data).value;
-        state.to_vidoz_render_response_either_state_data_12.emplace(std::in_place_index<1>);
-        std::get<1>(*state.to_vidoz_render_response_either_state_data_12).value.debug_message =
-            std::move(text);
+        auto& state = std::get<DebugMessage>(
+                          response.to_render_vidoz_response_either_data.emplace(DebugMessage{}))
+                          .value;
+        std::get<Failed>(state.to_vidoz_render_response_either_state_data_12.emplace(Failed{}))
+            .value.debug_message = std::move(text);
         return response;
     }
 

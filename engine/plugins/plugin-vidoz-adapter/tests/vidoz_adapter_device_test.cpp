@@ -11,6 +11,20 @@
 #include "vidoz_hub_client.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
+namespace to_vidoz_response_either_state_data_30 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_30_get_device_list::to_vidoz30_get_device_list_response::
+        to_vidoz_response_either_state_data_30;
+namespace to_vidoz_response_either_state_data_32 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_32_get_current_device::to_vidoz32_get_current_device_response::
+        to_vidoz_response_either_state_data_32;
+namespace to_vidoz_response_either_state_data_33 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_33_set_audio_volume::to_vidoz33_set_audio_volume_response::
+        to_vidoz_response_either_state_data_33;
+namespace vidoz_device_info_default_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_30_get_device_list::to_vidoz30_get_device_list_response::
+        to_vidoz30_get_device_list_response_success::vidoz_device_default_info::
+            vidoz_device_info_default_either_data;
+
 namespace {
 
 using namespace vidoz_hub_client;
@@ -31,8 +45,11 @@ std::string device_list(std::uint64_t engine, std::int32_t kind) {
         std::get<resp::AGetDeviceList30Response>(*response.to_live_vidoz_response_either_data)
             .value.to_vidoz_response_either_state_data_30;
     if (!state) return "<no state>";
-    if (state->index() == 1) return std::get<1>(*state).value.debug_message;
-    const auto& success = std::get<0>(*state).value;
+    if (state->index() == 1)
+        return std::get<to_vidoz_response_either_state_data_30::FailedVidoz30Response>(*state)
+            .value.debug_message;
+    const auto& success =
+        std::get<to_vidoz_response_either_state_data_30::SuccessVidoz30Response>(*state).value;
     std::string text = "Success [";
     for (const auto& device : success.device_list)
         text += (text.back() == '[' ? "" : " ") + device.device_name + "/" + device.device_id;
@@ -41,10 +58,18 @@ std::string device_list(std::uint64_t engine, std::int32_t kind) {
         text += " default " + std::to_string(fallback->device_type_field_default_which) + " ";
         const auto& either = fallback->vidoz_device_info_default_either_data;
         if (either && either->index() == 0)
-            text +=
-                std::get<0>(*either).value.device_name + "/" + std::get<0>(*either).value.device_id;
+            text += std::get<vidoz_device_info_default_either_data::DefaultDeviceElementFieldData>(
+                        *either)
+                        .value.device_name +
+                    "/" +
+                    std::get<vidoz_device_info_default_either_data::DefaultDeviceElementFieldData>(
+                        *either)
+                        .value.device_id;
         else if (either)
-            text += "<" + std::get<1>(*either).value + ">";
+            text +=
+                "<" +
+                std::get<vidoz_device_info_default_either_data::DefaultErrorString>(*either).value +
+                ">";
     }
     return text;
 }
@@ -72,8 +97,12 @@ std::string current(std::uint64_t engine, std::int32_t kind) {
         std::get<resp::AGetCurrentDevice32Response>(*response.to_live_vidoz_response_either_data)
             .value.to_vidoz_response_either_state_data_32;
     if (!state) return "<no state>";
-    if (state->index() == 1) return std::get<1>(*state).value.debug_message;
-    const auto& either = std::get<0>(*state).value.current_device_id.current_device_data;
+    if (state->index() == 1)
+        return std::get<to_vidoz_response_either_state_data_32::FailedVidoz32Response>(*state)
+            .value.debug_message;
+    const auto& either =
+        std::get<to_vidoz_response_either_state_data_32::SuccessVidoz32Response>(*state)
+            .value.current_device_id.current_device_data;
     if (!either) return "Success <none>";
     std::string id;
     std::visit([&](const auto& alternative) { id = alternative.value; }, *either);
@@ -92,8 +121,12 @@ std::string volume(std::uint64_t engine, Value value) {
         std::get<resp::ASetAudioVolume33Response>(*response.to_live_vidoz_response_either_data)
             .value.to_vidoz_response_either_state_data_33;
     if (!state) return "<no state>";
-    if (state->index() == 1) return std::get<1>(*state).value.debug_message;
-    const auto& result = std::get<0>(*state).value.get_command_result_field_data;
+    if (state->index() == 1)
+        return std::get<to_vidoz_response_either_state_data_33::FailedVidoz33Response>(*state)
+            .value.debug_message;
+    const auto& result =
+        std::get<to_vidoz_response_either_state_data_33::SuccessVidoz33Response>(*state)
+            .value.get_command_result_field_data;
     if (!result || !result->get_command_result_either_data) return "Success";
     const auto& either = *result->get_command_result_either_data;
     // The result fields in order: 20, 21, 30, 31.

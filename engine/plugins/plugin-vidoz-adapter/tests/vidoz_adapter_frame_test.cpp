@@ -29,6 +29,35 @@
 #include "vudo_google_proto/oneof.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
+namespace join_channel_info_any =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_17_join_channel::to_vidoz17_join_channel_request::join_channel_info_any;
+namespace reader_alloc_either_data_result = vudo_google_proto::business::shared_memory_proto::
+    shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
+namespace to_shared_memory_client_request_either_data = ::vudo_google_proto::command::
+    module_live_custom_private::to_shared_memory_client::command_to_shared_memory_client::
+        command_to_shared_memory_client_request::to_shared_memory_client_request_either_data;
+namespace to_shared_memory_response_either_state_data_11 =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_11_alloc_shared_memory::to_shared_memory11_alloc_shared_memory_response::
+            to_shared_memory_response_either_state_data_11;
+namespace to_shared_memory_response_either_state_data_12 =
+    ::vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_12_remove_shared_memory::to_shared_memory12_remove_shared_memory_response::
+            to_shared_memory_response_either_state_data_12;
+namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
+        to_vidoz_response_either_state_data_13;
+namespace to_vidoz_response_either_state_data_25 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_25_remove_shared_memory::
+        to_vidoz25_remove_shared_memory_response::to_vidoz_response_either_state_data_25;
+namespace to_vidoz_response_either_state_data_27 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_27_alloc_shared_memory::to_vidoz27_alloc_shared_memory_response::
+        to_vidoz_response_either_state_data_27;
+namespace to_vidoz_response_either_state_data_45 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_45_create_custom_video_track::
+        to_vidoz45_create_custom_video_track_response::to_vidoz_response_either_state_data_45;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
@@ -55,7 +84,9 @@ using Ident = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_m
     ProtoSharedMemoryIdent;
 namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
     proto_shared_memory_ident;
-namespace vidoz_either = ident_ns::vidoz_memory_info::vidoz_shared_memory_either_data_type;
+namespace vidoz_either =
+    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
+        proto_shared_memory_ident::vidoz_memory_info::vidoz_shared_memory_either_data_type;
 using vizuzaror_base::StringByteShip;
 using namespace std::chrono_literals;
 
@@ -109,7 +140,10 @@ const Entries& Entries::loaded() {
         const auto& answer =
             std::get<resp::AAllocRtcEngine13Response>(*made.to_live_vidoz_response_either_data)
                 .value.to_vidoz_response_either_state_data_13;
-        if (answer && answer->index() == 0) out.engine = std::get<0>(*answer).value.engine_ptr;
+        if (answer && answer->index() == 0)
+            out.engine =
+                std::get<to_vidoz_response_either_state_data_13::SuccessVidoz13Response>(*answer)
+                    .value.engine_ptr;
         return out;
     }();
     return entries;
@@ -321,7 +355,7 @@ TEST(VidozAdapterFrames, FramesAreNamedByTheirSourceOrTheirRemoteUser) {
     join.engine_ptr = entries.engine;
     join.token = "t";
     join.join_channel_info_any.emplace(std::in_place_index<0>);
-    std::get<0>(*join.join_channel_info_any).value = {"room", 1};
+    std::get<join_channel_info_any::JoinInfo>(*join.join_channel_info_any).value = {"room", 1};
     send<req::AJoinChannel17Request>(entries, join);
     clear_record();
     ASSERT_EQ(vidoz::standin::start_remote_video("room", 7, 16, 8), 0);
@@ -356,20 +390,25 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
     AllocReply alloc_success;
     auto& reader = alloc_success.to_shared_memory_response_either_state_data_11.emplace(
         std::in_place_index<0>);
-    std::get<0>(reader).value.reader_insert_result.reader_alloc_either_data_result.emplace(
-        std::in_place_index<2>);
-    std::get<2>(*std::get<0>(reader).value.reader_insert_result.reader_alloc_either_data_result)
+    std::get<to_shared_memory_response_either_state_data_11::SuccessSharedMemory11Response>(reader)
+        .value.reader_insert_result.reader_alloc_either_data_result.emplace(std::in_place_index<2>);
+    std::get<reader_alloc_either_data_result::ErrorMessage>(
+        *std::get<to_shared_memory_response_either_state_data_11::SuccessSharedMemory11Response>(
+             reader)
+             .value.reader_insert_result.reader_alloc_either_data_result)
         .value = "already made elsewhere";
     AllocReply alloc_failed;
     alloc_failed.to_shared_memory_response_either_state_data_11.emplace(std::in_place_index<1>);
-    std::get<1>(*alloc_failed.to_shared_memory_response_either_state_data_11).value.error_message =
-        "no room";
+    std::get<to_shared_memory_response_either_state_data_11::FailedSharedMemory11Response>(
+        *alloc_failed.to_shared_memory_response_either_state_data_11)
+        .value.error_message = "no room";
     RemoveReply remove_success;
     remove_success.to_shared_memory_response_either_state_data_12.emplace(std::in_place_index<0>);
     RemoveReply remove_failed;
     remove_failed.to_shared_memory_response_either_state_data_12.emplace(std::in_place_index<1>);
-    std::get<1>(*remove_failed.to_shared_memory_response_either_state_data_12).value.error_message =
-        "gone";
+    std::get<to_shared_memory_response_either_state_data_12::FailedSharedMemory12Response>(
+        *remove_failed.to_shared_memory_response_either_state_data_12)
+        .value.error_message = "gone";
     const Ident ident = user_ident(7);
     Alloc27 alloc;
     alloc.engine_ptr = 0x77;
@@ -411,12 +450,17 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
             ASSERT_TRUE(state) << c.name;
             if (state->index() == 0) {
                 const auto& result =
-                    std::get<0>(*state).value.reader_insert_result.reader_alloc_either_data_result;
+                    std::get<to_vidoz_response_either_state_data_27::SuccessVidoz27Response>(*state)
+                        .value.reader_insert_result.reader_alloc_either_data_result;
                 outcome =
-                    "Success " + (result && result->index() == 2 ? std::get<2>(*result).value
-                                                                 : std::string("<other result>"));
+                    "Success " +
+                    (result && result->index() == 2
+                         ? std::get<reader_alloc_either_data_result::ErrorMessage>(*result).value
+                         : std::string("<other result>"));
             } else {
-                outcome = std::get<1>(*state).value.debug_message;
+                outcome =
+                    std::get<to_vidoz_response_either_state_data_27::FailedVidoz27Response>(*state)
+                        .value.debug_message;
             }
         } else {
             const Response response = send<req::ARemoveSharedMemory25Request>(entries, remove);
@@ -424,7 +468,11 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
                                     *response.to_live_vidoz_response_either_data)
                                     .value.to_vidoz_response_either_state_data_25;
             ASSERT_TRUE(state) << c.name;
-            outcome = state->index() == 0 ? "Success" : std::get<1>(*state).value.debug_message;
+            outcome = state->index() == 0
+                          ? "Success"
+                          : std::get<to_vidoz_response_either_state_data_25::FailedVidoz25Response>(
+                                *state)
+                                .value.debug_message;
         }
         EXPECT_EQ(outcome, c.outcome) << c.name;
         // The hub got its own command with the same ident.
@@ -437,8 +485,16 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
         ASSERT_TRUE(sent) << c.name;
         const auto& command = *sent->to_shared_memory_client_request_either_data;
         ASSERT_EQ(command.index(), c.alloc ? 1u : 2u) << c.name;
-        const Ident& carried = c.alloc ? std::get<1>(command).value.shared_memory_field
-                                       : std::get<2>(command).value.shared_memory_field;
+        const Ident& carried =
+            c.alloc
+                ? std::get<
+                      to_shared_memory_client_request_either_data::AAllocSharedMemory11Request>(
+                      command)
+                      .value.shared_memory_field
+                : std::get<
+                      to_shared_memory_client_request_either_data::ARemoveSharedMemory12Request>(
+                      command)
+                      .value.shared_memory_field;
         EXPECT_EQ(carried, ident) << c.name;
     }
     ::unsetenv("VIDOZ_TEST_HUB_REPLY");
@@ -460,7 +516,9 @@ TEST(VidozAdapterFrames, CustomCaptureFramesReachTheOtherDeviceChannel) {
         std::get<resp::ACreateCustomVideoTrack45Response>(*made.to_live_vidoz_response_either_data)
             .value.to_vidoz_response_either_state_data_45;
     ASSERT_TRUE(state && state->index() == 0) << made.debug_text();
-    const std::int32_t id = std::get<0>(*state).value.video_track_id;
+    const std::int32_t id =
+        std::get<to_vidoz_response_either_state_data_45::SuccessVidoz45Response>(*state)
+            .value.video_track_id;
     screen_segment::write(entries.engine, static_cast<std::uint32_t>(id), 8, 4);
     clear_record();
     Capture47 capture;

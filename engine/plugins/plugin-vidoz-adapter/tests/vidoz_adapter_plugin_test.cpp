@@ -32,6 +32,48 @@
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
 
+namespace camera_device_config_command_either_data = ::vudo_google_proto::command::
+    module_live_vidoz::to_vidoz_live_client::to_vidoz_44_camera_device_config::
+        to_vidoz44_camera_device_config_request::camera_device_config_command_either_data;
+namespace channel_case_media_option_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_21_update_channel_media_option::
+        to_vidoz21_update_channel_media_option_request::channel_case_media_option_either_data;
+namespace channel_ex_info_select_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_36_set_video_encode_configuration::
+        to_vidoz36_set_video_encode_configuration_request::channel_ex_info_select_either_data;
+namespace config_loop_back_case_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_26_config_loop_back_record::
+        to_vidoz26_config_loop_back_record_request::config_loop_back_case_either_data;
+namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
+    process_enabled_info::process_enabled_info::engine_pointer_either_data;
+namespace join_channel_info_any =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_17_join_channel::to_vidoz17_join_channel_request::join_channel_info_any;
+namespace leave_channel_type =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_22_leave_channel::to_vidoz22_leave_channel_request::leave_channel_type;
+namespace multiple_command_stream_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_43_set_vidoz_multiple_stream::
+        to_vidoz43_set_vidoz_multiple_stream_request::multiple_command_stream_either_data;
+namespace screen_capture_command_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_19_start_screen_capture::
+        to_vidoz19_start_screen_capture_request::screen_capture_command_either_data;
+namespace to_vidoz_response_either_state_data_11 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_11_debug_message::to_vidoz11_debug_message_response::
+        to_vidoz_response_either_state_data_11;
+namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
+        to_vidoz_response_either_state_data_13;
+namespace to_vidoz_response_either_state_data_18 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_18_get_screen_capture_source::
+        to_vidoz18_get_screen_capture_source_response::to_vidoz_response_either_state_data_18;
+namespace to_vidoz_response_either_state_data_42 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_42_get_vidoz_version::to_vidoz42_get_vidoz_version_response::
+        to_vidoz_response_either_state_data_42;
+namespace to_vidoz_response_either_state_data_45 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_45_create_custom_video_track::
+        to_vidoz45_create_custom_video_track_response::to_vidoz_response_either_state_data_45;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
@@ -145,7 +187,10 @@ std::string outcome(const Response& response, vudo_google_proto::Optional<Either
     if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
     const auto& held = std::get<Alt>(*answer).value.*state;
     if (!held) return "<no state>";
-    return held->index() == 0 ? "Success" : std::get<1>(*held).value.debug_message;
+    // Every state declares Success first and Failed second.
+    using Failed = std::variant_alternative_t<1, Either>;
+    return std::holds_alternative<Failed>(*held) ? std::get<Failed>(*held).value.debug_message
+                                                 : "Success";
 }
 
 #define VIDOZ_OUTCOME(number, name, response_message)                                           \
@@ -209,7 +254,10 @@ std::uint64_t new_engine(std::optional<std::uint32_t> log_size = std::nullopt) {
     const Response response = send<req::AAllocRtcEngine13Request>(request);
     const auto& state = alloc_state(response);
     EXPECT_EQ(state.index(), 0u) << response.debug_text();
-    return state.index() == 0 ? std::get<0>(state).value.engine_ptr : 0;
+    return state.index() == 0
+               ? std::get<to_vidoz_response_either_state_data_13::SuccessVidoz13Response>(state)
+                     .value.engine_ptr
+               : 0;
 }
 
 std::string free_engine(std::uint64_t engine) {
@@ -233,10 +281,12 @@ std::string join(std::uint64_t engine, bool ex, const char* channel, std::uint32
     request.join_option_field = std::move(options);
     if (ex) {
         request.join_channel_info_any.emplace(std::in_place_index<1>);
-        std::get<1>(*request.join_channel_info_any).value = {channel, user};
+        std::get<join_channel_info_any::JoinInfoEx>(*request.join_channel_info_any).value = {
+            channel, user};
     } else {
         request.join_channel_info_any.emplace(std::in_place_index<0>);
-        std::get<0>(*request.join_channel_info_any).value = {channel, user};
+        std::get<join_channel_info_any::JoinInfo>(*request.join_channel_info_any).value = {channel,
+                                                                                           user};
     }
     return outcome_17(send<req::AJoinChannel17Request>(request));
 }
@@ -246,12 +296,15 @@ std::string update(std::uint64_t engine, bool ex) {
     auto& either = request.channel_case_media_option_either_data;
     if (ex) {
         either.emplace(std::in_place_index<1>);
-        auto& option = std::get<1>(*either).value;
+        auto& option =
+            std::get<channel_case_media_option_either_data::ChannelMediaExOptionField>(*either)
+                .value;
         option.join_option_field.o_25_auto_subscribe_audio = false;
         option.channel_info_ex = {"side", 9};
     } else {
         either.emplace(std::in_place_index<0>);
-        std::get<0>(*either).value.o_10_publish_camera_track = false;
+        std::get<channel_case_media_option_either_data::ChannelMediaOptionField>(*either)
+            .value.o_10_publish_camera_track = false;
     }
     return outcome_21(send<req::AUpdateChannelMediaOption21Request>(request));
 }
@@ -260,10 +313,12 @@ std::string leave(std::uint64_t engine, bool ex) {
     request.engine_ptr = engine;
     if (ex) {
         request.leave_channel_type.emplace(std::in_place_index<1>);
-        std::get<1>(*request.leave_channel_type).value = {"side", 9};
+        std::get<leave_channel_type::ChannelUserInfo>(*request.leave_channel_type).value = {"side",
+                                                                                            9};
     } else {
         request.leave_channel_type.emplace(std::in_place_index<0>);
-        std::get<0>(*request.leave_channel_type).value.stop_all_effect = false;
+        std::get<leave_channel_type::LeaveChannelOrigin>(*request.leave_channel_type)
+            .value.stop_all_effect = false;
     }
     return outcome_22(send<req::ALeaveChannel22Request>(request));
 }
@@ -297,8 +352,10 @@ std::string media_switch(std::uint64_t engine, std::size_t which, bool value,
             either.emplace(std::in_place_index<2>, value);
             break;
         default: {
-            either.emplace(std::in_place_index<3>);
-            auto& ex = std::get<3>(*either).value;
+            // The Ex form is field 10 of both requests' choice.
+            using Ex = vudo_google_proto::OneofAlternativeOfNumber<
+                10, typename std::remove_reference_t<decltype(either)>::value_type>;
+            auto& ex = std::get<Ex>(either.emplace(Ex{})).value;
             if constexpr (std::is_same_v<Request, Video15>) {
                 ex.mute_data_local_video_stream = value;
                 if (connection)
@@ -361,7 +418,8 @@ std::string encoder(std::uint64_t engine, std::int32_t codec, std::int32_t degra
         either.emplace(std::in_place_index<0>, true);
     } else {
         either.emplace(std::in_place_index<1>);
-        std::get<1>(*either).value = {connection == 1 ? "elsewhere" : "side", 9};
+        std::get<channel_ex_info_select_either_data::ChannelExInfo>(*either).value = {
+            connection == 1 ? "elsewhere" : "side", 9};
         if (connection == 1) request.video_config_channel_ex_info = {{"side", 9}};
     }
     return outcome_36(send<req::ASetVideoEncodeConfiguration36Request>(request));
@@ -379,7 +437,11 @@ std::string camera_config(std::uint64_t engine, const char* device) {
     CameraConfig44 request;
     request.engine_ptr = engine;
     request.camera_device_config_command_either_data.emplace(std::in_place_index<0>);
-    auto& command = std::get<0>(*request.camera_device_config_command_either_data).value;
+    auto& command =
+        std::get<
+            camera_device_config_command_either_data::CameraSetCaptureConfigurationFieldCommand>(
+            *request.camera_device_config_command_either_data)
+            .value;
     command.camera_device_id = device;
     command.frame_per_second = 15;
     command.follow_encode_dimension_ratio = true;
@@ -393,7 +455,9 @@ std::string loopback(std::uint64_t engine, bool enable, std::optional<std::strin
     Loopback26 request;
     request.engine_ptr = engine;
     request.config_loop_back_case_either_data.emplace(std::in_place_index<0>);
-    auto& command = std::get<0>(*request.config_loop_back_case_either_data).value;
+    auto& command = std::get<config_loop_back_case_either_data::SwitchCommandField>(
+                        *request.config_loop_back_case_either_data)
+                        .value;
     command.enable_loop_back = enable;
     command.device_name = std::move(device);
     if (connection) command.loop_back_ex_info = {{connection->first, connection->second}};
@@ -444,7 +508,8 @@ std::string screen(std::uint64_t engine, std::optional<std::int32_t> index, bool
     };
     if (!index) {
         either.emplace(std::in_place_index<0>);
-        auto& classical = std::get<0>(*either).value;
+        auto& classical =
+            std::get<screen_capture_command_either_data::CaptureScreenClassical>(*either).value;
         fill(classical.screen_parameter_capture);
         classical.region_rectangle_classical = {1, 2, 30, 40};
         if (window)
@@ -453,7 +518,7 @@ std::string screen(std::uint64_t engine, std::optional<std::int32_t> index, bool
             classical.share_type.emplace(std::in_place_index<0>, static_cast<std::uint32_t>(id));
     } else {
         either.emplace(std::in_place_index<1>);
-        auto& beta = std::get<1>(*either).value;
+        auto& beta = std::get<screen_capture_command_either_data::CaptureScreenBeta>(*either).value;
         beta.screen_shared_index = *index;
         auto& config = beta.screen_capture_config;
         config.is_capture_window = window;
@@ -540,7 +605,8 @@ TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests
     EXPECT_EQ(entries.allow_processing(bytes.data(), 0), -14);
     ProcessEnabledInfo unknown;
     unknown.engine_pointer_either_data.emplace(std::in_place_index<0>);
-    std::get<0>(*unknown.engine_pointer_either_data).value = 0xDEAD0000;
+    std::get<engine_pointer_either_data::EnginePointerVidoz>(*unknown.engine_pointer_either_data)
+        .value = 0xDEAD0000;
     const auto unknown_bytes = unknown.encode_to_vec();
     EXPECT_EQ(entries.allow_processing(unknown_bytes.data(), unknown_bytes.size()), -124);
 }
@@ -577,7 +643,9 @@ TEST(VidozAdapterEntry, Commands10To12AnswerBuildInformationTheEchoAndDeprecatio
     const auto& state =
         std::get<resp::ADebugMessage11Response>(*echo.to_live_vidoz_response_either_data)
             .value.to_vidoz_response_either_state_data_11.value();
-    EXPECT_EQ(std::get<0>(state).value.debug_message, "reply from c++: ping");
+    EXPECT_EQ(std::get<to_vidoz_response_either_state_data_11::SuccessVidoz11Response>(state)
+                  .value.debug_message,
+              "reply from c++: ping");
 }
 
 TEST(VidozAdapterLifecycle, EnginesAreMadeFreedAndRefusedByHandle) {
@@ -609,9 +677,12 @@ TEST(VidozAdapterLifecycle, EnginesAreMadeFreedAndRefusedByHandle) {
     const Response refused = send<req::AAllocRtcEngine13Request>(second);
     const auto& refused_state = alloc_state(refused);
     ASSERT_EQ(refused_state.index(), 1u);
-    EXPECT_EQ(std::get<1>(refused_state).value.debug_message,
+    EXPECT_EQ(std::get<to_vidoz_response_either_state_data_13::FailedVidoz13Response>(refused_state)
+                  .value.debug_message,
               "c_13_alloc_live_engine_ptr_step_0 err: initialize err: initialize err: -5");
-    EXPECT_EQ(std::get<1>(refused_state).value.vidoz_error_code, -5);
+    EXPECT_EQ(std::get<to_vidoz_response_either_state_data_13::FailedVidoz13Response>(refused_state)
+                  .value.vidoz_error_code,
+              -5);
     // The same answer as protoc reads it.
     const std::string decoded = protoc_decode(refused.encode_to_vec());
     EXPECT_NE(decoded.find("failed_vidoz_13_response {"), std::string::npos) << decoded;
@@ -677,7 +748,9 @@ TEST(VidozAdapterLifecycle, ACommand13FailingAfterCreationReleasesTheEngine) {
         const Response response = send<req::AAllocRtcEngine13Request>(request);
         const auto& state = alloc_state(response);
         ASSERT_EQ(state.index(), 1u);
-        EXPECT_EQ(std::get<1>(state).value.debug_message, c.text);
+        EXPECT_EQ(std::get<to_vidoz_response_either_state_data_13::FailedVidoz13Response>(state)
+                      .value.debug_message,
+                  c.text);
         EXPECT_FALSE(vidoz::standin::engine_alive()) << c.text;
         EXPECT_EQ(vidoz::standin::running_thread_count(), 0);
     }
@@ -932,10 +1005,12 @@ TEST(VidozAdapterScreen, SourcesAreListedAndScreensCapturedBySlot) {
         request.image_buffer_response = images;
         const Response response = send<req::AGetScreenCaptureSource18Request>(request);
         ASSERT_EQ(outcome_18(response), "Success");
-        const auto& sources = std::get<0>(std::get<resp::AGetScreenCaptureSource18Response>(
-                                              *response.to_live_vidoz_response_either_data)
-                                              .value.to_vidoz_response_either_state_data_18.value())
-                                  .value.source_list;
+        const auto& sources =
+            std::get<to_vidoz_response_either_state_data_18::SuccessVidoz18Response>(
+                std::get<resp::AGetScreenCaptureSource18Response>(
+                    *response.to_live_vidoz_response_either_data)
+                    .value.to_vidoz_response_either_state_data_18.value())
+                .value.source_list;
         ASSERT_EQ(sources.size(), 5u);
         const struct {
             std::uint64_t id;
@@ -1053,7 +1128,8 @@ std::int64_t build_number_42() {
     const auto& state = std::get<resp::AGetVidozVersion42Response>(*answer)
                             .value.to_vidoz_response_either_state_data_42;
     if (!state || state->index() != 0) return -1;
-    return std::get<0>(*state).value.vidoz_build_number;
+    return std::get<to_vidoz_response_either_state_data_42::SuccessVidoz42Response>(*state)
+        .value.vidoz_build_number;
 }
 
 TEST(VidozAdapterVersion, Command42AnswersTheBuildNumberWithoutAnyEngine) {
@@ -1083,7 +1159,9 @@ Streams43 dual_mode(std::uint64_t engine, std::int32_t mode,
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;
     either.emplace(std::in_place_index<0>);
-    auto& set = std::get<0>(*either).value;
+    auto& set =
+        std::get<multiple_command_stream_either_data::SetDataMessageDualStreamModeOrEx>(*either)
+            .value;
     set.stream_enum_data_mode = mode;
     set.stream_data_mode_config = std::move(config);
     set.stream_mode_ex_info = std::move(ex);
@@ -1096,7 +1174,9 @@ Streams43 dual_enable(std::uint64_t engine, bool enabled,
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;
     either.emplace(std::in_place_index<1>);
-    auto& enable = std::get<1>(*either).value;
+    auto& enable =
+        std::get<multiple_command_stream_either_data::EnableDataMessageDualStreamModeOrEx>(*either)
+            .value;
     enable.enabled_dual = enabled;
     enable.stream_data_mode_config = std::move(config);
     enable.stream_enabled_ex_info = std::move(ex);
@@ -1108,7 +1188,9 @@ Streams43 remote_stream(std::uint64_t engine, std::uint32_t user, std::int32_t t
     request.engine_ptr = engine;
     auto& either = request.multiple_command_stream_either_data;
     either.emplace(std::in_place_index<2>);
-    auto& remote = std::get<2>(*either).value;
+    auto& remote =
+        std::get<multiple_command_stream_either_data::SetDataRemoteVideoStreamTypeOrEx>(*either)
+            .value;
     remote.user_id = user;
     remote.video_stream_data_enum = type;
     remote.remote_video_stream_set_ex_info = std::move(ex);
@@ -1206,8 +1288,11 @@ std::variant<std::int32_t, std::string> create_track(std::uint64_t engine) {
                             *response.to_live_vidoz_response_either_data)
                             .value.to_vidoz_response_either_state_data_45;
     if (!state) return std::string("<no state>");
-    if (state->index() == 0) return std::get<0>(*state).value.video_track_id;
-    return std::get<1>(*state).value.debug_message;
+    if (state->index() == 0)
+        return std::get<to_vidoz_response_either_state_data_45::SuccessVidoz45Response>(*state)
+            .value.video_track_id;
+    return std::get<to_vidoz_response_either_state_data_45::FailedVidoz45Response>(*state)
+        .value.debug_message;
 }
 std::string destroy_track(std::uint64_t engine, std::int32_t track) {
     Destroy46 request;

@@ -18,6 +18,9 @@
 #include "vidoz_hub_client.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
+namespace control_content = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+    to_vidoz_35_audio_mixing_control::to_vidoz35_audio_mixing_control_request::control_content;
+
 namespace {
 
 using namespace vidoz_hub_client;
@@ -217,7 +220,7 @@ std::string mixing(std::uint64_t engine, std::optional<std::string> path,
     request.engine_ptr = engine;
     if (path) {
         request.control_content.emplace(std::in_place_index<0>);
-        auto& start = std::get<0>(*request.control_content).value;
+        auto& start = std::get<control_content::StartCommand>(*request.control_content).value;
         start.audio_file_path = *path;
         start.loop_back = true;
         start.cycle = 1;

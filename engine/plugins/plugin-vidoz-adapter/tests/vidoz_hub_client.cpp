@@ -11,6 +11,10 @@
 
 namespace vidoz_hub_client {
 
+namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
+        to_vidoz_response_either_state_data_13;
+
 namespace {
 
 void* loaded_adapter() {
@@ -58,7 +62,10 @@ std::uint64_t new_engine() {
     const auto& state = std::get<resp::AAllocRtcEngine13Response>(*answer)
                             .value.to_vidoz_response_either_state_data_13;
     EXPECT_TRUE(state && state->index() == 0) << response.debug_text();
-    return state && state->index() == 0 ? std::get<0>(*state).value.engine_ptr : 0;
+    return state && state->index() == 0
+               ? std::get<to_vidoz_response_either_state_data_13::SuccessVidoz13Response>(*state)
+                     .value.engine_ptr
+               : 0;
 }
 
 void free_engine(std::uint64_t engine) {

@@ -55,9 +55,12 @@ std::string outcome(const Response& response, vudo_google_proto::Optional<Either
     if (!answer || !std::holds_alternative<Alt>(*answer)) return "<another command's answer>";
     const auto& held = std::get<Alt>(*answer).value.*state;
     if (!held) return "<no state>";
-    if (held->index() == 1) return std::get<1>(*held).value.debug_message;
-    if constexpr (requires { std::get<0>(*held).value.result; })
-        return "Success " + std::to_string(std::get<0>(*held).value.result);
+    // Every state declares Success first and Failed second.
+    using Success = std::variant_alternative_t<0, Either>;
+    using Failed = std::variant_alternative_t<1, Either>;
+    if (std::holds_alternative<Failed>(*held)) return std::get<Failed>(*held).value.debug_message;
+    if constexpr (requires { std::get<Success>(*held).value.result; })
+        return "Success " + std::to_string(std::get<Success>(*held).value.result);
     else
         return "Success";
 }

@@ -24,6 +24,13 @@
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
+namespace join_channel_info_any =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_17_join_channel::to_vidoz17_join_channel_request::join_channel_info_any;
+namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
+        to_vidoz_response_either_state_data_13;
+
 namespace {
 
 namespace client = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client;
@@ -67,7 +74,10 @@ std::uint64_t make_engine() {
     const auto answer = command<resp::AAllocRtcEngine13Response>(std::move(alloc));
     if (!answer) return 0;
     const auto& state = answer->value.to_vidoz_response_either_state_data_13;
-    return state && state->index() == 0 ? std::get<0>(*state).value.engine_ptr : 0;
+    return state && state->index() == 0
+               ? std::get<to_vidoz_response_either_state_data_13::SuccessVidoz13Response>(*state)
+                     .value.engine_ptr
+               : 0;
 }
 
 // Command 17 with the main channel; whether it answered success.
@@ -76,7 +86,8 @@ bool join(std::uint64_t engine, const std::string& channel, std::uint32_t uid) {
     join.value.engine_ptr = engine;
     join.value.token = "page-token";
     join.value.join_channel_info_any.emplace(std::in_place_index<0>);
-    std::get<0>(*join.value.join_channel_info_any).value = {channel, uid};
+    std::get<join_channel_info_any::JoinInfo>(*join.value.join_channel_info_any).value = {channel,
+                                                                                          uid};
     const auto answer = command<resp::AJoinChannel17Response>(std::move(join));
     return answer && answer->value.to_vidoz_response_either_state_data_17 &&
            answer->value.to_vidoz_response_either_state_data_17->index() == 0;

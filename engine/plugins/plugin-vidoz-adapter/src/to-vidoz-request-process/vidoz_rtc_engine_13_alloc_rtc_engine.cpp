@@ -20,6 +20,10 @@
 
 namespace vidoz_adapter {
 
+namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
+        to_vidoz_response_either_state_data_13;
+
 namespace {
 
 using live_adapter_glue::ScopeTimeStamp;
@@ -135,8 +139,9 @@ Response VidozRtcEngine::c_13_alloc_rtc_engine(const ToVidoz13AllocRtcEngineRequ
         Response failed = live_adapter_glue::answer_failed(
             kEither,
             fmt::format("c_13_alloc_live_engine_ptr_step_0 err: initialize err: {}", error));
-        std::get<1>(*failed.to_vidoz_response_either_state_data_13).value.vidoz_error_code =
-            refused;
+        std::get<to_vidoz_response_either_state_data_13::FailedVidoz13Response>(
+            *failed.to_vidoz_response_either_state_data_13)
+            .value.vidoz_error_code = refused;
         return failed;
     }
     if (request.set_default_channel_profile) {

@@ -5,6 +5,10 @@
 
 namespace vidoz_adapter {
 
+namespace enable_video_either_data =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_15_enable_video::to_vidoz15_enable_video_request::enable_video_either_data;
+
 ToVidoz15EnableVideoResponse VidozRtcEngine::c_15_set_enable_video(
     const ToVidoz15EnableVideoRequest& request) {
     using Response = ToVidoz15EnableVideoResponse;
@@ -28,19 +32,23 @@ ToVidoz15EnableVideoResponse VidozRtcEngine::c_15_set_enable_video(
     std::optional<std::string> failed;
     switch (either->index()) {
         case 0:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Enable,
-                                        std::get<0>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Enable,
+                std::get<enable_video_either_data::EnableDataVideo>(*either).value, nullptr);
             break;
         case 1:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Local,
-                                        std::get<1>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Local,
+                std::get<enable_video_either_data::EnableDataLocalVideo>(*either).value, nullptr);
             break;
         case 2:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Mute,
-                                        std::get<2>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Mute,
+                std::get<enable_video_either_data::MuteLocalVideoStream>(*either).value, nullptr);
             break;
         default: {
-            const auto& ex = std::get<3>(*either).value;
+            const auto& ex =
+                std::get<enable_video_either_data::MuteLocalVideoExStream>(*either).value;
             failed = switch_local_media(
                 **engine, kCalls, LocalMediaCase::MuteEx, ex.mute_data_local_video_stream,
                 ex.mute_local_video_ex_info ? &*ex.mute_local_video_ex_info : nullptr);

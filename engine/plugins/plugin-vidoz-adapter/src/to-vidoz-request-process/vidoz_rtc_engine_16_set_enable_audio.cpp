@@ -5,6 +5,10 @@
 
 namespace vidoz_adapter {
 
+namespace enable_audio_either_data =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_16_enable_audio::to_vidoz16_enable_audio_request::enable_audio_either_data;
+
 ToVidoz16EnableAudioResponse VidozRtcEngine::c_16_set_enable_audio(
     const ToVidoz16EnableAudioRequest& request) {
     using Response = ToVidoz16EnableAudioResponse;
@@ -28,20 +32,24 @@ ToVidoz16EnableAudioResponse VidozRtcEngine::c_16_set_enable_audio(
     std::optional<std::string> failed;
     switch (either->index()) {
         case 0:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Enable,
-                                        std::get<0>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Enable,
+                std::get<enable_audio_either_data::EnableDataAudio>(*either).value, nullptr);
             break;
         case 1:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Local,
-                                        std::get<1>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Local,
+                std::get<enable_audio_either_data::EnableDataLocalAudio>(*either).value, nullptr);
             break;
         case 2:
-            failed = switch_local_media(**engine, kCalls, LocalMediaCase::Mute,
-                                        std::get<2>(*either).value, nullptr);
+            failed = switch_local_media(
+                **engine, kCalls, LocalMediaCase::Mute,
+                std::get<enable_audio_either_data::MuteLocalAudioStream>(*either).value, nullptr);
             break;
         default: {
             // The connection is a required member of this message: always present.
-            const auto& ex = std::get<3>(*either).value;
+            const auto& ex =
+                std::get<enable_audio_either_data::MuteLocalAudioExStream>(*either).value;
             failed =
                 switch_local_media(**engine, kCalls, LocalMediaCase::MuteEx,
                                    ex.mute_data_local_audio_stream, &ex.mute_local_audio_ex_info);

@@ -7,6 +7,10 @@
 
 namespace vidoz_adapter {
 
+namespace join_channel_info_any =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_17_join_channel::to_vidoz17_join_channel_request::join_channel_info_any;
+
 ToVidoz17JoinChannelResponse VidozRtcEngine::c_17_set_join_channel(
     const ToVidoz17JoinChannelRequest& request) {
     using Response = ToVidoz17JoinChannelResponse;
@@ -19,7 +23,7 @@ ToVidoz17JoinChannelResponse VidozRtcEngine::c_17_set_join_channel(
     if (!info)
         return live_adapter_glue::answer_failed(kEither, "JOIN_CHANNEL_INFO_ANY_NOT_SET err");
     if (info->index() == 0) {
-        const ChannelJoinedInfo& joined = std::get<0>(*info).value;
+        const ChannelJoinedInfo& joined = std::get<join_channel_info_any::JoinInfo>(*info).value;
         const int code = (*engine)->m_rtc_engine->joinChannel(
             request.token.c_str(), joined.channel_name.c_str(), joined.user_id, options);
         if (code != 0)
@@ -28,7 +32,9 @@ ToVidoz17JoinChannelResponse VidozRtcEngine::c_17_set_join_channel(
     } else {
         // The engine's second event handler is not passed: events come to the main one.
         const int code = (*engine)->m_rtc_engine_ex->joinChannelEx(
-            request.token.c_str(), c_17_convert_to_vidoz_rtc_connection(std::get<1>(*info).value),
+            request.token.c_str(),
+            c_17_convert_to_vidoz_rtc_connection(
+                std::get<join_channel_info_any::JoinInfoEx>(*info).value),
             options, nullptr);
         if (code != 0)
             return live_adapter_glue::answer_failed(kEither,

@@ -10,6 +10,13 @@
 
 namespace vidoz_adapter {
 
+namespace screen_capture_command_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_19_start_screen_capture::
+        to_vidoz19_start_screen_capture_request::screen_capture_command_either_data;
+namespace share_type = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+    to_vidoz_19_start_screen_capture::to_vidoz19_start_screen_capture_request::
+        screen_capture_classical::share_type;
+
 namespace {
 
 namespace request_types = vidoz_client::to_vidoz_19_start_screen_capture::
@@ -47,7 +54,8 @@ ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
                                                 "SCREEN_CAPTURE_COMMAND_EITHER_DATA_NOT_SET err");
     vidoz::rtc::IRtcEngine& rtc = *(*engine)->m_rtc_engine;
     if (either->index() == 0) {
-        const auto& classical = std::get<0>(*either).value;
+        const auto& classical =
+            std::get<screen_capture_command_either_data::CaptureScreenClassical>(*either).value;
         const vidoz::rtc::Rectangle region =
             convert_proto_rectangle_to_vidoz(classical.region_rectangle_classical);
         // The classical form excludes no windows.
@@ -57,14 +65,17 @@ ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
             return live_adapter_glue::answer_failed(kEither, "SHARE_TYPE_NOT_SET err");
         const int code = classical.share_type->index() == 0
                              ? rtc.startScreenCaptureByDisplayId(
-                                   std::get<0>(*classical.share_type).value, region, parameters)
+                                   std::get<share_type::DisplayId>(*classical.share_type).value,
+                                   region, parameters)
                              : rtc.startScreenCaptureByWindowId(
-                                   std::get<1>(*classical.share_type).value, region, parameters);
+                                   std::get<share_type::WindowId>(*classical.share_type).value,
+                                   region, parameters);
         if (code != 0)
             return live_adapter_glue::answer_failed(
                 kEither, fmt::format("startScreenCaptureByDisplayId err: {}", code));
     } else {
-        const auto& beta = std::get<1>(*either).value;
+        const auto& beta =
+            std::get<screen_capture_command_either_data::CaptureScreenBeta>(*either).value;
         const auto& source = beta.screen_capture_config;
         vidoz::rtc::ScreenCaptureConfiguration config;
         config.isCaptureWindow = source.is_capture_window;

@@ -8,6 +8,10 @@
 
 namespace vidoz_adapter {
 
+namespace leave_channel_type =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_22_leave_channel::to_vidoz22_leave_channel_request::leave_channel_type;
+
 ToVidoz22LeaveChannelResponse VidozRtcEngine::c_22_user_leave_channel(
     const ToVidoz22LeaveChannelRequest& request) {
     using Response = ToVidoz22LeaveChannelResponse;
@@ -25,7 +29,7 @@ ToVidoz22LeaveChannelResponse VidozRtcEngine::c_22_user_leave_channel(
     const auto& either = request.leave_channel_type;
     if (!either) return live_adapter_glue::answer_failed(kEither, "LEAVE_CHANNEL_TYPE_NOT_SET err");
     if (either->index() == 0) {
-        const auto& option = std::get<0>(*either).value;
+        const auto& option = std::get<leave_channel_type::LeaveChannelOrigin>(*either).value;
         vidoz::rtc::LeaveChannelOptions options;
         options.stopAudioMixing = option.stop_audio_mixing;
         options.stopAllEffect = option.stop_all_effect;
@@ -35,8 +39,9 @@ ToVidoz22LeaveChannelResponse VidozRtcEngine::c_22_user_leave_channel(
             return live_adapter_glue::answer_failed(kEither,
                                                     fmt::format("leave channel err: {}", code));
     } else {
-        const int code = engine->m_rtc_engine_ex->leaveChannelEx(
-            c_17_convert_to_vidoz_rtc_connection(std::get<1>(*either).value));
+        const int code =
+            engine->m_rtc_engine_ex->leaveChannelEx(c_17_convert_to_vidoz_rtc_connection(
+                std::get<leave_channel_type::ChannelUserInfo>(*either).value));
         if (code != 0)
             return live_adapter_glue::answer_failed(kEither,
                                                     fmt::format("leaveChannelEx err: {}", code));

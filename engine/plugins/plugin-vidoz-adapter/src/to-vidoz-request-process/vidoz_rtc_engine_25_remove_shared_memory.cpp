@@ -10,6 +10,14 @@
 
 namespace vidoz_adapter {
 
+namespace to_shared_memory_response_either_state_data_12 =
+    vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_12_remove_shared_memory::to_shared_memory12_remove_shared_memory_response::
+            to_shared_memory_response_either_state_data_12;
+namespace to_vidoz_response_either_state_data_25 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_25_remove_shared_memory::
+        to_vidoz25_remove_shared_memory_response::to_vidoz_response_either_state_data_25;
+
 ToVidoz25RemoveSharedMemoryResponse VidozRtcEngine::c_25_remove_shared_memory(
     const ToVidoz25RemoveSharedMemoryRequest& request) {
     using Response = ToVidoz25RemoveSharedMemoryResponse;
@@ -29,7 +37,12 @@ ToVidoz25RemoveSharedMemoryResponse VidozRtcEngine::c_25_remove_shared_memory(
     }
     (response.*kEither).emplace(std::in_place_index<1>);
     if (const std::int32_t code = live_adapter_glue::copy_different_proto(
-            &std::get<1>(state).value, &std::get<1>(*(response.*kEither)).value))
+            &std::get<to_shared_memory_response_either_state_data_12::FailedSharedMemory12Response>(
+                 state)
+                 .value,
+            &std::get<to_vidoz_response_either_state_data_25::FailedVidoz25Response>(
+                 *(response.*kEither))
+                 .value))
         return answer_failed(
             kEither, fmt::format("copy_different_proto err: {}, source: {}, target: {}", code,
                                  (*reply)->debug_text(), response.debug_text()));

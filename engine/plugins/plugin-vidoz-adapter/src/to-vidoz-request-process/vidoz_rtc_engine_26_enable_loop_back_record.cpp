@@ -8,6 +8,10 @@
 
 namespace vidoz_adapter {
 
+namespace config_loop_back_case_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_26_config_loop_back_record::
+        to_vidoz26_config_loop_back_record_request::config_loop_back_case_either_data;
+
 ToVidoz26ConfigLoopBackRecordResponse VidozRtcEngine::c_26_enable_loop_back_record(
     const ToVidoz26ConfigLoopBackRecordRequest& request) {
     using Response = ToVidoz26ConfigLoopBackRecordResponse;
@@ -19,7 +23,8 @@ ToVidoz26ConfigLoopBackRecordResponse VidozRtcEngine::c_26_enable_loop_back_reco
         return live_adapter_glue::answer_failed(kEither,
                                                 "CONFIG_LOOP_BACK_CASE_EITHER_DATA_NOT_SET err");
     if (either->index() == 0) {
-        const auto& command = std::get<0>(*either).value;
+        const auto& command =
+            std::get<config_loop_back_case_either_data::SwitchCommandField>(*either).value;
         // No name: the engine's default device.
         const char* device = command.device_name ? command.device_name->c_str() : nullptr;
         if (command.loop_back_ex_info) {
@@ -37,8 +42,8 @@ ToVidoz26ConfigLoopBackRecordResponse VidozRtcEngine::c_26_enable_loop_back_reco
                     kEither, fmt::format("enableLoopbackRecording err: {}", code));
         }
     } else {
-        const int code = (*engine)->m_rtc_engine->adjustLoopbackRecordingVolume(
-            static_cast<int>(std::get<1>(*either).value));
+        const int code = (*engine)->m_rtc_engine->adjustLoopbackRecordingVolume(static_cast<int>(
+            std::get<config_loop_back_case_either_data::LoopBackVolume>(*either).value));
         if (code != 0)
             return live_adapter_glue::answer_failed(
                 kEither, fmt::format("adjustLoopbackRecordingVolume err: {}", code));

@@ -11,6 +11,14 @@
 
 namespace vidoz_adapter {
 
+namespace to_shared_memory_response_either_state_data_11 =
+    vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_11_alloc_shared_memory::to_shared_memory11_alloc_shared_memory_response::
+            to_shared_memory_response_either_state_data_11;
+namespace to_vidoz_response_either_state_data_27 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_27_alloc_shared_memory::to_vidoz27_alloc_shared_memory_response::
+        to_vidoz_response_either_state_data_27;
+
 ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
     const ToVidoz27AllocSharedMemoryRequest& request) {
     using Response = ToVidoz27AllocSharedMemoryResponse;
@@ -26,12 +34,21 @@ ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
     Response response;
     std::int32_t code = 0;
     if (state.index() == 0) {
-        code = copy_different_proto(&std::get<0>(state).value,
-                                    &live_adapter_glue::answer_success(response, kEither));
+        code = copy_different_proto(
+            &std::get<
+                 to_shared_memory_response_either_state_data_11::SuccessSharedMemory11Response>(
+                 state)
+                 .value,
+            &live_adapter_glue::answer_success(response, kEither));
     } else {
         (response.*kEither).emplace(std::in_place_index<1>);
-        code = copy_different_proto(&std::get<1>(state).value,
-                                    &std::get<1>(*(response.*kEither)).value);
+        code = copy_different_proto(
+            &std::get<to_shared_memory_response_either_state_data_11::FailedSharedMemory11Response>(
+                 state)
+                 .value,
+            &std::get<to_vidoz_response_either_state_data_27::FailedVidoz27Response>(
+                 *(response.*kEither))
+                 .value);
     }
     if (code != 0)
         return answer_failed(

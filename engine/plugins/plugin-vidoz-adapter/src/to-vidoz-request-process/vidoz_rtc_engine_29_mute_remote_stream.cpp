@@ -8,6 +8,9 @@
 
 namespace vidoz_adapter {
 
+namespace remote_info = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+    to_vidoz_29_mute_remote_stream::to_vidoz29_mute_remote_stream_request::remote_info;
+
 ToVidoz29MuteRemoteStreamResponse VidozRtcEngine::c_29_mute_remote_stream(
     const ToVidoz29MuteRemoteStreamRequest& request) {
     using Response = ToVidoz29MuteRemoteStreamResponse;
@@ -19,7 +22,8 @@ ToVidoz29MuteRemoteStreamResponse VidozRtcEngine::c_29_mute_remote_stream(
     const auto& either = request.remote_info;
     if (!either) return live_adapter_glue::answer_failed(kEither, "REMOTE_INFO_NOT_SET err");
     const bool audio = either->index() == 0;
-    const vidoz::uid_t user = audio ? std::get<0>(*either).value : std::get<1>(*either).value;
+    const vidoz::uid_t user = audio ? std::get<remote_info::AudioUserId>(*either).value
+                                    : std::get<remote_info::VideoUserId>(*either).value;
     int code = 0;
     const char* call = nullptr;
     if (request.mute_remote_stream_ex_info) {

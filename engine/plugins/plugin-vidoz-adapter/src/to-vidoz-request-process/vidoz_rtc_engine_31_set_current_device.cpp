@@ -7,6 +7,10 @@
 
 namespace vidoz_adapter {
 
+namespace current_device_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_31_set_current_device::to_vidoz31_set_current_device_request::
+        current_device_id::current_device_data;
+
 ToVidoz31SetCurrentDeviceResponse VidozRtcEngine::c_31_set_current_device(
     const ToVidoz31SetCurrentDeviceRequest& request) {
     using Response = ToVidoz31SetCurrentDeviceResponse;
@@ -25,7 +29,8 @@ ToVidoz31SetCurrentDeviceResponse VidozRtcEngine::c_31_set_current_device(
             return live_adapter_glue::answer_failed(
                 kEither, fmt::format("get_or_init_video_manager err: {}", error));
         call = "setDevice";
-        code = manager->setDevice(std::get<2>(*either).value.c_str());
+        code =
+            manager->setDevice(std::get<current_device_data::VideoDeviceId>(*either).value.c_str());
     } else {
         auto& manager = (*engine)->get_or_init_audio_manager(error);
         if (!error.empty())
@@ -33,8 +38,11 @@ ToVidoz31SetCurrentDeviceResponse VidozRtcEngine::c_31_set_current_device(
                 kEither, fmt::format("get_or_init_audio_manager err: {}", error));
         const bool playback = either->index() == 0;
         call = playback ? "setPlaybackDevice" : "setRecordingDevice";
-        code = playback ? manager->setPlaybackDevice(std::get<0>(*either).value.c_str())
-                        : manager->setRecordingDevice(std::get<1>(*either).value.c_str());
+        code = playback
+                   ? manager->setPlaybackDevice(
+                         std::get<current_device_data::AudioPlayDeviceId>(*either).value.c_str())
+                   : manager->setRecordingDevice(
+                         std::get<current_device_data::AudioRecordDeviceId>(*either).value.c_str());
     }
     if (code != 0)
         return live_adapter_glue::answer_failed(kEither, fmt::format("{} err: {}", call, code));

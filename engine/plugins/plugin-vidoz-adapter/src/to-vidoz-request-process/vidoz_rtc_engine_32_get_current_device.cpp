@@ -11,6 +11,10 @@
 
 namespace vidoz_adapter {
 
+namespace current_device_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_31_set_current_device::to_vidoz31_set_current_device_request::
+        current_device_id::current_device_data;
+
 ToVidoz32GetCurrentDeviceResponse VidozRtcEngine::c_32_get_current_device(
     const ToVidoz32GetCurrentDeviceRequest& request) {
     using Response = ToVidoz32GetCurrentDeviceResponse;
@@ -55,15 +59,18 @@ ToVidoz32GetCurrentDeviceResponse VidozRtcEngine::c_32_get_current_device(
     switch (kind) {
         case 1:
             current.current_device_data.emplace(std::in_place_index<2>);
-            std::get<2>(*current.current_device_data).value = id.data();
+            std::get<current_device_data::VideoDeviceId>(*current.current_device_data).value =
+                id.data();
             break;
         case 2:
             current.current_device_data.emplace(std::in_place_index<0>);
-            std::get<0>(*current.current_device_data).value = id.data();
+            std::get<current_device_data::AudioPlayDeviceId>(*current.current_device_data).value =
+                id.data();
             break;
         default:
             current.current_device_data.emplace(std::in_place_index<1>);
-            std::get<1>(*current.current_device_data).value = id.data();
+            std::get<current_device_data::AudioRecordDeviceId>(*current.current_device_data).value =
+                id.data();
             break;
     }
     return response;

@@ -8,6 +8,9 @@
 
 namespace vidoz_adapter {
 
+namespace control_content = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+    to_vidoz_35_audio_mixing_control::to_vidoz35_audio_mixing_control_request::control_content;
+
 ToVidoz35AudioMixingControlResponse VidozRtcEngine::c_35_audio_mixing_control(
     const ToVidoz35AudioMixingControlRequest& request) {
     using Response = ToVidoz35AudioMixingControlResponse;
@@ -20,7 +23,7 @@ ToVidoz35AudioMixingControlResponse VidozRtcEngine::c_35_audio_mixing_control(
     int code = 0;
     const char* call = nullptr;
     if (either->index() == 0) {
-        const auto& start = std::get<0>(*either).value;
+        const auto& start = std::get<control_content::StartCommand>(*either).value;
         call = "startAudioMixing";
         code =
             start.start_pos
@@ -29,7 +32,7 @@ ToVidoz35AudioMixingControlResponse VidozRtcEngine::c_35_audio_mixing_control(
                 : rtc.startAudioMixing(start.audio_file_path.c_str(), start.loop_back, start.cycle);
     } else {
         // Pause 1, Stop 2, Resume 3; any other value calls nothing.
-        switch (std::get<1>(*either).value) {
+        switch (std::get<control_content::ControlCommand>(*either).value) {
             case 1:
                 call = "pauseAudioMixing";
                 code = rtc.pauseAudioMixing();

@@ -7,6 +7,10 @@
 
 namespace vidoz_adapter {
 
+namespace channel_ex_info_select_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_36_set_video_encode_configuration::
+        to_vidoz36_set_video_encode_configuration_request::channel_ex_info_select_either_data;
+
 ToVidoz36SetVideoEncodeConfigurationResponse VidozRtcEngine::c_36_set_video_encode_configuration(
     const ToVidoz36SetVideoEncodeConfigurationRequest& request) {
     using Response = ToVidoz36SetVideoEncodeConfigurationResponse;
@@ -29,7 +33,9 @@ ToVidoz36SetVideoEncodeConfigurationResponse VidozRtcEngine::c_36_set_video_enco
         connection = &*request.video_config_channel_ex_info;
     else if (request.channel_ex_info_select_either_data &&
              request.channel_ex_info_select_either_data->index() == 1)
-        connection = &std::get<1>(*request.channel_ex_info_select_either_data).value;
+        connection = &std::get<channel_ex_info_select_either_data::ChannelExInfo>(
+                          *request.channel_ex_info_select_either_data)
+                          .value;
     if (connection) {
         const int code = (*engine)->m_rtc_engine_ex->setVideoEncoderConfigurationEx(
             config, c_17_convert_to_vidoz_rtc_connection(*connection));

@@ -14,6 +14,11 @@
 
 namespace vidoz_adapter {
 
+namespace water_fit_mode_config_either_data =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_39_water_vidoz_mark_config::to_vidoz39_water_vidoz_mark_config_request::
+            command_water_mark_addition::water_fit_mode_config_either_data;
+
 namespace {
 
 namespace mark =
@@ -26,14 +31,16 @@ vidoz::rtc::WatermarkOptions watermark_options(const mark::CommandWaterMarkAddit
     options.visibleInPreview = addition.visible_in_preview;
     const auto& fit = *addition.water_fit_mode_config_either_data;
     if (fit.index() == 0) {
-        const auto& cover = std::get<0>(fit).value;
+        const auto& cover =
+            std::get<water_fit_mode_config_either_data::CoverPositionModeFieldData>(fit).value;
         options.positionInLandscapeMode =
             VidozRtcEngine::convert_proto_rectangle_to_vidoz(cover.position_in_landscape_mode);
         options.positionInPortraitMode =
             VidozRtcEngine::convert_proto_rectangle_to_vidoz(cover.position_in_portrait_mode);
         options.mode = vidoz::rtc::FIT_MODE_COVER_POSITION;
     } else {
-        const auto& ratio = std::get<1>(fit).value;
+        const auto& ratio =
+            std::get<water_fit_mode_config_either_data::ImageRadioModeFieldData>(fit).value;
         options.watermarkRatio = {ratio.x_radio, ratio.y_radio, ratio.width_radio};
         options.mode = vidoz::rtc::FIT_MODE_USE_IMAGE_RATIO;
     }
@@ -59,7 +66,9 @@ ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_conf
     int code = 0;
     const char* call = nullptr;
     if (either->index() == 0) {
-        const auto& addition = std::get<0>(*either).value;
+        const auto& addition =
+            std::get<mark::command_water_mark_either_data_config::AddCommandWaterMarkData>(*either)
+                .value;
         if (!addition.water_fit_mode_config_either_data ||
             addition.first_unset_choice() == "water_fit_mode_config_either_data")
             return answer_failed(kEither, "WATER_FIT_MODE_CONFIG_EITHER_DATA_NOT_SET err");

@@ -11,6 +11,15 @@
 
 namespace vidoz_adapter {
 
+namespace to_shared_memory_response_either_state_data_13 =
+    vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
+        to_shared_memory_13_capture_frame_to_png_buffer::
+            to_shared_memory13_capture_frame_to_png_buffer_response::
+                to_shared_memory_response_either_state_data_13;
+namespace to_vidoz_response_either_state_data_40 = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_40_capture_frame_to_png_buffer::
+        to_vidoz40_capture_frame_to_png_buffer_response::to_vidoz_response_either_state_data_40;
+
 ToVidoz40CaptureFrameToPngBufferResponse VidozRtcEngine::c_40_capture_frame_to_png_buffer(
     const ToVidoz40CaptureFrameToPngBufferRequest& request) {
     using Response = ToVidoz40CaptureFrameToPngBufferResponse;
@@ -28,12 +37,23 @@ ToVidoz40CaptureFrameToPngBufferResponse VidozRtcEngine::c_40_capture_frame_to_p
     // The PNG array keeps field 1; the hub's error_message arrives as debug_message.
     if (state.index() == 0) {
         (response.*kEither).emplace(std::in_place_index<0>);
-        code = copy_different_proto(&std::get<0>(state).value,
-                                    &std::get<0>(*(response.*kEither)).value);
+        code = copy_different_proto(
+            &std::get<
+                 to_shared_memory_response_either_state_data_13::SuccessSharedMemory13Response>(
+                 state)
+                 .value,
+            &std::get<to_vidoz_response_either_state_data_40::SuccessVidoz40Response>(
+                 *(response.*kEither))
+                 .value);
     } else {
         (response.*kEither).emplace(std::in_place_index<1>);
-        code = copy_different_proto(&std::get<1>(state).value,
-                                    &std::get<1>(*(response.*kEither)).value);
+        code = copy_different_proto(
+            &std::get<to_shared_memory_response_either_state_data_13::FailedSharedMemory13Response>(
+                 state)
+                 .value,
+            &std::get<to_vidoz_response_either_state_data_40::FailedVidoz40Response>(
+                 *(response.*kEither))
+                 .value);
     }
     if (code != 0)
         return answer_failed(

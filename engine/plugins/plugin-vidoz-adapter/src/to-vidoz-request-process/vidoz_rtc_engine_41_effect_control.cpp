@@ -13,6 +13,10 @@
 
 namespace vidoz_adapter {
 
+namespace effect_control_either_data =
+    ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_client::
+        to_vidoz_41_effect_control::to_vidoz41_effect_control_request::effect_control_either_data;
+
 std::mutex VidozRtcEngine::m_vidoz_engine_effect_lock;
 
 namespace {
@@ -91,7 +95,8 @@ ToVidoz41EffectControlResponse VidozRtcEngine::c_41_effect_control(
         return id_failed(code);
     switch (either->index()) {
         case 0: {
-            const auto& preload = std::get<0>(*either).value;
+            const auto& preload =
+                std::get<effect_control_either_data::PreloadAudioEffect10Data>(*either).value;
             if (const std::int32_t code =
                     create_shared_sound_id(preload.sound_id, preload.file_path, id, wrapper);
                 code != 0)
@@ -100,7 +105,8 @@ ToVidoz41EffectControlResponse VidozRtcEngine::c_41_effect_control(
                                                              preload.start_position.value_or(0)));
         }
         case 1: {
-            const auto& play = std::get<1>(*either).value;
+            const auto& play =
+                std::get<effect_control_either_data::PlayEffect11Data>(*either).value;
             if (class_sound_stopped(play.sound_id))
                 return live_adapter_glue::answer_failed(
                     kEither,
@@ -116,44 +122,60 @@ ToVidoz41EffectControlResponse VidozRtcEngine::c_41_effect_control(
                                play.publish.value_or(false), play.start_position.value_or(0)));
         }
         case 2:
-            VIDOZ_LOOKUP(std::get<2>(*either).value)
+            VIDOZ_LOOKUP(std::get<effect_control_either_data::PauseEffect12Data>(*either).value)
             return answer("pauseEffect", rtc.pauseEffect(id));
         case 3:
             return answer("pauseAllEffects", rtc.pauseAllEffects());
         case 4: {
-            const std::int32_t class_id = std::get<4>(*either).value.sound_id;
+            const std::int32_t class_id =
+                std::get<effect_control_either_data::StopEffect14Data>(*either).value.sound_id;
             if (const std::int32_t code =
                     plugin_g_vidoz_adapter_53_0_storage_stopped_class_sound_ident(class_id);
                 code != 0)
                 VidozLogger::print_vidoz_log_string_error(fmt::format(
                     "plugin_g_vidoz_adapter_53_0_storage_stopped_class_sound_ident err: {}", code));
-            VIDOZ_LOOKUP(std::get<4>(*either).value)
+            VIDOZ_LOOKUP(std::get<effect_control_either_data::StopEffect14Data>(*either).value)
             return answer("stopEffect", rtc.stopEffect(id));
         }
         case 5:
             return answer("stopAllEffects", rtc.stopAllEffects());
         case 6:
-            return answer("setEffectsVolume",
-                          rtc.setEffectsVolume(std::get<6>(*either).value.volume));
+            return answer(
+                "setEffectsVolume",
+                rtc.setEffectsVolume(
+                    std::get<effect_control_either_data::SetAllEffectVolume16Data>(*either)
+                        .value.volume));
         case 7:
-            VIDOZ_LOOKUP(std::get<7>(*either).value)
+            VIDOZ_LOOKUP(
+                std::get<effect_control_either_data::SetEffectPosition17Data>(*either).value)
             return answer(
                 "setEffectPosition",
-                rtc.setEffectPosition(id, static_cast<int>(std::get<7>(*either).value.position)));
+                rtc.setEffectPosition(
+                    id, static_cast<int>(
+                            std::get<effect_control_either_data::SetEffectPosition17Data>(*either)
+                                .value.position)));
         case 8:
-            VIDOZ_LOOKUP(std::get<8>(*either).value)
-            return answer("setVolumeOfEffect",
-                          rtc.setVolumeOfEffect(id, std::get<8>(*either).value.volume));
+            VIDOZ_LOOKUP(
+                std::get<effect_control_either_data::SetVolumeOfEffect18Data>(*either).value)
+            return answer(
+                "setVolumeOfEffect",
+                rtc.setVolumeOfEffect(
+                    id, std::get<effect_control_either_data::SetVolumeOfEffect18Data>(*either)
+                            .value.volume));
         case 9:
-            VIDOZ_LOOKUP(std::get<9>(*either).value)
+            VIDOZ_LOOKUP(
+                std::get<effect_control_either_data::GetEffectCurrentPosition19Data>(*either).value)
             return answer("getEffectCurrentPosition", rtc.getEffectCurrentPosition(id));
         case 10:
             return answer("getEffectDuration",
-                          rtc.getEffectDuration(std::get<10>(*either).value.file_path.c_str()));
+                          rtc.getEffectDuration(
+                              std::get<effect_control_either_data::GetEffectDuration20Data>(*either)
+                                  .value.file_path.c_str()));
         case 11:
             return answer("getEffectsVolume", rtc.getEffectsVolume());
         case 12:
-            VIDOZ_LOOKUP(std::get<12>(*either).value)
+            VIDOZ_LOOKUP(
+                std::get<effect_control_either_data::GetVolumeOfEffect22Data>(*either).value)
             return answer("getVolumeOfEffect", rtc.getVolumeOfEffect(id));
         case 13:
             return answer("unloadAllEffects", rtc.unloadAllEffects());
@@ -162,10 +184,11 @@ ToVidoz41EffectControlResponse VidozRtcEngine::c_41_effect_control(
         case 15:
             return answer("resumeAllChannelMediaRelay", rtc.resumeAllChannelMediaRelay());
         case 16:
-            VIDOZ_LOOKUP(std::get<16>(*either).value)
+            VIDOZ_LOOKUP(std::get<effect_control_either_data::ResumeEffect26Data>(*either).value)
             return answer("resumeEffect", rtc.resumeEffect(id));
         default:
-            VIDOZ_LOOKUP(std::get<17>(*either).value)
+            VIDOZ_LOOKUP(
+                std::get<effect_control_either_data::ReleaseSingleEffect27Data>(*either).value)
             return answer("unloadEffect", rtc.unloadEffect(id));
     }
 #undef VIDOZ_LOOKUP

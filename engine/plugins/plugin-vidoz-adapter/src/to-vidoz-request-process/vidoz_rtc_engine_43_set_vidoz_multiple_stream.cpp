@@ -8,6 +8,10 @@
 
 namespace vidoz_adapter {
 
+namespace multiple_command_stream_either_data = ::vudo_google_proto::command::module_live_vidoz::
+    to_vidoz_live_client::to_vidoz_43_set_vidoz_multiple_stream::
+        to_vidoz43_set_vidoz_multiple_stream_request::multiple_command_stream_either_data;
+
 namespace {
 
 // 1 and 0 as asked; every other value is the automatic mode.
@@ -44,7 +48,9 @@ ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
     int code = 0;
     const char* call = nullptr;
     if (either->index() == 0) {
-        const auto& set = std::get<0>(*either).value;
+        const auto& set =
+            std::get<multiple_command_stream_either_data::SetDataMessageDualStreamModeOrEx>(*either)
+                .value;
         const auto mode = c_43_convert_to_vidoz_stream_enum(set.stream_enum_data_mode);
         const auto config = c_43_convert_to_vidoz_stream_config(
             set.stream_data_mode_config ? &*set.stream_data_mode_config : nullptr);
@@ -57,7 +63,10 @@ ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
             code = main.setDualStreamMode(mode, config);
         }
     } else if (either->index() == 1) {
-        const auto& enable = std::get<1>(*either).value;
+        const auto& enable =
+            std::get<multiple_command_stream_either_data::EnableDataMessageDualStreamModeOrEx>(
+                *either)
+                .value;
         const auto config = c_43_convert_to_vidoz_stream_config(
             enable.stream_data_mode_config ? &*enable.stream_data_mode_config : nullptr);
         if (enable.stream_enabled_ex_info) {
@@ -70,7 +79,9 @@ ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
             code = main.enableDualStreamMode(enable.enabled_dual, config);
         }
     } else {
-        const auto& remote = std::get<2>(*either).value;
+        const auto& remote =
+            std::get<multiple_command_stream_either_data::SetDataRemoteVideoStreamTypeOrEx>(*either)
+                .value;
         const auto type =
             c_17_convert_video_stream_type_from_proto_to_vidoz(remote.video_stream_data_enum);
         if (remote.remote_video_stream_set_ex_info) {

@@ -7,6 +7,10 @@
 
 namespace vidoz_adapter {
 
+namespace camera_device_config_command_either_data = ::vudo_google_proto::command::
+    module_live_vidoz::to_vidoz_live_client::to_vidoz_44_camera_device_config::
+        to_vidoz44_camera_device_config_request::camera_device_config_command_either_data;
+
 ToVidoz44CameraDeviceConfigResponse VidozRtcEngine::c_44_camera_device_config(
     const ToVidoz44CameraDeviceConfigRequest& request) {
     using Response = ToVidoz44CameraDeviceConfigResponse;
@@ -17,7 +21,11 @@ ToVidoz44CameraDeviceConfigResponse VidozRtcEngine::c_44_camera_device_config(
     if (!either)
         return live_adapter_glue::answer_failed(
             kEither, "CAMERA_DEVICE_CONFIG_COMMAND_EITHER_DATA_NOT_SET err");
-    const auto& command = std::get<0>(*either).value;
+    const auto& command =
+        std::get<
+            camera_device_config_command_either_data::CameraSetCaptureConfigurationFieldCommand>(
+            *either)
+            .value;
     vidoz::rtc::CameraCapturerConfiguration config;
     config.deviceId = command.camera_device_id.c_str();
     config.format.width = static_cast<int>(command.pixel_size_data.width);
