@@ -19,11 +19,9 @@
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_forwarders.hpp"
 #include "vudo_base/entry_body.hpp"
-#include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_declaration.hpp"
-#include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/face_effect_version_generator.hpp"
-#include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
+#include "vudo_proto_helpers/live_plugin_entries.hpp"
 
 namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
     process_enabled_info::process_enabled_info::engine_pointer_either_data;
@@ -38,15 +36,10 @@ using trtc_adapter::TencentInnerManager;
 using trtc_adapter::TencentLiveLogger;
 using trtc_adapter::TencentRtcEngine;
 using vudo_base::EntryBody;
-using vudo_proto_helpers::PluginLiveClosureProtoExport;
 
 VUDO_DECLARE_PLUGIN(trtc_adapter)
 
-VUDO_EXPORT_PRINT_LOG_WITH_LEVEL_INTEGER(plugin_g_trtc_adapter_29_0_print_log_with_level_integer)
-VUDO_EXPORT_PRINT_LOG_LIMITED_WITH_CLOSURE(
-    plugin_g_trtc_adapter_31_0_print_log_limited_with_closure)
-VUDO_EXPORT_GET_LOG_DIRECTORY_PATH(plugin_g_trtc_adapter_80_0_get_log_directory_path,
-                                   "extern-live-custom-tencent")
+VUDO_DECLARE_LIVE_PLUGIN_ENTRIES(trtc_adapter, Tencent, "extern-live-custom-tencent")
 
 namespace {
 
@@ -261,51 +254,6 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_20_4_manager_li
         // An empty list still hands a non-null pointer (to no bytes).
         static constexpr std::uint8_t kNoBytes = 0;
         return reply(ctx, bytes.empty() ? &kNoBytes : bytes.data(), bytes.size());
-    });
-}
-
-// Launch facts, directories and build information.
-
-extern "C" VUDO_PLUGIN_EXPORT bool plugin_g_trtc_adapter_40_0_get_video_buffer_format_is_rgba() {
-    try {
-        return PluginLiveClosureProtoExport::get_video_buffer_format_is_rgba();
-    } catch (...) {
-        return false;
-    }
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::size_t plugin_g_trtc_adapter_40_1_get_log_level_enumerate(
-    std::size_t* out) {
-    try {
-        std::size_t level = 0;
-        return PluginLiveClosureProtoExport::set_log_level_enumerate_integer_pointer(out ? out
-                                                                                         : &level);
-    } catch (...) {
-        return 4;
-    }
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_40_2_get_build_info_with_proto(
-    void* ctx, PluginReplyCallback reply) {
-    constexpr EntryBody entry("plugin_g_trtc_adapter_40_2_get_build_info_with_proto error: ");
-    return entry.guarded([&] {
-        if (!reply) return entry.failed_null("reply callback");
-        const std::vector<std::uint8_t> bytes =
-            vudo_proto_helpers::AutoProtoBuildInfoMethod::get_compiled_time_stamp_target()
-                .encode_to_vec();
-        return reply(ctx, bytes.data(), bytes.size());
-    });
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_trtc_adapter_80_1_get_storage_directory_path(
-    void* ctx, vudo_base::ContextPathCallback reply) {
-    constexpr EntryBody entry("plugin_g_trtc_adapter_80_1_get_storage_directory_path error: ");
-    return entry.guarded([&] {
-        if (!reply) return entry.failed_null("reply callback");
-        return PluginLiveClosureProtoExport::get_storage_directory_path(
-            PluginLiveClosureProtoExport::from_live_index_enum(
-                vudo_proto_helpers::LiveIndexEnum::Tencent),
-            ctx, reply);
     });
 }
 

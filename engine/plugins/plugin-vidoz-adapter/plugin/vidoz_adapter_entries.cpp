@@ -15,10 +15,8 @@
 #include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
 #include "vudo_base/entry_body.hpp"
-#include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_declaration.hpp"
-#include "vudo_proto_helpers/build_target_info.hpp"
-#include "vudo_proto_helpers/plugin_live_closure_proto_export.hpp"
+#include "vudo_proto_helpers/live_plugin_entries.hpp"
 
 namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
     process_enabled_info::process_enabled_info::engine_pointer_either_data;
@@ -27,17 +25,12 @@ using live_adapter_glue::set_proto_closure;
 using vidoz_adapter::VidozLogger;
 using vidoz_adapter::VidozRtcEngine;
 using vudo_base::EntryBody;
-using vudo_proto_helpers::PluginLiveClosureProtoExport;
 using ProcessEnabledInfo =
     ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo;
 
 VUDO_DECLARE_PLUGIN(vidoz_adapter)
 
-VUDO_EXPORT_PRINT_LOG_WITH_LEVEL_INTEGER(plugin_g_vidoz_adapter_29_0_print_log_with_level_integer)
-VUDO_EXPORT_PRINT_LOG_LIMITED_WITH_CLOSURE(
-    plugin_g_vidoz_adapter_31_0_print_log_limited_with_closure)
-VUDO_EXPORT_GET_LOG_DIRECTORY_PATH(plugin_g_vidoz_adapter_80_0_get_log_directory_path,
-                                   "extern-live-custom-vidoz")
+VUDO_DECLARE_LIVE_PLUGIN_ENTRIES(vidoz_adapter, Vidoz, "extern-live-custom-vidoz")
 
 namespace {
 
@@ -87,51 +80,6 @@ extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_c_vidoz_adapter_20_0_allow_pro
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
     constexpr EntryBody entry("plugin_c_vidoz_adapter_20_0_allow_process_video_buffer error: ");
     return entry.guarded([&] { return allow_process_video_buffer(data, length); });
-}
-
-// Launch facts, directories and build information.
-
-extern "C" VUDO_PLUGIN_EXPORT bool plugin_g_vidoz_adapter_40_0_get_video_buffer_format_is_rgba() {
-    try {
-        return PluginLiveClosureProtoExport::get_video_buffer_format_is_rgba();
-    } catch (...) {
-        return false;
-    }
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::size_t plugin_g_vidoz_adapter_40_1_get_log_level_enumerate(
-    std::size_t* out) {
-    try {
-        std::size_t level = 0;
-        return PluginLiveClosureProtoExport::set_log_level_enumerate_integer_pointer(out ? out
-                                                                                         : &level);
-    } catch (...) {
-        return 4;
-    }
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_40_2_get_build_info_with_proto(
-    void* ctx, PluginReplyCallback reply) {
-    constexpr EntryBody entry("plugin_g_vidoz_adapter_40_2_get_build_info_with_proto error: ");
-    return entry.guarded([&] {
-        if (!reply) return entry.failed_null("reply callback");
-        const std::vector<std::uint8_t> bytes =
-            vudo_proto_helpers::AutoProtoBuildInfoMethod::get_compiled_time_stamp_target()
-                .encode_to_vec();
-        return reply(ctx, bytes.data(), bytes.size());
-    });
-}
-
-extern "C" VUDO_PLUGIN_EXPORT std::int32_t plugin_g_vidoz_adapter_80_1_get_storage_directory_path(
-    void* ctx, vudo_base::ContextPathCallback reply) {
-    constexpr EntryBody entry("plugin_g_vidoz_adapter_80_1_get_storage_directory_path error: ");
-    return entry.guarded([&] {
-        if (!reply) return entry.failed_null("reply callback");
-        return PluginLiveClosureProtoExport::get_storage_directory_path(
-            PluginLiveClosureProtoExport::from_live_index_enum(
-                vudo_proto_helpers::LiveIndexEnum::Vidoz),
-            ctx, reply);
-    });
 }
 
 // Forwarders to other plug-ins: the proxy stub's result (0 when the target was called).
