@@ -1,6 +1,7 @@
 'use strict';
 // The downloader across processes: `node downloader_scenarios.js <case>` with STAGE_HOST
 // (engine-host staged beside the fixture plug-ins and the real downloader plug-in), STAGE_ROOT,
+// QUIC_FETCH_ONLINE_HOST (the start entry in a host of its own),
 // HUB_ROLE_HOST, HUB_SCRIPTS, PROTO_ROOT and PROTOC, and for the download cases WWW (Caddy's
 // files), HTTPS_PORT, CADDY_CA, FAULT_PORT (the fault server) and TARGETS (the allowed root).
 // hub-role-host in the service-manager role hosts the hub; engine-host joins it as the downloader
@@ -63,10 +64,20 @@ function startHub() {
     '--log-directory-suffix=downloader']);
 }
 
+function downloaderArguments(servicePid, watchedPid, extra = []) {
+  return [`--rooting-directory=${root}`, '--log-directory-suffix=downloader',
+    '--process-category=WebClientUdpDownloader', `--service-process-id=11:${servicePid}`,
+    `--target-watching-process-id=${watchedPid}`, ...extra];
+}
+
 function startDownloader(servicePid, watchedPid, extra = []) {
-  return start(process.env.STAGE_HOST, [`--rooting-directory=${root}`,
-    '--log-directory-suffix=downloader', '--process-category=WebClientUdpDownloader',
-    `--service-process-id=11:${servicePid}`, `--target-watching-process-id=${watchedPid}`, ...extra]);
+  return start(process.env.STAGE_HOST, downloaderArguments(servicePid, watchedPid, extra));
+}
+
+// The start entry in a host of its own, which prints the entry's return value.
+const entryReturned = /plugin_c_quic_fetch_13_2_udp_client_check_self_online returned: (-?\d+)/;
+function startEntryHost(servicePid, watchedPid) {
+  return start(process.env.QUIC_FETCH_ONLINE_HOST, downloaderArguments(servicePid, watchedPid));
 }
 
 let udpTypes = null;
@@ -148,6 +159,17 @@ class Requester {
     }
   }
 }
+
+// Collects (and, unless silent, answers) progress until `done()` holds or `ms` pass.
+Requester.prototype.collectUntil = async function collectUntil(done, ms) {
+  const deadline = Date.now() + ms;
+  while (!done() && Date.now() < deadline) {
+    try { await this.answer(null, 0, Math.min(200, deadline - Date.now())); } catch (error) {
+      if (!/no message within/.test(error.message)) throw error;
+    }
+  }
+  assert.ok(done(), 'not collected in time');
+};
 
 // The progress request that a packet carries to the interface's main process or browser.
 function progressOf(m) {
@@ -322,23 +344,53 @@ const cases = {
     assert.ok(logText().includes('process_notify_closure error: '), logText());
   },
 
-  // A requester that never answers the progress requests: the download still ends with Success.
+  // A requester that never answers the progress requests, in both forms of sending them: the
+  // download still ends with Success and its file, each request gives up at the one-second
+  // deadline, and the replies pending in the downloader (recorded after each settled request)
+  // never pass the notice loop's and the final notice's one each, and are none at the end.
   async 'silent-requester'() {
-    const { port } = await onlineDownloader(downloadSettings());
-    const peer = await Peer.open(port, 4, 'downloader-scenario-silent');
-    const requester = new Requester(peer, true);
-    const target = path.join(process.env.TARGETS, 'silent', 'payload.bin');
-    const url = `https://127.0.0.1:${process.env.HTTPS_PORT}/payload.bin`;
-    const reply = downloadReply(await requester.answer(requester.send(downloadCommand(url, target), 2), 2));
-    assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
-    assert.equal(sha256sum(target), sha256(path.join(process.env.WWW, 'payload.bin')));
-    assert.ok(requester.progress.length >= 1);
+    for (const form of [[], ['--feature-future-method=SyncBlockingLaunchFFI']]) {
+      const { port } = await onlineDownloader([...downloadSettings(), '--log-level=debug',
+        '--web-socket-request-deadline-sec=1', ...form]);
+      const peer = await Peer.open(port, 4, 'downloader-scenario-silent');
+      const requester = new Requester(peer, true);
+      const target = path.join(process.env.TARGETS, `silent-${form.length}`, 'slow.bin');
+      const url = `http://127.0.0.1:${process.env.FAULT_PORT}/trickle?chunk=4000&count=40&ms=100`;
+      const packet = await requester.answer(requester.send(downloadCommand(url, target, [{ tcp_data_strategy: {} }]), 2), 2);
+      const reply = downloadReply(packet);
+      assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
+      assert.equal(fs.statSync(target).size, 4000 * 40);
+      assert.ok(requester.progress.length >= 2, `${requester.progress.length} progress requests`);
+      // The last progress request, then its deadline and a margin: every request has settled.
+      await requester.collectUntil(() => requester.progress.some((p) => p.progress.is_last), 10000);
+      await new Promise((r) => setTimeout(r, 2500));
+      const settled = /progress request settled, replies pending: (\d+)/g;
+      const seen = [...logText().matchAll(settled)].map((m) => Number(m[1]));
+      assert.ok(seen.length >= 2, JSON.stringify(seen));
+      assert.ok(Math.max(...seen) <= 1, JSON.stringify(seen));
+      assert.equal(seen[seen.length - 1], 0, JSON.stringify(seen));
+      started.forEach((p) => p.child.kill('SIGKILL'));
+      started.length = 0;
+      fs.rmSync(path.join(root, 'shared-file-system', 'virav-data-root', 'log', 'downloader'), { recursive: true, force: true });
+    }
   },
 
-  // Without a hub the online check uses up its six attempts; the process waits on.
+  // The start entry returns 0 once the hub lists the downloader.
+  async 'online-entry-returns'() {
+    const hub = startHub();
+    await hub.until(/role hub port: (\d+)/);
+    const host = startEntryHost(hub.child.pid, hub.child.pid);
+    assert.equal((await host.until(entryReturned, 40000))[1], '0', host.out);
+  },
+
+  // Without a hub the online check uses up its six attempts and the start entry returns -1 (in
+  // a host of its own); engine-host waits on.
   async 'online-without-hub'() {
     const downloader = startDownloader(process.pid, process.pid);
+    const host = startEntryHost(process.pid, process.pid);
     const begun = Date.now();
+    assert.equal((await host.until(entryReturned, 60000))[1], '-1', host.out);
+    assert.ok(Date.now() - begun >= 30000, `the entry returned after ${Date.now() - begun} ms`);
     await downloader.until(onlineResult, 60000);
     assert.ok(Date.now() - begun >= 30000, `gave up after ${Date.now() - begun} ms`);
     assert.ok(downloader.out.includes(onlineFailure), downloader.out);
