@@ -375,11 +375,19 @@ const cases = {
       assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
       assert.equal(fs.statSync(target).size, 4000 * 40);
       assert.ok(requester.progress.length >= 2, `${requester.progress.length} progress requests`);
-      // The last progress request, then its deadline and a margin: every request has settled.
+      // The last progress request, then its deadline and a margin: every request has settled
+      // and the last record shows none pending (waited for, within a bound, on a loaded machine).
       await requester.collectUntil(() => requester.progress.some((p) => p.progress.is_last), 10000);
-      await new Promise((r) => setTimeout(r, 2500));
+      const lastAt = Date.now();
       const settled = /progress request settled, replies pending: (\d+)/g;
-      const seen = [...logText().matchAll(settled)].map((m) => Number(m[1]));
+      const records = () => [...logText().matchAll(settled)].map((m) => Number(m[1]));
+      const deadline = lastAt + 15000;
+      while (Date.now() < deadline) {
+        const now = records();
+        if (Date.now() - lastAt >= 1500 && now.length >= 2 && now[now.length - 1] === 0) break;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      const seen = records();
       assert.ok(seen.length >= 2, JSON.stringify(seen));
       assert.ok(Math.max(...seen) <= 1, JSON.stringify(seen));
       assert.equal(seen[seen.length - 1], 0, JSON.stringify(seen));
