@@ -7,9 +7,11 @@
 #include "requester_identity.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/settings/context_private_element.hpp"
+#include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"
 
 namespace {
 
@@ -41,9 +43,14 @@ vizuzaror_base::Task<CrateResult<ReceivedWrapper>> hub_request(SendWrapper reque
                                                                std::int32_t packet_code) {
     const auto client = Role::once_cell_category_client();
     if (!client) co_return std::unexpected(client.error());
+    const auto deadline =
+        vudo_web_socket::ContextSharedWebSocketRequestDeadlineSec::once_cell_element_arc_default();
+    // A destination that never answers: on expiry the exchange is dropped and its guard takes
+    // the pending entry out, so neither a blocked thread nor an entry outlives the deadline.
     auto answer = Role::request_to_client_type_for_wrapped_response<ReceivedWrapper>(
         **client, std::move(request), packet_code, target_client_type);
-    co_return co_await std::move(answer);
+    co_return co_await vizuzaror_future_running::CrossedAsyncSleep::time_out(
+        std::move(answer), vizuzaror_future_running::CrossedDuration::from_secs(deadline->m_value));
 }
 
 }  // namespace

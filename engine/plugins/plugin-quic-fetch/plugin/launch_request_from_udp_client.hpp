@@ -3,8 +3,9 @@
 // downloader's send-request wrapper goes over the role's hub client (client type 12) to the
 // clients of a type, in a packet code, and the matching received-response wrapper comes back,
 // either to a thread that blocks for it (11_1) or through a future handle run as a task of this
-// library's runtime (11_2). Neither form sets a time limit of its own: the answer comes, the
-// exchange fails, or the handle is dropped (which calls the exchange off).
+// library's runtime (11_2). Both wait for the answer at most "web-socket-request-deadline-sec"
+// seconds (6 by default): the answer comes, the exchange fails or expires, or the handle is
+// dropped (which calls the exchange off); either way the pending-reply entry leaves the map.
 
 #include <cstdint>
 

@@ -8,8 +8,10 @@
 
 #include "crab_base/context_feature_future_method.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vudo_proto_helpers/generated_type_names.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"
 
 namespace quic_fetch {
 
@@ -116,6 +118,10 @@ vizuzaror_base::Task<CrateResult<std::monostate>> send_progress(ProgressRequest 
         outgoing_progress_request(progress, static_cast<std::int32_t>(requester.m_client_type));
     if (!request) co_return std::unexpected(std::move(request).error());
     auto received = co_await launched(std::move(*request), requester);
+    // The downloader's requests still waiting for a reply once this one is settled: a requester
+    // that never answers must not make them pile up.
+    if (const auto pending = vudo_web_socket::once_cell_receive_response<ReceivedWrapper>())
+        VIZ_LOG_DEBUG("progress request settled, replies pending: {}", (*pending)->size());
     if (!received) co_return std::unexpected(std::move(received).error());
     co_return checked_answer(*received);
 }

@@ -1,6 +1,7 @@
 'use strict';
 // The downloader across processes: `node downloader_scenarios.js <case>` with STAGE_HOST
 // (engine-host staged beside the fixture plug-ins and the real downloader plug-in), STAGE_ROOT,
+// QUIC_FETCH_ONLINE_HOST (the start entry in a host of its own),
 // HUB_ROLE_HOST, HUB_SCRIPTS, PROTO_ROOT and PROTOC, and for the download cases WWW (Caddy's
 // files), HTTPS_PORT, CADDY_CA, FAULT_PORT (the fault server) and TARGETS (the allowed root).
 // hub-role-host in the service-manager role hosts the hub; engine-host joins it as the downloader
@@ -15,6 +16,7 @@ const path = require('path');
 const { execFileSync, spawn } = require('child_process');
 const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
 const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const forms = require(path.join(process.env.HUB_SCRIPTS, 'schema_forms'));
 
 const root = process.env.STAGE_ROOT;
 const started = [];
@@ -63,10 +65,20 @@ function startHub() {
     '--log-directory-suffix=downloader']);
 }
 
+function downloaderArguments(servicePid, watchedPid, extra = []) {
+  return [`--rooting-directory=${root}`, '--log-directory-suffix=downloader',
+    '--process-category=WebClientUdpDownloader', `--service-process-id=11:${servicePid}`,
+    `--target-watching-process-id=${watchedPid}`, ...extra];
+}
+
 function startDownloader(servicePid, watchedPid, extra = []) {
-  return start(process.env.STAGE_HOST, [`--rooting-directory=${root}`,
-    '--log-directory-suffix=downloader', '--process-category=WebClientUdpDownloader',
-    `--service-process-id=11:${servicePid}`, `--target-watching-process-id=${watchedPid}`, ...extra]);
+  return start(process.env.STAGE_HOST, downloaderArguments(servicePid, watchedPid, extra));
+}
+
+// The start entry in a host of its own, which prints the entry's return value.
+const entryReturned = /plugin_c_quic_fetch_13_2_udp_client_check_self_online returned: (-?\d+)/;
+function startEntryHost(servicePid, watchedPid) {
+  return start(process.env.QUIC_FETCH_ONLINE_HOST, downloaderArguments(servicePid, watchedPid));
 }
 
 let udpTypes = null;
@@ -85,50 +97,36 @@ class Requester {
     this.peer = peer; this.stash = []; this.sequence = 0; this.progress = []; this.silent = silent;
   }
 
-  // Sends the `CommandToUdpClientRequest` object in the code (2 protocol buffers, 3 JSON text);
-  // returns its context.
+  // Sends the `CommandToUdpClientRequest` object in the code (2 protocol buffers, 3 JSON text,
+  // 4 compact binary); returns its context.
   send(command, code) {
     const context = `${this.peer.identity[1]}-${++this.sequence}`;
-    const client_info = { client_type: this.peer.identity[0], client_id: this.peer.identity[1] };
-    if (code === 3) {
-      this.peer.sendRaw(Buffer.from(JSON.stringify({
-        client_info,
-        remote_info: { remote_type: 1, port_listening_data_info: { port_info_either_data_enum: { StaticListeningPort: this.peer.port } } },
-        context_id: context,
-        to_target_data: { to_target_either_data: { ToNativeModuleRequestResponseData: {
-          to_native_module_target_either_data: { ToUdpClientRequestData: command.json } } } },
-        code_enum_type_data: 3,
-        destination: { TargetTypeInfo: 12 },
-      })));
-      return context;
-    }
-    const M = packetMessage();
-    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info,
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.peer.port } },
-      context_id: context, code_enum_type_data: 2, target_type_info: 12,
-      to_target_data: { to_native_module_request_response_data: { to_udp_client_request_data: command.proto } },
-    })).finish()));
+    this.write({
+      context_id: context, code_enum_type_data: code, target_type_info: 12,
+      to_target_data: { to_native_module_request_response_data: { to_udp_client_request_data: command } },
+    });
     return context;
   }
 
-  // The packet under the context, in the shape of its code. Progress requests that arrive
-  // meanwhile are kept in `progress` (with their raw bytes) and answered Success unless the
-  // requester is `silent`.
+  // One packet of this peer (its identity and address filled in) in the packet's code.
+  write(packet) {
+    this.peer.sendRaw(encodeIn({
+      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
+      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.peer.port } },
+      ...packet,
+    }));
+  }
+
+  // The packet under the context ({context, code, proto: the packet object}). Progress requests
+  // that arrive meanwhile are kept in `progress` (with their raw bytes) and answered Success in
+  // their own code unless the requester is `silent`.
   async answer(context, code, ms = 60000) {
     const deadline = Date.now() + ms;
     for (;;) {
       const at = this.stash.findIndex((p) => p.context === context);
       if (at >= 0) return this.stash.splice(at, 1)[0];
       const message = await this.peer.next(Math.max(1, deadline - Date.now()));
-      // The JSON code travels as text in a binary frame, as the hub's own packets do.
-      if (message.data[0] === 0x7b) {
-        const j = JSON.parse(message.data.toString('utf8'));
-        this.stash.push({ context: j.context_id, code: j.code_enum_type_data, json: j });
-        continue;
-      }
-      const M = packetMessage();
-      const m = M.toObject(M.decode(message.data), { longs: Number, enums: Number });
+      const m = decodeAny(message.data);
       const progress = progressOf(m);
       if (!progress) {
         this.stash.push({ context: m.context_id, code: m.code_enum_type_data, proto: m });
@@ -140,14 +138,40 @@ class Requester {
       const to_target_data = this.peer.identity[0] === 4
         ? { to_native_module_request_response_data: { to_electron_main_response_data: { a_download_file_process_10_response_data: success } } }
         : { to_electron_browser_response_data: { a_download_file_process_13_response_data: success } };
-      this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-        client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
-        remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.peer.port } },
-        context_id: m.context_id, code_enum_type_data: 2, target_client_info: m.client_info, to_target_data,
-      })).finish()));
+      this.write({ context_id: m.context_id, code_enum_type_data: m.code_enum_type_data,
+        target_client_info: m.client_info, to_target_data });
     }
   }
 }
+
+// A hub packet object in its code's encoding.
+function encodeIn(packet) {
+  const M = packetMessage();
+  if (packet.code_enum_type_data === 3) return Buffer.from(JSON.stringify(forms.toJson(M, packet)));
+  if (packet.code_enum_type_data === 4) return forms.toCompact(M, packet);
+  return Buffer.from(M.encode(M.fromObject(packet)).finish());
+}
+
+// A packet the hub delivered, in whichever code it came: JSON text starts with "{", protocol
+// buffers with the sender's identity (field 1, length-delimited), anything else is compact (the
+// sender's client type, 12 here, as four bytes).
+function decodeAny(bytes) {
+  const M = packetMessage();
+  if (bytes[0] === 0x7b) return forms.fromJson(M, JSON.parse(bytes.toString('utf8')));
+  if (bytes[0] === 0x0a) return M.toObject(M.decode(bytes), { longs: Number, enums: Number });
+  return forms.fromCompact(M, bytes);
+}
+
+// Collects (and, unless silent, answers) progress until `done()` holds or `ms` pass.
+Requester.prototype.collectUntil = async function collectUntil(done, ms) {
+  const deadline = Date.now() + ms;
+  while (!done() && Date.now() < deadline) {
+    try { await this.answer(null, 0, Math.min(200, deadline - Date.now())); } catch (error) {
+      if (!/no message within/.test(error.message)) throw error;
+    }
+  }
+  assert.ok(done(), 'not collected in time');
+};
 
 // The progress request that a packet carries to the interface's main process or browser.
 function progressOf(m) {
@@ -158,14 +182,8 @@ function progressOf(m) {
   return null;
 }
 
-// The downloader's debug answer text out of a packet of either code.
+// The downloader's debug answer text out of a packet.
 function debugAnswer(packet) {
-  if (packet.json) {
-    const data = packet.json.to_target_data.to_target_either_data.ToNativeModuleRequestResponseData
-      .to_native_module_target_either_data.ToUdpClientResponseData.to_udp_client_response_either_data;
-    const state = data.ADebugMessage10ResponseData.to_udp_client_response_either_state_data_10;
-    return state.SuccessToUdpClient10Response;
-  }
   const data = packet.proto.to_target_data.to_native_module_request_response_data.to_udp_client_response_data;
   return data.a_debug_message_10_response_data.success_to_udp_client_10_response;
 }
@@ -186,8 +204,8 @@ function downloadSettings() {
 }
 
 function downloadCommand(url, target, strategies = []) {
-  return { proto: { a_download_file_to_disk_11_request_data: {
-    target_url_path: url, target_disk_path: target, download_strategy_list: strategies } } };
+  return { a_download_file_to_disk_11_request_data: {
+    target_url_path: url, target_disk_path: target, download_strategy_list: strategies } };
 }
 
 function downloadReply(packet) {
@@ -225,20 +243,20 @@ async function onlineDownloader(extra = []) {
   return { hub, port, downloader };
 }
 
+// The packet codes: protocol buffers, JSON text, compact binary.
+const codes = [2, 3, 4];
+
 const cases = {
-  // Command 10 from the interface's main process and its browser extension, in both codes:
+  // Command 10 from the interface's main process and its browser extension, in codes 2, 3 and 4:
   // the echo with the build information, under the request's context and in its code.
   async 'debug-echo'() {
     const { port } = await onlineDownloader();
     for (const type of [4, 2]) {
       const peer = await Peer.open(port, type, `downloader-scenario-${type}`);
       const requester = new Requester(peer);
-      for (const code of [2, 3]) {
+      for (const code of codes) {
         const text = `hello ${type} in ${code}`;
-        const context = requester.send({
-          proto: { a_debug_message_10_request_data: { debug_message: text } },
-          json: { to_udp_client_request_either_data: { ADebugMessage10RequestData: { debug_message: text } } },
-        }, code);
+        const context = requester.send({ a_debug_message_10_request_data: { debug_message: text } }, code);
         const packet = await requester.answer(context, code);
         assert.equal(packet.code, code);
         const success = debugAnswer(packet);
@@ -250,26 +268,34 @@ const cases = {
   },
 
   // Command 11 from the interface's main process (type 4) and its browser extension (type 2) in
-  // code 2, in both forms of sending progress: the progress in the requester's own command set,
-  // then Success and the file. The URL's token reaches no record of the downloader.
+  // codes 2, 3 and 4, in both forms of sending progress: the progress in the requester's own
+  // command set and in the command's code, then Success in that code and the file. The URL's
+  // token reaches no record of the downloader.
   async 'download-with-progress'() {
     const file = path.join(process.env.WWW, 'payload.bin');
     for (const form of [[], ['--feature-future-method=SyncBlockingLaunchFFI']]) {
       const { port, downloader } = await onlineDownloader([...downloadSettings(), '--log-level=trace', ...form]);
       for (const type of [4, 2]) {
         const peer = await Peer.open(port, type, `downloader-scenario-${type}`);
-        const requester = new Requester(peer);
-        const target = path.join(process.env.TARGETS, `${type}-${form.length}`, 'payload.bin');
-        const url = `https://127.0.0.1:${process.env.HTTPS_PORT}/payload.bin?token=tok-secret-78`;
-        const packet = await requester.answer(requester.send(downloadCommand(url, target), 2), 2);
-        assert.equal(packet.code, 2);
-        const reply = downloadReply(packet);
-        assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
-        assert.equal(sha256sum(target), sha256(file));
-        expectProgress(requester.progress, target);
-        for (const p of requester.progress) assert.equal(p.code, 2);
-        const text = protocDecode(requester.progress[0].bytes);
-        assert.ok(text.includes(type === 4 ? 'a_download_file_process_10_request_data' : 'a_download_file_process_13_request_data'), text);
+        for (const code of codes) {
+          const requester = new Requester(peer);
+          requester.sequence = code * 100;
+          const target = path.join(process.env.TARGETS, `${type}-${code}-${form.length}`, 'payload.bin');
+          const url = `https://127.0.0.1:${process.env.HTTPS_PORT}/payload.bin?token=tok-secret-78`;
+          const packet = await requester.answer(requester.send(downloadCommand(url, target), code), code);
+          assert.equal(packet.code, code);
+          const reply = downloadReply(packet);
+          assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
+          assert.equal(sha256sum(target), sha256(file));
+          // The last progress request may come after the answer.
+          await requester.collectUntil(() => requester.progress.some((p) => p.progress.is_last), 10000);
+          expectProgress(requester.progress, target);
+          for (const p of requester.progress) assert.equal(p.code, code);
+          if (code === 2) {
+            const text = protocDecode(requester.progress[0].bytes);
+            assert.ok(text.includes(type === 4 ? 'a_download_file_process_10_request_data' : 'a_download_file_process_13_request_data'), text);
+          }
+        }
         peer.ws.close();
       }
       const logs = logText();
@@ -281,26 +307,36 @@ const cases = {
     }
   },
 
-  // Command 12 while a slow command 11 runs: Success, the download answers CancelTaskSuccess and
-  // its file is gone.
+  // Command 12 while a slow command 11 runs, from types 4 and 2 in codes 2, 3 and 4: Success,
+  // the download answers CancelTaskSuccess and its file is gone.
   async 'cancel-slow-download'() {
     const { port } = await onlineDownloader(downloadSettings());
-    const peer = await Peer.open(port, 4, 'downloader-scenario-cancel');
-    const requester = new Requester(peer);
-    const target = path.join(process.env.TARGETS, 'cancel', 'slow.bin');
-    const url = `http://127.0.0.1:${process.env.FAULT_PORT}/trickle?chunk=1000&count=300&ms=100`;
-    const download = requester.send(downloadCommand(url, target, [{ tcp_data_strategy: {} }]), 2);
-    const deadline = Date.now() + 20000;
-    while (!fs.existsSync(target) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
-    assert.ok(fs.existsSync(target), 'the download never opened its file');
-    const cancel = requester.send({ proto: { a_cancel_download_task_12_request_data: { target_cancel_disk_path: target } } }, 2);
-    const cancelled = (await requester.answer(cancel, 2)).proto.to_target_data.to_native_module_request_response_data
-      .to_udp_client_response_data.a_cancel_download_task_12_response_data;
-    assert.ok(cancelled.success_to_udp_client_12_response, JSON.stringify(cancelled));
-    const reply = downloadReply(await requester.answer(download, 2));
-    assert.ok(reply.failed_to_udp_client_11_response, JSON.stringify(reply));
-    assert.equal(reply.failed_to_udp_client_11_response.failed_data_reason, 13);
-    assert.ok(!fs.existsSync(target), 'the cancelled file is still there');
+    for (const type of [4, 2]) {
+      const peer = await Peer.open(port, type, `downloader-scenario-cancel-${type}`);
+      for (const code of codes) {
+        const requester = new Requester(peer);
+        requester.sequence = code * 100;
+        const target = path.join(process.env.TARGETS, `cancel-${type}-${code}`, 'slow.bin');
+        const url = `http://127.0.0.1:${process.env.FAULT_PORT}/trickle?chunk=1000&count=300&ms=100`;
+        const download = requester.send(downloadCommand(url, target, [{ tcp_data_strategy: {} }]), code);
+        const deadline = Date.now() + 20000;
+        while (!fs.existsSync(target) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+        assert.ok(fs.existsSync(target), 'the download never opened its file');
+        const cancel = requester.send({ a_cancel_download_task_12_request_data: { target_cancel_disk_path: target } }, code);
+        const answered = await requester.answer(cancel, code);
+        assert.equal(answered.code, code);
+        const cancelled = answered.proto.to_target_data.to_native_module_request_response_data
+          .to_udp_client_response_data.a_cancel_download_task_12_response_data;
+        assert.ok(cancelled.success_to_udp_client_12_response, JSON.stringify(cancelled));
+        const ended = await requester.answer(download, code);
+        assert.equal(ended.code, code);
+        const reply = downloadReply(ended);
+        assert.ok(reply.failed_to_udp_client_11_response, JSON.stringify(reply));
+        assert.equal(reply.failed_to_udp_client_11_response.failed_data_reason, 13);
+        assert.ok(!fs.existsSync(target), 'the cancelled file is still there');
+      }
+      peer.ws.close();
+    }
   },
 
   // A requester of client type 0 has no command set for progress: none is sent, the failures are
@@ -322,23 +358,61 @@ const cases = {
     assert.ok(logText().includes('process_notify_closure error: '), logText());
   },
 
-  // A requester that never answers the progress requests: the download still ends with Success.
+  // A requester that never answers the progress requests, in both forms of sending them: the
+  // download still ends with Success and its file, each request gives up at the one-second
+  // deadline, and the replies pending in the downloader (recorded after each settled request)
+  // never pass the notice loop's and the final notice's one each, and are none at the end.
   async 'silent-requester'() {
-    const { port } = await onlineDownloader(downloadSettings());
-    const peer = await Peer.open(port, 4, 'downloader-scenario-silent');
-    const requester = new Requester(peer, true);
-    const target = path.join(process.env.TARGETS, 'silent', 'payload.bin');
-    const url = `https://127.0.0.1:${process.env.HTTPS_PORT}/payload.bin`;
-    const reply = downloadReply(await requester.answer(requester.send(downloadCommand(url, target), 2), 2));
-    assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
-    assert.equal(sha256sum(target), sha256(path.join(process.env.WWW, 'payload.bin')));
-    assert.ok(requester.progress.length >= 1);
+    for (const form of [[], ['--feature-future-method=SyncBlockingLaunchFFI']]) {
+      const { port } = await onlineDownloader([...downloadSettings(), '--log-level=debug',
+        '--web-socket-request-deadline-sec=1', ...form]);
+      const peer = await Peer.open(port, 4, 'downloader-scenario-silent');
+      const requester = new Requester(peer, true);
+      const target = path.join(process.env.TARGETS, `silent-${form.length}`, 'slow.bin');
+      const url = `http://127.0.0.1:${process.env.FAULT_PORT}/trickle?chunk=4000&count=40&ms=100`;
+      const packet = await requester.answer(requester.send(downloadCommand(url, target, [{ tcp_data_strategy: {} }]), 2), 2);
+      const reply = downloadReply(packet);
+      assert.ok(reply.success_to_udp_client_11_response, JSON.stringify(reply));
+      assert.equal(fs.statSync(target).size, 4000 * 40);
+      assert.ok(requester.progress.length >= 2, `${requester.progress.length} progress requests`);
+      // The last progress request, then its deadline and a margin: every request has settled
+      // and the last record shows none pending (waited for, within a bound, on a loaded machine).
+      await requester.collectUntil(() => requester.progress.some((p) => p.progress.is_last), 10000);
+      const lastAt = Date.now();
+      const settled = /progress request settled, replies pending: (\d+)/g;
+      const records = () => [...logText().matchAll(settled)].map((m) => Number(m[1]));
+      const deadline = lastAt + 15000;
+      while (Date.now() < deadline) {
+        const now = records();
+        if (Date.now() - lastAt >= 1500 && now.length >= 2 && now[now.length - 1] === 0) break;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      const seen = records();
+      assert.ok(seen.length >= 2, JSON.stringify(seen));
+      assert.ok(Math.max(...seen) <= 1, JSON.stringify(seen));
+      assert.equal(seen[seen.length - 1], 0, JSON.stringify(seen));
+      started.forEach((p) => p.child.kill('SIGKILL'));
+      started.length = 0;
+      fs.rmSync(path.join(root, 'shared-file-system', 'virav-data-root', 'log', 'downloader'), { recursive: true, force: true });
+    }
   },
 
-  // Without a hub the online check uses up its six attempts; the process waits on.
+  // The start entry returns 0 once the hub lists the downloader.
+  async 'online-entry-returns'() {
+    const hub = startHub();
+    await hub.until(/role hub port: (\d+)/);
+    const host = startEntryHost(hub.child.pid, hub.child.pid);
+    assert.equal((await host.until(entryReturned, 40000))[1], '0', host.out);
+  },
+
+  // Without a hub the online check uses up its six attempts and the start entry returns -1 (in
+  // a host of its own); engine-host waits on.
   async 'online-without-hub'() {
     const downloader = startDownloader(process.pid, process.pid);
+    const host = startEntryHost(process.pid, process.pid);
     const begun = Date.now();
+    assert.equal((await host.until(entryReturned, 60000))[1], '-1', host.out);
+    assert.ok(Date.now() - begun >= 30000, `the entry returned after ${Date.now() - begun} ms`);
     await downloader.until(onlineResult, 60000);
     assert.ok(Date.now() - begun >= 30000, `gave up after ${Date.now() - begun} ms`);
     assert.ok(downloader.out.includes(onlineFailure), downloader.out);

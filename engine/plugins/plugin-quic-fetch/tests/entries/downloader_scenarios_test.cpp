@@ -48,6 +48,7 @@ std::string run_case(const std::string& name, const std::vector<std::string>& ex
     env.push_back("STAGE_HOST=" + stage.program().string());
     env.push_back("STAGE_ROOT=" + stage.root().string());
     env.push_back("HUB_ROLE_HOST=" HUB_ROLE_HOST);
+    env.push_back("QUIC_FETCH_ONLINE_HOST=" QUIC_FETCH_ONLINE_HOST);
     env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("PROTOC=" VIRAV_PROTOC);
@@ -86,6 +87,10 @@ TEST(DownloaderScenarios, ARequesterWithoutACommandSetForProgressGetsNoneAndItsF
 
 TEST(DownloaderScenarios, ARequesterThatNeverAnswersProgressStillGetsItsFile) {
     EXPECT_EQ(run_download_case("silent-requester"), "");
+}
+
+TEST(DownloaderScenarios, TheStartEntryReturnsZeroOnceTheHubListsTheDownloader) {
+    EXPECT_EQ(run_case("online-entry-returns"), "");
 }
 
 TEST(DownloaderScenarios, WithoutAHubTheOnlineCheckGivesUpAfterSixAttemptsAndTheProcessWaits) {

@@ -47,7 +47,10 @@ TEST(ProgressSender, EachRequesterTypeGetsItsOwnCommandSet) {
     // Client type 11: alternative 12 of the service manager's set, holding the request unchanged.
     const auto to_manager = outgoing_progress_request(progress, 11);
     ASSERT_TRUE(to_manager);
-    const auto& set = std::get<3>(*to_manager).value;
+    const auto* held = std::get_if<bridge::CommandWrapperSendRequestUdpDownloaderAlternatives::
+                                       ClientSendRequestToServiceManager>(&*to_manager);
+    ASSERT_NE(held, nullptr) << to_manager->debug_text(false);
+    const auto& set = held->value;
     ASSERT_TRUE(set.to_service_manager_either_data_request);
     const auto carried = vudo_proto_helpers::to_data_field_value<ProgressRequest>(
         *set.to_service_manager_either_data_request);
