@@ -59,27 +59,30 @@ std::string failed_text(const vudo_google_proto::Optional<State>& state) {
                : "";
 }
 
-// A Tencent command response as command 10's Failed text.
-std::string tencent_command_failure(const Bytes& bytes) {
-    const auto response = tencent_client::CommandToTencentLiveClientResponse::decode(bytes);
+// A command response as the Failed text of the answer `Answer` (of the oneof `kEither`), whose
+// state is `kState`.
+template <class Response, auto kEither, class Answer, auto kState>
+std::string command_failure(const Bytes& bytes) {
+    const auto response = Response::decode(bytes);
     if (!response) return "<undecodable response>";
-    const auto& answer = response->to_tencent_live_response_either_data;
-    if (!answer || !std::holds_alternative<tencent_answer::AGetVersion10Response>(*answer))
-        return "<another command's answer>";
-    return failed_text(std::get<tencent_answer::AGetVersion10Response>(*answer)
-                           .value.to_tencent_live_response_either_state_data_10);
+    const auto& answer = (*response).*kEither;
+    if (!answer || !std::holds_alternative<Answer>(*answer)) return "<another command's answer>";
+    return failed_text(std::get<Answer>(*answer).value.*kState);
 }
 
-// A Vidoz command response as command 11's Failed text.
-std::string vidoz_command_failure(const Bytes& bytes) {
-    const auto response = vidoz_client::CommandToVidozLiveClientResponse::decode(bytes);
-    if (!response) return "<undecodable response>";
-    const auto& answer = response->to_live_vidoz_response_either_data;
-    if (!answer || !std::holds_alternative<vidoz_answer::ADebugMessage11Response>(*answer))
-        return "<another command's answer>";
-    return failed_text(std::get<vidoz_answer::ADebugMessage11Response>(*answer)
-                           .value.to_vidoz_response_either_state_data_11);
-}
+using TencentResponse = tencent_client::CommandToTencentLiveClientResponse;
+using Tencent10 = tencent_answer::AGetVersion10Response;
+// Command 10's Failed text.
+constexpr auto tencent_command_failure =
+    &command_failure<TencentResponse, &TencentResponse::to_tencent_live_response_either_data,
+                     Tencent10,
+                     &decltype(Tencent10::value)::to_tencent_live_response_either_state_data_10>;
+using VidozResponse = vidoz_client::CommandToVidozLiveClientResponse;
+using Vidoz11 = vidoz_answer::ADebugMessage11Response;
+// Command 11's Failed text.
+constexpr auto vidoz_command_failure =
+    &command_failure<VidozResponse, &VidozResponse::to_live_vidoz_response_either_data, Vidoz11,
+                     &decltype(Vidoz11::value)::to_vidoz_response_either_state_data_11>;
 
 std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -184,7 +187,7 @@ const std::vector<Row>& rows() {
         "plugin_g_trtc_adapter_61_0_noise_json_default_struct_to_json error: CrateError, 1:";
     static const std::vector<Row> table{
         {"plugin-trtc-adapter", "plugin_c_trtc_adapter_10_0_process_to_live_tencent_client_request",
-         &tencent_command_failure,
+         tencent_command_failure,
          command_entry_answers("TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err")},
         {TRTC_ENTRY(12_5_shared_memory_wrapped_command), &text_of, kForwardedToNoLibrary},
         {TRTC_ENTRY(15_0_web_socket_launch_to_render_request_callback), &text_of,
@@ -208,7 +211,7 @@ const std::vector<Row>& rows() {
            kRefused,
            {-9, true, skeleton}}}},
         {"plugin-vidoz-adapter", "plugin_c_vidoz_adapter_10_0_process_to_live_vidoz_client_request",
-         &vidoz_command_failure,
+         vidoz_command_failure,
          command_entry_answers("TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err")},
         {VIDOZ_ENTRY(12_5_shared_memory_wrapped_command), &text_of, kForwardedToNoLibrary},
         {VIDOZ_ENTRY(15_0_web_socket_launch_to_render_request_callback), &text_of,
