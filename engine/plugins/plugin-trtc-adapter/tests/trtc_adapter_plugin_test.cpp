@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "entry_reply.hpp"
 #include "line_process.hpp"
 #include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
@@ -178,35 +179,15 @@ struct Entries {
     }
 };
 
-// What a reply callback received; it answers `answer`.
-struct Reply {
-    bool called = false;
-    std::vector<std::uint8_t> bytes;
-    std::int32_t answer = 0;
-    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
-};
-
-std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
-    auto* reply = static_cast<Reply*>(ctx);
-    reply->called = true;
-    reply->bytes.assign(data, data + length);
-    return reply->answer;
-}
+using test_support::keep;
+using test_support::Reply;
 
 std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length) {
     EXPECT_NE(data, nullptr);
     return keep(ctx, data, length);
 }
 
-struct Sent {
-    std::int32_t result;
-    Reply reply;
-    Response response() const {
-        auto decoded = Response::decode(reply.bytes);
-        EXPECT_TRUE(decoded.has_value());
-        return decoded ? *decoded : Response{};
-    }
-};
+using Sent = test_support::Sent<Response>;
 
 Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kNoBytes = 0;

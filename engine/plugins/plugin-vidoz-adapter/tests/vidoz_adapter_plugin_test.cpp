@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "entry_reply.hpp"
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "screen_segment_writer.hpp"
@@ -138,29 +139,10 @@ struct Entries {
     }
 };
 
-// What a reply callback received; it answers `answer`.
-struct Reply {
-    bool called = false;
-    std::vector<std::uint8_t> bytes;
-    std::int32_t answer = 0;
-};
+using test_support::keep;
+using test_support::Reply;
 
-std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
-    auto* reply = static_cast<Reply*>(ctx);
-    reply->called = true;
-    reply->bytes.assign(data, data + length);
-    return reply->answer;
-}
-
-struct Sent {
-    std::int32_t result;
-    Reply reply;
-    Response response() const {
-        auto decoded = Response::decode(reply.bytes);
-        EXPECT_TRUE(decoded.has_value());
-        return decoded ? *decoded : Response{};
-    }
-};
+using Sent = test_support::Sent<Response>;
 
 Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kNoBytes = 0;
