@@ -1,8 +1,6 @@
 // The dispatcher of Tencent client commands: one handler of TencentRtcEngine per command of the
 // table; a request that names no command of the table is answered by command 10's Failed.
 
-#include <array>
-
 #include "tencent_rtc_engine.hpp"
 
 namespace trtc_adapter {
@@ -41,133 +39,54 @@ std::int32_t process_to_tencent_live_request(const CommandToTencentLiveClientReq
     }
     auto& answer = response->to_tencent_live_response_either_data;
     const auto& either = request->to_tencent_live_request_either_data;
+    // One row per command: the request alternative (its field number is the command number)
+    // and the handler whose answer fills the response alternative of the same name.
+#define TENCENT_DISPATCH(field, handler)                                                          \
+    case request_either::field##Request::kFieldNumber:                                            \
+        answer.emplace(response_either::field##Response{                                          \
+            TencentRtcEngine::handler(std::get<request_either::field##Request>(*either).value)}); \
+        return 0;
     switch (request_case_number(*request)) {
         case 0:
             answer_command_10_failed(*response, "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err");
             return 0;
-        case 1248:
+        case request_either::EmptyCommandEitherFieldData::kFieldNumber:
             answer_command_10_failed(*response, "kEmptyCommandEitherFieldData err");
             return 0;
-        case 100:
+        case request_either::TestLogInfo::kFieldNumber:
             TencentRtcEngine::test_log_info();
             answer.reset();
             return 0;
-        case 10:
-            answer.emplace(
-                response_either::AGetVersion10Response{TencentRtcEngine::c_tencent_10_get_version(
-                    std::get<request_either::AGetVersion10Request>(*either).value)});
-            return 0;
-        case 11:
-            answer.emplace(response_either::AAllocTencentLiveEngine11Response{
-                TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
-                    std::get<request_either::AAllocTencentLiveEngine11Request>(*either).value)});
-            return 0;
-        case 12:
-            answer.emplace(response_either::AChangeVideoViewState12Response{
-                TencentRtcEngine::c_tencent_12_change_video_view_state(
-                    std::get<request_either::AChangeVideoViewState12Request>(*either).value)});
-            return 0;
-        case 13:
-            answer.emplace(response_either::AChangeAudioState13Response{
-                TencentRtcEngine::c_tencent_13_change_audio_state(
-                    std::get<request_either::AChangeAudioState13Request>(*either).value)});
-            return 0;
-        case 14:
-            answer.emplace(response_either::AMutableVideoStream14Response{
-                TencentRtcEngine::c_tencent_14_mutable_video_stream(
-                    std::get<request_either::AMutableVideoStream14Request>(*either).value)});
-            return 0;
-        case 15:
-            answer.emplace(response_either::AAllocSharedMemoryTencent15Response{
-                TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
-                    std::get<request_either::AAllocSharedMemoryTencent15Request>(*either).value)});
-            return 0;
-        case 16:
-            answer.emplace(response_either::ARemoveSharedMemoryTencent16Response{
-                TencentRtcEngine::c_tencent_16_remove_shared_memory_tencent(
-                    std::get<request_either::ARemoveSharedMemoryTencent16Request>(*either).value)});
-            return 0;
-        case 17:
-            answer.emplace(response_either::ACaptureFrameToPngBufferTencent17Response{
-                TencentRtcEngine::c_tencent_17_capture_frame_to_png_buffer_tencent(
-                    std::get<request_either::ACaptureFrameToPngBufferTencent17Request>(*either)
-                        .value)});
-            return 0;
-        case 18:
-            answer.emplace(response_either::ARoomEnterLeaveTencent18Response{
-                TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
-                    std::get<request_either::ARoomEnterLeaveTencent18Request>(*either).value)});
-            return 0;
-        case 19:
-            answer.emplace(response_either::AScreenCaptureTencent19Response{
-                TencentRtcEngine::c_tencent_19_screen_capture_tencent(
-                    std::get<request_either::AScreenCaptureTencent19Request>(*either).value)});
-            return 0;
-        case 20:
-            answer.emplace(response_either::AScreenSourceCaptureTencent20Response{
-                TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
-                    std::get<request_either::AScreenSourceCaptureTencent20Request>(*either)
-                        .value)});
-            return 0;
-        case 21:
-            answer.emplace(response_either::AGetDeviceListTencent21Response{
-                TencentRtcEngine::c_tencent_21_get_device_list_tencent(
-                    std::get<request_either::AGetDeviceListTencent21Request>(*either).value)});
-            return 0;
-        case 22:
-            answer.emplace(response_either::ACurrentDeviceInfoTencent22Response{
-                TencentRtcEngine::c_tencent_22_current_device_info_tencent(
-                    std::get<request_either::ACurrentDeviceInfoTencent22Request>(*either).value)});
-            return 0;
-        case 23:
-            answer.emplace(response_either::AEffectPlaying23Response{
-                TencentRtcEngine::c_tencent_23_effect_playing_tencent(
-                    std::get<request_either::AEffectPlaying23Request>(*either).value)});
-            return 0;
-        case 24:
-            answer.emplace(response_either::AInstanceConfig24Response{
-                TencentRtcEngine::c_tencent_24_instance_config(
-                    std::get<request_either::AInstanceConfig24Request>(*either).value)});
-            return 0;
-        case 25:
-            answer.emplace(response_either::AInstanceExpand25Response{
-                TencentRtcEngine::c_tencent_25_instance_expand(
-                    std::get<request_either::AInstanceExpand25Request>(*either).value)});
-            return 0;
-        case 26:
-            answer.emplace(response_either::AAllocTencentLiveEngine26Response{
-                TencentRtcEngine::c_tencent_26_alloc_tencent_live_engine(
-                    std::get<request_either::AAllocTencentLiveEngine26Request>(*either).value)});
-            return 0;
-        case 27:
-            answer.emplace(response_either::AGetTencentVersion27Response{
-                TencentRtcEngine::c_tencent_27_get_tencent_version(
-                    std::get<request_either::AGetTencentVersion27Request>(*either).value)});
-            return 0;
-        case 28:
-            answer.emplace(response_either::AConfigMultipleStream28Response{
-                TencentRtcEngine::c_tencent_28_config_multiple_stream(
-                    std::get<request_either::AConfigMultipleStream28Request>(*either).value)});
-            return 0;
-        case 29:
-            answer.emplace(response_either::AWaterTencentMarkConfig29Response{
-                TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
-                    std::get<request_either::AWaterTencentMarkConfig29Request>(*either).value)});
-            return 0;
-        case 30:
-            answer.emplace(response_either::ARecordControl30Response{
-                TencentRtcEngine::c_tencent_30_record_control(
-                    std::get<request_either::ARecordControl30Request>(*either).value)});
-            return 0;
-        case 31:
-            answer.emplace(response_either::ACustomVideoCapture31Response{
-                TencentRtcEngine::c_tencent_31_custom_video_capture(
-                    std::get<request_either::ACustomVideoCapture31Request>(*either).value)});
-            return 0;
+            TENCENT_DISPATCH(AGetVersion10, c_tencent_10_get_version)
+            TENCENT_DISPATCH(AAllocTencentLiveEngine11, c_tencent_11_alloc_tencent_live_engine)
+            TENCENT_DISPATCH(AChangeVideoViewState12, c_tencent_12_change_video_view_state)
+            TENCENT_DISPATCH(AChangeAudioState13, c_tencent_13_change_audio_state)
+            TENCENT_DISPATCH(AMutableVideoStream14, c_tencent_14_mutable_video_stream)
+            TENCENT_DISPATCH(AAllocSharedMemoryTencent15, c_tencent_15_alloc_shared_memory_tencent)
+            TENCENT_DISPATCH(ARemoveSharedMemoryTencent16,
+                             c_tencent_16_remove_shared_memory_tencent)
+            TENCENT_DISPATCH(ACaptureFrameToPngBufferTencent17,
+                             c_tencent_17_capture_frame_to_png_buffer_tencent)
+            TENCENT_DISPATCH(ARoomEnterLeaveTencent18, c_tencent_18_room_enter_leave_tencent)
+            TENCENT_DISPATCH(AScreenCaptureTencent19, c_tencent_19_screen_capture_tencent)
+            TENCENT_DISPATCH(AScreenSourceCaptureTencent20,
+                             c_tencent_20_screen_source_capture_tencent)
+            TENCENT_DISPATCH(AGetDeviceListTencent21, c_tencent_21_get_device_list_tencent)
+            TENCENT_DISPATCH(ACurrentDeviceInfoTencent22, c_tencent_22_current_device_info_tencent)
+            TENCENT_DISPATCH(AEffectPlaying23, c_tencent_23_effect_playing_tencent)
+            TENCENT_DISPATCH(AInstanceConfig24, c_tencent_24_instance_config)
+            TENCENT_DISPATCH(AInstanceExpand25, c_tencent_25_instance_expand)
+            TENCENT_DISPATCH(AAllocTencentLiveEngine26, c_tencent_26_alloc_tencent_live_engine)
+            TENCENT_DISPATCH(AGetTencentVersion27, c_tencent_27_get_tencent_version)
+            TENCENT_DISPATCH(AConfigMultipleStream28, c_tencent_28_config_multiple_stream)
+            TENCENT_DISPATCH(AWaterTencentMarkConfig29, c_tencent_29_water_tencent_mark_config)
+            TENCENT_DISPATCH(ARecordControl30, c_tencent_30_record_control)
+            TENCENT_DISPATCH(ACustomVideoCapture31, c_tencent_31_custom_video_capture)
         default:
             answer_command_10_failed(*response, "tencent command switch err");
             return 0;
     }
+#undef TENCENT_DISPATCH
 }
 
 }  // namespace trtc_adapter

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "entry_reply.hpp"
 #include "line_process.hpp"
 #include "proto_google_orrin/business/information/ship_element_vector.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
@@ -65,9 +66,6 @@ namespace shared_memory_type_either_data = vudo_google_proto::generic_shared::de
 namespace to_tencent_live_response_either_data = ::vudo_google_proto::command::module_live_tencent::
     to_tencent_live_client::command_to_tencent_live_client::
         command_to_tencent_live_client_response::to_tencent_live_response_either_data;
-namespace to_tencent_live_response_either_state_data_10 = ::vudo_google_proto::command::
-    module_live_tencent::to_tencent_live_client::to_tencent_live_10_get_version::
-        to_tencent_live10_get_version_response::to_tencent_live_response_either_state_data_10;
 namespace to_tencent_live_response_either_state_data_18 = ::vudo_google_proto::command::
     module_live_tencent::to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
         to_tencent_live18_room_enter_leave_tencent_response::
@@ -181,35 +179,15 @@ struct Entries {
     }
 };
 
-// What a reply callback received; it answers `answer`.
-struct Reply {
-    bool called = false;
-    std::vector<std::uint8_t> bytes;
-    std::int32_t answer = 0;
-    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
-};
-
-std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
-    auto* reply = static_cast<Reply*>(ctx);
-    reply->called = true;
-    reply->bytes.assign(data, data + length);
-    return reply->answer;
-}
+using test_support::keep;
+using test_support::Reply;
 
 std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length) {
     EXPECT_NE(data, nullptr);
     return keep(ctx, data, length);
 }
 
-struct Sent {
-    std::int32_t result;
-    Reply reply;
-    Response response() const {
-        auto decoded = Response::decode(reply.bytes);
-        EXPECT_TRUE(decoded.has_value());
-        return decoded ? *decoded : Response{};
-    }
-};
+using Sent = test_support::Sent<Response>;
 
 Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kNoBytes = 0;
@@ -230,21 +208,6 @@ Request request_for_command(Value value) {
     std::get<Alt>(request.to_tencent_live_request_either_data.emplace(Alt{})).value =
         std::move(value);
     return request;
-}
-
-// The command-10 Failed text of a response, or "" when it holds something else.
-std::string command_10_failure(const Response& response) {
-    const auto& answer = response.to_tencent_live_response_either_data;
-    if (!answer || answer->index() != 0) return "";
-    const auto& state =
-        std::get<to_tencent_live_response_either_data::AGetVersion10Response>(*answer)
-            .value.to_tencent_live_response_either_state_data_10;
-    return state && state->index() == 1
-               ? std::get<
-                     to_tencent_live_response_either_state_data_10::FailedTencentLive10Response>(
-                     *state)
-                     .value.debug_message
-               : "";
 }
 
 std::uint64_t new_engine() {
@@ -357,56 +320,15 @@ std::string protoc_decode(const std::string& type, const std::string& proto,
                                      VIRAV_PROTO_ROOT + " " + proto + " < " + (scratch / "in.bin"));
 }
 
-TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests) {
+// The malformed requests of every request entry are the table of tests/e2e/live_adapters.
+TEST(TrtcAdapterEntry, LoadsThroughItsStubAndAnswersTestLogInfoWithNoBytes) {
     const Entries& entries = Entries::loaded();
     ASSERT_EQ(entries.warm_up, 0);
     ASSERT_NE(entries.command, nullptr);
-    // Unparsed requests: a code and no reply.
-    struct Unparsed {
-        std::vector<std::uint8_t> bytes;
-        std::int32_t code;
-    };
-    for (const Unparsed& c : std::vector<Unparsed>{
-             {{}, -1004}, {{0xFF, 0xFF, 0xFF}, -1006}, {{0x52, 0x05, 0x01}, -1006}}) {
-        const Sent sent = send_bytes(c.bytes);
-        EXPECT_EQ(sent.result, c.code);
-        EXPECT_FALSE(sent.reply.called);
-    }
-    Reply reply;
-    EXPECT_EQ(entries.command(nullptr, 4, &reply, &keep), -1);
-    EXPECT_FALSE(reply.called);
-
-    // Requests that name no command of the table: command 10's Failed, result 0.
-    struct Unmatched {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        const char* text;
-    };
-    const Request empty_message = request_for_command<1248>(
-        ::vudo_google_proto::generic_shared::module_message_shared::empty_message::EmptyMessage{});
-    for (const Unmatched& c : std::vector<Unmatched>{
-             {"unknown field only",
-              {0x98, 0x06, 0x01},
-              "TO_TENCENT_LIVE_REQUEST_EITHER_DATA_NOT_SET err"},
-             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"}}) {
-        const Sent sent = send_bytes(c.bytes);
-        EXPECT_EQ(sent.result, 0) << c.name;
-        ASSERT_TRUE(sent.reply.called) << c.name;
-        EXPECT_EQ(command_10_failure(sent.response()), c.text) << c.name;
-    }
-
-    // test_log_info: an empty response, zero bytes.
     const Sent diagnostics = send(request_for_command<100>(std::int32_t{1}));
     EXPECT_EQ(diagnostics.result, 0);
     EXPECT_TRUE(diagnostics.reply.called);
     EXPECT_TRUE(diagnostics.reply.bytes.empty());
-
-    // The reply callback's failure is the entry's result.
-    Reply refusing;
-    refusing.answer = -9;
-    const auto bytes = empty_message.encode_to_vec();
-    EXPECT_EQ(entries.command(bytes.data(), bytes.size(), &refusing, &keep), -9);
-    EXPECT_TRUE(refusing.called);
 }
 
 TEST(TrtcAdapterEntry, Command10AnswersTheBuildInformationReadableByProtoc) {

@@ -55,8 +55,10 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
     }
     auto& answer = response->to_live_vidoz_response_either_data;
     const auto& either = request->to_live_vidoz_request_either_data;
-#define VIDOZ_DISPATCH(number, field, handler)                                                  \
-    case number:                                                                                \
+    // One row per command: the request alternative (its field number is the command number)
+    // and the handler whose answer fills the response alternative of the same name.
+#define VIDOZ_DISPATCH(field, handler)                                                          \
+    case request_either::field##Request::kFieldNumber:                                          \
         answer.emplace(response_either::field##Response{                                        \
             VidozRtcEngine::handler(std::get<request_either::field##Request>(*either).value)}); \
         return 0;
@@ -64,47 +66,47 @@ std::int32_t process_to_vidoz_request_plugin_inner(const CommandToVidozLiveClien
         case 0:
             answer_command_11_failed(*response, "TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err");
             return 0;
-        case 1248:
+        case request_either::EmptyCommandEitherFieldData::kFieldNumber:
             answer_command_11_failed(*response, "kEmptyCommandEitherFieldData err");
             return 0;
-            VIDOZ_DISPATCH(10, AGetVersion10, c_10_get_version)
-            VIDOZ_DISPATCH(11, ADebugMessage11, c_11_debug_message)
-            VIDOZ_DISPATCH(12, ASetVideoMirror12, c_12_set_video_mirror)
-            VIDOZ_DISPATCH(13, AAllocRtcEngine13, c_13_alloc_rtc_engine)
-            VIDOZ_DISPATCH(14, ASetClientRole14, c_14_set_client_role)
-            VIDOZ_DISPATCH(15, AEnableVideo15, c_15_set_enable_video)
-            VIDOZ_DISPATCH(16, AEnableAudio16, c_16_set_enable_audio)
-            VIDOZ_DISPATCH(17, AJoinChannel17, c_17_set_join_channel)
-            VIDOZ_DISPATCH(18, AGetScreenCaptureSource18, c_18_get_screen_sharing_source)
-            VIDOZ_DISPATCH(19, AStartScreenCapture19, c_19_start_screen_capture)
-            VIDOZ_DISPATCH(20, AStartVideoCamera20, c_20_start_video_camera)
-            VIDOZ_DISPATCH(21, AUpdateChannelMediaOption21, c_21_update_join_media_option)
-            VIDOZ_DISPATCH(22, ALeaveChannel22, c_22_user_leave_channel)
-            VIDOZ_DISPATCH(23, AStopScreenCapture23, c_23_stop_screen_capture)
-            VIDOZ_DISPATCH(24, AStopCameraCapture24, c_24_stop_camera_capture)
-            VIDOZ_DISPATCH(25, ARemoveSharedMemory25, c_25_remove_shared_memory)
-            VIDOZ_DISPATCH(26, AConfigLoopBackRecord26, c_26_enable_loop_back_record)
-            VIDOZ_DISPATCH(27, AAllocSharedMemory27, c_27_alloc_shared_memory)
-            VIDOZ_DISPATCH(28, AEnableAudioVolumeIndication28, c_28_enable_audio_volume_indication)
-            VIDOZ_DISPATCH(29, AMuteRemoteStream29, c_29_mute_remote_stream)
-            VIDOZ_DISPATCH(30, AGetDeviceList30, c_30_get_device_list)
-            VIDOZ_DISPATCH(31, ASetCurrentDevice31, c_31_set_current_device)
-            VIDOZ_DISPATCH(32, AGetCurrentDevice32, c_32_get_current_device)
-            VIDOZ_DISPATCH(33, ASetAudioVolume33, c_33_set_audio_volume)
-            VIDOZ_DISPATCH(34, ASetEngineParameter34, c_34_set_engine_parameter)
-            VIDOZ_DISPATCH(35, AAudioMixingControl35, c_35_audio_mixing_control)
-            VIDOZ_DISPATCH(36, ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
-            VIDOZ_DISPATCH(37, ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
-            VIDOZ_DISPATCH(38, AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
-            VIDOZ_DISPATCH(39, AWaterVidozMarkConfig39, c_39_water_vidoz_mark_config)
-            VIDOZ_DISPATCH(40, ACaptureFrameToPngBuffer40, c_40_capture_frame_to_png_buffer)
-            VIDOZ_DISPATCH(41, AEffectControl41, c_41_effect_control)
-            VIDOZ_DISPATCH(42, AGetVidozVersion42, c_42_get_vidoz_version)
-            VIDOZ_DISPATCH(43, ASetVidozMultipleStream43, c_43_get_vidoz_version)
-            VIDOZ_DISPATCH(44, ACameraDeviceConfig44, c_44_camera_device_config)
-            VIDOZ_DISPATCH(45, ACreateCustomVideoTrack45, c_45_create_custom_video_track)
-            VIDOZ_DISPATCH(46, ADestroyCustomVideoTrack46, c_46_destroy_custom_video_track)
-            VIDOZ_DISPATCH(47, ACustomVideoCapture47, c_47_custom_video_capture)
+            VIDOZ_DISPATCH(AGetVersion10, c_10_get_version)
+            VIDOZ_DISPATCH(ADebugMessage11, c_11_debug_message)
+            VIDOZ_DISPATCH(ASetVideoMirror12, c_12_set_video_mirror)
+            VIDOZ_DISPATCH(AAllocRtcEngine13, c_13_alloc_rtc_engine)
+            VIDOZ_DISPATCH(ASetClientRole14, c_14_set_client_role)
+            VIDOZ_DISPATCH(AEnableVideo15, c_15_set_enable_video)
+            VIDOZ_DISPATCH(AEnableAudio16, c_16_set_enable_audio)
+            VIDOZ_DISPATCH(AJoinChannel17, c_17_set_join_channel)
+            VIDOZ_DISPATCH(AGetScreenCaptureSource18, c_18_get_screen_sharing_source)
+            VIDOZ_DISPATCH(AStartScreenCapture19, c_19_start_screen_capture)
+            VIDOZ_DISPATCH(AStartVideoCamera20, c_20_start_video_camera)
+            VIDOZ_DISPATCH(AUpdateChannelMediaOption21, c_21_update_join_media_option)
+            VIDOZ_DISPATCH(ALeaveChannel22, c_22_user_leave_channel)
+            VIDOZ_DISPATCH(AStopScreenCapture23, c_23_stop_screen_capture)
+            VIDOZ_DISPATCH(AStopCameraCapture24, c_24_stop_camera_capture)
+            VIDOZ_DISPATCH(ARemoveSharedMemory25, c_25_remove_shared_memory)
+            VIDOZ_DISPATCH(AConfigLoopBackRecord26, c_26_enable_loop_back_record)
+            VIDOZ_DISPATCH(AAllocSharedMemory27, c_27_alloc_shared_memory)
+            VIDOZ_DISPATCH(AEnableAudioVolumeIndication28, c_28_enable_audio_volume_indication)
+            VIDOZ_DISPATCH(AMuteRemoteStream29, c_29_mute_remote_stream)
+            VIDOZ_DISPATCH(AGetDeviceList30, c_30_get_device_list)
+            VIDOZ_DISPATCH(ASetCurrentDevice31, c_31_set_current_device)
+            VIDOZ_DISPATCH(AGetCurrentDevice32, c_32_get_current_device)
+            VIDOZ_DISPATCH(ASetAudioVolume33, c_33_set_audio_volume)
+            VIDOZ_DISPATCH(ASetEngineParameter34, c_34_set_engine_parameter)
+            VIDOZ_DISPATCH(AAudioMixingControl35, c_35_audio_mixing_control)
+            VIDOZ_DISPATCH(ASetVideoEncodeConfiguration36, c_36_set_video_encode_configuration)
+            VIDOZ_DISPATCH(ASetVideoDeviceOrientation37, c_37_set_video_device_orientation)
+            VIDOZ_DISPATCH(AFreeVidozLiveEngine38, c_38_free_vidoz_live_engine)
+            VIDOZ_DISPATCH(AWaterVidozMarkConfig39, c_39_water_vidoz_mark_config)
+            VIDOZ_DISPATCH(ACaptureFrameToPngBuffer40, c_40_capture_frame_to_png_buffer)
+            VIDOZ_DISPATCH(AEffectControl41, c_41_effect_control)
+            VIDOZ_DISPATCH(AGetVidozVersion42, c_42_get_vidoz_version)
+            VIDOZ_DISPATCH(ASetVidozMultipleStream43, c_43_get_vidoz_version)
+            VIDOZ_DISPATCH(ACameraDeviceConfig44, c_44_camera_device_config)
+            VIDOZ_DISPATCH(ACreateCustomVideoTrack45, c_45_create_custom_video_track)
+            VIDOZ_DISPATCH(ADestroyCustomVideoTrack46, c_46_destroy_custom_video_track)
+            VIDOZ_DISPATCH(ACustomVideoCapture47, c_47_custom_video_capture)
         default:
             answer_command_11_failed(*response, "vidoz command switch err");
             return 0;

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "entry_reply.hpp"
 #include "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/command_to_vidoz_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "screen_segment_writer.hpp"
@@ -138,29 +139,10 @@ struct Entries {
     }
 };
 
-// What a reply callback received; it answers `answer`.
-struct Reply {
-    bool called = false;
-    std::vector<std::uint8_t> bytes;
-    std::int32_t answer = 0;
-};
+using test_support::keep;
+using test_support::Reply;
 
-std::int32_t keep(void* ctx, const std::uint8_t* data, std::size_t length) {
-    auto* reply = static_cast<Reply*>(ctx);
-    reply->called = true;
-    reply->bytes.assign(data, data + length);
-    return reply->answer;
-}
-
-struct Sent {
-    std::int32_t result;
-    Reply reply;
-    Response response() const {
-        auto decoded = Response::decode(reply.bytes);
-        EXPECT_TRUE(decoded.has_value());
-        return decoded ? *decoded : Response{};
-    }
-};
+using Sent = test_support::Sent<Response>;
 
 Sent send_bytes(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kNoBytes = 0;
@@ -556,53 +538,15 @@ std::string protoc_decode(const std::vector<std::uint8_t>& bytes) {
         (scratch / "in.bin"));
 }
 
-TEST(VidozAdapterEntry, LoadsThroughItsStubAndAnswersTheTableOfMalformedRequests) {
+// The malformed requests of every request entry are the table of tests/e2e/live_adapters.
+TEST(VidozAdapterEntry, LoadsThroughItsStubAndTheProcessingSwitchAnswersItsCodes) {
     const Entries& entries = Entries::loaded();
     ASSERT_EQ(entries.warm_up, 0);
     ASSERT_NE(entries.command, nullptr);
-    // Unparsed requests: a code and no reply.
-    struct Unparsed {
-        std::vector<std::uint8_t> bytes;
-        std::int32_t code;
-    };
-    for (const Unparsed& c : std::vector<Unparsed>{
-             {{}, -1004}, {{0xFF, 0xFF, 0xFF}, -1006}, {{0x52, 0x05, 0x01}, -1006}}) {
-        const Sent sent = send_bytes(c.bytes);
-        EXPECT_EQ(sent.result, c.code);
-        EXPECT_FALSE(sent.reply.called);
-    }
-    Reply reply;
-    EXPECT_EQ(entries.command(nullptr, 4, &reply, &keep), -1);
-    EXPECT_FALSE(reply.called);
-
-    // Requests that name no command: command 11's Failed, result 0.
-    Request empty_message;
-    empty_message.to_live_vidoz_request_either_data.emplace(std::in_place_index<0>);
-    struct Unmatched {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        const char* text;
-    };
-    for (const Unmatched& c : std::vector<Unmatched>{
-             {"unknown field only",
-              {0x98, 0x06, 0x01},
-              "TO_LIVE_VIDOZ_REQUEST_EITHER_DATA_NOT_SET err"},
-             {"EmptyMessage", empty_message.encode_to_vec(), "kEmptyCommandEitherFieldData err"}}) {
-        const Sent sent = send_bytes(c.bytes);
-        EXPECT_EQ(sent.result, 0) << c.name;
-        ASSERT_TRUE(sent.reply.called) << c.name;
-        EXPECT_EQ(outcome_11(sent.response()), c.text) << c.name;
-    }
-    // The reply callback's result is the entry's result, after the reply was delivered.
-    Reply refusing;
-    refusing.answer = 7;
-    const auto bytes = empty_message.encode_to_vec();
-    EXPECT_EQ(entries.command(bytes.data(), bytes.size(), &refusing, &keep), 7);
-    EXPECT_TRUE(refusing.called);
-
     // The processing switch: codes before any engine is looked up.
+    static constexpr std::uint8_t kNoBytes = 0;
     EXPECT_EQ(entries.allow_processing(nullptr, 3), -12);
-    EXPECT_EQ(entries.allow_processing(bytes.data(), 0), -14);
+    EXPECT_EQ(entries.allow_processing(&kNoBytes, 0), -14);
     ProcessEnabledInfo unknown;
     unknown.engine_pointer_either_data.emplace(std::in_place_index<0>);
     std::get<engine_pointer_either_data::EnginePointerVidoz>(*unknown.engine_pointer_either_data)
