@@ -47,14 +47,12 @@ Napi::Object empty_video_data(Napi::Env env, std::uint32_t pixel_count) {
 // An array buffer over external memory whose finalizer releases `owner`, or nothing where the
 // runtime refuses external buffers (`owner` then stays the caller's).
 template <class Owner>
-std::optional<Napi::ArrayBuffer> external_buffer(
-    Napi::Env env, std::uint8_t* bytes, std::size_t length, Owner* owner,
-    napi_finalize finalize = [](napi_env, void*, void* hint) {
-        delete static_cast<Owner*>(hint);
-    }) {
+std::optional<Napi::ArrayBuffer> external_buffer(Napi::Env env, std::uint8_t* bytes,
+                                                 std::size_t length, Owner* owner) {
     napi_value buffer = nullptr;
-    const napi_status status =
-        napi_create_external_arraybuffer(env, bytes, length, finalize, owner, &buffer);
+    const napi_status status = napi_create_external_arraybuffer(
+        env, bytes, length, [](napi_env, void*, void* hint) { delete static_cast<Owner*>(hint); },
+        owner, &buffer);
     if (status != napi_ok) return std::nullopt;
     return Napi::ArrayBuffer(env, buffer);
 }
@@ -130,14 +128,6 @@ struct FrameCopy {
         if (m_pool && m_buffer.m_bytes) m_pool->give(std::move(m_buffer));
     }
 };
-
-// The finalizer of a read's array: the collector forgets the copy, whose buffer is pooled.
-void release_frame_copy(napi_env env, void*, void* hint) {
-    auto* copy = static_cast<FrameCopy*>(hint);
-    std::int64_t adjusted = 0;
-    napi_adjust_external_memory(env, -static_cast<std::int64_t>(copy->m_length), &adjusted);
-    delete copy;
-}
 
 // A slot's bytes seen in place: the reader keeps the mapping alive for as long as the buffer is.
 struct MappingHold {
@@ -230,12 +220,10 @@ Napi::Value BufferReader::read(const Napi::CallbackInfo& info) {
     copy->m_pool = pool;
     std::uint8_t* bytes = copy->m_buffer.m_bytes.get();
     const std::size_t length = copy->m_length;
-    if (auto buffer = external_buffer(env, bytes, length, copy.get(), &release_frame_copy)) {
+    // The runtime counts an external buffer's length as memory of its own, so arrays let go of
+    // are collected (and their buffers pooled again) at the pace the frames come.
+    if (auto buffer = external_buffer(env, bytes, length, copy.get())) {
         (void)copy.release();
-        // The collector learns of the copy, so that arrays let go of are collected (and their
-        // buffers pooled again) at the pace the frames come.
-        std::int64_t adjusted = 0;
-        napi_adjust_external_memory(env, static_cast<std::int64_t>(length), &adjusted);
         return video_data(env, *meta, Napi::Uint8Array::New(env, length, *buffer, 0));
     }
     return video_data(env, *meta, copied_array(env, bytes, length));

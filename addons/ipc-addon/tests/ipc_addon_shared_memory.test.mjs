@@ -221,6 +221,25 @@ test('readQuick arrays outlive resizes and the reader', async () => {
   });
 });
 
+test('read copies let go of are collected: 400 reads of a 1080p frame keep the resident set bounded', async () => {
+  await withWriter(async (writer) => {
+    const ident = vidozCamera(3);
+    const info = readerInfoOf((await writer.run({ do: 'insert', ident })).answer);
+    await writer.run({ do: 'write', ident, width: 1920, height: 1080, counter: 9 });
+    const reader = start();
+    try {
+      await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
+      await reader.run({ do: 'initReader', info: info.toString('hex') });
+      // 3.3 GB of copies in all: kept until the end, they would not fit the machine.
+      const many = await reader.run({ do: 'readMany', count: 400 });
+      assert.deepEqual([many.last.length, many.last.counter, many.last.intact], [1920 * 1080 * 4, 9, true]);
+      assert.ok(many.growthMB < 600, `resident set grew by ${many.growthMB} MB`);
+    } finally {
+      await reader.stop();
+    }
+  });
+});
+
 test('a slot description set from outside beyond the slot reads as the empty frame', async () => {
   await withWriter(async (writer) => {
     const ident = vidozCamera(1);

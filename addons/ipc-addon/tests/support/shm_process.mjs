@@ -62,6 +62,17 @@ const commands = {
   snapshotAll: (c) => withProtoSetAnswer((cb) => x.snapshotAll(manager(c), null, cb, c.rgba), c.answer ?? 0),
   initReader: (c) => { state.readers[c.name ?? 'r'] = addon.BufferReader.initReader(Buffer.from(c.info, 'hex')); return true; },
   read: (c) => describe(state.readers[c.name ?? 'r'].read()),
+  // `count` copies read and let go of one by one, the event loop turning between reads as between
+  // an interface's frames: the growth of the resident set in MB, and the last copy.
+  readMany: async (c) => {
+    const before = process.memoryUsage().rss;
+    let last = null;
+    for (let i = 0; i < c.count; i += 1) {
+      last = state.readers[c.name ?? 'r'].read();
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+    return { growthMB: Math.round((process.memoryUsage().rss - before) / 2 ** 20), last: describe(last) };
+  },
   readQuick: (c) => {
     const video = state.readers[c.name ?? 'r'].readQuick();
     if (c.keep) state.kept.push(video);
@@ -91,6 +102,6 @@ const commands = {
 
 readline.createInterface({ input: process.stdin }).on('line', (line) => {
   const c = JSON.parse(line);
-  say(c.do, commands[c.do](c));
+  Promise.resolve(commands[c.do](c)).then((result) => say(c.do, result));
 });
 say('ready', process.pid);
