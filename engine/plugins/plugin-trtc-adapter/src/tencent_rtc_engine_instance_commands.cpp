@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_publish_records.hpp"
@@ -14,6 +13,7 @@
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 
 namespace trtc_adapter {
@@ -38,8 +38,8 @@ namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::c
         to_tencent_live26_alloc_tencent_live_engine_response::
             to_tencent_live_response_either_state_data_26;
 
-using live_adapter_glue::set_proto_closure;
-using live_adapter_glue::set_string_closure;
+using vudo_base::set_proto_closure;
+using vudo_base::set_string_closure;
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "live_adapter_glue/copy_different_proto.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "tencent_video_render_observer.hpp"
 #include "trtc_adapter_forwarders.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 
@@ -99,7 +99,7 @@ Forwarded<Response> forward_to_hub(const Request& request,
     CommandToSharedMemoryClientResponse reply;
     const std::int32_t result = plugin_g_trtc_adapter_12_5_shared_memory_wrapped_command(
         bytes.data(), bytes.size(), &reply,
-        &live_adapter_glue::set_proto_closure<CommandToSharedMemoryClientResponse>);
+        &vudo_base::set_proto_closure<CommandToSharedMemoryClientResponse>);
     if (result != 0)
         return {answer_failed(
             either, fmt::format("plugin_g_trtc_adapter_12_5_shared_memory_wrapped_command err: {}",
