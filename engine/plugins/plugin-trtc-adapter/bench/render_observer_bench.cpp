@@ -10,6 +10,8 @@
 // handler and the render road to the command hub's 12_0, on the calling thread (the stand-in's
 // synchronous mode). Five rounds of 2000 events; prints the median events per second.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,9 +87,9 @@ auto send(Value value) {
     std::vector<std::uint8_t> reply;
     if (plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(
             bytes.data(), bytes.size(), &reply, &keep) != 0)
-        std::exit(1);
+        _exit(1);
     auto response = Response::decode(reply);
-    if (!response) std::exit(1);
+    if (!response) _exit(1);
     return std::get<ResponseAlt>(*response->to_tencent_live_response_either_data).value;
 }
 
