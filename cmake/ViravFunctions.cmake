@@ -14,10 +14,19 @@ file(WRITE "${VIRAV_HOST_DYNAMIC_LIST}" "{\n  binary_g_engine_host_*;\n};\n")
 set(VIRAV_STAGE "${CMAKE_COMMAND}" -P "${CMAKE_CURRENT_LIST_DIR}/stage_files.cmake")
 
 # virav_framework_library(<target>): a static framework library from the current folder's
-# include/ and src/ (all .cpp below src/).
+# include/ and src/ (all .cpp below src/); a folder without sources gives a library of headers
+# only.
 function(virav_framework_library target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  if(NOT sources)
+    # A library of headers only.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE
+      "${CMAKE_CURRENT_SOURCE_DIR}/include" "${VIRAV_GENERATED_INCLUDE}")
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC
     "${CMAKE_CURRENT_SOURCE_DIR}/include" "${VIRAV_GENERATED_INCLUDE}"

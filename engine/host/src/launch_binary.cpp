@@ -4,9 +4,9 @@
 
 #include "engine_host_exports.hpp"
 #include "launch_modes.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "service_logger.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
 namespace engine_host {
@@ -93,7 +93,7 @@ std::int32_t launch_mode(const ServiceParameterRequest& request) {
 std::int32_t launch_binary() {
     ServiceParameterRequest request{};
     const std::int32_t intake = binary_g_engine_host_10_5_initialize_with_argument(
-        &request, &live_adapter_glue::set_proto_closure<ServiceParameterRequest>);
+        &request, &vudo_base::set_proto_closure<ServiceParameterRequest>);
     if (intake != 0) {
         ServiceLogger::print_log_string_error(
             fmt::format("service_basic_export_10_05_initialize_with_argument err: {}", intake));

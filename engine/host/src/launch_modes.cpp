@@ -5,14 +5,14 @@
 #include <fmt/format.h>
 
 #include "engine_host_exports.hpp"
-#include "live_adapter_glue/scope_time_stamp.hpp"
 #include "service_logger.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 
 namespace engine_host {
 
-using live_adapter_glue::ScopeTimeStamp;
+using vudo_base::ScopeTimeStamp;
 using vudo_proto_helpers::FeatureEnum;
 using vudo_proto_helpers::ServiceParameterRequest;
 using vudo_proto_helpers::ServiceParameterRequestMethod;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "vizuzaror_base/values/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace command_hub {
 
@@ -49,8 +49,7 @@ struct ReplyInto {
 
     static std::int32_t set(void* ctx, const std::uint8_t* data, std::size_t len) {
         auto* into = static_cast<ReplyInto*>(ctx);
-        const std::int32_t code =
-            live_adapter_glue::set_proto_closure<M>(&into->message, data, len);
+        const std::int32_t code = vudo_base::set_proto_closure<M>(&into->message, data, len);
         into->delivered = code == 0;
         return code;
     }

@@ -9,16 +9,16 @@
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_google_proto/type_facts.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/live_engine_response_handler.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/command_hub_jobs.hpp"
-#include "vudo_web_socket/component_logic_web_socket_native/live_engine_response_handler.hpp"
 
 namespace {
 
 using vizuzaror_base::CrateResult;
+using vudo_proto_socket_bridge::LiveEngineResponseHandlerHolder;
 using vudo_web_socket::CommandHubJobs;
 using vudo_web_socket::LiveEngineRequest;
 using vudo_web_socket::LiveEngineResponse;
-using vudo_web_socket::LiveEngineResponseHandlerHolder;
 using ClientType =
     ::vudo_google_proto::web_socket::proto_client_info::proto_client_info::ProtoClientType;
 

@@ -28,16 +28,16 @@
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/live_engine_response_handler.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/command_hub_jobs.hpp"
-#include "vudo_web_socket/component_logic_web_socket_native/live_engine_response_handler.hpp"
 
 namespace {
 
 using vizuzaror_base::CrateResult;
+using vudo_proto_socket_bridge::LiveEngineResponseHandler;
+using vudo_proto_socket_bridge::LiveEngineResponseHandlerHolder;
 using vudo_web_socket::LiveEngineRequest;
 using vudo_web_socket::LiveEngineResponse;
-using vudo_web_socket::LiveEngineResponseHandler;
-using vudo_web_socket::LiveEngineResponseHandlerHolder;
 using vudo_web_socket::LiveEngineResponsePromise;
 namespace tencent = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_render::
     command_to_tencent_live_render;

@@ -1,15 +1,23 @@
+// The adapter's two roads to the page and the frame store, run by hand from the stage beside
+// the frame store and the command hub:
+//   stage-with-frame-store/plugin_trtc_adapter_render_bench
 // A 1080p local frame of the stand-in cloud through the adapter's render observer and 12_2 into
 // the frame store's channel (with a renderer following it, as in a running class), beside a bare
 // memcpy of the same bytes into a pre-mapped shared-memory segment. Five interleaved rounds of
-// 200 frames each; prints the medians and their ratio. Run by hand from the stage beside the
-// frame store and the command hub:
-//   stage-with-frame-store/plugin_trtc_adapter_render_bench
+// 200 frames each; prints the medians and their ratio.
+//   stage-with-frame-store/plugin_trtc_adapter_render_bench events
+// Network-quality reports of the cloud (the most frequent event of a class) through the event
+// handler and the render road to the command hub's 12_0, on the calling thread (the stand-in's
+// synchronous mode). Five rounds of 2000 events; prints the median events per second.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
@@ -45,7 +53,7 @@ using Request = client::command_to_tencent_live_client::CommandToTencentLiveClie
 using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
 
 constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
-constexpr int kFrames = 200, kRounds = 5;
+constexpr int kFrames = 200, kRounds = 5, kEvents = 2000;
 
 template <class Step>
 double seconds_of(Step&& step) {
@@ -79,15 +87,37 @@ auto send(Value value) {
     std::vector<std::uint8_t> reply;
     if (plugin_r_trtc_adapter_10_0_process_to_live_tencent_client_request(
             bytes.data(), bytes.size(), &reply, &keep) != 0)
-        std::exit(1);
+        _exit(1);
     auto response = Response::decode(reply);
-    if (!response) std::exit(1);
+    if (!response) _exit(1);
     return std::get<ResponseAlt>(*response->to_tencent_live_response_either_data).value;
+}
+
+// Events per second of network-quality reports through the event road.
+int time_events() {
+    std::vector<double> rates;
+    trtc::TRTCQualityInfo local{};
+    local.quality = trtc::TRTCQuality_Good;
+    trtc::TRTCQualityInfo remote[2] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < kEvents; ++n)
+            trtc::standin::report_room_event(
+                [&](trtc::ITRTCCloudCallback& cloud) { cloud.onNetworkQuality(local, remote, 2); });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rates.push_back(kEvents / seconds);
+    }
+    std::printf("network-quality events through the render road: %.0f events/s\n", median(rates));
+    std::fflush(stdout);
+    _exit(0);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool events = argc > 1 && std::string_view(argv[1]) == "events";
+    if (events) trtc::standin::set_synchronous(true);
     const auto engine = send<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
                                      ToTencentLive26AllocTencentLiveEngineRequest{});
     const std::uint64_t pointer =
@@ -102,6 +132,7 @@ int main() {
     send<25>(expand);
     const auto clouds = trtc::standin::live_sub_clouds();
     if (clouds.empty()) return 1;
+    if (events) return time_events();
 
     client::to_tencent_live_15_alloc_shared_memory_tencent::
         ToTencentLive15AllocSharedMemoryTencentRequest alloc;

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "live_adapter_glue/scope_time_stamp.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_inner_manager.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
@@ -20,14 +18,14 @@
 #include "trtc_adapter_forwarders.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/face_effect_version_generator.hpp"
 #include "vudo_proto_helpers/live_plugin_entries.hpp"
 
 namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
     process_enabled_info::process_enabled_info::engine_pointer_either_data;
 
-using live_adapter_glue::ScopeTimeStamp;
-using live_adapter_glue::set_proto_closure;
 using trtc_adapter::CommandToTencentLiveClientRequest;
 using trtc_adapter::CommandToTencentLiveClientResponse;
 using trtc_adapter::ProcessEnabledInfo;
@@ -36,6 +34,8 @@ using trtc_adapter::TencentInnerManager;
 using trtc_adapter::TencentLiveLogger;
 using trtc_adapter::TencentRtcEngine;
 using vudo_base::EntryBody;
+using vudo_base::ScopeTimeStamp;
+using vudo_base::set_proto_closure;
 
 VUDO_DECLARE_PLUGIN(trtc_adapter)
 

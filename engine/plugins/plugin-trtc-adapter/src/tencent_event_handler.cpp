@@ -115,10 +115,10 @@ void TencentEventHandler::onEnterRoom(std::int64_t result) {
     TencentLiveLogger::print_tencent_log_string_info(
         fmt::format("on enter room result: {}, ptr: 0x{:X}, index: {}, this is event", result,
                     address_of(this), m_stamp.instance_index));
+    // A result of 0 keeps the room oneof's default, its first member (an entry of error code 0),
+    // which is what the page reads.
     ToTencentRender12OnRoomEventRequest request;
-    if (result == 0) {
-        request.room_result_either_data.reset();
-    } else {
+    if (result != 0) {
         auto& entered = choose<0>(request.room_result_either_data);
         if (result > 0)
             choose<1>(entered.enter_room_result_either_data) = static_cast<std::uint32_t>(result);

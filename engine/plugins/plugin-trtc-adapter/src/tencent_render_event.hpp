@@ -47,7 +47,7 @@ struct TencentEventStamp {
         command.to_tencent_render_request_either_data.emplace(std::in_place_index<kAlternative>);
         std::get<kAlternative>(*command.to_tencent_render_request_either_data).value =
             std::move(request);
-        send_request_to_tencent_render(command);
+        send_request_to_tencent_render(std::move(command));
     }
 };
 

@@ -1,4 +1,4 @@
-// The Tencent road of render commands (live-adapter-glue's render_request_sender.hpp) and the
+// The Tencent road of render commands (render_request_sender.hpp of live-adapter-glue) and the
 // plug-in's entries 15_0 and 15_1 over it.
 
 #include "tencent_render_road.hpp"
@@ -65,23 +65,13 @@ struct TencentRenderRoad {
             .value.error_message = std::move(text);
         return response;
     }
-
-    static constexpr auto launch_callback =
-        &plugin_g_trtc_adapter_15_0_web_socket_launch_to_render_request_callback;
 };
 
 }  // namespace
 
 CommandToTencentLiveRenderResponse send_request_to_tencent_render(
-    const CommandToTencentLiveRenderRequest& request) {
-    return live_adapter_glue::send_request_to_render<TencentRenderRoad>(request);
-}
-
-std::int32_t process_to_tencent_render_response_async_closure(void* context,
-                                                              const std::uint8_t* data,
-                                                              std::size_t length) {
-    return live_adapter_glue::process_to_render_response_async_closure<TencentRenderRoad>(
-        context, data, length);
+    CommandToTencentLiveRenderRequest request) {
+    return live_adapter_glue::send_request_to_render<TencentRenderRoad>(std::move(request));
 }
 
 }  // namespace trtc_adapter

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_custom_video_capture.hpp"
 #include "tencent_event_handler.hpp"
 #include "tencent_live_logger.hpp"
@@ -15,6 +14,7 @@
 #include "tencent_video_render_observer.hpp"
 #include "trtc_adapter_entries.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 
@@ -92,7 +92,7 @@ void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine
         convert_to_lite_log_level(plugin_g_trtc_adapter_40_1_get_log_level_enumerate(&level)));
     std::string directory;
     const std::int32_t code = plugin_g_trtc_adapter_80_0_get_log_directory_path(
-        &directory, &live_adapter_glue::set_string_closure);
+        &directory, &vudo_base::set_string_closure);
     TencentLiveLogger::print_tencent_log_string_info(
         fmt::format("plugin_g_trtc_adapter_10_1_get_log_directory_path result: {}, directory: {}",
                     code, directory));

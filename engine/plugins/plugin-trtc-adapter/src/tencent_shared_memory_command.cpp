@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "trtc_adapter_forwarders.hpp"
 
 namespace trtc_adapter {
@@ -20,7 +20,7 @@ std::int32_t send_to_hub(const CommandToSharedMemoryClientRequest& request,
     const std::vector<std::uint8_t> bytes = request.encode_to_vec();
     return plugin_g_trtc_adapter_12_5_shared_memory_wrapped_command(
         bytes.data(), bytes.size(), &reply,
-        &live_adapter_glue::set_proto_closure<CommandToSharedMemoryClientResponse>);
+        &vudo_base::set_proto_closure<CommandToSharedMemoryClientResponse>);
 }
 
 }  // namespace trtc_adapter

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "process_with_vidoz_and_render.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/live_plugin_entries.hpp"
 
 namespace engine_pointer_either_data = vudo_google_proto::generic_shared::defined_ident::
     process_enabled_info::process_enabled_info::engine_pointer_either_data;
 
-using live_adapter_glue::set_proto_closure;
 using vidoz_adapter::VidozLogger;
 using vidoz_adapter::VidozRtcEngine;
 using vudo_base::EntryBody;
+using vudo_base::set_proto_closure;
 using ProcessEnabledInfo =
     ::vudo_google_proto::generic_shared::defined_ident::process_enabled_info::ProcessEnabledInfo;
 

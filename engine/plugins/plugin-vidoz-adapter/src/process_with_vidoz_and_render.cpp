@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "live_adapter_glue/scope_time_stamp.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace vidoz_adapter {
 
@@ -119,15 +119,14 @@ std::int32_t process_to_live_vidoz_client_request(const std::uint8_t* data, std:
     CommandToVidozLiveClientRequest request;
     request.to_live_vidoz_request_either_data.reset();
     const std::int32_t parse_code =
-        live_adapter_glue::set_proto_closure<CommandToVidozLiveClientRequest>(&request, data,
-                                                                              length);
+        vudo_base::set_proto_closure<CommandToVidozLiveClientRequest>(&request, data, length);
     if (parse_code != 0) return parse_code;
     CommandToVidozLiveClientResponse response;
     response.to_live_vidoz_response_either_data.reset();
     std::int32_t code = 0;
     {
         // The debug text leaves the channel tokens' values out.
-        live_adapter_glue::ScopeTimeStamp scope(
+        vudo_base::ScopeTimeStamp scope(
             &VidozLogger::print_vidoz_log_string_info,
             fmt::format("command case: {}, process_to_live_vidoz_client_request: {}",
                         request_case_number(request), request.debug_text()));

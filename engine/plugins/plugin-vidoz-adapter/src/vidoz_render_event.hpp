@@ -23,7 +23,7 @@ auto send_render_event(Request&& request) {
     auto& slot = std::get<RequestAlt>(chosen).value;
     static_assert(std::is_same_v<std::remove_cvref_t<decltype(slot)>, Request>);
     slot = std::forward<Request>(request);
-    CommandToVidozLiveRenderResponse placeholder = send_request_to_vidoz_render(command);
+    CommandToVidozLiveRenderResponse placeholder = send_request_to_vidoz_render(std::move(command));
     auto& either = placeholder.to_render_vidoz_response_either_data;
     using AnswerAlt =
         vudo_google_proto::OneofAlternativeOfNumber<Event, std::remove_cvref_t<decltype(*either)>>;

@@ -1,4 +1,4 @@
-// The Vidoz road of render events (live-adapter-glue's render_request_sender.hpp) and the
+// The Vidoz road of render events (render_request_sender.hpp of live-adapter-glue) and the
 // plug-in's entries 15_0 and 15_1 over it.
 
 #include "vidoz_render_road.hpp"
@@ -62,22 +62,13 @@ struct VidozRenderRoad {
             .value.debug_message = std::move(text);
         return response;
     }
-
-    static constexpr auto launch_callback =
-        &plugin_g_vidoz_adapter_15_0_web_socket_launch_to_render_request_callback;
 };
 
 }  // namespace
 
 CommandToVidozLiveRenderResponse send_request_to_vidoz_render(
-    const CommandToVidozLiveRenderRequest& request) {
-    return live_adapter_glue::send_request_to_render<VidozRenderRoad>(request);
-}
-
-std::int32_t process_to_vidoz_render_response_async_closure(void* context, const std::uint8_t* data,
-                                                            std::size_t length) {
-    return live_adapter_glue::process_to_render_response_async_closure<VidozRenderRoad>(
-        context, data, length);
+    CommandToVidozLiveRenderRequest request) {
+    return live_adapter_glue::send_request_to_render<VidozRenderRoad>(std::move(request));
 }
 
 }  // namespace vidoz_adapter

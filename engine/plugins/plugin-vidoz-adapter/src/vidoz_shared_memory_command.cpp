@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "vidoz_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace vidoz_adapter {
 
@@ -17,9 +17,8 @@ struct ReplySlot {
 
 std::int32_t keep_reply(void* ctx, const std::uint8_t* data, std::size_t length) {
     auto* slot = static_cast<ReplySlot*>(ctx);
-    const std::int32_t code =
-        live_adapter_glue::set_proto_closure<CommandToSharedMemoryClientResponse>(&slot->response,
-                                                                                  data, length);
+    const std::int32_t code = vudo_base::set_proto_closure<CommandToSharedMemoryClientResponse>(
+        &slot->response, data, length);
     slot->parsed = code == 0;
     return code;
 }

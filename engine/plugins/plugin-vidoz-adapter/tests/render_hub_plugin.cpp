@@ -14,13 +14,13 @@
 #include "vudo_base/plugin_declaration.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
-#include "vudo_web_socket/component_logic_web_socket_native/live_engine_response_handler.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/live_engine_response_handler.hpp"
 
 VUDO_DECLARE_PLUGIN(command_hub)
 
 namespace {
 
-using Holder = vudo_web_socket::LiveEngineResponseHandlerHolder;
+using Holder = vudo_proto_socket_bridge::LiveEngineResponseHandlerHolder;
 using Received = vudo_proto_socket_bridge::CommandWrapperReceivedResponseLiveEngine;
 using RenderResponse = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_render::
     command_to_vidoz_live_render::CommandToVidozLiveRenderResponse;

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "report_settings/report_settings_callbacks.hpp"
 #include "sentry_glue/sentry_custom_logger.hpp"
 #include "vizuzaror_base/registry/live_handle_table.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace fault_report {
 
@@ -63,16 +63,16 @@ std::int32_t i_create_sentry_instance_with_attached(const std::uint8_t* path, st
     std::string dsn;
     std::string database;
     std::string release;
-    if (const std::int32_t answer = plugin_g_fault_report_70_2_sentry_dsn_url_path(
-            &dsn, &live_adapter_glue::set_string_closure);
+    if (const std::int32_t answer =
+            plugin_g_fault_report_70_2_sentry_dsn_url_path(&dsn, &vudo_base::set_string_closure);
         answer != 0)
         return answer;
     if (const std::int32_t answer = plugin_g_fault_report_70_0_sentry_storage_directory_path(
-            &database, &live_adapter_glue::set_string_closure);
+            &database, &vudo_base::set_string_closure);
         answer != 0)
         return answer;
-    if (const std::int32_t answer = plugin_g_fault_report_70_1_release_name(
-            &release, &live_adapter_glue::set_string_closure);
+    if (const std::int32_t answer =
+            plugin_g_fault_report_70_1_release_name(&release, &vudo_base::set_string_closure);
         answer != 0)
         return answer;
     sentry_options_t* options = sentry_options_new();

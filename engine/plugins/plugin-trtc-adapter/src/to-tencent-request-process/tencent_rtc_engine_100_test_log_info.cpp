@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_debug_shm.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
@@ -11,13 +10,14 @@
 #include "tencent_video_process_observer.hpp"
 #include "tencent_video_render_observer.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 
 namespace {
 
 std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length) {
-    return live_adapter_glue::set_proto_closure<ShipElementVector>(ctx, data, length);
+    return vudo_base::set_proto_closure<ShipElementVector>(ctx, data, length);
 }
 
 }  // namespace

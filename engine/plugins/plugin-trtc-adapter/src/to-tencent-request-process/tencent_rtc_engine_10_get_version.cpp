@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "trtc_adapter_entries.hpp"
@@ -12,7 +12,7 @@ namespace trtc_adapter {
 
 namespace {
 
-using live_adapter_glue::set_proto_closure;
+using vudo_base::set_proto_closure;
 
 using Response10 = ToTencentLive10GetVersionResponse;
 constexpr auto kEither10 = &Response10::to_tencent_live_response_either_state_data_10;

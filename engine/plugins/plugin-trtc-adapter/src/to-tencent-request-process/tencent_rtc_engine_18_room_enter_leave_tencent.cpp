@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 
@@ -42,7 +42,7 @@ std::string entry_signature(const room_request::TencentRoomParameter& parameter)
     std::string generated;
     const auto* user = reinterpret_cast<const std::uint8_t*>(parameter.user_id.data());
     const std::int32_t code = plugin_g_trtc_adapter_41_0_generate_user_signature(
-        user, parameter.user_id.size(), &generated, &live_adapter_glue::set_string_closure);
+        user, parameter.user_id.size(), &generated, &vudo_base::set_string_closure);
     if (code != 0) {
         TencentLiveLogger::print_tencent_log_string_error(
             fmt::format("plugin_g_trtc_adapter_41_0_generate_user_signature failed: {}", code));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_publish_records.hpp"
 #include "tencent_rtc_engine.hpp"
@@ -25,7 +25,7 @@ namespace instance_config_either_data = ::vudo_google_proto::command::module_liv
 
 namespace {
 
-using live_adapter_glue::set_string_closure;
+using vudo_base::set_string_closure;
 
 using Response24 = ToTencentLive24InstanceConfigResponse;
 constexpr auto kEither24 = &Response24::to_tencent_live_response_either_state_data_24;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
@@ -26,7 +26,7 @@ namespace instance_expand_either_data_response =
 
 namespace {
 
-using live_adapter_glue::set_proto_closure;
+using vudo_base::set_proto_closure;
 
 // The most instances one engine may have after an expansion: "--tencent-live-instance-bound=",
 // 64 when absent. Each instance runs threads of its own, so an unbounded expansion would create

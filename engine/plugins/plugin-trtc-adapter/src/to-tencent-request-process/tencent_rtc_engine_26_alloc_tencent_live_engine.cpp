@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_face_category.hpp"
 #include "tencent_live_logger.hpp"
@@ -16,7 +16,7 @@ namespace trtc_adapter {
 
 namespace {
 
-using live_adapter_glue::set_proto_closure;
+using vudo_base::set_proto_closure;
 
 using Response26 = ToTencentLive26AllocTencentLiveEngineResponse;
 constexpr auto kEither26 = &Response26::to_tencent_live_response_either_state_data_26;

@@ -3,11 +3,11 @@
 
 #include <fmt/format.h>
 
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 
@@ -56,7 +56,7 @@ Response29 TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
             std::string path;
             const std::int32_t code = plugin_g_trtc_adapter_60_0_image_disk_path_from_request(
                 image.empty() ? &kNoBytes : image.data(), image.size(), &path,
-                &live_adapter_glue::set_string_closure);
+                &vudo_base::set_string_closure);
             if (code != 0)
                 return answer_failed(
                     kEither29,

@@ -1,7 +1,5 @@
 // Event 11: a permission the engine lacks.
 
-#include <utility>
-
 #include "vidoz_render_event.hpp"
 #include "vidoz_rtc_event_handler.hpp"
 
@@ -9,7 +7,7 @@ namespace vidoz_adapter {
 
 ToRender11OnPermissionErrorResponse VidozRtcEventHandler::r_11_on_permission_error(
     ToRender11OnPermissionErrorRequest&& request) {
-    return send_render_event<11>(std::move(request));
+    return send_render_event<11>(ToRender11OnPermissionErrorRequest{request});
 }
 
 }  // namespace vidoz_adapter

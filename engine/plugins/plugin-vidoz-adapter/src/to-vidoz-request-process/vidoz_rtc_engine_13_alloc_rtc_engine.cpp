@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "live_adapter_glue/command_answers.hpp"
-#include "live_adapter_glue/scope_time_stamp.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "temporary_video_frame_observer.hpp"
 #include "vidoz_adapter_entries.hpp"
 #include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
 #include "vidoz_rtc_event_handler.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 
 namespace vidoz_adapter {
@@ -26,7 +26,7 @@ namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command:
 
 namespace {
 
-using live_adapter_glue::ScopeTimeStamp;
+using vudo_base::ScopeTimeStamp;
 using Response = ToVidoz13AllocRtcEngineResponse;
 constexpr auto kEither = &Response::to_vidoz_response_either_state_data_13;
 constexpr std::uint32_t kDefaultLogSizeKb = 4096;
@@ -124,7 +124,7 @@ Response VidozRtcEngine::c_13_alloc_rtc_engine(const ToVidoz13AllocRtcEngineRequ
     ScopeTimeStamp scope(&VidozLogger::print_vidoz_log_string_info, "c_13_alloc_rtc_engine");
     std::string log_directory;
     const std::int32_t directory_code = plugin_g_vidoz_adapter_80_0_get_log_directory_path(
-        &log_directory, &live_adapter_glue::set_string_closure);
+        &log_directory, &vudo_base::set_string_closure);
     if (directory_code != 0)
         return live_adapter_glue::answer_failed(
             kEither, fmt::format("plugin_g_vidoz_adapter_80_0_get_log_directory_path err: {}",
@@ -167,7 +167,7 @@ Response VidozRtcEngine::c_13_alloc_rtc_engine(const ToVidoz13AllocRtcEngineRequ
     success.build_number = build;
     const std::int32_t build_code = plugin_g_vidoz_adapter_40_2_get_build_info_with_proto(
         &success.proto_build_info,
-        &live_adapter_glue::set_proto_closure<vudo_proto_helpers::ProtoBuildTargetInfo>);
+        &vudo_base::set_proto_closure<vudo_proto_helpers::ProtoBuildTargetInfo>);
     if (build_code != 0)
         VidozLogger::print_vidoz_log_string_error(fmt::format(
             "plugin_g_vidoz_adapter_40_2_get_build_info_with_proto err: {}", build_code));

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "live_adapter_glue/command_answers.hpp"
-#include "live_adapter_glue/set_proto_closure.hpp"
 #include "vidoz_adapter_entries.hpp"
 #include "vidoz_rtc_engine.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace vidoz_adapter {
 
@@ -77,7 +77,7 @@ ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_conf
             addition.image_water_mark_field_data.encode_to_vec();
         std::string path;
         if (const std::int32_t made = plugin_g_vidoz_adapter_60_0_image_disk_path_from_request(
-                image.data(), image.size(), &path, &live_adapter_glue::set_string_closure))
+                image.data(), image.size(), &path, &vudo_base::set_string_closure))
             return answer_failed(
                 kEither,
                 fmt::format("plugin_g_vidoz_adapter_60_0_image_disk_path_from_request err: {}",

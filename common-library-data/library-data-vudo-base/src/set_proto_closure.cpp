@@ -1,8 +1,8 @@
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 #include <string>
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 std::int32_t set_string_closure(void* string, const std::uint8_t* data, std::size_t length) {
     if (string == nullptr || data == nullptr) return -1;
@@ -10,4 +10,4 @@ std::int32_t set_string_closure(void* string, const std::uint8_t* data, std::siz
     return 0;
 }
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base

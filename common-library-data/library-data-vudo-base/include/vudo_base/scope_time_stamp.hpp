@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 class ScopeTimeStamp {
   public:
@@ -29,4 +29,4 @@ class ScopeTimeStamp {
     std::optional<std::string> result_text_;
 };
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base

@@ -1,6 +1,6 @@
 // The byte-copy callbacks: their codes for null, empty and undecodable input, and what they
 // leave in the message or string.
-#include "live_adapter_glue/set_proto_closure.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ using WindowRequest = ::vudo_google_proto::generic_shared::defined_window_option
     face_version_config::face_version_category_config::OpenGlFaceGenericVersion;
 using RenderReply = ::vudo_google_proto::command::module_live_vidoz::to_vidoz_live_render::
     command_to_vidoz_live_render::CommandToVidozLiveRenderResponse;
-using live_adapter_glue::set_proto_closure;
-using live_adapter_glue::set_string_closure;
+using vudo_base::set_proto_closure;
+using vudo_base::set_string_closure;
 
 TEST(SetProtoClosure, CodesForEachKindOfInput) {
     const std::vector<std::uint8_t> listed{0x18, 0x00, 0x18, 0xAC, 0x02};

@@ -1,5 +1,5 @@
 // The timed log scope: its two texts, with and without a result text, and its process-wide count.
-#include "live_adapter_glue/scope_time_stamp.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ void keep(std::string text) { printed().push_back(std::move(text)); }
 
 TEST(ScopeTimeStamp, OpensAndClosesWithItsIndexedLabel) {
     printed().clear();
-    { live_adapter_glue::ScopeTimeStamp scope(&keep, "first label"); }
+    { vudo_base::ScopeTimeStamp scope(&keep, "first label"); }
     {
-        live_adapter_glue::ScopeTimeStamp scope(&keep, "second label");
+        vudo_base::ScopeTimeStamp scope(&keep, "second label");
         scope.set_result_text("call result: -1");
     }
     ASSERT_EQ(printed().size(), 4u);

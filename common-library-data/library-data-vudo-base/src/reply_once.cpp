@@ -1,6 +1,6 @@
-#include "live_adapter_glue/reply_once.hpp"
+#include "vudo_base/reply_once.hpp"
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 ReplyOnce::~ReplyOnce() { reply(nullptr, 0); }
 
@@ -9,4 +9,4 @@ std::int32_t ReplyOnce::reply(const std::uint8_t* data, std::size_t length) {
     return reply_(context_, data, length);
 }
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base

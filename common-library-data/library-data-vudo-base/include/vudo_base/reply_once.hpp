@@ -1,8 +1,8 @@
 #pragma once
-// The reply road of one render request sent without waiting: it calls the caller's reply
-// callback at most once. When it is destroyed without having replied (the command hub let go of
-// the request unanswered: refused, no answer in time, an answer of another command set), it
-// calls the callback once with no data, so that the caller's context is always released.
+// The reply road of one request answered later through a C reply callback: it calls the
+// caller's callback at most once. When it is destroyed without having replied (the callee let go
+// of the request unanswered: refused, no answer in time, an answer of another kind), it calls the
+// callback once with no data, so that the caller's context is always released.
 
 #include <atomic>
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 #include "vudo_base/plugin_function_forms.hpp"
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 class ReplyOnce {
   public:
@@ -30,4 +30,4 @@ class ReplyOnce {
     std::atomic<bool> done_{false};
 };
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base

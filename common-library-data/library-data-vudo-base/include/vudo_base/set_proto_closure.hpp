@@ -10,7 +10,7 @@
 
 #include "vudo_google_proto/merge_whole.hpp"
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 // -1 for a null message or data pointer, -1004 for a zero length, -1006 when the bytes do not
 // parse, also when they lack a required field (nested ones included), as generated classes parse
@@ -31,4 +31,4 @@ std::int32_t set_proto_closure(void* message, const std::uint8_t* data, std::siz
 // length of 0 gives an empty string) and the answer is 0.
 std::int32_t set_string_closure(void* string, const std::uint8_t* data, std::size_t length);
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base

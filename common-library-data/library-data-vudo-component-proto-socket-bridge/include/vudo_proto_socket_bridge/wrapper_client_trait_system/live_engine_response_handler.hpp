@@ -11,7 +11,7 @@
 #include "vizuzaror_base/registry/object_pointer_wrapper.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
 
-namespace vudo_web_socket {
+namespace vudo_proto_socket_bridge {
 
 struct LiveEngineResponseHandler {
     static constexpr std::string_view kFullTypeName =
@@ -26,4 +26,4 @@ struct LiveEngineResponseHandler {
 using LiveEngineResponseHandlerHolder =
     vizuzaror_base::ObjectPointerWrapper<LiveEngineResponseHandler>;
 
-}  // namespace vudo_web_socket
+}  // namespace vudo_proto_socket_bridge

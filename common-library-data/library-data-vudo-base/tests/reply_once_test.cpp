@@ -1,4 +1,4 @@
-#include "live_adapter_glue/reply_once.hpp"
+#include "vudo_base/reply_once.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using live_adapter_glue::ReplyOnce;
+using vudo_base::ReplyOnce;
 
 struct Calls {
     std::vector<bool> with_data;

@@ -1,4 +1,4 @@
-#include "live_adapter_glue/scope_time_stamp.hpp"
+#include "vudo_base/scope_time_stamp.hpp"
 
 #include <fmt/format.h>
 
@@ -7,14 +7,14 @@
 
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 
-namespace live_adapter_glue {
+namespace vudo_base {
 
 namespace {
 
 // The process-wide count of timed scopes, shared through the registry.
 struct ScopeTimeStampCounter {
     static constexpr std::string_view kFullTypeName =
-        "live_adapter_glue::scope_time_stamp::ScopeTimeStampCounter";
+        "vudo_base::scope_time_stamp::ScopeTimeStampCounter";
     std::mutex lock;
     std::uint64_t next = 0;
 };
@@ -43,4 +43,4 @@ ScopeTimeStamp::~ScopeTimeStamp() {
                        result_text_ ? "\n" + *result_text_ : std::string()));
 }
 
-}  // namespace live_adapter_glue
+}  // namespace vudo_base
