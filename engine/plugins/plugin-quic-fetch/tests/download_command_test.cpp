@@ -125,10 +125,13 @@ TEST_F(DownloadCommand, DefaultStrategiesFetchOverHttp3IntoTheFile) {
     EXPECT_THAT(answer, HasSubstr("target_disk_success_path: \"" + target + "\""));
     EXPECT_EQ(web_test_peers::sha256sum(target),
               web_test_peers::sha256sum(caddy_.www() + "/three.bin"));
-    // The general client's HTTP/3 half has no transport on this system: its attempt fails with
-    // the build error and the own client's attempt delivers the file.
-    EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod", "UdpReplacedMethod"}));
-    EXPECT_THAT(answer, HasSubstr("client_type_string: \"UdpReplacedNativeClient\""));
+    // The general client's HTTP/3 half delivers the file in the first attempt.
+    EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod"}));
+    EXPECT_THAT(answer, HasSubstr("client_type_string: \"UdpNativeClient\""));
+    // Its GET went over HTTP/3 with the general client's agent (the probe over TCP beside it).
+    const std::string access = caddy_.access_log();
+    EXPECT_THAT(access, HasSubstr("\"proto\":\"HTTP/3.0\""));
+    EXPECT_THAT(access, HasSubstr(" at client udp, "));
     EXPECT_THAT(answer, Not(HasSubstr("remote_socket_address")));
     EXPECT_THAT(logs(), HasSubstr("starting strategy list empty, using default:"));
 }
