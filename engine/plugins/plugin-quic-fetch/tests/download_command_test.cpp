@@ -136,6 +136,30 @@ TEST_F(DownloadCommand, DefaultStrategiesFetchOverHttp3IntoTheFile) {
     EXPECT_THAT(logs(), HasSubstr("starting strategy list empty, using default:"));
 }
 
+TEST_F(DownloadCommand, TwoTasksShareTheGeneralClientsHttp3Connection) {
+    web_test_peers::make_file(caddy_.www() + "/one.bin", 2 * 1024 * 1024);
+    web_test_peers::make_file(caddy_.www() + "/two.bin", 1024 * 1024 + 3);
+    run({"download", request(request_text(https("one.bin"), root() + "/one.bin", ""), "one"),
+         reply("one"), "download",
+         request(request_text(https("two.bin"), root() + "/two.bin", ""), "two"), reply("two")});
+    for (const std::string name : {"one", "two"}) {
+        const std::string answer = read11(name);
+        ASSERT_THAT(answer, HasSubstr("success_to_udp_client_11_response {")) << answer;
+        EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod"}));
+        EXPECT_EQ(web_test_peers::sha256sum(root() + "/" + name + ".bin"),
+                  web_test_peers::sha256sum(caddy_.www() + "/" + name + ".bin"));
+    }
+    // Both HTTP/3 GETs came from one UDP port: one connection for the origin.
+    const std::string access = caddy_.access_log();
+    const std::regex h3_get(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
+    std::vector<std::string> ports;
+    for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_get);
+         it != std::sregex_iterator(); ++it)
+        ports.push_back((*it)[1]);
+    ASSERT_EQ(ports.size(), 2u) << access;
+    EXPECT_EQ(ports[0], ports[1]) << access;
+}
+
 TEST_F(DownloadCommand, OwnClientStrategyProbesOverTcpThenGetsOverHttp3) {
     web_test_peers::make_file(caddy_.www() + "/own.bin", 1024 * 1024);
     const std::string target = root() + "/own.bin";
