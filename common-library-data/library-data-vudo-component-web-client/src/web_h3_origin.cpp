@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <system_error>
 
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vudo_web_client/web_redaction.hpp"
@@ -30,6 +31,10 @@ constexpr std::size_t kBatchDatagrams = 64;
 // Receive batches per pass before the pass goes on to its events and sends.
 constexpr int kBatchesPerPass = 8;
 constexpr std::uint64_t kRequestCancelled = 0x010c;  // H3_REQUEST_CANCELLED
+
+std::string os_error_text(int code) {
+    return std::error_code(code, std::system_category()).message();
+}
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -123,7 +128,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
     const int fd =
         ::socket(peer_.m_storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        shut(fmt::format("udp socket error: {}", std::strerror(errno)));
+        shut(fmt::format("udp socket error: {}", os_error_text(errno)));
         return;
     }
     socket_.emplace(io_, fd);
@@ -133,7 +138,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
     local_.m_length = sizeof local_.m_storage;
     if (::connect(fd, peer_.addr(), peer_.m_length) != 0 ||
         ::getsockname(fd, local_.addr(), &local_.m_length) != 0) {
-        shut(fmt::format("udp connect error: {}", std::strerror(errno)));
+        shut(fmt::format("udp connect error: {}", os_error_text(errno)));
         return;
     }
     auto config = QuicConfig::new_version(1);
@@ -214,7 +219,7 @@ void WebH3Origin::receive() {
         if (count <= 0) {
             // A connected socket reports the peer's port unreachable here: the server is gone.
             if (count < 0 && errno == ECONNREFUSED)
-                shut(fmt::format("udp receive error: {}", std::strerror(errno)));
+                shut(fmt::format("udp receive error: {}", os_error_text(errno)));
             return;
         }
         for (int i = 0; i < count && !quic_->is_closed(); ++i)

@@ -41,8 +41,6 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers);
     void resume(std::shared_ptr<WebTcpTransfer> transfer) override;
     void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
-    // Closes the connection's loop: every open transfer fails; runs on the strand.
-    void shut(std::string reason);
 
   private:
     struct Stream {
@@ -54,6 +52,8 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
         H3HeaderList headers;
     };
 
+    // Closes the connection's loop: every open transfer fails; runs on the strand.
+    void shut(std::string reason);
     void start_resolve();
     void connect(const boost::asio::ip::udp::endpoint& peer);
     void drive();
@@ -79,7 +79,6 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     std::optional<QuicConnection::Clock::time_point> armed_at_;
     bool reading_ = false;
     bool writing_ = false;
-    bool drive_posted_ = false;
     std::atomic<bool> usable_{true};
     bool shut_ = false;
 

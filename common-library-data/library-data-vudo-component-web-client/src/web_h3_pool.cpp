@@ -9,12 +9,6 @@ WebH3Pool::WebH3Pool(vizuzaror_future_running::Runtime& runtime, std::optional<s
       strand_(boost::asio::make_strand(runtime.io_context())),
       ca_file_(std::move(ca_file)) {}
 
-WebH3Pool::~WebH3Pool() {
-    std::lock_guard lock(mutex_);
-    for (auto& [key, origin] : origins_)
-        boost::asio::post(strand_, [origin = origin] { origin->shut("the client was dropped"); });
-}
-
 std::shared_ptr<WebH3Origin> WebH3Pool::origin_for(const WebUrl& url) {
     const std::string key =
         url.m_scheme + "://" + url.m_host + ":" + std::to_string(url.m_port.value_or(443));

@@ -2,7 +2,8 @@
 // The connections of one HTTP/3 client, one per origin (scheme, host and port), shared by every
 // request and copy of the client: a request takes the origin's connection while that still takes
 // new requests (not closed, no GOAWAY), else a new one. All connections run on one strand of the
-// library runtime's io_context; dropping the last copy of the client closes them.
+// library runtime's io_context. A connection outlives the pool while a response reads from it
+// (the response holds it) and closes at its idle time-out once nothing uses it.
 
 #include <boost/asio/strand.hpp>
 #include <map>
@@ -19,7 +20,6 @@ namespace vudo_web_client::detail {
 class WebH3Pool {
   public:
     WebH3Pool(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file);
-    ~WebH3Pool();
     WebH3Pool(const WebH3Pool&) = delete;
     WebH3Pool& operator=(const WebH3Pool&) = delete;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-using testing::HasSubstr;
 using vudo_web_client::ClientWebBuilder;
 using vudo_web_client::HostSelector;
 
