@@ -8,6 +8,8 @@
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_web_client/web_client_ca_file.hpp"
 #include "vudo_web_client/web_redaction.hpp"
+#include "vudo_web_client/web_url.hpp"
+#include "web_h3_pool.hpp"
 #include "web_tcp_multi.hpp"
 
 namespace vudo_web_client {
@@ -55,30 +57,25 @@ CrateResult<WebTcpClient> WebTcpClient::build(std::string user_agent, Version ve
     if (global != CURLE_OK)
         return std::unexpected(
             VIZ_ERR(fmt::format("curl_global_init error: {}", curl_easy_strerror(global))));
-    if (version == Version::http3_only) {
-        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-        if (!(info->features & CURL_VERSION_HTTP3))
-            return std::unexpected(
-                VIZ_ERR(fmt::format("CurlBuildError {{\n    version: \"{}\",\n    ssl: \"{}\",\n   "
-                                    " missing: \"HTTP/3\",\n}}",
-                                    info->version, info->ssl_version ? info->ssl_version : "")));
-    }
     const vizuzaror_future_running::ArcNative10RunTime cell =
         vizuzaror_future_running::ref_base_run_time_native_10();
     auto guard = cell.read();
     if (!guard) return std::unexpected(std::move(guard.error()));
     if (!**guard) return std::unexpected((**guard).error());
+    if (version == Version::http3_only)
+        return WebTcpClient(std::move(user_agent), nullptr,
+                            std::make_shared<detail::WebH3Pool>(
+                                *(***guard), WebClientCaFile::from_program_input()));
     auto multi =
         std::make_shared<detail::WebTcpMulti>(*(***guard), WebClientCaFile::from_program_input());
     if (!multi->ready()) return std::unexpected(VIZ_ERR("curl_multi_init error"));
-    return WebTcpClient(std::move(user_agent), std::move(multi));
+    return WebTcpClient(std::move(user_agent), std::move(multi), nullptr);
 }
 
-vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
-    std::string url, bool head) const {
+std::shared_ptr<WebTcpTransfer> WebTcpClient::start_curl(const std::string& url, bool head) const {
     auto transfer = std::make_shared<WebTcpTransfer>(multi_, url);
     transfer->easy = curl_easy_init();
-    if (!transfer->easy) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
+    if (!transfer->easy) return nullptr;
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
@@ -99,8 +96,36 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
         curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);
     }
     if (head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    AbandonOnDrop guard{transfer};
     multi_->start(transfer);
+    return transfer;
+}
+
+vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
+    std::string url, bool head) const {
+    std::shared_ptr<WebTcpTransfer> transfer;
+    if (h3_) {
+        transfer = std::make_shared<WebTcpTransfer>(nullptr, url);
+        auto parsed = WebUrl::parse(url);
+        std::string refused;
+        if (!parsed)
+            refused = "url parse error: " + parsed.error();
+        else if (parsed->m_scheme != "https")
+            refused = "only https goes over HTTP/3";
+        if (!refused.empty())
+            co_return std::unexpected(WebGetFailure{
+                false, fmt::format("Http3Error {{\n    text: \"{}\",\n    url: \"{}\",\n}}",
+                                   refused, WebRedaction::url(url))});
+        H3HeaderList headers{H3Header::from_text(":method", head ? "HEAD" : "GET"),
+                             H3Header::from_text(":scheme", "https"),
+                             H3Header::from_text(":authority", parsed->m_authority),
+                             H3Header::from_text(":path", parsed->path_and_query()),
+                             H3Header::from_text("user-agent", user_agent_)};
+        h3_->start(*parsed, transfer, std::move(headers));
+    } else {
+        transfer = start_curl(url, head);
+        if (!transfer) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
+    }
+    AbandonOnDrop guard{transfer};
     HeadReady arrived(transfer);
     co_await arrived;
     {

@@ -73,30 +73,33 @@ std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, v
             transfer->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        // Each piece is filled up to its size and no further, so that it never grows past the
-        // memory it was given.
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        for (std::size_t taken = 0; taken < size;) {
-            if (transfer->body.empty() || transfer->body.back().size() >= kPieceBytes) {
-                if (transfer->spare.empty()) {
-                    transfer->body.emplace_back().reserve(kPieceBytes);
-                } else {
-                    transfer->body.push_back(std::move(transfer->spare.back()));
-                    transfer->spare.pop_back();
-                }
-            }
-            std::vector<std::uint8_t>& piece = transfer->body.back();
-            const std::size_t step = std::min(size - taken, kPieceBytes - piece.size());
-            piece.insert(piece.end(), bytes + taken, bytes + taken + step);
-            taken += step;
-        }
-        transfer->body_bytes += size;
-        transfer->received += size;
+        transfer->push_body_locked(reinterpret_cast<const std::uint8_t*>(data), size);
         transfer->head_done = true;
         waker = std::move(transfer->waker);
     }
     waker.wake();
     return size;
+}
+
+void WebTcpTransfer::push_body_locked(const std::uint8_t* bytes, std::size_t size) {
+    // Each piece is filled up to its size and no further, so that it never grows past the
+    // memory it was given.
+    for (std::size_t taken = 0; taken < size;) {
+        if (body.empty() || body.back().size() >= kPieceBytes) {
+            if (spare.empty()) {
+                body.emplace_back().reserve(kPieceBytes);
+            } else {
+                body.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+        std::vector<std::uint8_t>& piece = body.back();
+        const std::size_t step = std::min(size - taken, kPieceBytes - piece.size());
+        piece.insert(piece.end(), bytes + taken, bytes + taken + step);
+        taken += step;
+    }
+    body_bytes += size;
+    received += size;
 }
 
 void WebTcpTransfer::give_back(std::vector<std::uint8_t> piece) {
@@ -120,6 +123,19 @@ void WebTcpTransfer::finish(CURLcode code) {
         finished = true;
         result = code;
         if (code != CURLE_OK) failure = failure_text(code);
+        waker = std::move(this->waker);
+    }
+    waker.wake();
+}
+
+void WebTcpTransfer::fail(std::string debug_text) {
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(mutex);
+        if (finished) return;
+        finished = true;
+        result = CURLE_RECV_ERROR;
+        failure = std::move(debug_text);
         waker = std::move(this->waker);
     }
     waker.wake();

@@ -25,7 +25,17 @@
 
 namespace vudo_web_client::detail {
 
-class WebTcpMulti;
+struct WebTcpTransfer;
+
+// What runs a transfer: libcurl's multi handle, or an HTTP/3 connection of the HTTP/3 client.
+class WebTransferDriver {
+  public:
+    virtual ~WebTransferDriver() = default;
+    // Goes on with a transfer paused on a full body buffer, now that its reader took half.
+    virtual void resume(std::shared_ptr<WebTcpTransfer> transfer) = 0;
+    // Ends a transfer nobody reads any more.
+    virtual void abandon(std::shared_ptr<WebTcpTransfer> transfer) = 0;
+};
 
 struct WebTcpTransfer {
     static constexpr std::size_t kBodyBufferBytes = 8u << 20;
@@ -35,11 +45,11 @@ struct WebTcpTransfer {
     // that hands its pieces back, with room to spare.
     static constexpr std::size_t kSpareKept = 48;
 
-    WebTcpTransfer(std::shared_ptr<WebTcpMulti> owner, std::string target)
+    WebTcpTransfer(std::shared_ptr<WebTransferDriver> owner, std::string target)
         : multi(std::move(owner)), url(std::move(target)) {}
     ~WebTcpTransfer();
 
-    std::shared_ptr<WebTcpMulti> multi;
+    std::shared_ptr<WebTransferDriver> multi;
     std::string url;
     CURL* easy = nullptr;
     char detail[CURL_ERROR_SIZE] = {};
@@ -64,25 +74,30 @@ struct WebTcpTransfer {
 
     static std::size_t on_header(char* data, std::size_t, std::size_t size, void* self);
     static std::size_t on_body(char* data, std::size_t, std::size_t size, void* self);
+    // Appends body bytes to the pieces (under the mutex).
+    void push_body_locked(const std::uint8_t* bytes, std::size_t size);
     // Keeps an emptied piece for refilling (under the mutex), while fewer than kSpareKept wait.
     void give_back(std::vector<std::uint8_t> piece);
     // Marks the end (under the mutex) and wakes the reader.
     void finish(CURLcode code);
+    // Marks a failed end with its debug text (a transfer not run by libcurl) and wakes the
+    // reader.
+    void fail(std::string debug_text);
     std::string failure_text(CURLcode code) const;
 };
 
-class WebTcpMulti : public std::enable_shared_from_this<WebTcpMulti> {
+class WebTcpMulti : public WebTransferDriver, public std::enable_shared_from_this<WebTcpMulti> {
   public:
     WebTcpMulti(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_bundle);
-    ~WebTcpMulti();
+    ~WebTcpMulti() override;
 
     bool ready() const { return multi_ != nullptr; }
     const std::optional<std::string>& ca_bundle() const { return ca_bundle_; }
 
     // Each runs on the strand.
     void start(std::shared_ptr<WebTcpTransfer> transfer);
-    void resume(std::shared_ptr<WebTcpTransfer> transfer);
-    void abandon(std::shared_ptr<WebTcpTransfer> transfer);
+    void resume(std::shared_ptr<WebTcpTransfer> transfer) override;
+    void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
 
   private:
     struct SocketWatch {

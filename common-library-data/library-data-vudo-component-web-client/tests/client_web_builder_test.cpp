@@ -10,7 +10,6 @@
 
 namespace {
 
-using testing::HasSubstr;
 using vudo_web_client::ClientWebBuilder;
 using vudo_web_client::HostSelector;
 
@@ -39,7 +38,7 @@ TEST(ClientWebBuilder, BuildSelfRebuildsOnceTheBuilderIsOlderThanAMinuteOnItsClo
     ClientWebBuilder::set_age_clock({});
 }
 
-TEST(ClientWebBuilder, UserAgentsNameTheClientKindAndTheHttp3HalfKeepsItsBuildError) {
+TEST(ClientWebBuilder, UserAgentsNameTheClientKindOfBothHalves) {
     const ClientWebBuilder builder = ClientWebBuilder::default_builder();
     ASSERT_TRUE(builder.m_tcp_client);
     // No "--user-agent=" here: the extra text is empty and the agent begins with a blank.
@@ -47,9 +46,11 @@ TEST(ClientWebBuilder, UserAgentsNameTheClientKindAndTheHttp3HalfKeepsItsBuildEr
               " at client tcp, " + std::string(vizuzaror_base::kTargetTriple) + ", " +
                   ClientWebBuilder::client_agent().substr(
                       std::string(vizuzaror_base::kTargetTriple).size() + 2));
-    ASSERT_FALSE(builder.m_native_builder.m_h3_client);
-    EXPECT_THAT(builder.m_native_builder.m_h3_client.error().compact(),
-                HasSubstr("missing: \"HTTP/3\""));
+    ASSERT_TRUE(builder.m_native_builder.m_h3_client);
+    EXPECT_EQ(builder.m_native_builder.m_h3_client->user_agent(),
+              " at client udp, " + ClientWebBuilder::client_agent());
+    EXPECT_FALSE(
+        builder.m_native_builder.m_h3_client->shares_connections_with(*builder.m_tcp_client));
 }
 
 TEST(HostSelector, TheProbeTextRedactsItsSecrets) {

@@ -1,8 +1,9 @@
 #pragma once
-// The HTTP client over TCP: libcurl's multi interface (HTTP/1.1 and HTTP/2) driven by this
-// library runtime's io_context, no thread per request. http and https only, redirects too; TLS
-// against the system's roots plus the "--web-client-ca-file=" CA. Copies share one multi handle
-// and with it the kept connections, names and TLS sessions.
+// The general HTTP client: over TCP, libcurl's multi interface (HTTP/1.1 and HTTP/2) driven by
+// this library runtime's io_context, no thread per request, http and https, redirects too; or,
+// built HTTP/3 only, every request over QUIC at once (prior knowledge, https only, no redirects)
+// on one connection per origin. TLS against the system's roots plus the "--web-client-ca-file="
+// CA. Copies share one multi handle or connection pool and with it the kept connections.
 
 #include <cstdint>
 #include <expected>
@@ -18,20 +19,23 @@ namespace vudo_web_client {
 
 namespace detail {
 class WebTcpMulti;
+class WebH3Pool;
 }  // namespace detail
 
 class WebTcpClient {
   public:
     enum class Version { any, http3_only };
 
-    // A client with its user agent; libcurl's set-up failure as the error (http3_only fails
-    // with a libcurl that has no HTTP/3, as Debian's has not).
+    // A client with its user agent; a set-up failure as the error. http3_only runs over the
+    // library's own QUIC and HTTP/3 layer (Debian's libcurl has no HTTP/3).
     static vizuzaror_base::CrateResult<WebTcpClient> build(std::string user_agent,
                                                            Version version = Version::any);
 
     const std::string& user_agent() const { return user_agent_; }
     // Whether the two are copies of one client (one multi handle, one connection cache).
-    bool shares_connections_with(const WebTcpClient& other) const { return multi_ == other.multi_; }
+    bool shares_connections_with(const WebTcpClient& other) const {
+        return multi_ == other.multi_ && h3_ == other.h3_;
+    }
 
     // GET or HEAD of the URL, nothing added to the request; the response once its head is in.
     vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> get(std::string url) const;
@@ -41,13 +45,17 @@ class WebTcpClient {
         std::string url, std::uint64_t body_max_bytes) const;
 
   private:
-    WebTcpClient(std::string user_agent, std::shared_ptr<detail::WebTcpMulti> multi)
-        : user_agent_(std::move(user_agent)), multi_(std::move(multi)) {}
+    WebTcpClient(std::string user_agent, std::shared_ptr<detail::WebTcpMulti> multi,
+                 std::shared_ptr<detail::WebH3Pool> h3)
+        : user_agent_(std::move(user_agent)), multi_(std::move(multi)), h3_(std::move(h3)) {}
     vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> request(std::string url,
                                                                                bool head) const;
+    // The libcurl transfer of a request, started; nothing when libcurl has no handle to give.
+    std::shared_ptr<detail::WebTcpTransfer> start_curl(const std::string& url, bool head) const;
 
     std::string user_agent_;
     std::shared_ptr<detail::WebTcpMulti> multi_;
+    std::shared_ptr<detail::WebH3Pool> h3_;
 };
 
 }  // namespace vudo_web_client

@@ -16,6 +16,8 @@ using detail::QuicConnectionState;
 
 namespace {
 
+constexpr std::size_t kBodyReserveBytes = 256 * 1024;
+
 QuicConnectionState& state_of(void* user_data) {
     return *static_cast<QuicConnectionState*>(user_data);
 }
@@ -39,6 +41,9 @@ int on_data(nghttp3_conn*, std::int64_t stream_id, const std::uint8_t* data, std
         ngtcp2_conn_extend_max_stream_offset(state.conn, stream_id, length);
         return 0;
     }
+    // A body taken by its reader leaves an empty buffer: give the next one room for many
+    // datagrams at once instead of growing it from nothing.
+    if (stream->body.capacity() == 0) stream->body.reserve(kBodyReserveBytes);
     stream->body.insert(stream->body.end(), data, data + length);
     if (!stream->data_announced) {
         stream->data_announced = true;

@@ -458,4 +458,13 @@ void QuicConnection::credit_stream(std::uint64_t stream_id, std::uint64_t bytes)
     ngtcp2_conn_extend_max_stream_offset(state_->conn, static_cast<std::int64_t>(stream_id), bytes);
 }
 
+void QuicConnection::shutdown_stream(std::uint64_t stream_id, std::uint64_t code) {
+    QuicConnectionState& state = *state_;
+    if (state.closed) return;
+    const auto id = static_cast<std::int64_t>(stream_id);
+    state.streams.erase(id);
+    if (state.h3) (void)nghttp3_conn_shutdown_stream_read(state.h3, id);
+    (void)ngtcp2_conn_shutdown_stream(state.conn, id, code);
+}
+
 }  // namespace vudo_web_client

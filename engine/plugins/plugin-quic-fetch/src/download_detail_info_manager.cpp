@@ -22,13 +22,15 @@ Task<std::vector<msg11::StrategyDetailInfo>> DownloadDetailInfoManager::get_stra
     co_return details;
 }
 
-Task<std::vector<OpenedFileIdentity>> DownloadDetailInfoManager::opened_files() const {
+Task<std::vector<OpenedFileIdentity>> DownloadDetailInfoManager::end_attempts() const {
     std::vector<OpenedFileIdentity> files;
     auto list = co_await m_extra_info_list->read();
     for (const auto& shared : *list) {
-        auto record = co_await shared->read();
-        if (const auto* wrapper = dynamic_cast<const DownloadExtraInfoWrapper*>(record->get()))
+        auto record = co_await shared->write();
+        if (auto* wrapper = dynamic_cast<DownloadExtraInfoWrapper*>(record->get())) {
+            wrapper->m_task_ended = true;
             if (wrapper->m_opened_file) files.push_back(*wrapper->m_opened_file);
+        }
     }
     co_return files;
 }

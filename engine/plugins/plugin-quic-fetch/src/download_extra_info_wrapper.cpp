@@ -93,4 +93,8 @@ DownloadExtraInfoWrapper::Op<void> DownloadExtraInfoWrapper::record_opened_file(
     return done();
 }
 
+DownloadExtraInfoWrapper::Op<bool> DownloadExtraInfoWrapper::target_open_allowed() {
+    return done(!m_task_ended);
+}
+
 }  // namespace plugin_quic_fetch

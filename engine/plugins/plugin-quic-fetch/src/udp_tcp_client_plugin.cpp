@@ -47,25 +47,23 @@ std::string delete_option_debug(const std::optional<bool>& option) {
 }
 
 // Removes the target only when it is a file that one of the task's attempts opened.
-Task<std::string> remove_opened_file(const DownloadDetailInfoManager& manager,
-                                     const std::string& path) {
+std::string remove_opened_file(const std::vector<OpenedFileIdentity>& opened,
+                               const std::string& path) {
     const std::string spread = vizuzaror_base::BaseString0Method::s_p_2_spread(path);
-    const std::vector<OpenedFileIdentity> opened = co_await manager.opened_files();
     struct stat info {};
     if (::lstat(spread.c_str(), &info) != 0)
-        co_return wrapped_debug(
+        return wrapped_debug(
             "Err", VIZ_ERR("remove file stat error: " +
                            vizuzaror_base::IoError::from_raw_os_error(errno).debug_text(true) +
                            ": " + spread)
                        .detailed());
     const OpenedFileIdentity found{info.st_dev, info.st_ino};
     if (!S_ISREG(info.st_mode) || std::find(opened.begin(), opened.end(), found) == opened.end())
-        co_return wrapped_debug(
+        return wrapped_debug(
             "Err",
             VIZ_ERR("the file is not the one the task opened, left alone: " + spread).detailed());
     auto removed = vizuzaror_base::FileSystem::remove_file(spread);
-    co_return removed ? wrapped_debug("Ok", "()")
-                      : wrapped_debug("Err", removed.error().detailed());
+    return removed ? wrapped_debug("Ok", "()") : wrapped_debug("Err", removed.error().detailed());
 }
 
 CancelResponse cancel_failed(const CrateError& error) {
@@ -172,6 +170,9 @@ Task<DownloadResponse> UdpTcpClientPlugin::process_to_udp_client_11_request(
                              msg11::FailedReason::CancelTaskFailed, std::move(collected));
         }
     }
+    // Attempts that outlive the task (a cancel drops the loop, not the spawned attempt) may no
+    // longer create the target.
+    const std::vector<OpenedFileIdentity> opened = co_await details.end_attempts();
     // The task leaves the table here, before the reply; a cancel took its entry already.
     auto leaving = plugin.remove_task(key);
     auto left = co_await std::move(leaving);
@@ -184,9 +185,7 @@ Task<DownloadResponse> UdpTcpClientPlugin::process_to_udp_client_11_request(
         std::string& message = failed->value.error_message;
         message += ", delete option: " + delete_option_debug(delete_option);
         if (delete_option.value_or(true)) {
-            auto removing = remove_opened_file(details, key);
-            const std::string removed = co_await std::move(removing);
-            message += ", remove file result: " + removed;
+            message += ", remove file result: " + remove_opened_file(opened, key);
         }
     }
     co_return response;

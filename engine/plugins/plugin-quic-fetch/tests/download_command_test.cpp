@@ -125,12 +125,39 @@ TEST_F(DownloadCommand, DefaultStrategiesFetchOverHttp3IntoTheFile) {
     EXPECT_THAT(answer, HasSubstr("target_disk_success_path: \"" + target + "\""));
     EXPECT_EQ(web_test_peers::sha256sum(target),
               web_test_peers::sha256sum(caddy_.www() + "/three.bin"));
-    // The general client's HTTP/3 half has no transport on this system: its attempt fails with
-    // the build error and the own client's attempt delivers the file.
-    EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod", "UdpReplacedMethod"}));
-    EXPECT_THAT(answer, HasSubstr("client_type_string: \"UdpReplacedNativeClient\""));
+    // The general client's HTTP/3 half delivers the file in the first attempt.
+    EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod"}));
+    EXPECT_THAT(answer, HasSubstr("client_type_string: \"UdpNativeClient\""));
+    // Its GET went over HTTP/3 with the general client's agent (the probe over TCP beside it).
+    const std::string access = caddy_.access_log();
+    EXPECT_THAT(access, HasSubstr("\"proto\":\"HTTP/3.0\""));
+    EXPECT_THAT(access, HasSubstr(" at client udp, "));
     EXPECT_THAT(answer, Not(HasSubstr("remote_socket_address")));
     EXPECT_THAT(logs(), HasSubstr("starting strategy list empty, using default:"));
+}
+
+TEST_F(DownloadCommand, TwoTasksShareTheGeneralClientsHttp3Connection) {
+    web_test_peers::make_file(caddy_.www() + "/one.bin", 2 * 1024 * 1024);
+    web_test_peers::make_file(caddy_.www() + "/two.bin", 1024 * 1024 + 3);
+    run({"download", request(request_text(https("one.bin"), root() + "/one.bin", ""), "one"),
+         reply("one"), "download",
+         request(request_text(https("two.bin"), root() + "/two.bin", ""), "two"), reply("two")});
+    for (const std::string name : {"one", "two"}) {
+        const std::string answer = read11(name);
+        ASSERT_THAT(answer, HasSubstr("success_to_udp_client_11_response {")) << answer;
+        EXPECT_EQ(methods(answer), (std::vector<std::string>{"UdpMethod"}));
+        EXPECT_EQ(web_test_peers::sha256sum(root() + "/" + name + ".bin"),
+                  web_test_peers::sha256sum(caddy_.www() + "/" + name + ".bin"));
+    }
+    // Both HTTP/3 GETs came from one UDP port: one connection for the origin.
+    const std::string access = caddy_.access_log();
+    const std::regex h3_get(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
+    std::vector<std::string> ports;
+    for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_get);
+         it != std::sregex_iterator(); ++it)
+        ports.push_back((*it)[1]);
+    ASSERT_EQ(ports.size(), 2u) << access;
+    EXPECT_EQ(ports[0], ports[1]) << access;
 }
 
 TEST_F(DownloadCommand, OwnClientStrategyProbesOverTcpThenGetsOverHttp3) {

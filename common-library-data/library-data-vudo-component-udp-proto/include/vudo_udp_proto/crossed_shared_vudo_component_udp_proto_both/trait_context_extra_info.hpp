@@ -36,6 +36,10 @@ class TraitContextExtraInfo {
     // The device and inode of the file the attempt opened; a record that keeps no identity
     // ignores it.
     virtual Op<void> record_opened_file(std::uint64_t, std::uint64_t) { return done(); }
+    // Whether the attempt may still create and open its target: false once the attempt's task
+    // has ended (a cancelled task's attempt can outlive it and must not create the file after
+    // its removal). Asked under the write lock that also records the opened file.
+    virtual Op<bool> target_open_allowed() { return done(true); }
 
   protected:
     // An operation that is done at its first poll.

@@ -76,6 +76,9 @@ class QuicConnection {
 
     // Credits `bytes` more of a request stream's body to the peer.
     void credit_stream(std::uint64_t stream_id, std::uint64_t bytes);
+    // Ends both directions of a stream nobody reads any more (STOP_SENDING and RESET_STREAM
+    // with the code); its later data is dropped.
+    void shutdown_stream(std::uint64_t stream_id, std::uint64_t code);
 
     detail::QuicConnectionState& state() { return *state_; }
 

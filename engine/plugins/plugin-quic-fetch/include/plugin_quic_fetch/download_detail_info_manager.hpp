@@ -21,8 +21,9 @@ class DownloadDetailInfoManager {
     vizuzaror_base::Task<void> push_extra_info(vudo_udp_proto::SharedExtraInfo record) const;
     // One detail per record, each marked finished now.
     vizuzaror_base::Task<std::vector<msg11::StrategyDetailInfo>> get_strategy_info_list() const;
-    // The files the attempts opened.
-    vizuzaror_base::Task<std::vector<OpenedFileIdentity>> opened_files() const;
+    // Ends every attempt's right to open the target (an attempt that outlives its task creates
+    // nothing) and gives the files the attempts opened.
+    vizuzaror_base::Task<std::vector<OpenedFileIdentity>> end_attempts() const;
 };
 
 }  // namespace plugin_quic_fetch

@@ -23,6 +23,8 @@ class DownloadExtraInfoWrapper final : public vudo_udp_proto::TraitContextExtraI
     msg11::BasicSharedParameter m_parameter;
     std::uint64_t m_created_time_micro_sec = 0;
     std::optional<OpenedFileIdentity> m_opened_file;
+    // Set once the task has ended: the attempt may no longer create or open the target.
+    bool m_task_ended = false;
 
     static DownloadExtraInfoWrapper from_download_request(DownloadRequest request,
                                                           std::string client_type,
@@ -43,6 +45,7 @@ class DownloadExtraInfoWrapper final : public vudo_udp_proto::TraitContextExtraI
     Op<std::uint64_t> header_time_out_micro_sec() override;
     Op<std::uint64_t> max_wait_buffer_micro_sec() override;
     Op<void> record_opened_file(std::uint64_t device, std::uint64_t inode) override;
+    Op<bool> target_open_allowed() override;
 };
 
 }  // namespace plugin_quic_fetch

@@ -51,13 +51,22 @@ vizuzaror_base::Task<CrateResult<OpenFile>> TraitClientDownload::download_from_e
         path = co_await (*record)->get_task_disk_file_path();
     }
     if (!path) co_return std::unexpected(std::move(path.error()));
-    (void)vizuzaror_base::TraitBaseString3::s_p_3_and_create_dir(
-        vizuzaror_base::BaseString0Method::s_p_2_drop_name(*path));
-    struct stat info {};
-    auto file = open_target(*path, info);
-    if (!file) co_return std::unexpected(std::move(file.error()));
+    // The check, the directory, the open and its record under one hold of the write lock: the
+    // task's end (which closes the record under the same lock) comes either before, and nothing
+    // is created, or after, and it knows the file.
+    CrateResult<OpenFile> file;
     {
         auto record = co_await extra_info->write();
+        auto allowed = co_await (*record)->target_open_allowed();
+        if (!allowed) co_return std::unexpected(std::move(allowed.error()));
+        if (!*allowed)
+            co_return std::unexpected(
+                VIZ_ERR("the task has ended, the target is left alone: " + *path));
+        (void)vizuzaror_base::TraitBaseString3::s_p_3_and_create_dir(
+            vizuzaror_base::BaseString0Method::s_p_2_drop_name(*path));
+        struct stat info {};
+        file = open_target(*path, info);
+        if (!file) co_return std::unexpected(std::move(file.error()));
         auto noted = co_await (*record)->record_opened_file(info.st_dev, info.st_ino);
         if (!noted) co_return std::unexpected(std::move(noted.error()));
     }

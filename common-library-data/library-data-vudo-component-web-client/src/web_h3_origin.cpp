@@ -1,0 +1,410 @@
+#include "web_h3_origin.hpp"
+
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "vizuzaror_base/values/ascii_case.hpp"
+#include "vudo_web_client/web_redaction.hpp"
+
+namespace vudo_web_client::detail {
+
+namespace {
+
+// A request stream's window: bytes the server may send ahead of what the transfer has taken.
+constexpr std::uint64_t kStreamWindowBytes = 16u << 20;
+constexpr std::uint64_t kConnectionWindowBytes = 32u << 20;
+constexpr std::uint64_t kIdleTimeoutMs = 30'000;
+// Each datagram slot of a receive batch, and the batch.
+constexpr std::size_t kDatagramBytes = 4096;
+constexpr std::size_t kBatchDatagrams = 64;
+// Receive batches per pass before the pass goes on to its events and sends.
+constexpr int kBatchesPerPass = 8;
+constexpr std::uint64_t kRequestCancelled = 0x010c;  // H3_REQUEST_CANCELLED
+
+std::string os_error_text(int code) {
+    return std::error_code(code, std::system_category()).message();
+}
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+WebH3Origin::WebH3Origin(boost::asio::io_context& io, Strand strand, WebUrl origin,
+                         std::optional<std::string> ca_file)
+    : io_(io),
+      strand_(std::move(strand)),
+      origin_(std::move(origin)),
+      ca_file_(std::move(ca_file)),
+      resolver_(io),
+      timer_(io),
+      receive_buffer_(kDatagramBytes * kBatchDatagrams) {}
+
+WebH3Origin::~WebH3Origin() {
+    // The HTTP/3 layer lives in the connection's state: it goes first.
+    h3_.reset();
+    quic_.reset();
+}
+
+void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers) {
+    if (shut_) {
+        transfer->fail(failure_text("connection closed", *transfer));
+        return;
+    }
+    queued_.push_back({std::move(transfer), std::move(headers)});
+    if (!socket_ && queued_.size() == 1 && streams_.empty() && !quic_) {
+        start_resolve();
+        return;
+    }
+    drive();
+}
+
+void WebH3Origin::resume(std::shared_ptr<WebTcpTransfer> transfer) {
+    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+        {
+            std::lock_guard lock(transfer->mutex);
+            if (!transfer->paused) return;
+            transfer->paused = false;
+        }
+        self->drive();
+    });
+}
+
+void WebH3Origin::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
+    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+        std::erase_if(self->queued_,
+                      [&](const Queued& queued) { return queued.transfer == transfer; });
+        for (auto it = self->streams_.begin(); it != self->streams_.end(); ++it) {
+            if (it->second.transfer != transfer) continue;
+            if (self->quic_) self->quic_->shutdown_stream(it->first, kRequestCancelled);
+            self->streams_.erase(it);
+            self->drive();
+            return;
+        }
+    });
+}
+
+void WebH3Origin::shut(std::string reason) {
+    if (shut_) return;
+    fail_all(reason);
+    shut_ = true;
+    usable_ = false;
+    resolver_.cancel();
+    timer_.cancel();
+    if (socket_) socket_->cancel();
+}
+
+void WebH3Origin::start_resolve() {
+    resolver_.async_resolve(
+        origin_.bare_host(), std::to_string(origin_.m_port.value_or(443)),
+        boost::asio::bind_executor(
+            strand_, [self = shared_from_this()](
+                         boost::system::error_code error,
+                         const boost::asio::ip::udp::resolver::results_type& results) {
+                if (self->shut_) return;
+                if (error || results.empty()) {
+                    self->shut("dns resolve error: " + error.message());
+                    return;
+                }
+                self->connect(results.begin()->endpoint());
+            }));
+}
+
+void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
+    std::memcpy(&peer_.m_storage, peer.data(), peer.size());
+    peer_.m_length = static_cast<socklen_t>(peer.size());
+    const int fd =
+        ::socket(peer_.m_storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        shut(fmt::format("udp socket error: {}", os_error_text(errno)));
+        return;
+    }
+    socket_.emplace(io_, fd);
+    // Room for a burst of the server's datagrams while the loop is busy with the last batch.
+    const int buffer_bytes = 8 << 20;
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes);
+    local_.m_length = sizeof local_.m_storage;
+    if (::connect(fd, peer_.addr(), peer_.m_length) != 0 ||
+        ::getsockname(fd, local_.addr(), &local_.m_length) != 0) {
+        shut(fmt::format("udp connect error: {}", os_error_text(errno)));
+        return;
+    }
+    auto config = QuicConfig::new_version(1);
+    if (config) {
+        (void)config->set_application_protos({"h3"});
+        config->m_extra_ca_file = ca_file_;
+        config->m_max_idle_timeout_ms = kIdleTimeoutMs;
+        config->m_max_recv_udp_payload_size = kDatagramBytes;
+        config->m_initial_max_data = kConnectionWindowBytes;
+        config->m_initial_max_stream_data_bidi_local = kStreamWindowBytes;
+        config->m_initial_max_stream_data_bidi_remote = 1u << 20;
+        config->m_initial_max_stream_data_uni = 1u << 20;
+        config->m_initial_max_streams_bidi = 128;
+        config->m_initial_max_streams_uni = 128;
+        config->m_disable_active_migration = true;
+    }
+    if (!config) {
+        shut(config.error().m_text);
+        return;
+    }
+    std::array<std::uint8_t, 16> scid{};
+    std::random_device random;
+    for (auto& byte : scid) byte = static_cast<std::uint8_t>(random());
+    const std::string host = origin_.bare_host();
+    std::optional<std::string_view> server_name;
+    if (origin_.m_host_kind == WebUrl::HostKind::domain) server_name = host;
+    auto made = QuicConnection::connect(server_name, scid, local_, peer_, *config);
+    if (!made) {
+        shut(made.error().m_text);
+        return;
+    }
+    quic_ = std::move(*made);
+    drive();
+}
+
+void WebH3Origin::drive() {
+    if (shut_ || !quic_) return;
+    receive();
+    if (shut_) return;
+    if (const auto due = quic_->timeout_instant(); due && *due <= QuicConnection::Clock::now())
+        quic_->on_timeout();
+    if (!h3_ && quic_->is_established()) {
+        auto made = H3Connection::with_transport(*quic_);
+        if (!made) {
+            flush();
+            shut("http/3 set-up error: " + made.error().m_text);
+            return;
+        }
+        h3_ = std::move(*made);
+    }
+    if (h3_) {
+        open_queued();
+        handle_events();
+        for (auto it = streams_.begin(); it != streams_.end();)
+            it = pump(it->first, it->second) ? streams_.erase(it) : std::next(it);
+    }
+    flush();
+    if (quic_->is_closed()) {
+        shut("connection closed: " + quic_->close_reason());
+        return;
+    }
+    arm();
+}
+
+void WebH3Origin::receive() {
+    std::array<mmsghdr, kBatchDatagrams> messages{};
+    std::array<iovec, kBatchDatagrams> vectors{};
+    const QuicPathInfo path{peer_, local_};
+    for (int batch = 0; batch < kBatchesPerPass && !quic_->is_closed(); ++batch) {
+        for (std::size_t i = 0; i < kBatchDatagrams; ++i) {
+            vectors[i] = {receive_buffer_.data() + i * kDatagramBytes, kDatagramBytes};
+            messages[i].msg_hdr = {};
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = ::recvmmsg(socket_->native_handle(), messages.data(),
+                                     static_cast<unsigned>(kBatchDatagrams), MSG_DONTWAIT, nullptr);
+        if (count <= 0) {
+            // A connected socket reports the peer's port unreachable here: the server is gone.
+            if (count < 0 && errno == ECONNREFUSED)
+                shut(fmt::format("udp receive error: {}", os_error_text(errno)));
+            return;
+        }
+        for (int i = 0; i < count && !quic_->is_closed(); ++i)
+            (void)quic_->recv(
+                std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(vectors[i].iov_base),
+                                              messages[i].msg_len),
+                path);
+        if (static_cast<std::size_t>(count) < kBatchDatagrams) return;
+    }
+}
+
+void WebH3Origin::open_queued() {
+    while (!queued_.empty() && !quic_->is_closed()) {
+        Queued next = std::move(queued_.front());
+        queued_.pop_front();
+        auto opened = h3_->send_request(*quic_, next.headers);
+        if (!opened) {
+            next.transfer->fail(
+                failure_text("open stream error: " + opened.error().m_text, *next.transfer));
+            continue;
+        }
+        streams_.emplace(*opened, Stream{std::move(next.transfer)});
+    }
+}
+
+void WebH3Origin::handle_events() {
+    while (auto next = h3_->poll(*quic_)) {
+        auto& [stream_id, event] = *next;
+        if (event.m_kind == H3Event::Kind::goaway) {
+            usable_ = false;
+            continue;
+        }
+        auto found = streams_.find(stream_id);
+        if (found == streams_.end()) continue;
+        Stream& stream = found->second;
+        switch (event.m_kind) {
+            case H3Event::Kind::headers:
+                handle_headers(stream, event);
+                break;
+            case H3Event::Kind::finished:
+                stream.fin = true;
+                break;
+            case H3Event::Kind::reset:
+                stream.transfer->fail(
+                    failure_text(fmt::format("stream reset by the peer, code: {}", event.m_code),
+                                 *stream.transfer));
+                streams_.erase(found);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
+    WebTcpTransfer& transfer = *stream.transfer;
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(transfer.mutex);
+        if (transfer.head_done) return;  // trailers
+        long status = 0;
+        WebHeaderList fields;
+        for (const H3Header& header : event.m_headers) {
+            std::string name = text_of(header.m_name);
+            if (name == ":status")
+                status = std::strtol(text_of(header.m_value).c_str(), nullptr, 10);
+            else if (!name.empty() && name.front() != ':')
+                fields.emplace_back(std::move(name), text_of(header.m_value));
+        }
+        if (status >= 100 && status < 200) return;  // an interim answer
+        transfer.status = status;
+        transfer.headers = std::move(fields);
+        transfer.head_done = true;
+        waker = std::move(transfer.waker);
+    }
+    waker.wake();
+}
+
+bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream) {
+    WebTcpTransfer& transfer = *stream.transfer;
+    std::size_t moved = 0;
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(transfer.mutex);
+        if (transfer.body_bytes >= WebTcpTransfer::kBodyBufferBytes) {
+            transfer.paused = true;
+            return false;
+        }
+        // The bytes themselves, not a copy: the reader gets the layer's buffer as one piece.
+        std::vector<std::uint8_t> bytes = h3_->take_body(*quic_, stream_id, SIZE_MAX);
+        moved = bytes.size();
+        if (moved > 0) {
+            transfer.body_bytes += moved;
+            transfer.received += moved;
+            transfer.body.push_back(std::move(bytes));
+            waker = std::move(transfer.waker);
+        }
+    }
+    waker.wake();
+    if (moved > 0) quic_->credit_stream(stream_id, moved);
+    if (!stream.fin) return false;
+    bool headed = false;
+    {
+        std::lock_guard lock(transfer.mutex);
+        headed = transfer.head_done;
+    }
+    if (headed)
+        transfer.finish(CURLE_OK);
+    else
+        transfer.fail(failure_text("the stream ended before a response header", transfer));
+    return true;
+}
+
+void WebH3Origin::flush() {
+    if (!socket_ || !quic_) return;
+    const int fd = socket_->native_handle();
+    std::array<std::uint8_t, 1500> out{};
+    for (;;) {
+        std::size_t length = 0;
+        if (unsent_) {
+            length = unsent_->size();
+            std::memcpy(out.data(), unsent_->data(), length);
+            unsent_.reset();
+        } else {
+            auto written = quic_->send(out);
+            if (!written || !*written) return;
+            length = (*written)->first;
+        }
+        if (::send(fd, out.data(), length, MSG_DONTWAIT) < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                unsent_.emplace(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
+                return;
+            }
+            // Another send error is the path's: the datagram is lost, as on the wire.
+        }
+    }
+}
+
+void WebH3Origin::arm() {
+    if (!reading_) {
+        reading_ = true;
+        socket_->async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                            boost::asio::bind_executor(
+                                strand_, [self = shared_from_this()](boost::system::error_code) {
+                                    self->reading_ = false;
+                                    self->drive();
+                                }));
+    }
+    if (unsent_ && !writing_) {
+        writing_ = true;
+        socket_->async_wait(boost::asio::posix::stream_descriptor::wait_write,
+                            boost::asio::bind_executor(
+                                strand_, [self = shared_from_this()](boost::system::error_code) {
+                                    self->writing_ = false;
+                                    self->drive();
+                                }));
+    }
+    const auto due = quic_->timeout_instant();
+    if (due == armed_at_) return;
+    armed_at_ = due;
+    timer_.cancel();
+    if (!due) return;
+    timer_.expires_at(*due);
+    timer_.async_wait(boost::asio::bind_executor(
+        strand_, [self = shared_from_this()](boost::system::error_code error) {
+            if (error) return;
+            self->armed_at_.reset();
+            self->drive();
+        }));
+}
+
+void WebH3Origin::fail_all(const std::string& reason) {
+    std::deque<Queued> queued = std::move(queued_);
+    queued_.clear();
+    std::map<std::uint64_t, Stream> streams = std::move(streams_);
+    streams_.clear();
+    for (Queued& next : queued) next.transfer->fail(failure_text(reason, *next.transfer));
+    for (auto& [id, stream] : streams)
+        stream.transfer->fail(failure_text(reason, *stream.transfer));
+}
+
+std::string WebH3Origin::failure_text(const std::string& reason,
+                                      const WebTcpTransfer& transfer) const {
+    return fmt::format("Http3Error {{\n    text: \"{}\",\n    url: \"{}\",\n}}", reason,
+                       WebRedaction::url(transfer.url));
+}
+
+}  // namespace vudo_web_client::detail
