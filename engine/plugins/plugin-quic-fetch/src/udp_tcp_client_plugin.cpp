@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <expected>
 #include <source_location>
+#include <string>
+#include <variant>
 
 #include "plugin_quic_fetch/download_allowed_root.hpp"
 #include "plugin_quic_fetch/download_task_wrapper.hpp"
@@ -156,10 +159,10 @@ Task<DownloadResponse> UdpTcpClientPlugin::process_to_udp_client_11_request(
         auto loop = task.starting();
         auto racing = vizuzaror_base::race(std::move(loop), std::move(receiver));
         auto raced = co_await std::move(racing);
-        if (raced.index() == 0) {
-            response = std::move(std::get<0>(raced));
+        if (auto* finished = std::get_if<DownloadResponse>(&raced)) {
+            response = std::move(*finished);
         } else {
-            auto& reason = std::get<1>(raced);
+            auto& reason = std::get<std::expected<std::string, vizuzaror_base::RecvError>>(raced);
             auto collected = co_await details.get_strategy_info_list();
             response =
                 reason ? download_failed(
