@@ -83,11 +83,11 @@ CrateResult<std::optional<ExtendedMetaNative::NodeFacts>> ExtendedMetaNative::in
         }
         target = std::move(buffer);
     }
-    struct stat followed {};
-    if (::stat(p.c_str(), &followed) != 0) {
+    // Only a link needs a second look: any other entry is what lstat saw.
+    struct stat followed = own;
+    if (is_link && ::stat(p.c_str(), &followed) != 0) {
         // A link that leads nowhere (missing target, loop of links) is an entry of its own and
         // ends here; it does not end the walk.
-        if (!is_link) return missing(errno);
         return NodeFacts{{FileEnumTypeCrossed::LinkFile{std::move(target)}, p}, false, {}};
     }
     const bool is_dir = S_ISDIR(followed.st_mode);
@@ -101,7 +101,9 @@ CrateResult<std::optional<ExtendedMetaNative::NodeFacts>> ExtendedMetaNative::in
     }
     if (!is_dir || (is_link && !m_follow_link)) return facts;
 
-    if (!m_root_canonical) {
+    // Without following links nothing below needs the canonical root: it is found only for a
+    // walk that follows them.
+    if (m_follow_link && !m_root_canonical) {
         const std::string& root = m_containment_root.empty() ? p : m_containment_root;
         m_root_canonical = std::make_shared<const std::string>(canonical_path(root).value_or(""));
     }

@@ -6,7 +6,6 @@
 #include "log_directory_scope.hpp"
 #include "record_stamp.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
-#include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -22,7 +21,8 @@ using vudo_system_info::KillProgramOutcome;
 
 // The hand-over of a drawn record: the report plug-in is called when the
 // directory qualifies. An error leaves the record's file.
-CrateResult<void> hand_over_when_drawn(const SingleInstanceRecordFile& file, bool drawn) {
+CrateResult<void> hand_over_when_drawn(const SingleInstanceRecordFile& file, bool drawn,
+                                       FlowLog& log) {
     if (!drawn) return {};
     auto wrapper = file.m_record.m_wrapper_info.m_sentry_context_file_path_wrapper.object();
     if (!wrapper) return std::unexpected(std::move(wrapper.error()));
@@ -31,12 +31,14 @@ CrateResult<void> hand_over_when_drawn(const SingleInstanceRecordFile& file, boo
     const std::string& directory = picked->first;
     if (!vizuzaror_base::FileSystem::read_path(directory)) return {};
     if (!inside_work_root_log_directory(directory)) {
-        VIZ_LOG_ERROR("hand over dropped, directory outside the log directory: {}, record: {}",
-                      directory, file.m_found_path);
+        log.error("hand over dropped, directory outside the log directory: {}, record: {}",
+                  directory, file.m_found_path);
         return {};
     }
     vudo_crash_collection::once_cell_crash_passer_setting()
         ->m_sentry_context_file_path_wrapper.swap_object(*std::move(wrapper));
+    // The report plug-in may take long or end this process: what is kept is written first.
+    log.flush();
     const std::int32_t reported = plugin_r_fault_report_10_0_process_external_crash_context();
     if (reported != 0)
         return std::unexpected(
@@ -49,7 +51,7 @@ CrateResult<void> hand_over_when_drawn(const SingleInstanceRecordFile& file, boo
 
 Task<CrateResult<void>> end_recorded_process(
     std::shared_ptr<vudo_system_info::SystemCoreWrapper> core, std::string exec_name,
-    const SingleInstanceRecordFile& file) {
+    const SingleInstanceRecordFile& file, std::shared_ptr<FlowLog> log) {
     const std::uint32_t pid = file.m_record.m_single_process_ident;
     const auto stamp = record_stamp_unix_micros(
         vizuzaror_base::BaseString0Method::s_p_2_last_name(file.m_found_path));
@@ -62,23 +64,24 @@ Task<CrateResult<void>> end_recorded_process(
         std::move(core), pid, std::move(expected));
     if (!ended) co_return std::unexpected(std::move(ended.error()));
     if (*ended == KillProgramOutcome::OtherExecutable)
-        VIZ_LOG_INFO("process {} runs another executable, not ended", pid);
+        log->info("process {} runs another executable, not ended", pid);
     if (*ended == KillProgramOutcome::StartedLater)
-        VIZ_LOG_INFO("process {} started after its record {}, not ended", pid, file.m_found_path);
+        log->info("process {} started after its record {}, not ended", pid, file.m_found_path);
     co_return CrateResult<void>();
 }
 
 Task<CrateResult<void>> hand_over_and_remove(std::shared_ptr<CallLock> lock,
-                                             SingleInstanceRecordFile file, HandOverChance chance) {
+                                             SingleInstanceRecordFile file, HandOverChance chance,
+                                             std::shared_ptr<FlowLog> log, std::string shown) {
     const auto held = co_await lock->write();
     // The report plug-in's upload blocks: this worker leaves its place in the pool meanwhile.
     vizuzaror_future_running::WorkerStepOut blocking;
     const double rate = HandOverChance::rate_at(chance.m_unix_seconds());
     const double drawn = chance.m_draw();
-    auto handed = hand_over_when_drawn(file, drawn < rate);
+    auto handed = hand_over_when_drawn(file, drawn < rate, *log);
     if (!handed) co_return std::unexpected(std::move(handed.error()));
-    VIZ_LOG_INFO("start remove file: {}, current rate: {:.9f}, random rate: {:.9f}",
-                 file.debug_text(true), rate, drawn);
+    log->info("start remove file: {}, current rate: {:.9f}, random rate: {:.9f}", shown, rate,
+              drawn);
     co_return remove_found_file(file.m_found_path);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "earlier_record_steps.hpp"
+#include "flow_log.hpp"
 #include "found_record_file.hpp"
 #include "vizuzaror_base/files/file_operator_native.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
@@ -151,23 +152,35 @@ SingleInstanceProcessIdentManager::kill_previous_updating_current(std::string ca
     const SingleInstanceProcessIdentManager record = current(category);
     const std::vector<SingleInstanceRecordFile> earlier =
         disk_directory_process_list_exclude_self(record);
-    VIZ_LOG_INFO("process_file_path_set: {}", vizuzaror_base::debug_text(earlier, true));
+    // The call's lines go to the log together, when it ends. Each record is shown twice (the
+    // listing, its removal), its text made once.
+    const auto log = std::make_shared<FlowLog>();
+    std::vector<std::string> shown(earlier.size());
+    if (FlowLog::passes(vizuzaror_base::LogLevel::Info)) {
+        vizuzaror_base::DebugList listing(true);
+        for (std::size_t i = 0; i < earlier.size(); ++i)
+            listing.entry_raw(shown[i] = earlier[i].debug_text(true));
+        log->info("process_file_path_set: {}", listing.finish());
+    }
     const auto lock = std::make_shared<CallLock>();
     const auto core = vudo_system_info::SystemCoreWrapper::once_default_system_core();
     // The name every recorded process must run to be ended: this program's, as it was started.
     const std::string exec_name = BaseString0Method::s_p_2_last_name(
         vizuzaror_base::ConstValueDirectory::get_current_exec_path());
-    for (const SingleInstanceRecordFile& file : earlier) {
-        auto ended = co_await end_recorded_process(core, exec_name, file);
-        if (!ended) VIZ_LOG_ERROR("{}", ended.error().detailed());
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const SingleInstanceRecordFile& file = earlier[i];
+        auto ended = co_await end_recorded_process(core, exec_name, file, log);
+        if (!ended) log->error("{}", ended.error().detailed());
         auto stepped = co_await vizuzaror_future_running::TaskOptimization::spawn_and_wait(
-            hand_over_and_remove(lock, file, chance));
+            hand_over_and_remove(lock, file, chance, log, std::move(shown[i])));
         if (!stepped) {
             vizuzaror_future_running::detail::log_spawn_failure(stepped.error());
-            VIZ_LOG_ERROR("{}", stepped.error().detailed());
+            log->error("{}", stepped.error().detailed());
         }
     }
-    co_return save_current_to_file(record);
+    auto saved = save_current_to_file(record);
+    log->flush();
+    co_return saved;
 }
 
 Json SingleInstanceProcessIdentManager::to_json() const {

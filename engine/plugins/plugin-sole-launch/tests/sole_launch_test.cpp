@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -363,6 +364,9 @@ TEST(KeepSingle, RecordFilesAreReadAsUntrusted) {
     write_file(beyond, record_text(category, 4294967296ULL, beyond.string(), outside.string()));
     const fs::path foreign = directory / record_name(now, "aa5");
     write_file(foreign, record_text("other", ended.pid(), foreign.string(), outside.string()));
+    // A pipe named as a record: reading it would wait for a writer that never comes.
+    const fs::path pipe = directory / record_name(now, "aa6");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     // Every record is drawn for a hand-over.
     auto run = stage.start("keep-single", "keeper",
@@ -382,6 +386,7 @@ TEST(KeepSingle, RecordFilesAreReadAsUntrusted) {
     EXPECT_FALSE(fs::exists(directory / record_name(now, "aa3")));
     EXPECT_FALSE(fs::exists(beyond));
     EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pipe)));
     // Nothing reached the report plug-in.
     EXPECT_FALSE(fs::exists(stage.reported())) << read_file(stage.reported());
 }

@@ -121,8 +121,8 @@ struct ExtendedMetaNative {
         FileNodeIdentity m_identity;
     };
     // Classifies the request's path and decides whether it is descended (sets the walk's
-    // canonical root at the first node); none for an entry below the start that was removed
-    // after its directory was read.
+    // canonical root at the first node when it follows links); none for an entry below the start
+    // that was removed after its directory was read.
     CrateResult<std::optional<NodeFacts>> inspect_node();
     // The request for a child of this node, which has the given identity.
     ExtendedMetaNative child_request(std::string_view name, FileNodeIdentity parent) const;
