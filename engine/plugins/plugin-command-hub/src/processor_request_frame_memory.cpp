@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "live_adapter_glue/set_proto_closure.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 
 namespace command_hub {
