@@ -8,7 +8,7 @@
 #include "ipc_addon/handles/addon_handles.hpp"
 #include "ipc_addon/ipc_addon_exports.h"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/entry_body.hpp"
 

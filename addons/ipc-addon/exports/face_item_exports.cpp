@@ -8,9 +8,9 @@
 #include "ipc_addon/handles/addon_handles.hpp"
 #include "ipc_addon/ipc_addon_exports.h"
 #include "ipc_addon/messages/proto_struct_from_slice.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "ipc_addon/ipc_addon_exports.h"
 #include "ipc_addon/messages/ipc_messages.hpp"
 #include "ipc_addon/messages/proto_struct_from_slice.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 
 namespace {
 

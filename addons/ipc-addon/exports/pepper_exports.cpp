@@ -10,10 +10,10 @@
 #include "ipc_addon/ipc_addon_exports.h"
 #include "ipc_addon/messages/ipc_messages.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
 
 namespace {
 

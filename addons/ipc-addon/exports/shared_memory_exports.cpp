@@ -12,8 +12,8 @@
 #include "ipc_addon/shared_memory/png_snapshot.hpp"
 #include "ipc_addon/shared_memory/shared_memory_handles.hpp"
 #include "ipc_addon/shared_memory/shared_memory_settings.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
 
 namespace {

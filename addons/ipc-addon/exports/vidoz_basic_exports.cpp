@@ -12,8 +12,8 @@
 #include "ipc_addon/vidoz/raw_png_saver.hpp"
 #include "ipc_addon/vidoz/resource_manager.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/entry_body.hpp"
 

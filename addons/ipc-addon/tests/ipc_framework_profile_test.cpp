@@ -7,8 +7,8 @@
 
 #include "ipc_addon/messages/ipc_messages.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_base/values/framework_profile.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 
 namespace {

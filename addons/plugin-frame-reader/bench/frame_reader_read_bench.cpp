@@ -9,7 +9,7 @@
 
 #include "frame_reader/frame_reader_entries.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_ident_memory_engine_view.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/logger_export.hpp"
 #include "vudo_base/plugin_entry_points.hpp"

@@ -11,7 +11,7 @@
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_crash_collection/crash_catcher_center.hpp"

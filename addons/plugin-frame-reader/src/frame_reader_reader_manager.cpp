@@ -9,7 +9,7 @@
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 namespace frame_reader {

@@ -20,7 +20,7 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/file_log_path.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 using frame_reader::FrameReaderReaderMutexManager;

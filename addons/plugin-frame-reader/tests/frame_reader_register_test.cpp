@@ -14,7 +14,7 @@
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_crash_collection/context_crash_version_info.hpp"
 #include "vudo_shared_memory/video_ident_memory_engine_view.hpp"
 

@@ -5,9 +5,10 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
+#include "vizuzaror_base/values/sip_hash.hpp"
 
 namespace crab_base {
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "radeviva_base/web_socket_config.hpp"
 
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace radeviva_base {
 

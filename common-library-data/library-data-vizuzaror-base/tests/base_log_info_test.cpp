@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "vizuzaror_base/logging/base_log_builder.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace {
 

@@ -225,7 +225,7 @@ TEST_F(SpreadTest, MissingPathPrintsThreeTextsAndReturnsNormalisedInput) {
     const std::string normalised = root_ + "/missing/x";
     std::string printed;
     EXPECT_EQ(spread(input, printed), normalised);
-    const std::string pos = R"(src/values/base_string\.cpp:\d+)";
+    const std::string pos = R"(src/errors/base_string_spread\.cpp:\d+)";
     auto quote = [](const std::string& text) {
         return std::regex_replace(text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
     };
@@ -242,7 +242,8 @@ TEST_F(SpreadTest, CanonicalPathThatIsNotUtf8) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
     std::string printed;
     EXPECT_EQ(spread(dir + "/.", printed), dir + "/.");
-    EXPECT_NE(printed.find("CrateError, 3:\n[\n    src/values/base_string.cpp:"), std::string::npos)
+    EXPECT_NE(printed.find("CrateError, 3:\n[\n    src/errors/base_string_spread.cpp:"),
+              std::string::npos)
         << printed;
     EXPECT_NE(printed.find(", path spread error: \"" + root_ +
                            "/bad\\xFF\",\n    "
@@ -250,7 +251,7 @@ TEST_F(SpreadTest, CanonicalPathThatIsNotUtf8) {
               std::string::npos)
         << printed;
     EXPECT_NE(printed.find(", Option<String> value_unwrap_position is empty,\n    "
-                           "src/values/base_string.cpp:"),
+                           "src/errors/base_string_spread.cpp:"),
               std::string::npos)
         << printed;
 }

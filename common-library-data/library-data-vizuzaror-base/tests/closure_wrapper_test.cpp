@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "vizuzaror_base/values/sip_hash.hpp"
+
 using vizuzaror_base::CrateError;
 using vizuzaror_base::position_text;
 using vizuzaror_base::short_file_path;

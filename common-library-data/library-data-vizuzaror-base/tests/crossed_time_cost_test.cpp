@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/crossed_time_cost.hpp"
+#include "vizuzaror_base/async/crossed_time_cost.hpp"
 
 #include <gtest/gtest.h>
 

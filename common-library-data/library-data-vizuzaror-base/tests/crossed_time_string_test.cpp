@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/registry/global_ref_async.hpp"
+#include "vizuzaror_base/async/global_ref_async.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ using vizuzaror_base::serde_to_json_string;
 
 namespace {
 
-constexpr std::string_view kSource = "src/values/json_text.cpp";
+constexpr std::string_view kSource = "src/texts/json_text.cpp";
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

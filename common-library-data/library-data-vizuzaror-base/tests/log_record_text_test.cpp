@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 
 namespace {
 

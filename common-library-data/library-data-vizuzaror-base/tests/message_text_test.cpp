@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ using vizuzaror_base::serde_to_compress_url_safe_string;
 
 namespace {
 
-constexpr std::string_view kSource = "src/values/message_text.cpp";
+constexpr std::string_view kSource = "src/texts/message_text.cpp";
 
 TestMessage sample() {
     TestMessage m;
@@ -80,7 +80,7 @@ TEST(MessageText, DecodeFailures) {
     // A text that is no hexadecimal keeps the error of the hexadecimal reader.
     const auto not_hex = proto_from_compress_url_safe_string<TestMessage>("zz");
     ASSERT_FALSE(not_hex);
-    EXPECT_TRUE(message_after(element(not_hex.error(), 0), "src/values/url_safe_hex.cpp"));
+    EXPECT_TRUE(message_after(element(not_hex.error(), 0), "src/texts/url_safe_hex.cpp"));
 }
 
 TEST(MessageText, ArgumentsThatAreNoMessage) {

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(PointerStr, OwnedTextReplacesInvalidSequences) {
     EXPECT_EQ(PointerStr::string_from_c_char_ptr("h\xFFi\xE1\x80"), "h\uFFFDi\uFFFD");
 }
 
-const std::string kPosition = R"(src/values/pointer_str\.cpp:\d+, )";
+const std::string kPosition = R"(src/texts/pointer_str\.cpp:\d+, )";
 
 TEST(PointerStr, NulTerminatedView) {
     const char* text = "h\xC3\xA9llo";

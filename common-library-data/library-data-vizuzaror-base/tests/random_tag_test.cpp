@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/random_tag.hpp"
+#include "vizuzaror_base/files/random_tag.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "vizuzaror_base/files/crate_random.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crate_random.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/murmur_hash.hpp"
 
 using namespace vizuzaror_base;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "vizuzaror_base/files/platform_env.hpp"
-#include "vizuzaror_base/registry/trait_basic_storage.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/logging/trait_basic_storage.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace storage_probe {
 

@@ -12,7 +12,7 @@
 #include "test_support.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 using test_support::ScratchDirectory;
 using vizuzaror_base::ContextAutoDropDirectory;

@@ -7,7 +7,7 @@
 
 #include "outside_tool.hpp"
 #include "positioned_text.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 using positioned_text::element;
 using positioned_text::message_after;
@@ -18,7 +18,7 @@ using vizuzaror_base::parse_time_str_inner;
 
 namespace {
 
-constexpr std::string_view kSource = "src/values/date_time_text.cpp";
+constexpr std::string_view kSource = "src/texts/date_time_text.cpp";
 constexpr std::int32_t kLocal = 8 * 3600;
 
 using outside_tool::lines_of;

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-constexpr std::string_view kSource = "src/values/url_safe_hex.cpp";
+constexpr std::string_view kSource = "src/texts/url_safe_hex.cpp";
 
 std::string without_line_breaks(std::string text) {
     std::erase(text, '\n');

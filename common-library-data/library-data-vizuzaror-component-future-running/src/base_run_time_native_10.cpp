@@ -3,7 +3,7 @@
 
 #include "runtime_log.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/framework_profile.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 

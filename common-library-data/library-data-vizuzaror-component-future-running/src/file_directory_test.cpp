@@ -1,10 +1,10 @@
 #include "vizuzaror_future_running/file_directory_test.hpp"
 
 #include "task_log.hpp"
+#include "vizuzaror_base/async/crossed_time_cost.hpp"
 #include "vizuzaror_base/files/file_operator_native.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_cost.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/trait_file_async_operator.hpp"

@@ -7,7 +7,7 @@
 #include "task_log.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 #include "vizuzaror_future_running/base_run_time_native_10.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"

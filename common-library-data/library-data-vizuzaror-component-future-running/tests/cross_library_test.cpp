@@ -20,9 +20,9 @@
 #include "test_support.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/async/global_ref_async.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/registry/global_ref_async.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
 
 namespace {

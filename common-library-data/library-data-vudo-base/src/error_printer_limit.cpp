@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_base/logger_export.hpp"

@@ -1,7 +1,7 @@
 #include <mutex>
 
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_base/hit_library_loading_struct.hpp"
 

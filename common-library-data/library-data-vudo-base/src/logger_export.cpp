@@ -4,8 +4,8 @@
 #include <string>
 
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
 
 namespace vudo_base {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_compress/gnu_zip_compress_method.hpp"
 
 namespace vudo_compress {

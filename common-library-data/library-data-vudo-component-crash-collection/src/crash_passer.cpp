@@ -4,9 +4,9 @@
 #include "crash_passer_json.hpp"
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_log.hpp"
 
 namespace vudo_crash_collection {

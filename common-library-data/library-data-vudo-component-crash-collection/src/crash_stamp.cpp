@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "vizuzaror_base/values/crossed_time_string.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace vudo_crash_collection::detail {
 

@@ -5,8 +5,8 @@
 
 #include "crash_handler.hpp"
 #include "crash_test_support.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_crash_collection/crash_passer.hpp"
 
 namespace {

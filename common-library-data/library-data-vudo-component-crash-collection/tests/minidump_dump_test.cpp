@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "crash_test_support.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
 #include "vudo_crash_collection/extern_crash_struct.hpp"
 
 namespace {

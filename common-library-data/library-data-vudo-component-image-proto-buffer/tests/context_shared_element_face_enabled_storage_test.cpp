@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 
 namespace {
 

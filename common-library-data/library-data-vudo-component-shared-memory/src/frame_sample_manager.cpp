@@ -4,7 +4,7 @@
 
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vudo_shared_memory {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/files/random_tag.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/random_tag.hpp"
 
 namespace vudo_shared_memory {
 

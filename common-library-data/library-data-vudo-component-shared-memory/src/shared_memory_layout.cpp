@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "vizuzaror_base/files/platform_env.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/files/random_tag.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/random_tag.hpp"
 #include "vudo_shared_memory/memory_link_name.hpp"
 
 namespace vudo_shared_memory {

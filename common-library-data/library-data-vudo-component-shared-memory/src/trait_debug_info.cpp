@@ -1,7 +1,7 @@
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
 
 namespace vudo_shared_memory {
 

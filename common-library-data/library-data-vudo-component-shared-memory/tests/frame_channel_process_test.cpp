@@ -15,7 +15,7 @@
 
 #include "child_process.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_shared_memory/shared_memory_layout.hpp"
 
 using namespace vudo_shared_memory;

@@ -6,8 +6,8 @@
 
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/display_read_job.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"

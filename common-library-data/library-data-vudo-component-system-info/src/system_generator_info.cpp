@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "crab_base/compiled_info.hpp"
+#include "vizuzaror_base/async/crossed_time_cost.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_cost.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 #include "vizuzaror_base/values/utf8_text.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"

@@ -9,7 +9,7 @@
 #include "crab_base/compiled_info.hpp"
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 #include "vudo_web_client/user_agent.hpp"
 #include "vudo_web_client/web_redaction.hpp"

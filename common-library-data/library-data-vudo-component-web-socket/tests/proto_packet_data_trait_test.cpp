@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "launch_parameter_seeding.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 

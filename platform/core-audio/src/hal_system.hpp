@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "audio_server_host/call_log.hpp"
 #include "device.hpp"
 #include "hosted_driver.hpp"
 #include "io_engine.hpp"
 #include "listener_table.hpp"
 #include "shared_state.hpp"
+#include "standin_kit/call_log.hpp"
 #include "status_injection.hpp"
 #include "system_sound.hpp"
 
@@ -64,7 +64,7 @@ class HalSystem {
     std::vector<std::pair<AudioObjectID, Float64>> hosted_rates_to_apply;
 
     ListenerTable listeners;
-    audio_server_host::CallLog calls;
+    standin_kit::CallLog calls;
     StatusInjections injections;
     // With a state directory set: the state shared with other processes.
     std::unique_ptr<SharedState> shared_state;

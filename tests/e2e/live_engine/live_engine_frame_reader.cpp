@@ -17,7 +17,7 @@
 
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_ident_memory_render_view.hpp"
 
 using namespace vudo_shared_memory;

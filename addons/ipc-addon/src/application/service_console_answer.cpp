@@ -3,7 +3,7 @@
 #include <string>
 
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace ipc_addon {
 

@@ -1,7 +1,7 @@
 #include "ipc_addon/application/vidoz_input_parameter.hpp"
 
 #include "vizuzaror_base/files/program_input.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace ipc_addon {
 

@@ -1,6 +1,6 @@
 #include "ipc_addon/hub/ipc_client_info_trait.hpp"
 
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 using ipc_addon::IpcClientInfo;
 using Trait = vudo_web_socket::TraitWebSocketClientInfo<IpcClientInfo>;

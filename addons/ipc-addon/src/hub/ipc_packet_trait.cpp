@@ -1,8 +1,8 @@
 #include "ipc_addon/hub/ipc_packet_trait.hpp"
 
 #include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 using ipc_addon::IpcClientInfo;
 using ipc_addon::IpcCommandDataToTarget;

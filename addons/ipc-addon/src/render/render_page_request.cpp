@@ -10,7 +10,7 @@
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_client/client_web_socket_launcher_proto_client_info.hpp"

@@ -4,7 +4,7 @@
 
 #include "ipc_addon/shared_memory/shared_memory_settings.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_base/error_printer_limit.hpp"

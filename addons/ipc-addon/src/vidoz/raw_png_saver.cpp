@@ -8,8 +8,8 @@
 #include "vizuzaror_base/files/file_operator_native.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
 
 namespace crab_base {

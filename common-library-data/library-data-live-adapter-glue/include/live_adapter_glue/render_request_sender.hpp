@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "vizuzaror_base/errors/option_result.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_base/reply_once.hpp"

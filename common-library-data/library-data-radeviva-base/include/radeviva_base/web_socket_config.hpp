@@ -11,7 +11,7 @@
 
 #include "crab_base/compiled_info.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vizuzaror_base/registry/trait_basic_storage.hpp"
+#include "vizuzaror_base/logging/trait_basic_storage.hpp"
 
 namespace radeviva_base {
 

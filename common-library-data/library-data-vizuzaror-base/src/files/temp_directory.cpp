@@ -1,11 +1,11 @@
 #include "vizuzaror_base/files/temp_directory.hpp"
 
-#include "../logging/log_seam.hpp"
+#include "../values/log_seam.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

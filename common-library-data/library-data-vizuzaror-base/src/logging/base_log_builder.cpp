@@ -13,7 +13,7 @@
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

@@ -16,8 +16,8 @@
 #include "vizuzaror_base/logging/log_record_text.hpp"
 #include "vizuzaror_base/logging/logger_ident.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../values/utf8_decode.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 
 namespace vizuzaror_base {
 

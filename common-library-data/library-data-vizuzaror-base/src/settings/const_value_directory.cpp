@@ -5,9 +5,9 @@
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_private_element.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

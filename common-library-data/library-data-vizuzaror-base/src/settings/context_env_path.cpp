@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
 
 namespace vizuzaror_base {
 

@@ -1,8 +1,8 @@
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 
 #include "vizuzaror_base/settings/enum_setting.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 
 namespace vizuzaror_base {

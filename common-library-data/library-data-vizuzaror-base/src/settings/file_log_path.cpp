@@ -3,9 +3,9 @@
 #include "vizuzaror_base/files/building_option.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

@@ -3,15 +3,13 @@
 #include <iterator>
 #include <limits>
 
-#include "vizuzaror_base/errors/crate_error.hpp"
+#include "vizuzaror_base/values/sip_hash.hpp"
 
 namespace vizuzaror_base {
 
 namespace {
 __extension__ using U128 = unsigned __int128;
 }  // namespace
-
-std::string TypeNameOf<CrateError>::full_name() { return std::string(CrateError::kSourcePath); }
 
 TypeId128 type_id_from_mangled(std::string_view mangled) {
     // Two independent SipHash keys give the two halves.

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "vizuzaror_base/async/crossed_time_cost.hpp"
 #include "vizuzaror_base/async/trait_read_lock_async.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/logging/base_log.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/file_log_path.hpp"
-#include "vizuzaror_base/values/crossed_time_cost.hpp"
 
 using namespace vizuzaror_base;
 

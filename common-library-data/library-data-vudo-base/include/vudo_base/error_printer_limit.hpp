@@ -22,7 +22,7 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
 
 // The print function's result, spelled as the framework's type names are.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vudo_compress {
 

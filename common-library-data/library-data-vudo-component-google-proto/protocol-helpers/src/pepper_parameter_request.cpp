@@ -2,7 +2,7 @@
 
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace vudo_proto_helpers {
 

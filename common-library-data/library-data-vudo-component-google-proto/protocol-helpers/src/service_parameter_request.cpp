@@ -7,7 +7,7 @@
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_base/values/url_userinfo_redaction.hpp"
 #include "vudo_proto_helpers/context_feature_flag.hpp"
 #include "vudo_proto_helpers/context_process_category.hpp"

@@ -8,9 +8,9 @@
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 

@@ -9,6 +9,7 @@
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
 #include "vizuzaror_base/errors/io_error.hpp"
+#include "vizuzaror_base/files/crate_random.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
@@ -16,7 +17,6 @@
 #include "vizuzaror_base/registry/pointer_box.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crate_random.hpp"
 
 namespace vudo_proto_helpers {
 

@@ -6,8 +6,8 @@
 #include "test_probe.hpp"
 #include "test_support.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_proto_helpers/service_parameter_response.hpp"
 
 namespace {

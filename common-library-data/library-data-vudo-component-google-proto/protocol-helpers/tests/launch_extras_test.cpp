@@ -7,7 +7,7 @@
 
 #include "test_probe.hpp"
 #include "vizuzaror_base/platform_constants.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"
 

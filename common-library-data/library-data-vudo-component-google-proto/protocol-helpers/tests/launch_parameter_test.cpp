@@ -5,7 +5,7 @@
 #include "stdout_capture.hpp"
 #include "test_probe.hpp"
 #include "test_support.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_proto_helpers/context_feature_flag.hpp"
 #include "vudo_proto_helpers/context_process_category.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"

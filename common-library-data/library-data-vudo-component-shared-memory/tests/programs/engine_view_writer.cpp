@@ -17,7 +17,7 @@
 
 #include "programs/test_frame.hpp"
 #include "shm_test_support.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_ident_memory_engine_view.hpp"
 
 using namespace vudo_shared_memory;

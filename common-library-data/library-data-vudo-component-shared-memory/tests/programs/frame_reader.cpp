@@ -11,7 +11,7 @@
 #include <string>
 
 #include "programs/test_frame.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_shared_memory/video_shared_data.hpp"
 
 using namespace vudo_shared_memory;

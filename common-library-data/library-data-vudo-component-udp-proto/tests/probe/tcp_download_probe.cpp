@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "vizuzaror_base/files/program_input.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_udp_proto/crossed_shared_vudo_component_udp_proto_both/console_extra_info_context.hpp"

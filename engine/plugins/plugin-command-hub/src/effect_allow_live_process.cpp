@@ -5,7 +5,7 @@
 #include <string>
 
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 
 namespace {

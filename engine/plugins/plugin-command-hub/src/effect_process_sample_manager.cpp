@@ -9,8 +9,8 @@
 
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 
 namespace command_hub {

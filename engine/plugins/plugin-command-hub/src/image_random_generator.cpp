@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vizuzaror_base/values/crate_random.hpp"
+#include "vizuzaror_base/files/crate_random.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 
 namespace command_hub {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effect_process_sample_manager.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_proxy.hpp"

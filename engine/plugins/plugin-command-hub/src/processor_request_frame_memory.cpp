@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/set_proto_closure.hpp"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "vizuzaror_base/registry/global_ref_async.hpp"
+#include "vizuzaror_base/async/global_ref_async.hpp"
 #include "vudo_base/entry_body.hpp"
 
 namespace command_hub {

@@ -38,7 +38,7 @@
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/command_to_shared_memory_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 namespace to_shared_memory_client_response_either_data = ::vudo_google_proto::command::

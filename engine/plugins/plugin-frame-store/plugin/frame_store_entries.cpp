@@ -9,7 +9,7 @@
 
 #include "frame_store/frame_shared_memory_manager.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 

@@ -21,7 +21,7 @@
 #include "shm_test_support.hpp"
 #include "test_support.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_base/error_printer_limit.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 

@@ -18,7 +18,7 @@
 #include "programs/block_frame.hpp"
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 #include "vudo_shared_memory/video_ident_memory_render_view.hpp"
 

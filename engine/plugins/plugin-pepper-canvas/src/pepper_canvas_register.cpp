@@ -1,10 +1,10 @@
 #include "pepper_canvas/pepper_canvas_register.hpp"
 
-#include "vizuzaror_base/logging/log_level.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/settings/log_level.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 
 namespace pepper_canvas {
 

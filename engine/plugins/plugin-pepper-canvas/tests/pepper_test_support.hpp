@@ -14,7 +14,7 @@
 #include "child_process.hpp"
 #include "programs/block_frame.hpp"
 #include "test_support.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 
 namespace pepper_test {

@@ -1,7 +1,7 @@
 #include "plugin_quic_fetch/download_extra_info_wrapper.hpp"
 
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 
 namespace plugin_quic_fetch {
 

@@ -8,8 +8,8 @@
 
 #include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_google_proto/json_form.hpp"
 #include "vudo_udp_proto/udp_client_system_native/client_native_shared.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vudo_async_process/trait_piped_process_stream.hpp"
 #include "vudo_proto_helpers/launch_types.hpp"
 #include "vudo_web_socket/component_logic_web_socket_native/category_client.hpp"

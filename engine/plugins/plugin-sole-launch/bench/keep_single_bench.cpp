@@ -24,8 +24,8 @@
 #include "sole_launch/single_instance_process_ident_manager.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 
 namespace {

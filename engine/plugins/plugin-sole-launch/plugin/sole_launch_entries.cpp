@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sole_launch/single_instance_process_ident_manager.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"

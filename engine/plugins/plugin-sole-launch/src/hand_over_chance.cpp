@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "vizuzaror_base/values/crate_random.hpp"
+#include "vizuzaror_base/files/crate_random.hpp"
 
 namespace sole_launch {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace sole_launch {
 

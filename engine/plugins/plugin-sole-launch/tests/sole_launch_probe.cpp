@@ -11,7 +11,7 @@
 #include "sole_launch/single_instance_process_ident_manager.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 #include "vudo_base/plugin_function_forms.hpp"
 #include "vudo_base/plugin_proxy.hpp"

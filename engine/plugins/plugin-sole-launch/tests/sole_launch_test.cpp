@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "test_process.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/to_tencent_live_24_instance_config.msg.hpp"
 #include "tencent_live_logger.hpp"
 #include "trtc_adapter_entries.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace trtc_adapter {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 
 namespace trtc_adapter {
 

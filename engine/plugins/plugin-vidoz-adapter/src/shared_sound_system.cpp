@@ -9,7 +9,7 @@
 #include "vidoz_logger.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/number_display.hpp"
 
 namespace vidoz_adapter {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame_record.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_base/plugin_declaration.hpp"
 
 VUDO_DECLARE_PLUGIN(frame_store)

@@ -24,7 +24,7 @@
 #include "screen_segment_writer.hpp"
 #include "test_support.hpp"
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
 #include "vudo_proto_helpers/service_parameter_request.hpp"

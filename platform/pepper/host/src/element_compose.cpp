@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
 
 namespace pepper_host {

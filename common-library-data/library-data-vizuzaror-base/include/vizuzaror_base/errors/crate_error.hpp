@@ -91,9 +91,6 @@ std::string short_file_path(std::string_view path);
 // path is mostly a literal of the calling code, so its text is worked out once, not per use.
 const std::string& cached_short_file_path(std::string_view path);
 
-// SipHash-1-3 under a 128-bit key (k0 low half, k1 high half).
-std::uint64_t siphash13(std::string_view bytes, std::uint64_t k0 = 0, std::uint64_t k1 = 0);
-
 }  // namespace vizuzaror_base
 
 // Position text of the calling line, with the source path as the repository names it.

@@ -9,7 +9,7 @@
 
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/logging/log_facade.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
 
 namespace vizuzaror_base {

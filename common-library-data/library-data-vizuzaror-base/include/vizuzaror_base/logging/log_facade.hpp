@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/logging/log_level.hpp"
 #include "vizuzaror_base/logging/log_record.hpp"
+#include "vizuzaror_base/settings/log_level.hpp"
 
 namespace vizuzaror_base {
 

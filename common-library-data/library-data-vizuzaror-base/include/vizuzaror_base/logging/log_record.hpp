@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "vizuzaror_base/logging/log_level.hpp"
+#include "vizuzaror_base/settings/log_level.hpp"
 
 namespace vizuzaror_base {
 

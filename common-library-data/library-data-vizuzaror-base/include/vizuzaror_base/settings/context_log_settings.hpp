@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "vizuzaror_base/logging/log_level.hpp"
 #include "vizuzaror_base/registry/object_pointer_wrapper.hpp"
 #include "vizuzaror_base/settings/context_element.hpp"
+#include "vizuzaror_base/settings/log_level.hpp"
 
 namespace vizuzaror_base {
 

@@ -14,7 +14,7 @@
 
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/errors/source_path.hpp"
-#include "vizuzaror_base/values/closure_wrapper.hpp"
+#include "vizuzaror_base/registry/closure_wrapper.hpp"
 #include "vudo_image_debugger/face_channel_system/channel_thread_category.hpp"
 
 namespace vizuzaror_base {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vudo_udp_proto {
 

@@ -5,7 +5,7 @@
 #include "host_select/host_select_settings.hpp"
 #include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/url_userinfo_redaction.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vudo_web_client/client_web_builder.hpp"

@@ -1,7 +1,7 @@
 #include "report_generator/external_process_receiver.hpp"
 
 #include "report_generator/sentry_generator.hpp"
-#include "vizuzaror_base/values/crossed_time_cost.hpp"
+#include "vizuzaror_base/async/crossed_time_cost.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 
 namespace fault_report {
 

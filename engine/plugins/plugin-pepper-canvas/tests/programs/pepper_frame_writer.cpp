@@ -12,7 +12,7 @@
 #include "frame_store/frame_shared_memory_manager.hpp"
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 using frame_store::FrameSharedMemoryManager;
 

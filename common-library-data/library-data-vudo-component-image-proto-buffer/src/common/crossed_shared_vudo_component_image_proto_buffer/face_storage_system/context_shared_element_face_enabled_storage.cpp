@@ -5,8 +5,8 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 

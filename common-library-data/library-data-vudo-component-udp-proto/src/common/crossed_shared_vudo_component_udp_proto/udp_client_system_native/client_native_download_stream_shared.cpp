@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "vizuzaror_base/errors/io_error.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
 #include "vizuzaror_future_running/task_optimization.hpp"

@@ -14,10 +14,10 @@
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
+#include "vizuzaror_base/async/global_ref_async.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
-#include "vizuzaror_base/registry/global_ref_async.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_distributed/device_queue.hpp"
 
 namespace vudo_web_socket {

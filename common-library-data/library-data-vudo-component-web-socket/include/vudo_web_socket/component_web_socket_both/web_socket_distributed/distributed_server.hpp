@@ -13,8 +13,8 @@
 #include <string>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
+#include "vizuzaror_base/async/global_ref_async.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_base/registry/global_ref_async.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_distributed/device_queue.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/trait_web_socket_client_info.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/web_socket_hub_settings.hpp"

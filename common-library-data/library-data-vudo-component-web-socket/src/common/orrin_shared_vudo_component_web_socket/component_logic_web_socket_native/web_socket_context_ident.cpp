@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "vizuzaror_base/files/platform_env.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
 #include "vudo_google_proto/type_facts.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_basic/proto_packet_data_trait.hpp"
 

@@ -3,8 +3,8 @@
 #include "vudo_image_debugger/image_debug_export.hpp"
 
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/pointer_str.hpp"
 #include "vudo_image_debugger/cache_image_saver_limiting.hpp"
 
 namespace vudo_image_debugger {

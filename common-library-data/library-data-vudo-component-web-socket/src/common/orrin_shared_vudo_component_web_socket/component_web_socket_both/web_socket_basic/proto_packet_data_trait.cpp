@@ -4,8 +4,8 @@
 #include <array>
 
 #include "proto_google_orrin/command/module_server/to_server/command_to_server.msg.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace vudo_web_socket {
 

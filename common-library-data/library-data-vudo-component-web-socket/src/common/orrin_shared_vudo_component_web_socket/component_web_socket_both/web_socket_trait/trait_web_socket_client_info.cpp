@@ -1,6 +1,6 @@
 #include "vudo_web_socket/component_web_socket_both/web_socket_trait/trait_web_socket_client_info.hpp"
 
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 namespace vudo_web_socket {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "crab_base/context_web_socket_service_process_id.hpp"
+#include "vizuzaror_base/files/crate_random.hpp"
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/values/crate_random.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_proto_helpers/web_socket_port_bridge.hpp"

@@ -25,8 +25,8 @@
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/files/file_system.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 #include "vizuzaror_base/values/base_string.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
 #include "vizuzaror_base/values/type_name.hpp"
 
 namespace vizuzaror_base {

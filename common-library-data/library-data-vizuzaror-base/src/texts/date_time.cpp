@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 #include "calendar.hpp"
 #include "time_description.hpp"

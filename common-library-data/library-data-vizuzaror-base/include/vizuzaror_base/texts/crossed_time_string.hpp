@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace vizuzaror_base {
 

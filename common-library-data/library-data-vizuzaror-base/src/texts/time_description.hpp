@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace vizuzaror_base::detail {
 

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/crate_random.hpp"
+#include "vizuzaror_base/files/crate_random.hpp"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "vizuzaror_base/files/platform_env.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/murmur_hash.hpp"
 #include "vizuzaror_base/values/xoshiro256.hpp"
 

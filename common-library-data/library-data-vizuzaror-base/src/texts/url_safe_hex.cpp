@@ -1,12 +1,12 @@
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 
 #include <fmt/format.h>
 
 #include <optional>
 
+#include "../values/utf8_decode.hpp"
 #include "integer_text.hpp"
 #include "percent_decode.hpp"
-#include "utf8_decode.hpp"
 
 namespace vizuzaror_base {
 

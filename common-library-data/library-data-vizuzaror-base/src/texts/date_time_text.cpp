@@ -2,7 +2,7 @@
 
 #include "integer_text.hpp"
 #include "time_description.hpp"
-#include "vizuzaror_base/values/date_time.hpp"
+#include "vizuzaror_base/texts/date_time.hpp"
 
 namespace vizuzaror_base {
 

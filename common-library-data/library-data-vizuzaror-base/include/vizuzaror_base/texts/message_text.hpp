@@ -14,8 +14,8 @@
 
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/errors/source_path.hpp"
-#include "vizuzaror_base/values/json_text.hpp"
-#include "vizuzaror_base/values/url_safe_hex.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
+#include "vizuzaror_base/texts/url_safe_hex.hpp"
 
 namespace vizuzaror_base {
 

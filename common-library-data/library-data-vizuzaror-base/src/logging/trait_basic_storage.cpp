@@ -1,4 +1,4 @@
-#include "vizuzaror_base/registry/trait_basic_storage.hpp"
+#include "vizuzaror_base/logging/trait_basic_storage.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include "vizuzaror_base/registry/framework_elements.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

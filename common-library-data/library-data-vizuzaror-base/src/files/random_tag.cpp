@@ -1,8 +1,8 @@
-#include "vizuzaror_base/values/random_tag.hpp"
+#include "vizuzaror_base/files/random_tag.hpp"
 
+#include "vizuzaror_base/files/crate_random.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
-#include "vizuzaror_base/values/crate_random.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/json_text.hpp"
+#include "vizuzaror_base/texts/json_text.hpp"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "utf8_decode.hpp"
+#include "../values/utf8_decode.hpp"
 #include "vizuzaror_base/values/counting_iterator.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 

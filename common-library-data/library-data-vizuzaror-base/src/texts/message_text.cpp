@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/message_text.hpp"
+#include "vizuzaror_base/texts/message_text.hpp"
 
 #include "percent_decode.hpp"
 #include "vizuzaror_base/values/framework_profile.hpp"

@@ -1,4 +1,4 @@
-#include "vizuzaror_base/values/pointer_str.hpp"
+#include "vizuzaror_base/texts/pointer_str.hpp"
 
 #include <fmt/format.h>
 

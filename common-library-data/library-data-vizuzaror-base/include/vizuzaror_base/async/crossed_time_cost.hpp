@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
-#include "vizuzaror_base/values/crossed_time_string.hpp"
+#include "vizuzaror_base/texts/crossed_time_string.hpp"
 
 namespace vizuzaror_base {
 
