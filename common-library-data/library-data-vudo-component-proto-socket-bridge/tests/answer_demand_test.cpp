@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "spaced_hex.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/payload_types.hpp"
 
 namespace vudo_proto_socket_bridge {
 namespace {
@@ -18,20 +19,25 @@ struct DemandCase {
     std::uint32_t command;
 };
 
-TEST(AnswerDemand, IsTheLastMemberOfTheRequestOrTheSetsFallback) {
+// The owed answer follows the member the decoded request holds, which is the last member its
+// bytes carried; a request that holds no command of the table is owed the set's fallback.
+TEST(AnswerDemand, IsTheMemberTheDecodedRequestHoldsOrTheSetsFallback) {
     const DemandCase cases[] = {
         {"no bytes", "", true, 10},
         {"command 18", "92 01 00", true, 18},
         {"command 18, then command 10: the later member holds", "92 01 00 52 00", true, 10},
         {"command 10, then command 18", "52 00 92 01 00", true, 18},
-        {"a member outside the table", "FA 3E 00", true, 10},
+        {"a member outside the schema", "FA 3E 00", true, 10},
+        {"the empty member", "82 4E 00", true, 10},
         {"the diagnostic member", "A2 06 00", false, 0},
-        {"a member whose bytes do not decode", "92 01 05", true, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> request = test_support::bytes(c.request_hex);
-        const auto demand = answer_demand(kTencentLiveClientAnswerSet, request);
+        const std::vector<std::uint8_t> bytes = test_support::bytes(c.request_hex);
+        const auto request = CommandToTencentLiveClientRequest::decode(bytes);
+        ASSERT_TRUE(request.has_value());
+        const auto demand = answer_demand(
+            kTencentLiveClientAnswerSet, held_member(request->to_tencent_live_request_either_data));
         ASSERT_EQ(demand.has_value(), c.demanded);
         if (demand) {
             EXPECT_EQ(demand->command, c.command);

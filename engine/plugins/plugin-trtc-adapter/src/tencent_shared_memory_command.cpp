@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "vudo_base/set_proto_closure.hpp"
 #include "trtc_adapter_forwarders.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 

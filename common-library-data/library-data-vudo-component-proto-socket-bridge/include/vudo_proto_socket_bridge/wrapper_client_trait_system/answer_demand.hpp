@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "vudo_proto_helpers/live_answer_table.hpp"
 #include "vudo_proto_socket_bridge/wrapper_client_trait_system/proto_rust_method.hpp"
@@ -36,10 +35,15 @@ inline constexpr LiveAnswerSet kTencentLiveRenderAnswerSet{
 inline constexpr LiveAnswerSet kVidozLiveRenderAnswerSet{
     vudo_proto_helpers::kVidozLiveRenderAnswers, 10, 0};
 
-// The demand for the answer to the request whose protocol-buffers bytes are `request` (an index
-// message: its keys are members of its one choice, the last of them the chosen one), or none for
-// the set's unanswered member.
-std::optional<AnswerDemand> answer_demand(const LiveAnswerSet& set,
-                                          std::span<const std::uint8_t> request);
+// The field number of the member a request's one choice holds (its command or event number),
+// or 0 when it holds none.
+template <class Choice>
+std::uint32_t held_member(const Choice& choice) {
+    return choice.has_value() ? choice->field_number() : 0;
+}
+
+// The demand for the answer to a request whose choice holds member `member` (held_member), or
+// none for the set's unanswered member.
+std::optional<AnswerDemand> answer_demand(const LiveAnswerSet& set, std::uint32_t member);
 
 }  // namespace vudo_proto_socket_bridge

@@ -24,13 +24,23 @@ namespace alternatives = CommandWrapperReceivedRequestLiveEngineAlternatives;
 template <class Request>
 using RequestRefusal = std::optional<vizuzaror_base::CrateError> (*)(const Request&);
 
+// The command a request of a set with an answer table names: its choice's held member.
+std::uint32_t held_command(const CommandToTencentLiveClientRequest& request) {
+    return held_member(request.to_tencent_live_request_either_data);
+}
+std::uint32_t held_command(const CommandToVidozLiveClientRequest& request) {
+    return held_member(request.to_live_vidoz_request_either_data);
+}
+
 template <class Reply, class Request>
 Result route_message(const Request& request, RequestStub stub, std::string_view prefix,
                      std::source_location where, const LiveAnswerSet* answers,
                      std::type_identity_t<RequestRefusal<Request>> refusal) {
     std::vector<std::uint8_t> bytes = request.encode_to_vec();
     std::optional<AnswerDemand> demand;
-    if (answers != nullptr) demand = answer_demand(*answers, bytes);
+    if constexpr (requires { held_command(request); }) {
+        if (answers != nullptr) demand = answer_demand(*answers, held_command(request));
+    }
     if (refusal != nullptr && demand) {
         if (auto refused = refusal(request)) {
             StubOutcome<Reply> outcome{.result = 0, .slot = {}};

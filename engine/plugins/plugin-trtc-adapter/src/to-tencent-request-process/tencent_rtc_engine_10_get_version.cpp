@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 #include "vudo_proto_helpers/build_target_info.hpp"
 
 namespace trtc_adapter {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_publish_records.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "tencent_rtc_inner_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 

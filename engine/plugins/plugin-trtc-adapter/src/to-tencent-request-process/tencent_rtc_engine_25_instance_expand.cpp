@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "trtc_adapter_entries.hpp"
 #include "vizuzaror_base/files/program_input.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 

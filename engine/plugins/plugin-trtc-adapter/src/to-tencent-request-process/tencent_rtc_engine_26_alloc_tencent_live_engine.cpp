@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "vudo_base/set_proto_closure.hpp"
 #include "tencent_answers.hpp"
 #include "tencent_face_category.hpp"
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "trtc_adapter_entries.hpp"
+#include "vudo_base/set_proto_closure.hpp"
 
 namespace trtc_adapter {
 

@@ -57,12 +57,16 @@ std::optional<RenderPageDemand> render_page_demand(
         static_cast<const bridge::CommandWrapperSendRequestLiveEngine::Variant&>(request);
     // Render events have no member that goes unanswered, so a demand is always made.
     if (const auto* tencent = std::get_if<sent::ClientSendRequestToTencentRender>(&variant))
-        return RenderPageDemand{*bridge::answer_demand(bridge::kTencentLiveRenderAnswerSet,
-                                                       tencent->value.encode_to_vec()),
-                                true};
+        return RenderPageDemand{
+            *bridge::answer_demand(
+                bridge::kTencentLiveRenderAnswerSet,
+                bridge::held_member(tencent->value.to_tencent_render_request_either_data)),
+            true};
     if (const auto* vidoz = std::get_if<sent::ClientSendRequestToVidozRender>(&variant))
         return RenderPageDemand{
-            *bridge::answer_demand(bridge::kVidozLiveRenderAnswerSet, vidoz->value.encode_to_vec()),
+            *bridge::answer_demand(
+                bridge::kVidozLiveRenderAnswerSet,
+                bridge::held_member(vidoz->value.to_render_vidoz_request_either_data)),
             false};
     return std::nullopt;
 }
