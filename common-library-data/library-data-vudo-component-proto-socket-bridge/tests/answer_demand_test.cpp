@@ -29,7 +29,7 @@ TEST(AnswerDemand, IsTheMemberTheDecodedRequestHoldsOrTheSetsFallback) {
         {"command 10, then command 18", "52 00 92 01 00", true, 18},
         {"a member outside the schema", "FA 3E 00", true, 10},
         {"the empty member", "82 4E 00", true, 10},
-        {"the diagnostic member", "A2 06 00", false, 0},
+        {"the diagnostic member", "A0 06 00", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
