@@ -117,6 +117,17 @@ namespace to_tencent_live_response_either_state_data_30 = ::vudo_google_proto::c
 
 namespace {
 
+// Sets (or, for a null value, removes) a setting of the stand-in cloud's environment. Each test
+// runs alone in its process and sets the environment before the cloud's threads read it.
+void set_test_env(const char* name, const char* value) {
+    // NOLINTBEGIN(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+    // NOLINTEND(concurrency-mt-unsafe)
+}
+
 namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client;
 using Request = client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
 using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
@@ -791,9 +802,9 @@ TEST(TrtcAdapterCommands, TheProxySwitchFollowsDebugEnableProxy) {
                                            {"TRUE", true},
                                            {"falsely", true}}) {
         if (c.value)
-            ::setenv("DEBUG_ENABLE_PROXY", c.value, 1);
+            set_test_env("DEBUG_ENABLE_PROXY", c.value);
         else
-            ::unsetenv("DEBUG_ENABLE_PROXY");
+            set_test_env("DEBUG_ENABLE_PROXY", nullptr);
         trtc::standin::clear_call_log();
         ASSERT_EQ(expand(engine, 1, 1).indexes.size(), 1u);
         const auto log = trtc::standin::call_log();
@@ -804,7 +815,7 @@ TEST(TrtcAdapterCommands, TheProxySwitchFollowsDebugEnableProxy) {
         });
         EXPECT_EQ(proxied, c.proxy) << (c.value ? c.value : "unset");
     }
-    ::unsetenv("DEBUG_ENABLE_PROXY");
+    set_test_env("DEBUG_ENABLE_PROXY", nullptr);
 }
 
 }  // namespace
@@ -1019,7 +1030,7 @@ TEST(TrtcAdapterRoom, TwoProcessesEnterOneRoomThroughTheAdapterAndSeeEachOther) 
     const std::string directory = scratch / "rooms";
     test_support::LineProcess service({TRTC_ROOM_SERVICE_PROGRAM, directory});
     ASSERT_FALSE(service.wait_line("listening ").empty());
-    ::setenv("TRTC_ROOM_SERVICE_DIR", directory.c_str(), 1);
+    set_test_env("TRTC_ROOM_SERVICE_DIR", directory.c_str());
     const std::uint64_t engine = new_engine();
     const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -1028,10 +1039,10 @@ TEST(TrtcAdapterRoom, TwoProcessesEnterOneRoomThroughTheAdapterAndSeeEachOther) 
         trtc::standin::clear_call_log();
         ASSERT_EQ(room_command(engine, index, 1, entry_of("teacher", kSharedRoom, std::nullopt)),
                   "");
-        ::setenv(kRoomChildUser, student.c_str(), 1);
+        set_test_env(kRoomChildUser, student.c_str());
         test_support::LineProcess child(
             {self, "--gtest_filter=TrtcAdapterRoom.TwoProcessesEnterOneRoomThroughTheAdapter*"});
-        ::unsetenv(kRoomChildUser);
+        set_test_env(kRoomChildUser, nullptr);
         EXPECT_TRUE(wait_log_line("onRemoteUserEnterRoom " + student)) << student;
         EXPECT_FALSE(child.wait_line("saw teacher").empty()) << student;
         if (killed) {
@@ -1043,7 +1054,7 @@ TEST(TrtcAdapterRoom, TwoProcessesEnterOneRoomThroughTheAdapterAndSeeEachOther) 
         EXPECT_TRUE(wait_log_line("onRemoteUserLeaveRoom " + student)) << student;
         EXPECT_EQ(room_command(engine, index, 2), "");
     }
-    ::unsetenv("TRTC_ROOM_SERVICE_DIR");
+    set_test_env("TRTC_ROOM_SERVICE_DIR", nullptr);
 }
 
 namespace screen19 = client::to_tencent_live_19_screen_capture_tencent;
@@ -1185,7 +1196,7 @@ std::vector<std::uint8_t> picture_of(std::uint64_t id, std::uint32_t width, std:
 TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirRegion) {
     const std::uint64_t engine = new_engine();
     const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
-    ::setenv("TRTC_SCREEN_SOURCES", "screen Main display;window Notes;minimized Player", 1);
+    set_test_env("TRTC_SCREEN_SOURCES", "screen Main display;window Notes;minimized Player");
     screen20_request::GetScreenCaptureSourceParameter asked;
     asked.thumb_size.width = (std::uint64_t{1} << 32) + 4;  // only the low 32 bits count
     asked.thumb_size.height = 2;
@@ -1235,7 +1246,7 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
     EXPECT_NE(decoded.find("source_name: \"Player\""), std::string::npos) << decoded;
     EXPECT_NE(decoded.find("is_minimize_window: true"), std::string::npos) << decoded;
 
-    ::setenv("TRTC_SCREEN_SOURCES", "", 1);
+    set_test_env("TRTC_SCREEN_SOURCES", "");
     answer =
         screen_sources_answer(screen_sources(engine, index, source20::GetDataCaptureSource{asked}));
     ASSERT_EQ(answer.index(), 0u);
@@ -1246,7 +1257,7 @@ TEST(TrtcAdapterScreen, SourcesAreListedWithTheirPicturesAndSelectedWithTheirReg
     ASSERT_EQ(none.index(), 0u);
     EXPECT_TRUE(std::get<screen_source_response_either_data::ScreenDataCaptureSourceArray>(none)
                     .value.screen_source_array.empty());
-    ::unsetenv("TRTC_SCREEN_SOURCES");
+    set_test_env("TRTC_SCREEN_SOURCES", nullptr);
 
     // Selections: the element, the region's corners in 32 bits and the properties' defaults.
     using Property = screen20_request::TencentScreenCaptureProperty;
@@ -1592,8 +1603,9 @@ TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
     const std::uint32_t index = expand(engine, 1, 1).indexes.at(0);
     ASSERT_EQ(index, 0u);
     // The stand-in reads its devices from the setting when it is first asked.
-    ::setenv("TRTC_MEDIA_DEVICES",
-             "mic mic-a Desk microphone;mic mic-b Headset microphone;camera cam-a Front camera", 1);
+    set_test_env(
+        "TRTC_MEDIA_DEVICES",
+        "mic mic-a Desk microphone;mic mic-b Headset microphone;camera cam-a Front camera");
     struct Listed {
         std::int32_t kind;
         std::vector<std::string> devices;
@@ -1606,7 +1618,7 @@ TEST(TrtcAdapterDevices, ListsAndCurrentDevicesFollowTheMachinesDevices) {
          }) {
         EXPECT_EQ(device_list(engine, index, c.kind), c.devices) << c.kind;
     }
-    ::unsetenv("TRTC_MEDIA_DEVICES");
+    set_test_env("TRTC_MEDIA_DEVICES", nullptr);
     EXPECT_EQ(device_list(engine, 3, 0),
               std::vector<std::string>{
                   "Failed: plugin_g_trtc_adapter_20_2_manager_get_instance err: -1"});
@@ -1993,11 +2005,11 @@ TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
     if (std::getenv(kClassSoundChild)) return run_class_sound_child();
     ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
         << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
-    ::setenv(kClassSoundChild, "1", 1);
+    set_test_env(kClassSoundChild, "1");
     test_support::LineProcess child(
         {HUB_STAGE_TESTS,
          "--gtest_filter=TrtcAdapterEffects.AStoppedClassSoundIsNeverStartedAgain"});
-    ::unsetenv(kClassSoundChild);
+    set_test_env(kClassSoundChild, nullptr);
     EXPECT_FALSE(child.wait_line("class sound rule held").empty());
     EXPECT_EQ(child.wait_exit(), 0);
 }

@@ -140,7 +140,6 @@ struct Entries {
 };
 
 using test_support::keep;
-using test_support::Reply;
 
 using Sent = test_support::Sent<Response>;
 
@@ -1317,6 +1316,7 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
     ASSERT_EQ(free_engine(engine), "Success");
     screen_segment::remove(engine, 1);
     screen_segment::remove(engine, 0);
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the first line is split for width.
     for (const char* line : {
              "[vidoz_rtc_engine_47_custom_video_capture][fn:c_47_custom_video_capture]start "
              "custom capture, track_id:1, fps:60, interval_ms:16, key:",
