@@ -1316,7 +1316,7 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
     ASSERT_EQ(free_engine(engine), "Success");
     screen_segment::remove(engine, 1);
     screen_segment::remove(engine, 0);
-    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the first line is split for width.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma): the first line is split for width.
     for (const char* line : {
              "[vidoz_rtc_engine_47_custom_video_capture][fn:c_47_custom_video_capture]start "
              "custom capture, track_id:1, fps:60, interval_ms:16, key:",
@@ -1327,6 +1327,7 @@ TEST(VidozAdapterCustomCapture, PushesTheSegmentAnotherProcessWroteUntilStopped)
              "[fn:c_47_custom_video_capture]read_ok:true, pushed:true, width:8, height:4",
              "[fn:c_47_custom_video_capture]start custom capture, track_id:0, fps:60",
          }) {
+        // NOLINTEND(bugprone-suspicious-missing-comma)
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
     EXPECT_NE(log.find(fmt::format("key:{:x}_1", engine)), std::string::npos);
