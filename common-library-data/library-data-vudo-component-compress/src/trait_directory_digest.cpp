@@ -1,5 +1,6 @@
 #include "vudo_compress/trait_directory_digest.hpp"
 
+#include <optional>
 #include <set>
 #include <span>
 #include <utility>
@@ -85,17 +86,28 @@ Task<CrateResult<void>> check_digest(std::shared_ptr<TraitDirectoryDigest> self,
 
     CompressSecretMethod digest;
     std::vector<BoxFuture<CrateResult<Unit>>> waits;
+    // A failure ends the listing, but the passes of subdirectories already spawned are still
+    // awaited: none may go on (and write its digest file) after this pass has answered.
+    std::optional<vizuzaror_base::CrateError> failure;
     for (const FileTypeWithPath& entry : entries) {
         if (directory.find(entry.m_file_disk_path) != std::string::npos) continue;
         auto entry_relative = self->relative_prefix_path_strip(entry.m_file_disk_path);
-        if (!entry_relative) co_return std::unexpected(std::move(entry_relative.error()));
+        if (!entry_relative) {
+            failure = std::move(entry_relative.error());
+            break;
+        }
         digest.append_buffer(bytes_of(*entry_relative));
         const FileEnumTypeCrossed& kind = entry.m_file_enum_type;
         if (kind.is_file()) {
             auto file = detail::open_entry_file(entry.m_file_disk_path);
-            if (!file) co_return std::unexpected(std::move(file.error()));
-            if (auto read = digest.append_read(std::move(*file)); !read)
-                co_return std::unexpected(std::move(read.error()));
+            if (!file) {
+                failure = std::move(file.error());
+                break;
+            }
+            if (auto read = digest.append_read(std::move(*file)); !read) {
+                failure = std::move(read.error());
+                break;
+            }
         } else if (kind.is_dir()) {
             waits.push_back(vizuzaror_future_running::TaskOptimization::spawn_and_wait(pass_as_job(
                 self->recursion_check_digest(entry.m_file_disk_path, digest_map, counter))));
@@ -104,6 +116,7 @@ Task<CrateResult<void>> check_digest(std::shared_ptr<TraitDirectoryDigest> self,
         }
     }
     auto merged = co_await vizuzaror_base::TraitFutureJoinMerge03::merge_result(std::move(waits));
+    if (failure) co_return std::unexpected(std::move(*failure));
     if (!merged) co_return std::unexpected(std::move(merged.error()));
 
     std::string text = std::move(digest).finalize();
