@@ -5,7 +5,8 @@
   /short?length=L&send=S         content-length L, S bytes, then the connection is closed
   /chunked-cut                   a chunked body cut in the middle of a chunk
   /silent                        the request is read and never answered
-  /status/<code>                 that status (206 with a content-range), a small body
+  /status/<code>?ms=M            after M ms (0 by default), that status (206 with a
+                                 content-range), a small body
   /alt-svc?v=A&v=B               200 with one "alt-svc" line per value
   /counted?mib=N                 N MiB of body, the bytes really sent kept for /sent
   /sent                          the bytes that the last /counted sent, once it has ended
@@ -74,6 +75,7 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(60)
             elif path.startswith("/status/"):
                 code = int(path.split("/")[2])
+                time.sleep(one("ms", 0) / 1000)
                 body = b"" if code == 204 else b"body"
                 extra = [("Content-Range", "bytes 0-3/10")] if code == 206 else []
                 self.head(code, None if code == 204 else len(body), extra)

@@ -213,9 +213,10 @@ TEST_F(DownloadCommand, WithoutAltSvcTheHttp3AttemptsFailAndTcpWins) {
 
 TEST_F(DownloadCommand, ThreeTcpStrategiesAgainstAFailingServerAllFail) {
     const std::string target = root() + "/failing.bin";
-    // Zero settings are used as given: a header time-out of 0 fails the first attempt at once.
+    // Zero settings are used as given: a header time-out of 0 fails the first attempt at once,
+    // before the server's header, which comes a fifth of a second late; the others see the 500.
     run({"download",
-         request(request_text(faults_.url("/status/500"), target,
+         request(request_text(faults_.url("/status/500?ms=200"), target,
                               strategy("tcp_data_strategy", settings(0, 0, 0, 0)) +
                                   strategy("tcp_data_strategy") + strategy("tcp_data_strategy")),
                  "failing"),
