@@ -55,6 +55,18 @@ const withWriter = async (body, args = [launchParameter(true)]) => {
   }
 };
 
+// A reader process whose BufferReader is set up on the channel `info` describes, for `body`.
+const withReader = async (info, body, nodeOptions = []) => {
+  const reader = start([], nodeOptions);
+  try {
+    await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
+    await reader.run({ do: 'initReader', info: info.toString('hex') });
+    await body(reader);
+  } finally {
+    await reader.stop();
+  }
+};
+
 const readerInfoOf = (answerHex) => {
   const answer = AllocResult.decode(Buffer.from(answerHex, 'hex'));
   const info = answer.new_reader_necessary_info ?? answer.already_exist;
@@ -78,10 +90,7 @@ test('a writer process creates a channel that a reader process reads through Buf
     assert.deepEqual(Buffer.from(a.channel_info), Buffer.from(b.channel_info));
 
     const info = readerInfoOf(first.answer);
-    const reader = start();
-    try {
-      await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
-      await reader.run({ do: 'initReader', info: info.toString('hex') });
+    await withReader(info, async (reader) => {
       assert.deepEqual(await reader.run({ do: 'read' }),
         { keys: ['width', 'height', 'data', 'pixelCount', 'rotation'], width: 0, height: 0, length: 0, pixelCount: 4, rotation: 0, counter: null, intact: true });
       assert.deepEqual(await writer.run({ do: 'write', ident, width: 640, height: 360, counter: 1, rotation: 90 }), [0]);
@@ -104,9 +113,7 @@ test('a writer process creates a channel that a reader process reads through Buf
       const resized = await reader.run({ do: 'read' });
       assert.deepEqual([resized.width, resized.height, resized.length, resized.counter, resized.intact], [320, 240, 307200, 9, true]);
       assert.equal((await reader.run({ do: 'export61', name: 'c' })).seen.width, 320);
-    } finally {
-      await reader.stop();
-    }
+    });
   });
 });
 
@@ -201,10 +208,7 @@ test('readQuick arrays outlive resizes and the reader', async () => {
   await withWriter(async (writer) => {
     const ident = vidozCamera(2);
     const info = readerInfoOf((await writer.run({ do: 'insert', ident })).answer);
-    const reader = start([], ['--expose-gc']);
-    try {
-      await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
-      await reader.run({ do: 'initReader', info: info.toString('hex') });
+    await withReader(info, async (reader) => {
       const sizes = [[640, 360], [1280, 720], [320, 180], [640, 360]];
       for (const [i, [width, height]] of sizes.entries()) {
         await writer.run({ do: 'write', ident, width, height, counter: 100 + i });
@@ -215,9 +219,7 @@ test('readQuick arrays outlive resizes and the reader', async () => {
       await reader.run({ do: 'dropReader' });
       const kept = await reader.run({ do: 'kept' });
       assert.deepEqual(kept.map((k) => [k.width, k.length]), sizes.flatMap(([w, h]) => [[w, w * h * 4], [w, w * h * 4]]));
-    } finally {
-      await reader.stop();
-    }
+    }, ['--expose-gc']);
   });
 });
 
@@ -226,17 +228,12 @@ test('read copies let go of are collected: 400 reads of a 1080p frame keep the r
     const ident = vidozCamera(3);
     const info = readerInfoOf((await writer.run({ do: 'insert', ident })).answer);
     await writer.run({ do: 'write', ident, width: 1920, height: 1080, counter: 9 });
-    const reader = start();
-    try {
-      await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
-      await reader.run({ do: 'initReader', info: info.toString('hex') });
+    await withReader(info, async (reader) => {
       // 3.3 GB of copies in all: kept until the end, they would not fit the machine.
       const many = await reader.run({ do: 'readMany', count: 400 });
       assert.deepEqual([many.last.length, many.last.counter, many.last.intact], [1920 * 1080 * 4, 9, true]);
       assert.ok(many.growthMB < 600, `resident set grew by ${many.growthMB} MB`);
-    } finally {
-      await reader.stop();
-    }
+    });
   });
 });
 
@@ -245,18 +242,13 @@ test('a slot description set from outside beyond the slot reads as the empty fra
     const ident = vidozCamera(1);
     const info = readerInfoOf((await writer.run({ do: 'insert', ident })).answer);
     await writer.run({ do: 'write', ident, width: 32, height: 16, counter: 5 });
-    const reader = start();
-    try {
-      await waitLine(reader.lines, (l) => l.startsWith('{"ready"'));
-      await reader.run({ do: 'initReader', info: info.toString('hex') });
+    await withReader(info, async (reader) => {
       assert.equal((await reader.run({ do: 'read' })).counter, 5);
       const patched = execFileSync('python3', [path.join(here, 'dlopen/slot_meta_outside.py'), String(writer.child.pid)]).toString();
       assert.equal(patched.trim(), 'patched 1');
       const refused = { keys: ['width', 'height', 'data', 'pixelCount', 'rotation'], width: 0, height: 0, length: 0, pixelCount: 4, rotation: 0, counter: null, intact: true };
       assert.deepEqual(await reader.run({ do: 'read' }), refused);
       assert.deepEqual(await reader.run({ do: 'readQuick' }), refused);
-    } finally {
-      await reader.stop();
-    }
+    });
   });
 });
