@@ -90,8 +90,9 @@ for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
     heavy_jobs="$(sed -n 's/^VIRAV_HEAVY_JOBS:INTERNAL=//p' build/default/CMakeCache.txt)"
     stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}"
     # Lint: clang-tidy over the sources changed since the merge base with main (on a clone of
-    # main, those of its last twenty commits), as many at once as the scale check's compiles. The whole-tree pass (scripts/tidy.sh --all) takes about 25
-    # minutes on five jobs, too long for CI.
+    # main, those of its last twenty commits), as many at once as the scale check's compiles.
+    # The whole-tree pass (scripts/tidy.sh --all) takes about 25 minutes on five jobs, too long
+    # for CI.
     if git rev-parse -q --verify main >/dev/null; then
       echo "== tidy"
       stage "tidy" scripts/tidy.sh -j "${heavy_jobs}"
