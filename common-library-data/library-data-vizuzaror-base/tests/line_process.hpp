@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "child_end.hpp"
+
 extern char** environ;
 
 namespace test_support {
@@ -63,12 +65,10 @@ class LineProcess {
     void signal(int signal) {
         if (pid_ > 0) ::kill(pid_, signal);
     }
-    // Sends `signal` and waits for the end: the exit status.
-    int end(int signal) {
-        int status = -1;
-        if (pid_ <= 0) return status;
-        ::kill(pid_, signal);
-        ::waitpid(pid_, &status, 0);
+    // Sends `signal` and waits for the end, killing the program when it has not ended within
+    // `patience`: the exit status.
+    int end(int signal, std::chrono::seconds patience = kLinePatience) {
+        const int status = end_child(pid_, signal, patience);
         pid_ = -1;
         return status;
     }

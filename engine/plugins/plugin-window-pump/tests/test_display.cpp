@@ -8,11 +8,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
+
+#include "child_end.hpp"
 
 bool TestDisplay::start(const std::vector<std::string>& extra_args) {
     int fds[2];
@@ -58,9 +60,6 @@ bool TestDisplay::start(const std::vector<std::string>& extra_args) {
 }
 
 void TestDisplay::stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    test_support::end_child(pid_, SIGTERM, std::chrono::seconds(10));
     pid_ = -1;
 }

@@ -12,7 +12,7 @@ class TestDisplay {
     // Starts the server, with any further arguments of the caller's (such as "-extension
     // RANDR"), and sets DISPLAY; false when it did not come up.
     bool start(const std::vector<std::string>& extra_args = {});
-    // Ends the server and waits for it.
+    // Ends the server and waits for it, killing it after ten seconds.
     void stop();
     const std::string& name() const { return name_; }
 
