@@ -50,6 +50,7 @@ class SessionBus {
             ADD_FAILURE() << "dbus-daemon printed no address";
             return;
         }
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the bus starts before the test starts a thread.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     }
 

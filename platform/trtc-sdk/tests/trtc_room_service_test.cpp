@@ -35,7 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using loopback_rooms::WireKind;
-using loopback_rooms::WireMessage;
 
 // A bound on every wait, so that a fault fails the test instead of hanging it.
 constexpr auto kPatience = 20s;
@@ -192,8 +191,10 @@ class OwnCloud {
 // programs it starts.
 class RoomServiceTest : public ::testing::Test {
   protected:
+    // NOLINTBEGIN(concurrency-mt-unsafe): set before and removed after the cloud's threads run.
     void SetUp() override { ::setenv("TRTC_ROOM_SERVICE_DIR", directory_.path().c_str(), 1); }
     void TearDown() override { ::unsetenv("TRTC_ROOM_SERVICE_DIR"); }
+    // NOLINTEND(concurrency-mt-unsafe)
 
     test_support::ScratchDirectory directory_;
 };

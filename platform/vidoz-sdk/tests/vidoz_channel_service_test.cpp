@@ -200,8 +200,10 @@ struct ReleasedAtEnd {
 // programs it starts, and this process's engine with a recorder as handler and observer.
 class VidozChannelServiceTest : public ::testing::Test {
   protected:
+    // NOLINTBEGIN(concurrency-mt-unsafe): set before and removed after the engine's threads run.
     void SetUp() override { ::setenv("VIDOZ_CHANNEL_SERVICE_DIR", directory_.path().c_str(), 1); }
     void TearDown() override { ::unsetenv("VIDOZ_CHANNEL_SERVICE_DIR"); }
+    // NOLINTEND(concurrency-mt-unsafe)
 
     IRtcEngineEx* start(Recorder& recorder) {
         auto* engine = static_cast<IRtcEngineEx*>(createVidozRtcEngine());

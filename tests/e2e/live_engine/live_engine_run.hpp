@@ -76,9 +76,11 @@ struct ClientRun {
 // given, runs on the client's thread after the script has ended and before the host is stopped.
 inline ClientRun run_with_client(const HostStage& stage, const std::string& script,
                                  const std::function<void()>& while_serving = {}) {
+    // NOLINTBEGIN(concurrency-mt-unsafe): set before the client's thread starts.
     setenv("HUB_SCRIPTS", HUB_SCRIPTS, 1);
     setenv("PROTO_ROOT", VIRAV_PROTO_ROOT, 1);
     setenv("PROTOC", VIRAV_PROTOC, 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     ClientRun run;
     std::atomic<bool> done{false};
     std::thread client([&] {

@@ -110,11 +110,13 @@ TEST(LiveWindow, CommandTwentySixMakesOneHiddenWindowOfTheHostOnItsMainThread) {
 }
 
 TEST(LiveWindow, WithoutADisplayTheCommandSucceedsAndTheGlfwErrorIsLogged) {
+    // NOLINTBEGIN(concurrency-mt-unsafe): changed only while no thread of the test runs.
     const char* kept = std::getenv("DISPLAY");
     const std::string display = kept ? kept : "";
     unsetenv("DISPLAY");
     const LiveRun live = run_live_engine(false);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
     EXPECT_NE(live.run.client.find("success_tencent_live_26_response"), std::string::npos)
         << live.run.client;
