@@ -1,6 +1,7 @@
 #include "audio_relay/ca_ring_buffer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -9,6 +10,21 @@ namespace audio_relay {
 namespace {
 
 using Channels = std::vector<std::vector<std::uint8_t>>;
+
+// The ring's bytes, one atomic access each: a fetch may copy bytes that a store is writing, and
+// what such a copy got is then judged by the bounds read after it. A fetch that saw a byte
+// stored after the window slid past it therefore sees the slid window (release, acquire).
+void copyIntoRing(std::uint8_t* ring, const std::uint8_t* from, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::atomic_ref(ring[i]).store(from[i], std::memory_order_release);
+    }
+}
+
+void copyOutOfRing(std::uint8_t* to, std::uint8_t* ring, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        to[i] = std::atomic_ref(ring[i]).load(std::memory_order_acquire);
+    }
+}
 
 // Byte counts and offsets are signed: a negative count copies nothing.
 void storeABL(Channels& channels, std::int64_t destOffset, const AudioBufferList* list,
@@ -22,12 +38,12 @@ void storeABL(Channels& channels, std::int64_t destOffset, const AudioBufferList
             continue;
         }
         const std::int64_t n = std::min<std::int64_t>(byteCount, src.mDataByteSize - srcOffset);
-        std::memcpy(channels[i].data() + destOffset,
-                    static_cast<const std::uint8_t*>(src.mData) + srcOffset, n);
+        copyIntoRing(channels[i].data() + destOffset,
+                     static_cast<const std::uint8_t*>(src.mData) + srcOffset, n);
     }
 }
 
-void fetchABL(AudioBufferList* list, std::int64_t destOffset, const Channels& channels,
+void fetchABL(AudioBufferList* list, std::int64_t destOffset, Channels& channels,
               std::int64_t srcOffset, std::int64_t byteCount) {
     if (byteCount <= 0) {
         return;
@@ -38,8 +54,8 @@ void fetchABL(AudioBufferList* list, std::int64_t destOffset, const Channels& ch
             continue;
         }
         const std::int64_t n = std::min<std::int64_t>(byteCount, dest.mDataByteSize - destOffset);
-        std::memcpy(static_cast<std::uint8_t*>(dest.mData) + destOffset,
-                    channels[i].data() + srcOffset, n);
+        copyOutOfRing(static_cast<std::uint8_t*>(dest.mData) + destOffset,
+                      channels[i].data() + srcOffset, n);
     }
 }
 
@@ -58,11 +74,10 @@ void zeroABL(AudioBufferList* list, std::int64_t destOffset, std::int64_t byteCo
 }
 
 void zeroRange(Channels& channels, std::int64_t offset, std::int64_t byteCount) {
-    if (byteCount <= 0) {
-        return;
-    }
     for (auto& channel : channels) {
-        std::memset(channel.data() + offset, 0, byteCount);
+        for (std::int64_t i = 0; i < byteCount; ++i) {
+            std::atomic_ref(channel[offset + i]).store(0, std::memory_order_release);
+        }
     }
 }
 
@@ -83,13 +98,20 @@ void CARingBuffer::allocate(int channels, std::uint32_t bytesPerFrame,
     capacityBytes_ = bytesPerFrame_ * capacityFrames_;
     buffers_.assign(static_cast<std::size_t>(channels),
                     std::vector<std::uint8_t>(capacityBytes_, 0));
-    timeBoundsQueue_ = {};
+    for (TimeBoundsEntry& entry : timeBoundsQueue_) {
+        entry.startTime.store(0);
+        entry.endTime.store(0);
+        entry.updateCounter.store(0);
+    }
     timeBoundsQueuePtr_.set(0);
 }
 
-const CARingBuffer::TimeBoundsEntry& CARingBuffer::currentBounds() const {
-    return timeBoundsQueue_[static_cast<std::uint32_t>(timeBoundsQueuePtr_.get()) &
-                            (kTimeBoundsQueueSize - 1)];
+CARingBuffer::TimeBounds CARingBuffer::currentBounds() const {
+    const TimeBoundsEntry& entry =
+        timeBoundsQueue_[static_cast<std::uint32_t>(timeBoundsQueuePtr_.get()) &
+                         (kTimeBoundsQueueSize - 1)];
+    return {entry.startTime.load(std::memory_order_relaxed),
+            entry.endTime.load(std::memory_order_relaxed)};
 }
 
 std::int64_t CARingBuffer::frameOffset(std::int64_t sampleTime) const {
@@ -101,9 +123,13 @@ void CARingBuffer::setTimeBounds(std::int64_t startTime, std::int64_t endTime) {
     const std::int32_t next = current + 1;
     TimeBoundsEntry& entry =
         timeBoundsQueue_[static_cast<std::uint32_t>(next) & (kTimeBoundsQueueSize - 1)];
-    entry.startTime = startTime;
-    entry.endTime = endTime;
-    entry.updateCounter = static_cast<std::uint32_t>(next);
+    // A reader still on the counter this entry carried 32 updates ago sees it change before the
+    // bounds do (a reader that sees a new bound sees the mark); next - 1 is a counter that never
+    // names this entry.
+    entry.updateCounter.store(static_cast<std::uint32_t>(next - 1), std::memory_order_relaxed);
+    entry.startTime.store(startTime, std::memory_order_release);
+    entry.endTime.store(endTime, std::memory_order_release);
+    entry.updateCounter.store(static_cast<std::uint32_t>(next), std::memory_order_release);
     timeBoundsQueuePtr_.compareAndSwap(current, next);
 }
 
@@ -117,7 +143,7 @@ CARingBufferError CARingBuffer::store(const AudioBufferList* list, std::uint32_t
     }
     const std::int64_t endWrite = startWrite + framesToWrite;
     {
-        const TimeBoundsEntry& bounds = currentBounds();
+        const TimeBounds bounds = currentBounds();
         if (startWrite < bounds.endTime) {
             setTimeBounds(startWrite, startWrite);
         } else if (endWrite - bounds.startTime > capacityFrames_) {
@@ -153,8 +179,10 @@ CARingBuffer::TimeBoundsRead CARingBuffer::getTimeBounds() const {
     for (int attempt = 0; attempt < kClipAttempts; ++attempt) {
         const auto counter = static_cast<std::uint32_t>(timeBoundsQueuePtr_.get());
         const TimeBoundsEntry& entry = timeBoundsQueue_[counter & (kTimeBoundsQueueSize - 1)];
-        read.bounds = {entry.startTime, entry.endTime};
-        if (entry.updateCounter == counter) {
+        const std::uint32_t before = entry.updateCounter.load(std::memory_order_acquire);
+        read.bounds = {entry.startTime.load(std::memory_order_acquire),
+                       entry.endTime.load(std::memory_order_acquire)};
+        if (before == counter && entry.updateCounter.load(std::memory_order_relaxed) == counter) {
             read.consistent = true;
             return read;
         }
@@ -209,6 +237,17 @@ CARingBufferError CARingBuffer::fetch(AudioBufferList* list, std::uint32_t frame
     } else {
         fetchABL(list, destStart, buffers_, offset0, capacityBytes_ - offset0);
         fetchABL(list, destStart + capacityBytes_ - offset0, buffers_, 0, offset1);
+    }
+    // A store over these frames first slides the window's start past them: the frames the
+    // window no longer holds may have changed under the copy and read as zeros.
+    const TimeBoundsRead after = getTimeBounds();
+    if (!after.consistent) {
+        zeroABL(list, 0, bytesRequested);
+        return CARingBufferError::cpuOverload;
+    }
+    const std::int64_t lost = std::min(end, after.bounds.startTime) - start;
+    if (lost > 0) {
+        zeroABL(list, destStart, lost * bytesPerFrame_);
     }
     return CARingBufferError::noError;
 }

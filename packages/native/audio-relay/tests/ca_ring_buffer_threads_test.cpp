@@ -1,6 +1,6 @@
 // One writer and one reader on two threads, as the play-through callbacks use the ring: every
 // bounds pair the reader sees is one the writer published, and every frame it fetches is the
-// frame of its own sample time or silence.
+// frame of its own sample time or silence, also when the writer laps the frames being copied.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,54 @@ TEST(CARingBufferThreads, AReaderSeesWholeBoundsAndFramesOfTheirOwnTime) {
     const auto last = ring.getTimeBounds();
     EXPECT_EQ(last.bounds.endTime, kFirstTime + static_cast<std::int64_t>(kSlices) * kSlice);
     EXPECT_EQ(last.bounds.endTime - last.bounds.startTime, kCapacity);
+}
+
+// A writer that never waits laps a small ring while the reader copies the oldest frames held:
+// frames stored over during the copy read as silence, never as those of another time.
+TEST(CARingBufferThreads, FramesALappingWriterStoresOverDuringAFetchReadAsSilence) {
+    constexpr std::uint32_t kSmall = 256;
+    CARingBuffer ring;
+    ring.allocate(2, 4, kSmall);
+    std::atomic<bool> writerDone{false};
+    std::thread writer([&] {
+        TwoChannelFrames in(kSlice);
+        for (std::int64_t t = kFirstTime; t < kFirstTime + 400'000 * kSlice; t += kSlice) {
+            in.fillFrom(t);
+            if (ring.store(in.list(), kSlice, t) != CARingBufferError::noError) {
+                break;
+            }
+        }
+        writerDone = true;
+    });
+
+    std::int64_t foreignFrames = 0;
+    std::int64_t framesWithData = 0;
+    TwoChannelFrames out(2 * kSlice);
+    while (!writerDone.load()) {
+        const auto read = ring.getTimeBounds();
+        if (!read.consistent) {
+            continue;
+        }
+        const std::int64_t from = read.bounds.startTime;
+        if (ring.fetch(out.list(), 2 * kSlice, from) != CARingBufferError::noError) {
+            continue;
+        }
+        for (std::size_t i = 0; i < out.frames(); ++i) {
+            const std::int64_t t = from + static_cast<std::int64_t>(i);
+            if (out.at(0, i) == 0 && out.at(1, i) == 0) {
+                continue;
+            }
+            ++framesWithData;
+            if (out.at(0, i) != TwoChannelFrames::valueAt(t, 0) ||
+                out.at(1, i) != TwoChannelFrames::valueAt(t, 1)) {
+                ++foreignFrames;
+            }
+        }
+    }
+    writer.join();
+
+    EXPECT_EQ(foreignFrames, 0);
+    EXPECT_GT(framesWithData, 0);
 }
 
 }  // namespace

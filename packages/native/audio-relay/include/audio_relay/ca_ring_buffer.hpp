@@ -1,11 +1,16 @@
 #pragma once
 // A ring of audio frames addressed by absolute sample time, one writer and one reader at once
 // without a lock. The window of sample times held (the time bounds) is published through a
-// queue of 32 versioned entries: the writer fills the next entry and then advances the counter,
-// the reader retries until the entry it took carries the counter it read, so a reader never
-// sees a start of one update with the end of another. Frames outside the window read as zeros.
+// queue of 32 versioned entries: the writer marks the next entry as being written, fills it,
+// stamps it with its counter and then advances the counter; the reader takes the entry the
+// counter names and keeps what it read only when the entry carried that counter before and
+// after, so a reader never sees a start of one update with the end of another. Frames outside
+// the window read as zeros, also those the writer slid the window past while a fetch copied
+// them: the writer may store over frames the reader is copying (when it laps the reader), so
+// every access to the frames is atomic and a fetch checks the window again after its copy.
 
 #include <array>
+#include <atomic>
 #include <cstddef>  // NULL, for the dispatch header under Atomic
 #include <cstdint>
 #include <vector>
@@ -62,13 +67,13 @@ class CARingBuffer {
 
   private:
     struct TimeBoundsEntry {
-        std::int64_t startTime = 0;
-        std::int64_t endTime = 0;
-        std::uint32_t updateCounter = 0;
+        std::atomic<std::int64_t> startTime{0};
+        std::atomic<std::int64_t> endTime{0};
+        std::atomic<std::uint32_t> updateCounter{0};
     };
 
-    // The writer's view: the entry the counter names.
-    const TimeBoundsEntry& currentBounds() const;
+    // The writer's view: the bounds of the entry the counter names.
+    TimeBounds currentBounds() const;
     std::int64_t frameOffset(std::int64_t sampleTime) const;
 
     std::vector<std::vector<std::uint8_t>> buffers_;
