@@ -171,6 +171,7 @@ TEST(NotificationCenter, ObserversComeAndGoWithoutUsingUpTheBussMatchRules) {
 }
 
 TEST(NotificationCenter, WithoutABusEveryCallSaysSo) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     NotificationCenter& center = NotificationCenter::defaultCenter();
     auto posted = center.postNotification("n", {});

@@ -26,8 +26,10 @@ using live_engine_e2e::answer_of;
 using live_engine_e2e::CommandCase;
 
 std::unique_ptr<engine_host_e2e::HostStage> tencent_stage() {
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("FRAME_READER_ADDON", FRAME_READER_ADDON, 1);
     setenv("RAW_SCREEN_SEGMENT_PY", RAW_SCREEN_SEGMENT_PY, 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     return live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                         {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                         {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});

@@ -25,8 +25,10 @@ TEST(LiveTencentFrames, AReaderSeesTheCameraInOrderAndCommand17AnswersOneOfItsFr
     const auto stage = live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                                     {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                                     {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("FRAME_READER", FRAME_READER, 1);
     setenv("FRAME_PATTERN", "tencent", 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     const auto run = live_engine_e2e::run_with_client(*stage, "tencent_frames_client.js");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string& out = run.client;

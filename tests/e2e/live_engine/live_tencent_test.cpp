@@ -54,12 +54,15 @@ TEST(LiveTencent, RoomEventsReachThePageAsStampedRenderCommands) {
     const std::string rooms = scratch / "rooms";
     test_support::LineProcess service({TRTC_ROOM_SERVICE_PROGRAM, rooms});
     ASSERT_FALSE(service.wait_line("listening ").empty());
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("TRTC_ROOM_SERVICE_DIR", rooms.c_str(), 1);
     setenv("TRTC_ROOM_PEER", TRTC_ROOM_PEER_PROGRAM, 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     const auto stage = live_engine_e2e::live_stage(
         {{"plugin-command-hub", COMMAND_HUB_PLUGIN}, {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN}});
     const live_engine_e2e::ClientRun run =
         live_engine_e2e::run_with_client(*stage, "tencent_render_events_client.js");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     unsetenv("TRTC_ROOM_SERVICE_DIR");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     for (const char* line : {"=== render 12 elapsed true engine root index 0\n",

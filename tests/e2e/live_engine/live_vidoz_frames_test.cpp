@@ -32,10 +32,13 @@ TEST(LiveVidozFrames, ReadersFollowEachChannelUntilCommand25RemovesIt) {
         live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                      {"plugin-frame-store", FRAME_STORE_PLUGIN},
                                      {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("FRAME_READER", FRAME_READER, 1);
     setenv("FRAME_PATTERN", "vidoz", 1);
     setenv("VIDOZ_STANDIN_REMOTE_VIDEO_USERS", "7,8", 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     const auto run = live_engine_e2e::run_with_client(*stage, "vidoz_frames_client.js");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     unsetenv("VIDOZ_STANDIN_REMOTE_VIDEO_USERS");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string& out = run.client;

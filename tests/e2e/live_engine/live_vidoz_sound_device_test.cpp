@@ -43,19 +43,23 @@ LiveRun run_table(const char* table) {
         live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                      {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
     // A third recording device whose id does not fit the SDK's 512-byte buffer.
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("VIDOZ_MEDIA_DEVICES", (kDevices + std::string(600, 'b')).c_str(), 1);
     setenv("VIDOZ_SHARED_SOUND_REUSE_MARGIN_MICRO_SEC", "0", 1);
     setenv("LIVE_VIDOZ_TABLE", table, 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     // Beside the host's root, which its run makes anew. Long enough to be still playing when
     // the next round trip through the hub asks about it on a loaded machine.
     live.bell = (stage->root().parent_path() / "bell.wav").string();
     EXPECT_TRUE(wav_tracks::test::write_silent_wav(live.bell, 1500));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("LIVE_VIDOZ_BELL", live.bell.c_str(), 1);
     live.run = live_engine_e2e::run_with_client(*stage, "vidoz_sound_device_client.js");
     live.engine_log = live_engine_e2e::files_below(*stage, "vidoz-live.log");
     for (const char* setting :
          {"VIDOZ_MEDIA_DEVICES", "VIDOZ_SHARED_SOUND_REUSE_MARGIN_MICRO_SEC", "LIVE_VIDOZ_TABLE",
           "LIVE_VIDOZ_BELL", "VIDEO_CAPTURE_AUTHORIZATION_STATUS"})
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
         unsetenv(setting);
     return live;
 }
@@ -116,6 +120,7 @@ TEST(LiveVidozSoundsAndDevices, ListsChoicesAndSharedClassSoundsReachTheEngine) 
 }
 
 TEST(LiveVidozSoundsAndDevices, WithoutCameraAccessTheVideoManagerIsNotTouched) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("VIDEO_CAPTURE_AUTHORIZATION_STATUS", "denied", 1);
     const LiveRun live = run_table("camera-denied");
     const std::string denied =

@@ -143,13 +143,16 @@ TEST(LiveVidoz, ChannelUsersOfAnotherProcessReachThePageAsRenderCommands) {
     const std::string channels = scratch / "channels";
     test_support::LineProcess service({VIDOZ_CHANNEL_SERVICE_PROGRAM, channels});
     ASSERT_FALSE(service.wait_line("listening ").empty());
+    // NOLINTBEGIN(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("VIDOZ_CHANNEL_SERVICE_DIR", channels.c_str(), 1);
     setenv("VIDOZ_CHANNEL_PEER", VIDOZ_CHANNEL_PEER_PROGRAM, 1);
+    // NOLINTEND(concurrency-mt-unsafe)
     const auto stage =
         live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                      {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
     const live_engine_e2e::ClientRun run =
         live_engine_e2e::run_with_client(*stage, "vidoz_render_events_client.js");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     unsetenv("VIDOZ_CHANNEL_SERVICE_DIR");
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     for (const char* line : {"=== render 13 class-7 1 plain - ", "=== render 15 2 class-7 1\n",

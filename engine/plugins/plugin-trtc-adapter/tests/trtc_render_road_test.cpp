@@ -99,10 +99,12 @@ TEST(TrtcAdapterRenderRoad, AHubThatRefusesGetsEachSendAnsweredOnceWithNoData) {
     if (std::getenv(kRefusingHubChild)) return run_refusing_hub_child();
     ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
         << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     ::setenv(kRefusingHubChild, "1", 1);
     test_support::LineProcess child(
         {HUB_STAGE_TESTS,
          "--gtest_filter=TrtcAdapterRenderRoad.AHubThatRefusesGetsEachSendAnsweredOnceWithNoData"});
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     ::unsetenv(kRefusingHubChild);
     EXPECT_FALSE(child.wait_line("refused sends answered").empty());
     EXPECT_EQ(child.wait_exit(), 0);
