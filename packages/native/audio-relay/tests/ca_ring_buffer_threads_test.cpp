@@ -120,22 +120,21 @@ TEST(CARingBufferThreads, FramesALappingWriterStoresOverDuringAFetchReadAsSilenc
     constexpr std::uint32_t kSmall = 256;
     CARingBuffer ring;
     ring.allocate(2, 4, kSmall);
-    std::atomic<bool> writerDone{false};
+    std::atomic<bool> readerDone{false};
     std::thread writer([&] {
         TwoChannelFrames in(kSlice);
-        for (std::int64_t t = kFirstTime; t < kFirstTime + 400'000 * kSlice; t += kSlice) {
+        for (std::int64_t t = kFirstTime; !readerDone.load(); t += kSlice) {
             in.fillFrom(t);
             if (ring.store(in.list(), kSlice, t) != CARingBufferError::noError) {
                 break;
             }
         }
-        writerDone = true;
     });
 
     std::int64_t foreignFrames = 0;
     std::int64_t framesWithData = 0;
     TwoChannelFrames out(2 * kSlice);
-    while (!writerDone.load()) {
+    for (int fetches = 0; fetches < 20'000; ++fetches) {
         const auto read = ring.getTimeBounds();
         if (!read.consistent) {
             continue;
@@ -156,6 +155,7 @@ TEST(CARingBufferThreads, FramesALappingWriterStoresOverDuringAFetchReadAsSilenc
             }
         }
     }
+    readerDone = true;
     writer.join();
 
     EXPECT_EQ(foreignFrames, 0);
