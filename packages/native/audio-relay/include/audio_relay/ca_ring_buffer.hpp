@@ -41,7 +41,8 @@ class CARingBuffer {
                             std::int64_t startWrite);
 
     // Reader: frames of [startRead, startRead + frames) that the ring does not hold come out as
-    // zeros; the byte sizes of the list's buffers are left as they are.
+    // zeros; the byte sizes of the list's buffers are left as they are. cpuOverload when the
+    // bounds cannot be read whole, before the copy (the list untouched) or after it (all zeros).
     CARingBufferError fetch(AudioBufferList* list, std::uint32_t frames, std::int64_t startRead);
     // Narrows [startRead, endRead) to the held window (empty: endRead = startRead) from a
     // consistent read of the bounds; cpuOverload, arguments unchanged, after 9 torn reads.
