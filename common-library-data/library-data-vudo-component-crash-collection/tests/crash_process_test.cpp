@@ -238,11 +238,14 @@ TEST(CrashProcess, OtherThreadsAreHeldStillWithTheirFullContexts) {
     ASSERT_TRUE(WIFSIGNALED(run.child.status)) << run.child.output << run.child.error_output;
     EXPECT_EQ(WTERMSIG(run.child.status), SIGSEGV);
 
-    // At most the tick that was on its way at the crash; none while the crash was handled.
+    // No tick from the first reporter's start to the process's end. The ticks between the
+    // fixture's note and the crash are not bounded: a loaded machine may hold the crashing thread
+    // back for milliseconds while the ticker runs.
     const std::uintmax_t at_crash = std::stoul(first_line(run.dir.path / "ticks-at-crash.txt"));
     const std::uintmax_t at_end = std::filesystem::file_size(run.dir.path / "ticks.txt");
     EXPECT_GE(at_crash, 5 * kTickLine);
-    EXPECT_LE(at_end - at_crash, kTickLine);
+    EXPECT_GE(at_end, at_crash);
+    EXPECT_EQ(at_end % kTickLine, 0u);
     for (const char* dsn : {"BuiltInDefaultDsn", "TomlConfiguredDsn"}) {
         const auto record = read_record(run.dir.path / ("reporter-" + std::string(dsn) + ".txt"));
         EXPECT_EQ(record.fields.at("ticks"), std::to_string(at_end)) << dsn;
