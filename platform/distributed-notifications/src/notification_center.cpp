@@ -107,7 +107,6 @@ struct Match {
 struct Center {
     std::mutex lock;
     sd_bus* bus = nullptr;
-    std::string failure;  // why the bus could not be opened, once it could not
     std::map<std::uint64_t, Observer> observers;
     std::map<std::string, Match> matches;  // by rule
     // The sender and serial of the signal read last: a signal that two rules match is read once.
@@ -116,7 +115,6 @@ struct Center {
     std::uint64_t next_token = 1;
     std::deque<Notification> arrived;
     std::function<void()> wake;
-    bool broken_reported = false;
 };
 
 // Serves every thread until the process ends: never destroyed.
@@ -138,15 +136,32 @@ int on_signal(sd_bus_message* message, void* userdata, sd_bus_error*) {
     return 0;
 }
 
-// Opens the bus once; the error text when it cannot be. Under the lock.
-std::expected<sd_bus*, std::string> open_bus(Center& state) {
-    if (state.bus) return state.bus;
-    if (!state.failure.empty()) return std::unexpected(state.failure);
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address) {
-        state.failure = "the session bus cannot be reached: DBUS_SESSION_BUS_ADDRESS is not set";
-        return std::unexpected(state.failure);
+// Drops a connection that ended: the rules' slots go with it and stay listed for the next one.
+void drop_bus(Center& state, int code) {
+    for (auto& [rule, match] : state.matches) match.slot = sd_bus_slot_unref(match.slot);
+    state.bus = sd_bus_flush_close_unref(state.bus);
+    report(error_text("the session bus connection ended", code));
+}
+
+// Reads what has arrived (kept for process()); false, with the connection dropped, when the
+// connection has ended. Under the lock.
+bool read_arrived(Center& state) {
+    int code = 0;
+    while ((code = sd_bus_process(state.bus, nullptr)) > 0) {
     }
+    if (code >= 0) return true;
+    drop_bus(state, code);
+    return false;
+}
+
+// The open connection, or a new one to the bus that DBUS_SESSION_BUS_ADDRESS names now, with
+// every observed name's rule in place again; the error text when there is none. Under the lock.
+std::expected<sd_bus*, std::string> open_bus(Center& state) {
+    if (state.bus && read_arrived(state)) return state.bus;
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address)
+        return std::unexpected(
+            std::string("the session bus cannot be reached: DBUS_SESSION_BUS_ADDRESS is not set"));
     sd_bus* bus = nullptr;
     int code = sd_bus_new(&bus);
     if (code >= 0) code = sd_bus_set_address(bus, address);
@@ -154,11 +169,21 @@ std::expected<sd_bus*, std::string> open_bus(Center& state) {
     if (code >= 0) code = sd_bus_start(bus);
     if (code < 0) {
         if (bus) sd_bus_unref(bus);
-        state.failure = error_text(
-            ("the session bus at " + std::string(address) + " cannot be reached").c_str(), code);
-        return std::unexpected(state.failure);
+        return std::unexpected(error_text(
+            ("the session bus at " + std::string(address) + " cannot be reached").c_str(), code));
     }
     state.bus = bus;
+    // Senders' names and serials start again on a new bus.
+    state.last_sender.clear();
+    state.last_cookie = 0;
+    for (auto& [rule, match] : state.matches) {
+        code = sd_bus_add_match(bus, &match.slot, rule.c_str(), on_signal, &state);
+        if (code < 0) {
+            drop_bus(state, code);
+            return std::unexpected(
+                error_text("the bus refused to route the notification name", code));
+        }
+    }
     return bus;
 }
 
@@ -249,7 +274,7 @@ void NotificationCenter::removeObserver(ObserverToken token) {
         if (match != state.matches.end() && --match->second.observers == 0) {
             sd_bus_slot_unref(match->second.slot);
             state.matches.erase(match);
-            sd_bus_flush(state.bus);
+            if (state.bus) sd_bus_flush(state.bus);
         }
         state.observers.erase(observer);
     }
@@ -268,14 +293,7 @@ void NotificationCenter::process() {
     std::deque<Notification> arrived;
     {
         std::lock_guard hold(state.lock);
-        if (!state.bus) return;
-        int code = 0;
-        while ((code = sd_bus_process(state.bus, nullptr)) > 0) {
-        }
-        if (code < 0 && !state.broken_reported) {
-            state.broken_reported = true;
-            report(error_text("the session bus connection ended", code));
-        }
+        if (state.bus) read_arrived(state);
         arrived.swap(state.arrived);
     }
     for (const Notification& notification : arrived) {

@@ -1,11 +1,13 @@
 #include "distributed_notifications/notification_center.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -168,6 +170,37 @@ TEST(NotificationCenter, ObserversComeAndGoWithoutUsingUpTheBussMatchRules) {
         ASSERT_TRUE(token) << i << ": " << token.error();
         center.removeObserver(*token);
     }
+}
+
+// A session bus that ends takes the connection with it; the next post opens the bus the variable
+// names then, where the observers of the first are in place again. Also a main loop's way to
+// tell the connections apart: their sockets' inodes differ.
+TEST(NotificationCenter, AnEndedConnectionIsReplacedByTheNextBusWithTheObserversRules) {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    int seen = 0;
+    auto first_bus = std::make_unique<bus_test::SessionBus>();
+    auto token = center.addObserver("again", [&](const Notification&) { ++seen; });
+    ASSERT_TRUE(token) << token.error();
+    ASSERT_TRUE(center.postNotification("again", {}));
+    ASSERT_TRUE(pump_until([&] { return seen == 1; }));
+    struct stat first {};
+    ASSERT_EQ(::fstat(center.descriptor(), &first), 0);
+
+    first_bus.reset();
+    ::testing::internal::CaptureStderr();
+    center.process();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the session bus connection ended"),
+              std::string::npos);
+    EXPECT_EQ(center.descriptor(), -1);
+
+    bus_test::SessionBus second_bus;
+    ASSERT_TRUE(center.postNotification("again", {}));
+    post_with_integer_field("again");  // another program's post: only the rule brings it here
+    ASSERT_TRUE(pump_until([&] { return seen == 3; })) << seen;
+    struct stat second {};
+    ASSERT_EQ(::fstat(center.descriptor(), &second), 0);
+    EXPECT_NE(first.st_ino, second.st_ino);
+    center.removeObserver(*token);
 }
 
 TEST(NotificationCenter, WithoutABusEveryCallSaysSo) {

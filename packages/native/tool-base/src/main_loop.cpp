@@ -1,6 +1,7 @@
 #include "tool_base/main_loop.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ void guarded(const std::function<void()>& work) {
     } catch (...) {
         logger().error("run()", "a piece of the main loop's work ended with an exception");
     }
+}
+
+// The inode of the socket behind a descriptor; 0 for none.
+ino_t socket_of(int descriptor) {
+    struct stat st {};
+    return descriptor >= 0 && ::fstat(descriptor, &st) == 0 ? st.st_ino : 0;
 }
 
 bool readable_now(int descriptor) {
@@ -68,22 +75,27 @@ struct MainLoop::Parts {
     asio::io_context context{1};
     asio::executor_work_guard<asio::io_context::executor_type> keep{context.get_executor()};
     std::vector<std::unique_ptr<Watch>> watches;  // main thread only
-    bool bus_watched = false;
+    ino_t watched_bus = 0;  // the socket of the bus connection being watched, 0 for none
 
     void watch(int descriptor, std::function<bool()> ready) {
         watches.push_back(std::make_unique<Watch>(context, descriptor, std::move(ready)));
         watches.back()->arm();
     }
 
-    // The center's bus, watched from the first time it is open.
+    // The center's bus connection, watched while it is open. A connection that ended is no longer
+    // watched, and the one the center opens next is: sockets are told apart by their inode, since
+    // a new connection may get the old one's descriptor number.
     void serve_bus() {
         auto& center = distributed_notifications::NotificationCenter::defaultCenter();
         center.process();
-        if (bus_watched || center.descriptor() < 0) return;
-        bus_watched = true;
-        watch(center.descriptor(), [&center] {
+        const ino_t bus = socket_of(center.descriptor());
+        if (bus == 0 || bus == watched_bus) return;
+        watched_bus = bus;
+        watch(center.descriptor(), [this, &center, bus] {
             center.process();
-            return true;
+            if (socket_of(center.descriptor()) == bus) return true;
+            if (watched_bus == bus) watched_bus = 0;
+            return false;
         });
     }
 };
