@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,12 +93,26 @@ TEST(IpcOwnHub, UnansweredRenderRequestsRunSideBySideAndLeaveTheTablesEmpty) {
     EXPECT_EQ(waiting<earlier::to_face_render::CommandToFaceRenderResponse>(), 0u);
 }
 
+// The local addresses of this process's listening sockets.
+std::vector<std::string> listening_addresses() {
+    std::vector<std::string> addresses;
+    for (const auto& line : own_sockets("listening")) {
+        std::istringstream fields(line);
+        std::string queued, backlog, local;
+        fields >> queued >> backlog >> local;
+        addresses.push_back(local);
+    }
+    return addresses;
+}
+
+// Run alone, nothing listens before or after; after the tests above, their hub stays the only one.
 TEST(IpcOwnHub, UndecodableRequestsNeverReachTheHub) {
+    const auto before = listening_addresses();
     const std::uint8_t field_zero[] = {0x02, 0x00};
     EXPECT_EQ(web_socket_export_20_0_launch_to_render_request(field_zero, 2, nullptr, answered),
               -1);
     EXPECT_EQ(web_socket_export_20_0_launch_to_render_request(nullptr, 3, nullptr, answered), -1);
-    EXPECT_TRUE(own_sockets("listening").empty());
+    EXPECT_EQ(listening_addresses(), before);
 }
 
 }  // namespace
