@@ -296,16 +296,21 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                                   states_text(*self.quic_connection));
                 }
                 if (first) co_return std::unexpected(std::move(*first));
+                (void)co_await self.release_body_wakes(QuicConnection::Clock::now());
                 co_return CrateResult<void>();
             }
+            const auto now = QuicConnection::Clock::now();
             const auto expiry = self.quic_connection->timeout_instant();
-            if (expiry && *expiry <= QuicConnection::Clock::now()) {
+            if (expiry && *expiry <= now) {
                 self.quic_connection->on_timeout();
                 co_return CrateResult<void>();
             }
             if (self.wake->take_nudge()) co_return CrateResult<void>();
-            socket = self.udp_socket;
             deadline = expiry;
+            // The wait ends when a held body is due for its reader.
+            if (const auto due = co_await self.release_body_wakes(now))
+                if (!deadline || *due < *deadline) deadline = due;
+            socket = self.udp_socket;
             wake = self.wake;
         }
         // The wait holds no lock: the close check and the requesters go on meanwhile.
@@ -328,6 +333,16 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                             IoError::from_raw_os_error(failed.value()).debug_text(false)));
         }
     }
+}
+
+Task<std::optional<QuicConnection::Clock::time_point>>
+ConnectionLoopH3Connection::release_body_wakes(QuicConnection::Clock::time_point now) {
+    std::optional<QuicConnection::Clock::time_point> next;
+    auto map = co_await response_sender_map->write();
+    for (auto& [stream_id, sender] : *map)
+        if (const auto due = sender.body_sender->release_wake(now))
+            if (!next || *due < *next) next = due;
+    co_return next;
 }
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::create_h3_connection() {
