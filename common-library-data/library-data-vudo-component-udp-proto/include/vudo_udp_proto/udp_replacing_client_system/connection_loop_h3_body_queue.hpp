@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ class BodyQueueSender {
 
     // Queues the item; gives it back when the reader has gone.
     std::expected<void, BodyItem> push(BodyItem item);
+    // Queues a copy of the bytes as a chunk; false when the reader has gone.
+    bool push_bytes(std::span<const std::uint8_t> bytes);
     // Wakes the reader for chunks held since kWakeHold before `now`; otherwise gives when the
     // held wake is due (nothing when none is held).
     std::optional<std::chrono::steady_clock::time_point> release_wake(

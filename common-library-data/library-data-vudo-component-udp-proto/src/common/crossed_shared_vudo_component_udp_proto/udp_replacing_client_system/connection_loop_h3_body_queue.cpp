@@ -15,45 +15,55 @@ BodyQueueSender::~BodyQueueSender() {
 }
 
 std::expected<void, BodyItem> BodyQueueSender::push(BodyItem item) {
+    const bool chunk = item && *item;
+    // A chunk shorter than a whole one joins the queue's buffers.
+    if (chunk && (*item)->size() < kChunkMaxBytes) {
+        if (push_bytes(**item)) return {};
+        return std::unexpected(std::move(item));
+    }
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->receiver_gone) return std::unexpected(std::move(item));
-        const bool chunk = item && *item;
-        auto& items = state_->items;
-        if (chunk) {
-            const std::vector<std::uint8_t>& bytes = **item;
-            state_->queued_bytes += bytes.size();
-            const bool joins = !items.empty() && items.back() && *items.back() &&
-                               (*items.back())->size() + bytes.size() <= kChunkMaxBytes;
-            if (!joins && bytes.size() < kChunkMaxBytes) {
-                std::vector<std::uint8_t> buffer;
-                if (!state_->spare.empty()) {
-                    buffer = std::move(state_->spare.back());
-                    state_->spare.pop_back();
-                } else {
-                    buffer.reserve(kChunkMaxBytes);
-                }
-                items.push_back(BodyItem(BodyChunk(std::move(buffer))));
-            }
-            if (joins || bytes.size() < kChunkMaxBytes) {
-                auto& back = *items.back().value();
-                back.insert(back.end(), bytes.begin(), bytes.end());
-            } else {
-                items.push_back(std::move(item));
-            }
-            if (state_->queued_bytes < kWakeBytes) {
-                if (!state_->held_since) state_->held_since = std::chrono::steady_clock::now();
-                return {};
-            }
-        } else {
-            items.push_back(std::move(item));
-        }
+        if (chunk) state_->queued_bytes += (*item)->size();
+        state_->items.push_back(std::move(item));
         state_->held_since.reset();
         waker = std::move(state_->waker);
     }
     waker.wake();
     return {};
+}
+
+bool BodyQueueSender::push_bytes(std::span<const std::uint8_t> bytes) {
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->receiver_gone) return false;
+        state_->queued_bytes += bytes.size();
+        auto& items = state_->items;
+        const bool joins = !items.empty() && items.back() && *items.back() &&
+                           (*items.back())->size() + bytes.size() <= kChunkMaxBytes;
+        if (!joins) {
+            std::vector<std::uint8_t> buffer;
+            if (!state_->spare.empty()) {
+                buffer = std::move(state_->spare.back());
+                state_->spare.pop_back();
+            } else {
+                buffer.reserve(kChunkMaxBytes);
+            }
+            items.push_back(BodyItem(BodyChunk(std::move(buffer))));
+        }
+        auto& back = *items.back().value();
+        back.insert(back.end(), bytes.begin(), bytes.end());
+        if (state_->queued_bytes < kWakeBytes) {
+            if (!state_->held_since) state_->held_since = std::chrono::steady_clock::now();
+            return true;
+        }
+        state_->held_since.reset();
+        waker = std::move(state_->waker);
+    }
+    waker.wake();
+    return true;
 }
 
 std::optional<std::chrono::steady_clock::time_point> BodyQueueSender::release_wake(

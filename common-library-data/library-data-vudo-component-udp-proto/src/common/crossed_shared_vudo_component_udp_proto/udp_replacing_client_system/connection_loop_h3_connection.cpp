@@ -475,11 +475,13 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                     std::vector<std::uint8_t> chunk =
                         h3.take_body(*quic_connection, stream_id, BodyQueueSender::kChunkMaxBytes);
                     if (chunk.empty()) break;
-                    if (!sender || reader_gone) continue;
-                    if (auto sent = sender->send_body(BodyChunk(std::move(chunk))); !sent) {
-                        reader_gone = true;
-                        keep(std::move(sent.error()));
+                    if (sender && !reader_gone) {
+                        if (auto sent = sender->send_body_bytes(chunk); !sent) {
+                            reader_gone = true;
+                            keep(std::move(sent.error()));
+                        }
                     }
+                    h3.give_back_body(std::move(chunk));
                 }
                 if (!sender) keep(std::move(sender.error()));
                 break;
