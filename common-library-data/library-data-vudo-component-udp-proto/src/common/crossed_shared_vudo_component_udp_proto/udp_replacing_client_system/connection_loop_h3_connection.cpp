@@ -59,6 +59,23 @@ Task<boost::system::error_code> wait_socket(std::shared_ptr<ConnectionUdpSocket>
         [raw, kind](auto handler) { raw->socket.async_wait(kind, std::move(handler)); });
 }
 
+// Sets the socket's deadline timer to nudge the loop at the deadline. The timer is left alone
+// while it is set to that deadline already, so that a pass does not make and cancel a timer.
+void arm_deadline(ConnectionUdpSocket& socket,
+                  std::optional<QuicConnection::Clock::time_point> deadline,
+                  QuicConnection::Clock::time_point now,
+                  const std::shared_ptr<ConnectionLoopH3Wake>& wake) {
+    if (socket.armed_at && *socket.armed_at <= now) socket.armed_at.reset();
+    if (deadline == socket.armed_at) return;
+    if (socket.armed_at) socket.deadline_timer.cancel();
+    socket.armed_at = deadline;
+    if (!deadline) return;
+    socket.deadline_timer.expires_at(*deadline);
+    socket.deadline_timer.async_wait([wake](const boost::system::error_code& error) {
+        if (!error) wake->nudge();
+    });
+}
+
 // The header list with names and values decoded, sorted by name, the later value of a repeated
 // name kept.
 std::string header_map_text(const HeaderList& headers) {
@@ -312,26 +329,17 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                 if (!deadline || *due < *deadline) deadline = due;
             socket = self.udp_socket;
             wake = self.wake;
+            // The deadline nudges the loop, as a request or a reader's credit does.
+            arm_deadline(*socket, deadline, now, wake);
         }
         // The wait holds no lock: the close check and the requesters go on meanwhile.
         auto readable = wait_socket(socket, boost::asio::socket_base::wait_read);
-        if (deadline) {
-            auto woken = co_await vizuzaror_base::race(
-                std::move(readable), wake->nudged(),
-                vizuzaror_future_running::wait_timer_until(socket->runtime, *deadline));
-            if (woken.index() != 0) co_return CrateResult<void>();
-            if (const auto& failed = std::get<0>(woken); failed)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " +
-                            IoError::from_raw_os_error(failed.value()).debug_text(false)));
-        } else {
-            auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
-            if (woken.index() != 0) co_return CrateResult<void>();
-            if (const auto& failed = std::get<0>(woken); failed)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " +
-                            IoError::from_raw_os_error(failed.value()).debug_text(false)));
-        }
+        auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
+        if (woken.index() != 0) co_return CrateResult<void>();
+        if (const auto& failed = std::get<0>(woken); failed)
+            co_return std::unexpected(
+                VIZ_ERR("data_receive error: " +
+                        IoError::from_raw_os_error(failed.value()).debug_text(false)));
     }
 }
 
