@@ -38,6 +38,7 @@ namespace {
 
 constexpr std::size_t kDatagramSlots = 64;
 constexpr std::size_t kSlotBytes = ConnectionLoopH3Connection::kReadBufferBytes / kDatagramSlots;
+constexpr int kBatchesPerPass = 4;
 constexpr std::uint64_t kCloseCheckSec = 6;
 
 CrateError buffer_index_error(std::string position_message) {
@@ -269,22 +270,29 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
             auto record = co_await connection->write();
             ConnectionLoopH3Connection& self = *record;
             std::array<mmsghdr, kDatagramSlots> messages{};
-            std::array<iovec, kDatagramSlots> vectors{};
-            std::array<sockaddr_storage, kDatagramSlots> sources{};
+            std::array<iovec, kDatagramSlots> vectors;
+            std::array<sockaddr_storage, kDatagramSlots> sources;
             for (std::size_t i = 0; i < kDatagramSlots; ++i) {
                 vectors[i] = {self.read_buffer.data() + i * kSlotBytes, kSlotBytes};
                 messages[i].msg_hdr.msg_iov = &vectors[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
                 messages[i].msg_hdr.msg_name = &sources[i];
-                messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
             }
-            const int count = ::recvmmsg(self.udp_socket->socket.native_handle(), messages.data(),
-                                         kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
-            if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " + IoError::last_os_error().debug_text(false)));
-            if (count > 0) {
-                std::optional<CrateError> first;
+            // What has arrived, batch after batch until none is left (at most kBatchesPerPass):
+            // datagrams that come while a batch is handled join this pass instead of the next.
+            bool received = false;
+            std::optional<CrateError> first;
+            for (int batch = 0; batch < kBatchesPerPass && !first; ++batch) {
+                for (auto& message : messages)
+                    message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+                const int count =
+                    ::recvmmsg(self.udp_socket->socket.native_handle(), messages.data(),
+                               kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+                if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    first = VIZ_ERR("data_receive error: " +
+                                    IoError::last_os_error().debug_text(false));
+                if (count <= 0) break;
+                received = true;
                 for (int i = 0; i < count; ++i) {
                     const std::size_t length = messages[i].msg_len;
                     if (length > kSlotBytes) {
@@ -312,7 +320,9 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                                   self.connection_key.debug_text(false),
                                   states_text(*self.quic_connection));
                 }
-                if (first) co_return std::unexpected(std::move(*first));
+            }
+            if (first) co_return std::unexpected(std::move(*first));
+            if (received) {
                 (void)co_await self.release_body_wakes(QuicConnection::Clock::now());
                 co_return CrateResult<void>();
             }
