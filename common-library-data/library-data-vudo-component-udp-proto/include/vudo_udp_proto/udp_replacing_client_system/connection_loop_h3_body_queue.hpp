@@ -51,7 +51,7 @@ class BodyQueueSender {
     // Queued bytes that wake a waiting reader without waiting for release_wake.
     static constexpr std::size_t kWakeBytes = 262'144;
     // The longest a held wake waits for release_wake.
-    static constexpr std::chrono::microseconds kWakeHold{1000};
+    static constexpr std::chrono::microseconds kWakeHold{5000};
     // Buffers given back that the queue keeps for its next chunks.
     static constexpr std::size_t kSpareBuffers = 32;
 
