@@ -164,6 +164,14 @@ TEST_F(TcpDownload, ASteadyTrickleSucceedsWithANoticePerInterval) {
     EXPECT_THAT(probe.output, HasSubstr("notice bytes=12000 size=12000 last=1"));
 }
 
+TEST_F(TcpDownload, EachChunkWaitIsCountedFromItsOwnStart) {
+    // Pieces 700 ms apart under a one-second limit: every wait is within it, the body is not.
+    auto probe =
+        record(faults_.url("/trickle?chunk=1000&count=4&ms=700"), {"--probe-max-wait-us=1000000"});
+    ASSERT_EQ(probe.exit_code, 0) << probe.output;
+    EXPECT_THAT(probe.line("result"), HasSubstr("result ok size=4000"));
+}
+
 TEST_F(TcpDownload, HeaderPhaseFailuresAndAcceptedStatuses) {
     struct Case {
         std::string url;

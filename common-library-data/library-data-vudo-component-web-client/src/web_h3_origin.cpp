@@ -308,15 +308,15 @@ bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream) {
             transfer.paused = true;
             return false;
         }
-        // The bytes themselves, not a copy: the reader gets the layer's buffer as one piece.
+        // Copied into the transfer's pieces, which go round between it and its reader, and the
+        // layer's buffer handed back: the bytes land in memory in use, never in fresh pages.
         std::vector<std::uint8_t> bytes = h3_->take_body(*quic_, stream_id, SIZE_MAX);
         moved = bytes.size();
         if (moved > 0) {
-            transfer.body_bytes += moved;
-            transfer.received += moved;
-            transfer.body.push_back(std::move(bytes));
+            transfer.push_body_locked(bytes.data(), moved);
             waker = std::move(transfer.waker);
         }
+        h3_->give_back_body(std::move(bytes));
     }
     waker.wake();
     if (moved > 0) quic_->credit_stream(stream_id, moved);

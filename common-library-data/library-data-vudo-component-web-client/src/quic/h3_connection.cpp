@@ -41,9 +41,12 @@ int on_data(nghttp3_conn*, std::int64_t stream_id, const std::uint8_t* data, std
         ngtcp2_conn_extend_max_stream_offset(state.conn, stream_id, length);
         return 0;
     }
-    // A body taken by its reader leaves an empty buffer: give the next one room for many
-    // datagrams at once instead of growing it from nothing.
-    if (stream->body.capacity() == 0) stream->body.reserve(kBodyReserveBytes);
+    // A body taken by its reader leaves an empty buffer: the next one is the buffer a reader
+    // gave back, or one with room for many datagrams, instead of one grown from nothing.
+    if (stream->body.capacity() == 0) {
+        stream->body.swap(state.spare_body);
+        if (stream->body.capacity() == 0) stream->body.reserve(kBodyReserveBytes);
+    }
     stream->body.insert(stream->body.end(), data, data + length);
     if (!stream->data_announced) {
         stream->data_announced = true;
@@ -247,6 +250,13 @@ std::vector<std::uint8_t> H3Connection::take_body(QuicConnection&, std::uint64_t
         if (stream.ended) state.streams.erase(found);
     }
     return taken;
+}
+
+void H3Connection::give_back_body(std::vector<std::uint8_t> buffer) {
+    QuicConnectionState& state = *state_;
+    if (buffer.capacity() <= state.spare_body.capacity()) return;
+    buffer.clear();
+    state.spare_body = std::move(buffer);
 }
 
 }  // namespace vudo_web_client

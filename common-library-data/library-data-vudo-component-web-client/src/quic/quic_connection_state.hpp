@@ -55,6 +55,9 @@ struct QuicConnectionState {
     nghttp3_conn* h3 = nullptr;
     std::deque<std::pair<std::uint64_t, H3Event>> events;
     std::map<std::int64_t, H3StreamState> streams;
+    // A body buffer that a reader gave back (H3Connection::give_back_body), for the next stream
+    // body that starts empty.
+    std::vector<std::uint8_t> spare_body;
     std::vector<EarlyStreamData> early;
     int h3_error = 0;
 

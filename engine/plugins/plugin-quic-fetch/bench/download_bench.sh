@@ -46,7 +46,7 @@ measure() {
   fi
 }
 core() {
-  VIRAV_DATA_ROOT="$dir/root" measure "$probe" --console-log=0 --log-level=info \
+  VIRAV_DATA_ROOT="$dir/root" measure timeout 120 "$probe" --console-log=0 --log-level=info \
     "--web-client-ca-file=$ca" "--download-allowed-root=$dir/out" \
     download "$dir/$1.request" "$dir/reply.bin"
 }

@@ -31,6 +31,7 @@ class ConnectionH3Response final : public TraitStreamHeaderContentSize, public T
     vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> header_content_size() override;
     vizuzaror_base::BoxFuture<vizuzaror_base::CrateResult<std::optional<std::vector<std::uint8_t>>>>
     next_chunk_byte() override;
+    void give_back_chunk(std::vector<std::uint8_t> chunk) override;
 
     // A decimal number with an optional "+", white space around it, at most 64 bits.
     static std::optional<std::uint64_t> parse_number(std::string_view text);

@@ -4,14 +4,22 @@
 // cannot be complete (reset, connection closed or lost). Pushing never waits: the queue holds at
 // most the stream's flow-control window, because the connection credits the peer only for the
 // bytes its reader took (ConnectionLoopH3Wake). A chunk that follows a chunk is appended to it
-// up to kChunkMaxBytes, so tiny frames do not make tiny chunks.
+// up to kChunkMaxBytes, so tiny frames do not make tiny chunks; a chunk starts in a buffer of
+// that capacity, one that the reader gave back when there is one, so that the body's bytes land in
+// memory already in use instead of fresh pages. A waiting reader is woken at once for the end
+// marker and an error, and for chunks once kWakeBytes wait; below that the wake is held for at
+// most kWakeHold, released by the connection (release_wake) when it is about to wait for
+// datagrams, so that a reader is woken once per burst rather than once per packet and a slow body
+// still reaches it within kWakeHold.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,13 +39,21 @@ struct BodyQueueState {
     std::size_t queued_bytes = 0;
     bool sender_gone = false;
     bool receiver_gone = false;
+    std::optional<std::chrono::steady_clock::time_point> held_since;
     vizuzaror_base::Waker waker;
+    std::vector<std::vector<std::uint8_t>> spare;
 };
 }  // namespace detail
 
 class BodyQueueSender {
   public:
     static constexpr std::size_t kChunkMaxBytes = 1'048'576;
+    // Queued bytes that wake a waiting reader without waiting for release_wake.
+    static constexpr std::size_t kWakeBytes = 262'144;
+    // The longest a held wake waits for release_wake.
+    static constexpr std::chrono::microseconds kWakeHold{5000};
+    // Buffers given back that the queue keeps for its next chunks.
+    static constexpr std::size_t kSpareBuffers = 32;
 
     explicit BodyQueueSender(std::shared_ptr<detail::BodyQueueState> state)
         : state_(std::move(state)) {}
@@ -47,6 +63,12 @@ class BodyQueueSender {
 
     // Queues the item; gives it back when the reader has gone.
     std::expected<void, BodyItem> push(BodyItem item);
+    // Queues a copy of the bytes as a chunk; false when the reader has gone.
+    bool push_bytes(std::span<const std::uint8_t> bytes);
+    // Wakes the reader for chunks held since kWakeHold before `now`; otherwise gives when the
+    // held wake is due (nothing when none is held).
+    std::optional<std::chrono::steady_clock::time_point> release_wake(
+        std::chrono::steady_clock::time_point now);
     std::size_t queued_bytes() const;
 
   private:
@@ -71,6 +93,9 @@ class BodyQueueReceiver {
         detail::BodyQueueState* state_;
     };
     Recv recv() { return Recv(state_.get()); }
+    // Hands a chunk's buffer back for the queue's next chunks (kept when it has the capacity of
+    // one and fewer than kSpareBuffers wait).
+    void give_back(std::vector<std::uint8_t> buffer);
 
   private:
     std::shared_ptr<detail::BodyQueueState> state_;

@@ -6,11 +6,13 @@
 // closed connection out of its pool.
 //
 // A pass: send what the connection has to send; receive what has arrived (waiting, without the
-// record's lock, for a datagram, the connection's expiry or a nudge: a queued request or body
-// bytes a reader took); set HTTP/3 up once the handshake is done; give readers' credit and send
-// the queued requests in order; dispatch the HTTP/3 events. Once the connection is closed every
-// open stream and every queued request fails at once with the reason.
+// record's lock, for a datagram, the connection's expiry, a body held for its reader coming due
+// or a nudge: a queued request or body bytes a reader took); set HTTP/3 up once the handshake is
+// done; give readers' credit and send the queued requests in order; dispatch the HTTP/3 events.
+// Once the connection is closed every open stream and every queued request fails at once with the
+// reason.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,6 +93,10 @@ struct ConnectionLoopH3Connection {
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> handle_server_response();
     vizuzaror_base::Task<vizuzaror_base::CrateResult<ConnectionLoopH3ResponseSender>>
     pick_response_sender(std::uint64_t stream_id);
+    // Wakes the readers whose held body is due (BodyQueueSender::release_wake); when the next
+    // held one is due.
+    vizuzaror_base::Task<std::optional<std::chrono::steady_clock::time_point>> release_body_wakes(
+        std::chrono::steady_clock::time_point now);
     // Once closed: fails the open streams and the queued requests with the close reason.
     vizuzaror_base::Task<void> fail_when_closed();
 };

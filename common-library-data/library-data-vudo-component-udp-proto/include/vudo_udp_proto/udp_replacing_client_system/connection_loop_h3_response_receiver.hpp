@@ -39,6 +39,9 @@ class ConnectionLoopH3ResponseReceiver {
     vizuzaror_base::Task<vizuzaror_base::CrateResult<HeaderList>> read_header();
     // The next body item; nothing once the connection has dropped the stream's sender.
     vizuzaror_base::Task<std::optional<BodyItem>> next_body_item();
+    // Hands a taken chunk's buffer back to the body queue for its next chunks (dropped while
+    // another call holds the queue).
+    void give_back(std::vector<std::uint8_t> buffer);
 
   private:
     friend class ConnectionLoopH3ResponseSender;

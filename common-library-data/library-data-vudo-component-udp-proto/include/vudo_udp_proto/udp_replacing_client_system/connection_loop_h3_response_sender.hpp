@@ -33,6 +33,8 @@ class ConnectionLoopH3ResponseSender {
     // Queues a chunk, the end marker or an error; "body send error, body size: " when the reader
     // has gone. Never waits.
     vizuzaror_base::CrateResult<void> send_body(BodyItem chunk);
+    // Queues a copy of the bytes as a chunk, with send_body's error.
+    vizuzaror_base::CrateResult<void> send_body_bytes(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace vudo_udp_proto

@@ -34,6 +34,9 @@ class H3Connection {
     // is waiting. The bytes are handed over, not copied, when all of them fit.
     std::vector<std::uint8_t> take_body(QuicConnection& quic, std::uint64_t stream_id,
                                         std::size_t most);
+    // A buffer that take_body handed out, once its bytes are copied elsewhere: the next body
+    // bytes land in it instead of in fresh memory (the larger of two is kept).
+    void give_back_body(std::vector<std::uint8_t> buffer);
 
   private:
     explicit H3Connection(detail::QuicConnectionState* state) : state_(state) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "vizuzaror_base/async/race.hpp"
 #include "vizuzaror_base/errors/io_error.hpp"
 #include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_future_running/crossed_async_sleep.hpp"
@@ -149,6 +150,51 @@ Task<CrateResult<void>> ClientNativeDownloadStreamShared::write_to_disk(
 
 namespace {
 
+// A future polled through a pointer, so that a race leaves it alive.
+template <vizuzaror_base::Future F>
+struct Borrowed {
+    F* future;
+    auto poll(vizuzaror_base::Context& cx) { return future->poll(cx); }
+};
+
+using ChunkOutcome = CrateResult<std::optional<std::vector<std::uint8_t>>>;
+
+// The wait for the response's next chunk, at most `max_wait` each, with one sleep kept across
+// waits: a sleep (a task and a timer of its own) per chunk would cost more than the chunk's own
+// handling. A sleep that ends before the wait has lasted `max_wait` is followed by one for the
+// rest; one that a chunk beat runs on for the waits after it.
+class ChunkWait {
+  public:
+    explicit ChunkWait(std::uint64_t max_wait) : max_wait_(max_wait) {}
+
+    // The chunk; the time-out error of CrossedAsyncSleep::time_out when none came in time.
+    Task<ChunkOutcome> next(TraitStreamResponse& response) {
+        const std::uint64_t deadline = now_micros() + max_wait_;
+        auto chunk = response.next_chunk_byte();
+        for (;;) {
+            if (!sleep_) {
+                const std::uint64_t now = now_micros();
+                sleep_.emplace(vizuzaror_base::box_future(
+                    CrossedAsyncSleep::from_micro_sec(deadline - std::min(now, deadline))));
+            }
+            auto raced = co_await vizuzaror_base::race(Borrowed<decltype(chunk)>{&chunk},
+                                                       Borrowed<SleepFuture>{&*sleep_});
+            if (raced.index() == 0) co_return std::move(std::get<0>(raced));
+            sleep_.reset();
+            if (auto& slept = std::get<1>(raced); !slept)
+                co_return std::unexpected(std::move(slept.error()));
+            if (now_micros() >= deadline)
+                co_return std::unexpected(vizuzaror_future_running::detail::time_out_error(
+                    CrossedDuration::from_micros(max_wait_)));
+        }
+    }
+
+  private:
+    using SleepFuture = vizuzaror_base::BoxFuture<CrateResult<void>>;
+    std::uint64_t max_wait_;
+    std::optional<SleepFuture> sleep_;
+};
+
 // The loop itself, on the caller's objects (references: GCC 12 lets a lambda inside a coroutine
 // capture the parameters as they were before the frame's copies).
 Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStreamResponse& response,
@@ -172,9 +218,9 @@ Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStrea
     // One batch in flight: it is written by a task of its own while the next one fills.
     std::optional<vizuzaror_base::BoxFuture<CrateResult<WrittenBatch>>> in_flight;
     auto batch_file = std::make_shared<vizuzaror_base::OpenFile>(::dup(file.fd()));
+    ChunkWait chunk_wait(*max_wait);
     for (;;) {
-        auto next = CrossedAsyncSleep::time_out(response.next_chunk_byte(),
-                                                CrossedDuration::from_micros(*max_wait));
+        auto next = chunk_wait.next(response);
         auto chunk = co_await std::move(next);
         if (!chunk)
             co_return std::unexpected(VIZ_ERR("buffer_max_wait_micro_sec, debug path: " +

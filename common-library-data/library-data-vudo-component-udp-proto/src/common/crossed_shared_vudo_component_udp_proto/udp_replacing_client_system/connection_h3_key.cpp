@@ -12,7 +12,6 @@
 
 namespace vudo_udp_proto {
 
-using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::IoError;
 using vudo_web_client::QuicAddress;

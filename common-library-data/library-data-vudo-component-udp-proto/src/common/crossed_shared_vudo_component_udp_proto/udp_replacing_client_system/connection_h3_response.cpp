@@ -120,4 +120,8 @@ ConnectionH3Response::next_chunk_byte() {
     return vizuzaror_base::box_future(next_chunk());
 }
 
+void ConnectionH3Response::give_back_chunk(std::vector<std::uint8_t> chunk) {
+    response_receiver.give_back(std::move(chunk));
+}
+
 }  // namespace vudo_udp_proto

@@ -1,5 +1,7 @@
 #include "vudo_udp_proto/udp_replacing_client_system/connection_loop_h3_body_queue.hpp"
 
+#include <utility>
+
 namespace vudo_udp_proto {
 
 BodyQueueSender::~BodyQueueSender() {
@@ -13,24 +15,70 @@ BodyQueueSender::~BodyQueueSender() {
 }
 
 std::expected<void, BodyItem> BodyQueueSender::push(BodyItem item) {
+    const bool chunk = item && *item;
+    // A chunk shorter than a whole one joins the queue's buffers.
+    if (chunk && (*item)->size() < kChunkMaxBytes) {
+        if (push_bytes(**item)) return {};
+        return std::unexpected(std::move(item));
+    }
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->receiver_gone) return std::unexpected(std::move(item));
-        const bool chunk = item && *item;
         if (chunk) state_->queued_bytes += (*item)->size();
-        auto& items = state_->items;
-        if (chunk && !items.empty() && items.back() && *items.back() &&
-            (*items.back())->size() + (*item)->size() <= kChunkMaxBytes) {
-            auto& back = *items.back().value();
-            back.insert(back.end(), (*item)->begin(), (*item)->end());
-        } else {
-            items.push_back(std::move(item));
-        }
+        state_->items.push_back(std::move(item));
+        state_->held_since.reset();
         waker = std::move(state_->waker);
     }
     waker.wake();
     return {};
+}
+
+bool BodyQueueSender::push_bytes(std::span<const std::uint8_t> bytes) {
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->receiver_gone) return false;
+        state_->queued_bytes += bytes.size();
+        auto& items = state_->items;
+        const bool joins = !items.empty() && items.back() && *items.back() &&
+                           (*items.back())->size() + bytes.size() <= kChunkMaxBytes;
+        if (!joins) {
+            std::vector<std::uint8_t> buffer;
+            if (!state_->spare.empty()) {
+                buffer = std::move(state_->spare.back());
+                state_->spare.pop_back();
+            } else {
+                buffer.reserve(kChunkMaxBytes);
+            }
+            items.push_back(BodyItem(BodyChunk(std::move(buffer))));
+        }
+        auto& back = *items.back().value();
+        back.insert(back.end(), bytes.begin(), bytes.end());
+        if (state_->queued_bytes < kWakeBytes) {
+            if (!state_->held_since) state_->held_since = std::chrono::steady_clock::now();
+            return true;
+        }
+        state_->held_since.reset();
+        waker = std::move(state_->waker);
+    }
+    waker.wake();
+    return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> BodyQueueSender::release_wake(
+    std::chrono::steady_clock::time_point now) {
+    vizuzaror_base::Waker waker;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->held_since) return std::nullopt;
+        const auto due = *state_->held_since + kWakeHold;
+        if (due > now) return due;
+        state_->held_since.reset();
+        waker = std::move(state_->waker);
+    }
+    waker.wake();
+    return std::nullopt;
 }
 
 std::size_t BodyQueueSender::queued_bytes() const {
@@ -41,9 +89,11 @@ std::size_t BodyQueueSender::queued_bytes() const {
 BodyQueueReceiver::~BodyQueueReceiver() {
     if (!state_) return;
     std::deque<BodyItem> unread;
+    std::vector<std::vector<std::uint8_t>> spare;
     std::lock_guard lock(state_->mutex);
     state_->receiver_gone = true;
     unread.swap(state_->items);
+    spare.swap(state_->spare);
 }
 
 vizuzaror_base::Poll<std::optional<BodyItem>> BodyQueueReceiver::Recv::poll(
@@ -59,6 +109,14 @@ vizuzaror_base::Poll<std::optional<BodyItem>> BodyQueueReceiver::Recv::poll(
     if (state_->sender_gone) return std::optional<BodyItem>();
     if (!state_->waker.will_wake(cx.waker())) replaced = std::exchange(state_->waker, cx.waker());
     return vizuzaror_base::kPending;
+}
+
+void BodyQueueReceiver::give_back(std::vector<std::uint8_t> buffer) {
+    if (buffer.capacity() < BodyQueueSender::kChunkMaxBytes) return;
+    buffer.clear();
+    std::lock_guard lock(state_->mutex);
+    if (state_->spare.size() >= BodyQueueSender::kSpareBuffers) return;
+    state_->spare.push_back(std::move(buffer));
 }
 
 std::pair<std::shared_ptr<BodyQueueSender>, BodyQueueReceiver> body_queue() {

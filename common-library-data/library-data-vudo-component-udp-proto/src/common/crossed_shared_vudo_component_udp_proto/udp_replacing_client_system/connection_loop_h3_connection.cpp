@@ -38,6 +38,7 @@ namespace {
 
 constexpr std::size_t kDatagramSlots = 64;
 constexpr std::size_t kSlotBytes = ConnectionLoopH3Connection::kReadBufferBytes / kDatagramSlots;
+constexpr int kBatchesPerPass = 4;
 constexpr std::uint64_t kCloseCheckSec = 6;
 
 CrateError buffer_index_error(std::string position_message) {
@@ -57,6 +58,23 @@ Task<boost::system::error_code> wait_socket(std::shared_ptr<ConnectionUdpSocket>
     co_return co_await vizuzaror_future_running::asio_operation<boost::system::error_code>(
         raw->runtime, socket,
         [raw, kind](auto handler) { raw->socket.async_wait(kind, std::move(handler)); });
+}
+
+// Sets the socket's deadline timer to nudge the loop at the deadline. The timer is left alone
+// while it is set to that deadline already, so that a pass does not make and cancel a timer.
+void arm_deadline(ConnectionUdpSocket& socket,
+                  std::optional<QuicConnection::Clock::time_point> deadline,
+                  QuicConnection::Clock::time_point now,
+                  const std::shared_ptr<ConnectionLoopH3Wake>& wake) {
+    if (socket.armed_at && *socket.armed_at <= now) socket.armed_at.reset();
+    if (deadline == socket.armed_at) return;
+    if (socket.armed_at) socket.deadline_timer.cancel();
+    socket.armed_at = deadline;
+    if (!deadline) return;
+    socket.deadline_timer.expires_at(*deadline);
+    socket.deadline_timer.async_wait([wake](const boost::system::error_code& error) {
+        if (!error) wake->nudge();
+    });
 }
 
 // The header list with names and values decoded, sorted by name, the later value of a repeated
@@ -252,22 +270,29 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
             auto record = co_await connection->write();
             ConnectionLoopH3Connection& self = *record;
             std::array<mmsghdr, kDatagramSlots> messages{};
-            std::array<iovec, kDatagramSlots> vectors{};
-            std::array<sockaddr_storage, kDatagramSlots> sources{};
+            std::array<iovec, kDatagramSlots> vectors;
+            std::array<sockaddr_storage, kDatagramSlots> sources;
             for (std::size_t i = 0; i < kDatagramSlots; ++i) {
                 vectors[i] = {self.read_buffer.data() + i * kSlotBytes, kSlotBytes};
                 messages[i].msg_hdr.msg_iov = &vectors[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
                 messages[i].msg_hdr.msg_name = &sources[i];
-                messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
             }
-            const int count = ::recvmmsg(self.udp_socket->socket.native_handle(), messages.data(),
-                                         kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
-            if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " + IoError::last_os_error().debug_text(false)));
-            if (count > 0) {
-                std::optional<CrateError> first;
+            // What has arrived, batch after batch until none is left (at most kBatchesPerPass):
+            // datagrams that come while a batch is handled join this pass instead of the next.
+            bool received = false;
+            std::optional<CrateError> first;
+            for (int batch = 0; batch < kBatchesPerPass && !first; ++batch) {
+                for (auto& message : messages)
+                    message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+                const int count =
+                    ::recvmmsg(self.udp_socket->socket.native_handle(), messages.data(),
+                               kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+                if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    first = VIZ_ERR("data_receive error: " +
+                                    IoError::last_os_error().debug_text(false));
+                if (count <= 0) break;
+                received = true;
                 for (int i = 0; i < count; ++i) {
                     const std::size_t length = messages[i].msg_len;
                     if (length > kSlotBytes) {
@@ -295,39 +320,47 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                                   self.connection_key.debug_text(false),
                                   states_text(*self.quic_connection));
                 }
-                if (first) co_return std::unexpected(std::move(*first));
+            }
+            if (first) co_return std::unexpected(std::move(*first));
+            if (received) {
+                (void)co_await self.release_body_wakes(QuicConnection::Clock::now());
                 co_return CrateResult<void>();
             }
+            const auto now = QuicConnection::Clock::now();
             const auto expiry = self.quic_connection->timeout_instant();
-            if (expiry && *expiry <= QuicConnection::Clock::now()) {
+            if (expiry && *expiry <= now) {
                 self.quic_connection->on_timeout();
                 co_return CrateResult<void>();
             }
             if (self.wake->take_nudge()) co_return CrateResult<void>();
-            socket = self.udp_socket;
             deadline = expiry;
+            // The wait ends when a held body is due for its reader.
+            if (const auto due = co_await self.release_body_wakes(now))
+                if (!deadline || *due < *deadline) deadline = due;
+            socket = self.udp_socket;
             wake = self.wake;
+            // The deadline nudges the loop, as a request or a reader's credit does.
+            arm_deadline(*socket, deadline, now, wake);
         }
         // The wait holds no lock: the close check and the requesters go on meanwhile.
         auto readable = wait_socket(socket, boost::asio::socket_base::wait_read);
-        if (deadline) {
-            auto woken = co_await vizuzaror_base::race(
-                std::move(readable), wake->nudged(),
-                vizuzaror_future_running::wait_timer_until(socket->runtime, *deadline));
-            if (woken.index() != 0) co_return CrateResult<void>();
-            if (const auto& failed = std::get<0>(woken); failed)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " +
-                            IoError::from_raw_os_error(failed.value()).debug_text(false)));
-        } else {
-            auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
-            if (woken.index() != 0) co_return CrateResult<void>();
-            if (const auto& failed = std::get<0>(woken); failed)
-                co_return std::unexpected(
-                    VIZ_ERR("data_receive error: " +
-                            IoError::from_raw_os_error(failed.value()).debug_text(false)));
-        }
+        auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
+        if (woken.index() != 0) co_return CrateResult<void>();
+        if (const auto& failed = std::get<0>(woken); failed)
+            co_return std::unexpected(
+                VIZ_ERR("data_receive error: " +
+                        IoError::from_raw_os_error(failed.value()).debug_text(false)));
     }
+}
+
+Task<std::optional<QuicConnection::Clock::time_point>>
+ConnectionLoopH3Connection::release_body_wakes(QuicConnection::Clock::time_point now) {
+    std::optional<QuicConnection::Clock::time_point> next;
+    auto map = co_await response_sender_map->write();
+    for (auto& [stream_id, sender] : *map)
+        if (const auto due = sender.body_sender->release_wake(now))
+            if (!next || *due < *next) next = due;
+    co_return next;
 }
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::create_h3_connection() {
@@ -460,11 +493,13 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                     std::vector<std::uint8_t> chunk =
                         h3.take_body(*quic_connection, stream_id, BodyQueueSender::kChunkMaxBytes);
                     if (chunk.empty()) break;
-                    if (!sender || reader_gone) continue;
-                    if (auto sent = sender->send_body(BodyChunk(std::move(chunk))); !sent) {
-                        reader_gone = true;
-                        keep(std::move(sent.error()));
+                    if (sender && !reader_gone) {
+                        if (auto sent = sender->send_body_bytes(chunk); !sent) {
+                            reader_gone = true;
+                            keep(std::move(sent.error()));
+                        }
                     }
+                    h3.give_back_body(std::move(chunk));
                 }
                 if (!sender) keep(std::move(sender.error()));
                 break;

@@ -40,4 +40,8 @@ vizuzaror_base::Task<std::optional<BodyItem>> ConnectionLoopH3ResponseReceiver::
     co_return item;
 }
 
+void ConnectionLoopH3ResponseReceiver::give_back(std::vector<std::uint8_t> buffer) {
+    if (auto queue = body_receiver->try_write()) (*queue)->give_back(std::move(buffer));
+}
+
 }  // namespace vudo_udp_proto

@@ -44,13 +44,27 @@ vizuzaror_base::Task<CrateResult<void>> ConnectionLoopH3ResponseSender::send_hea
     co_return CrateResult<void>();
 }
 
+namespace {
+
+CrateError body_send_error(const std::string& size) {
+    return VIZ_ERR("body send error, body size: " + size);
+}
+
+}  // namespace
+
 CrateResult<void> ConnectionLoopH3ResponseSender::send_body(BodyItem chunk) {
-    std::string size = "None";
-    if (chunk && *chunk) size = fmt::format("Some({})", (*chunk)->size());
-    if (!chunk) size = "Err";
-    if (!body_sender->push(std::move(chunk)))
-        return std::unexpected(VIZ_ERR("body send error, body size: " + size));
-    return {};
+    auto pushed = body_sender->push(std::move(chunk));
+    if (pushed) return {};
+    const BodyItem& back = pushed.error();
+    if (!back) return std::unexpected(body_send_error("Err"));
+    if (!*back) return std::unexpected(body_send_error("None"));
+    return std::unexpected(body_send_error(fmt::format("Some({})", (*back)->size())));
+}
+
+CrateResult<void> ConnectionLoopH3ResponseSender::send_body_bytes(
+    std::span<const std::uint8_t> bytes) {
+    if (body_sender->push_bytes(bytes)) return {};
+    return std::unexpected(body_send_error(fmt::format("Some({})", bytes.size())));
 }
 
 }  // namespace vudo_udp_proto
