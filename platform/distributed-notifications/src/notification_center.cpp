@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "match_rule.hpp"
@@ -57,7 +58,7 @@ bool bus_text(const std::string& text) {
 }
 
 std::string error_text(const char* what, int code) {
-    return std::string(what) + ": " + std::strerror(-code);
+    return std::string(what) + ": " + std::system_category().message(-code);
 }
 
 // Reads a notification signal; false for one of another shape.
