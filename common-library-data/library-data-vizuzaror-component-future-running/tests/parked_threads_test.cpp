@@ -191,12 +191,12 @@ Task<CrateResult<int>> beat_on_timers(Runtime& rt, std::atomic<int>& beats,
 
 // Blocks its worker on a short timer, which the thread in its place serves, then says it is done.
 Task<CrateResult<int>> block_on_a_timer(Runtime& rt, std::atomic<int>& done) {
-    const auto error = ConstRunTimeNative::block_on_future(
-        box_future([](Runtime& on) -> Task<CrateResult<int>> {
+    const auto fired =
+        ConstRunTimeNative::block_on_future(box_future([](Runtime& on) -> Task<CrateResult<int>> {
             co_return co_await wait_timer(on, 30us) ? 0 : 1;
         }(rt)));
     done.fetch_add(1);
-    co_return error;
+    co_return fired;
 }
 
 TEST(ParkedThreads, AWorkerThatRetiresBesideOneStandingByLeavesTheTimersServed) {
@@ -214,8 +214,10 @@ TEST(ParkedThreads, AWorkerThatRetiresBesideOneStandingByLeavesTheTimersServed) 
     for (int round = 1; round <= 5000; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         auto blocker = rt.spawn(block_on_a_timer(rt, done));
-        ASSERT_TRUE(wait_until([&] { return done.load() == round; }, 10s));
-        // Nothing is posted from here on: only a thread left in the io_context serves the timer.
+        ASSERT_TRUE(wait_until([&] { return done.load() == round; }, 10s))
+            << "the blocker never ran or its timer never fired";
+        // The blocker's task is posted, and then nothing more: only a thread left in the io_context
+        // runs it and serves the timers.
         const int seen = beats.load();
         ASSERT_TRUE(wait_until([&] { return beats.load() >= seen + 2; }, 5s))
             << "no thread serves the io_context: " << rt.standby_workers() << " on standby, "
