@@ -476,6 +476,9 @@ bool Runtime::take_retirement() {
     // A worker that blocked since has kept the thread due to retire as its replacement.
     if (retire_due_ == 0) return false;
     --retire_due_;
+    // The last thread in the io_context stays: the one that took its place has stood by since,
+    // seeing it idle there, and no other would serve the timers and sockets.
+    if (working_.load() == 1) return false;
     ++parked_;
     working_.fetch_sub(1);
     return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "vizuzaror_base/async/join.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/async/unbounded_channel.hpp"
+#include "vizuzaror_future_running/asio_operation.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace {
@@ -175,6 +177,56 @@ TEST(ParkedThreads, AParkedThreadEndsAfterItsKeepAliveOrAtShutdown) {
                   2);
         EXPECT_EQ(std::count(again->begin(), again->end(), name + "2"), 1);
     }
+}
+
+// Counts a beat after each short timer until told to stop.
+Task<CrateResult<int>> beat_on_timers(Runtime& rt, std::atomic<int>& beats,
+                                      std::atomic<bool>& stop) {
+    while (!stop.load()) {
+        if (const auto error = co_await wait_timer(rt, 20us)) co_return 0;
+        beats.fetch_add(1);
+    }
+    co_return 1;
+}
+
+// Blocks its worker on a short timer, which the thread in its place serves, then says it is done.
+Task<CrateResult<int>> block_on_a_timer(Runtime& rt, std::atomic<int>& done) {
+    const auto fired =
+        ConstRunTimeNative::block_on_future(box_future([](Runtime& on) -> Task<CrateResult<int>> {
+            co_return co_await wait_timer(on, 30us) ? 0 : 1;
+        }(rt)));
+    done.fetch_add(1);
+    co_return fired;
+}
+
+TEST(ParkedThreads, AWorkerThatRetiresBesideOneStandingByLeavesTheTimersServed) {
+    // One worker: each blocking starts or takes a thread in its place, and the worker that comes
+    // back retires just as that thread, done with a handler, may stand by.
+    auto built = Runtime::build("rt", 1, 1h);
+    ASSERT_TRUE(built.has_value());
+    Runtime& rt = **built;
+    const EndsWithTheTest ends{rt};
+    std::atomic<int> beats{0};
+    std::atomic<bool> stop{false};
+    std::vector<JoinHandle<CrateResult<int>>> beating;
+    for (int i = 0; i < 4; ++i) beating.push_back(rt.spawn(beat_on_timers(rt, beats, stop)));
+    std::atomic<int> done{0};
+    for (int round = 1; round <= 5000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto blocker = rt.spawn(block_on_a_timer(rt, done));
+        ASSERT_TRUE(wait_until([&] { return done.load() == round; }, 10s))
+            << "the blocker never ran or its timer never fired";
+        // The blocker's task is posted, and then nothing more: only a thread left in the io_context
+        // runs it and serves the timers.
+        const int seen = beats.load();
+        ASSERT_TRUE(wait_until([&] { return beats.load() >= seen + 2; }, 5s))
+            << "no thread serves the io_context: " << rt.standby_workers() << " on standby, "
+            << rt.parked_threads() << " parked";
+        ASSERT_EQ(ConstRunTimeNative::block_on_future(box_future(std::move(blocker))), 1);
+    }
+    stop.store(true);
+    for (auto& beater : beating)
+        EXPECT_EQ(ConstRunTimeNative::block_on_future(box_future(std::move(beater))), 1);
 }
 
 }  // namespace
