@@ -206,12 +206,14 @@ TEST(Runtime, ThreadsAreNamedInStartOrderAndAReplacementContinuesTheCount) {
     EXPECT_EQ(count_named(names, "run-nm-time-0"), 1u);
     EXPECT_EQ(count_named(names, "run-nm-time-1"), 0u);
 
-    // A worker that blocks while the other is idle: the idle one serves, no thread starts.
+    // A worker that blocks while the other is idle: the idle one serves. (A block that outlasts
+    // two watch periods, as under a sanitizer on a loaded machine, brings the watch in and a
+    // thread starts in its place; no name is given twice.)
     const auto while_blocked =
         ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));
     ASSERT_TRUE(while_blocked.has_value());
     EXPECT_EQ(count_named(*while_blocked, "run-nm-time-1"), 1u);
-    EXPECT_EQ(count_named(*while_blocked, "run-nm-time-2"), 0u);
+    EXPECT_LE(count_named(*while_blocked, "run-nm-time-2"), 1u);
 
     // The idle worker takes a task while the other blocks, which leaves none idle: a replacement
     // takes the blocked worker's place, named next in start order. (On a slow machine a block
