@@ -289,7 +289,6 @@ OSStatus CAPlayThrough::inputProc(void* inRefCon, AudioUnitRenderActionFlags* io
                                   const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber,
                                   UInt32 inNumberFrames, AudioBufferList*) {
     auto& engine = *static_cast<CAPlayThrough*>(inRefCon);
-    if (engine.firstInputTime.get() < 0) engine.firstInputTime.set(inTimeStamp->mSampleTime);
     if (auto s = checkErr(AudioUnitRender(engine.inputUnit, ioActionFlags, inTimeStamp, inBusNumber,
                                           inNumberFrames, engine.inputBuffer)))
         return *s;
@@ -301,6 +300,11 @@ OSStatus CAPlayThrough::inputProc(void* inRefCon, AudioUnitRenderActionFlags* io
     switch (engine.buffer.store(engine.inputBuffer, inNumberFrames,
                                 static_cast<std::int64_t>(inTimeStamp->mSampleTime))) {
         case CARingBufferError::noError:
+            // Marked once the slice is in the ring: an output callback that saw the mark before
+            // would find nothing held and move its offset onto the newest frames, leaving no
+            // margin for a late input slice.
+            if (engine.firstInputTime.get() < 0)
+                engine.firstInputTime.set(inTimeStamp->mSampleTime);
             return 0;
         case CARingBufferError::tooMuch:
             return 3;

@@ -184,6 +184,23 @@ TEST_F(PlayThrough, TheFirstOutputFixesTheOffsetAndAFetchOutsideTheWindowMovesIt
     EXPECT_EQ(slice.samples[511], 20512.0f);
 }
 
+TEST_F(PlayThrough, TheFirstInputIsMarkedOnlyOnceItsSliceIsInTheRing) {
+    // An output callback that saw the mark with the ring still empty would move its offset onto
+    // the newest frames. Watched from another thread as the output's would see it.
+    configure({.channels = 1}, {.channels = 1});
+    for (int round = 0; round < 3; ++round) {
+        CAPlayThrough engine(kInput, kOutput);
+        ASSERT_EQ(engine.start(), 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine.firstInputTime.get() < 0 && std::chrono::steady_clock::now() < giveUp) {
+        }
+        const auto held = engine.buffer.getTimeBounds().bounds;
+        ASSERT_GE(engine.firstInputTime.get(), 0);
+        EXPECT_LT(held.startTime, held.endTime) << "round " << round;
+        ASSERT_EQ(engine.stop(), 0);
+    }
+}
+
 TEST_F(PlayThrough, StartAndStopAreIdempotentAndIsRunningFollowsThem) {
     configure({}, {});
     CAPlayThrough engine(kInput, kOutput);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,23 @@ double peakFrequency(const std::string& wav, const std::string& window) {
     return bestFrequency;
 }
 
+// A second client of the input device that counts the frames of the cycles the device skipped
+// to its clock on a busy machine: after such a skip the input's samples no longer sit at the
+// sample times they had, and the engine is right to fix its offset anew.
+struct InputSkips {
+    static OSStatus count(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input,
+                          const AudioTimeStamp* inputTime, AudioBufferList*, const AudioTimeStamp*,
+                          void* self) {
+        auto& skips = *static_cast<InputSkips*>(self);
+        const Float64 at = inputTime->mSampleTime;
+        if (skips.next >= 0 && at != skips.next) skips.frames.fetch_add(at - skips.next);
+        skips.next = at + input->mBuffers[0].mDataByteSize / 4.0;  // mono float
+        return 0;
+    }
+    Float64 next = -1;  // the IO thread's own
+    std::atomic<Float64> frames{0};
+};
+
 class PlayThroughRun : public ::testing::Test {
   protected:
     void SetUp() override { relay_test::log_directory(); }
@@ -100,6 +118,10 @@ TEST_F(PlayThroughRun, AMinuteOnAFastInputClockKeepsTheSineAndASteadyDelay) {
         twoDevices(R"({"wav": ")" + scratch_ / "in.wav" + "\"}", in, scratch_ / "out.wav", out));
     CAPlayThrough engine(kInput, kOutput);
     ASSERT_EQ(engine.start(), 0);
+    InputSkips inputSkips;
+    AudioDeviceIOProcID watch = nullptr;
+    ASSERT_EQ(AudioDeviceCreateIOProcID(kInput, InputSkips::count, &inputSkips, &watch), 0);
+    ASSERT_EQ(AudioDeviceStart(kInput, watch), 0);
     ASSERT_TRUE(waitUntil([&] { return engine.firstOutputTime.get() >= 0; }));
     const Float64 firstInput = engine.firstInputTime.get();
     const Float64 firstOutput = engine.firstOutputTime.get();
@@ -111,15 +133,20 @@ TEST_F(PlayThroughRun, AMinuteOnAFastInputClockKeepsTheSineAndASteadyDelay) {
                                     kAudioUnitScope_Global, 0, &rate),
               0);
     const Float64 stoppedAt = deviceTime(kOutput);
+    ASSERT_EQ(AudioDeviceStop(kInput, watch), 0);
+    ASSERT_EQ(AudioDeviceDestroyIOProcID(kInput, watch), 0);
     ASSERT_EQ(engine.stop(), 0);
     EXPECT_EQ(rate, static_cast<Float32>(kInputScalar));
-    // An overloaded machine makes the stand-in's output skip cycles to its clock: the file then
-    // lacks them and the engine's pulls fall behind, so neither the delay on the device's clock
-    // nor the offset can be judged.
+    // An overloaded machine makes the stand-in's devices skip cycles to their clocks: the output
+    // file then lacks them and the engine's pulls fall behind, or the input's clicks move on its
+    // clock, so neither the delay on the device's clock nor the offset can be judged.
     const std::vector<float> played = readOutput(scratch_ / "out.wav");
     if (static_cast<Float64>(played.size()) + 4.0 * kBuffer < stoppedAt)
         GTEST_SKIP() << "the output device skipped "
                      << stoppedAt - static_cast<Float64>(played.size())
+                     << " frames of its clock on a busy machine";
+    if (inputSkips.frames.load() > 0)
+        GTEST_SKIP() << "the input device skipped " << inputSkips.frames.load()
                      << " frames of its clock on a busy machine";
     // No fetch failed after the first output: the offset is still the one fixed then.
     EXPECT_EQ(engine.inToOutSampleOffset, 8192.0 - (firstInput - firstOutput));
