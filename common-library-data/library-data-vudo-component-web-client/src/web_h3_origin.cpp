@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -31,6 +33,22 @@ constexpr std::size_t kBatchDatagrams = 64;
 // Receive batches per pass before the pass goes on to its events and sends.
 constexpr int kBatchesPerPass = 8;
 constexpr std::uint64_t kRequestCancelled = 0x010c;  // H3_REQUEST_CANCELLED
+// A waiting reader is woken once this much body waits for it, or once its first bytes have waited
+// this long: a wake per pass would cost a thread hop per few datagrams.
+constexpr std::size_t kWakeBodyBytes = 256u << 10;
+constexpr auto kBodyHold = std::chrono::milliseconds(5);
+// While datagrams keep coming, a pass reads what this long brings instead of waking for each one
+// or two: the thread sleeps on a timer with the socket out of the reactor's watch, so neither it
+// nor the sender pays a wake-up per datagram, and one acknowledgement covers the lot.
+constexpr auto kGather = std::chrono::microseconds(100);
+
+std::optional<QuicConnection::Clock::time_point> earlier(
+    std::optional<QuicConnection::Clock::time_point> a,
+    std::optional<QuicConnection::Clock::time_point> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
 
 std::string os_error_text(int code) {
     return std::error_code(code, std::system_category()).message();
@@ -56,6 +74,8 @@ WebH3Origin::~WebH3Origin() {
     // The HTTP/3 layer lives in the connection's state: it goes first.
     h3_.reset();
     quic_.reset();
+    // A descriptor taken out of the reactor's watch is no longer the socket object's to close.
+    if (socket_ && !socket_->is_open()) ::close(fd_);
 }
 
 void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers) {
@@ -103,7 +123,8 @@ void WebH3Origin::shut(std::string reason) {
     usable_ = false;
     resolver_.cancel();
     timer_.cancel();
-    if (socket_) socket_->cancel();
+    boost::system::error_code ignored;
+    if (socket_ && socket_->is_open()) socket_->cancel(ignored);
 }
 
 void WebH3Origin::start_resolve() {
@@ -132,6 +153,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
         return;
     }
     socket_.emplace(io_, fd);
+    fd_ = fd;
     // Room for a burst of the server's datagrams while the loop is busy with the last batch.
     const int buffer_bytes = 8 << 20;
     (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes);
@@ -176,7 +198,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
 
 void WebH3Origin::drive() {
     if (shut_ || !quic_) return;
-    receive();
+    const std::size_t received = receive();
     if (shut_) return;
     if (const auto due = quic_->timeout_instant(); due && *due <= QuicConnection::Clock::now())
         quic_->on_timeout();
@@ -192,18 +214,30 @@ void WebH3Origin::drive() {
     if (h3_) {
         open_queued();
         handle_events();
-        for (auto it = streams_.begin(); it != streams_.end();)
-            it = pump(it->first, it->second) ? streams_.erase(it) : std::next(it);
+        const auto now = Clock::now();
+        body_due_.reset();
+        for (auto it = streams_.begin(); it != streams_.end();) {
+            if (pump(it->first, it->second, now)) {
+                it = streams_.erase(it);
+                continue;
+            }
+            if (const auto& held = it->second.held_since)
+                body_due_ = earlier(body_due_, *held + kBodyHold);
+            ++it;
+        }
     }
     flush();
     if (quic_->is_closed()) {
         shut("connection closed: " + quic_->close_reason());
         return;
     }
+    gather_due_.reset();
+    if (received > 0) gather_due_ = Clock::now() + kGather;
     arm();
 }
 
-void WebH3Origin::receive() {
+std::size_t WebH3Origin::receive() {
+    std::size_t received = 0;
     std::array<mmsghdr, kBatchDatagrams> messages{};
     std::array<iovec, kBatchDatagrams> vectors{};
     const QuicPathInfo path{peer_, local_};
@@ -214,21 +248,23 @@ void WebH3Origin::receive() {
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        const int count = ::recvmmsg(socket_->native_handle(), messages.data(),
-                                     static_cast<unsigned>(kBatchDatagrams), MSG_DONTWAIT, nullptr);
+        const int count = ::recvmmsg(fd_, messages.data(), static_cast<unsigned>(kBatchDatagrams),
+                                     MSG_DONTWAIT, nullptr);
         if (count <= 0) {
             // A connected socket reports the peer's port unreachable here: the server is gone.
             if (count < 0 && errno == ECONNREFUSED)
                 shut(fmt::format("udp receive error: {}", os_error_text(errno)));
-            return;
+            return received;
         }
+        received += static_cast<std::size_t>(count);
         for (int i = 0; i < count && !quic_->is_closed(); ++i)
             (void)quic_->recv(
                 std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(vectors[i].iov_base),
                                               messages[i].msg_len),
                 path);
-        if (static_cast<std::size_t>(count) < kBatchDatagrams) return;
+        if (static_cast<std::size_t>(count) < kBatchDatagrams) return received;
     }
+    return received;
 }
 
 void WebH3Origin::open_queued() {
@@ -241,7 +277,7 @@ void WebH3Origin::open_queued() {
                 failure_text("open stream error: " + opened.error().m_text, *next.transfer));
             continue;
         }
-        streams_.emplace(*opened, Stream{std::move(next.transfer)});
+        streams_.emplace(*opened, Stream{std::move(next.transfer), false, std::nullopt});
     }
 }
 
@@ -298,29 +334,41 @@ void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
     waker.wake();
 }
 
-bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream) {
+bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_point now) {
     WebTcpTransfer& transfer = *stream.transfer;
     std::size_t moved = 0;
+    bool full = false;
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer.mutex);
-        if (transfer.body_bytes >= WebTcpTransfer::kBodyBufferBytes) {
+        full = transfer.body_bytes >= WebTcpTransfer::kBodyBufferBytes;
+        if (full) {
             transfer.paused = true;
-            return false;
+        } else {
+            // Copied into the transfer's pieces, which go round between it and its reader, and
+            // the layer's buffer handed back: the bytes land in memory in use, never in fresh
+            // pages.
+            std::vector<std::uint8_t> bytes = h3_->take_body(*quic_, stream_id, SIZE_MAX);
+            moved = bytes.size();
+            if (moved > 0) transfer.push_body_locked(bytes.data(), moved);
+            h3_->give_back_body(std::move(bytes));
         }
-        // Copied into the transfer's pieces, which go round between it and its reader, and the
-        // layer's buffer handed back: the bytes land in memory in use, never in fresh pages.
-        std::vector<std::uint8_t> bytes = h3_->take_body(*quic_, stream_id, SIZE_MAX);
-        moved = bytes.size();
-        if (moved > 0) {
-            transfer.push_body_locked(bytes.data(), moved);
-            waker = std::move(transfer.waker);
+        // A reader waits only on an empty buffer: the bytes it has not been woken for are held
+        // until a burst, the stream's end or their hold time is reached.
+        if (transfer.body_bytes == 0 || !transfer.waker) {
+            stream.held_since.reset();
+        } else {
+            if (!stream.held_since) stream.held_since = now;
+            if (transfer.body_bytes >= kWakeBodyBytes || stream.fin ||
+                now >= *stream.held_since + kBodyHold) {
+                stream.held_since.reset();
+                waker = std::move(transfer.waker);
+            }
         }
-        h3_->give_back_body(std::move(bytes));
     }
     waker.wake();
     if (moved > 0) quic_->credit_stream(stream_id, moved);
-    if (!stream.fin) return false;
+    if (full || !stream.fin) return false;
     bool headed = false;
     {
         std::lock_guard lock(transfer.mutex);
@@ -335,7 +383,7 @@ bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream) {
 
 void WebH3Origin::flush() {
     if (!socket_ || !quic_) return;
-    const int fd = socket_->native_handle();
+    const int fd = fd_;
     std::array<std::uint8_t, 1500> out{};
     for (;;) {
         std::size_t length = 0;
@@ -359,7 +407,16 @@ void WebH3Origin::flush() {
 }
 
 void WebH3Origin::arm() {
-    if (!reading_) {
+    // While gathering, the socket is out of the reactor's watch: each arriving datagram would
+    // wake the reactor's thread otherwise, waited for or not.
+    const bool watch = !gather_due_ || unsent_ || reading_ || writing_;
+    boost::system::error_code error;
+    if (!watch && socket_->is_open()) (void)socket_->release();
+    if (watch && !socket_->is_open() && socket_->assign(fd_, error)) {
+        shut("udp watch error: " + error.message());
+        return;
+    }
+    if (!reading_ && !gather_due_) {
         reading_ = true;
         socket_->async_wait(boost::asio::posix::stream_descriptor::wait_read,
                             boost::asio::bind_executor(
@@ -377,11 +434,12 @@ void WebH3Origin::arm() {
                                     self->drive();
                                 }));
     }
-    const auto due = quic_->timeout_instant();
-    if (due == armed_at_) return;
+    // The timer is set again only for an earlier instant: one set later (the idle timeout moves
+    // with every datagram) fires early instead, and the pass it runs sets it again. A pass thus
+    // rarely cancels a wait, each cancel being one more handler through the strand.
+    const auto due = earlier(earlier(quic_->timeout_instant(), body_due_), gather_due_);
+    if (!due || (armed_at_ && *armed_at_ <= *due)) return;
     armed_at_ = due;
-    timer_.cancel();
-    if (!due) return;
     timer_.expires_at(*due);
     timer_.async_wait(boost::asio::bind_executor(
         strand_, [self = shared_from_this()](boost::system::error_code error) {

@@ -6,6 +6,11 @@
 // transfers' heads and bodies, and writes every datagram the connection has; then it waits for
 // the socket, the connection's expiry or a nudge. A stream's window is credited only as its body
 // moves into the transfer's bounded buffer, so a slow reader holds back only its own stream.
+// Wake-ups are what such a loop spends most on, so it makes few: while datagrams keep coming, the
+// next pass runs 100 µs after the last one with the socket out of the reactor's watch, reading
+// what arrived meanwhile and acknowledging it at once, and the socket is watched again once a
+// pass finds nothing; a reader waiting for body is woken once a burst of it waits (or its first
+// bytes have waited a few milliseconds).
 
 #include <atomic>
 #include <boost/asio/ip/udp.hpp>
@@ -43,9 +48,12 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
 
   private:
+    using Clock = QuicConnection::Clock;
     struct Stream {
         std::shared_ptr<WebTcpTransfer> transfer;
         bool fin = false;
+        // Since when body has waited for a reader that is not woken yet.
+        std::optional<Clock::time_point> held_since;
     };
     struct Queued {
         std::shared_ptr<WebTcpTransfer> transfer;
@@ -57,13 +65,15 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void start_resolve();
     void connect(const boost::asio::ip::udp::endpoint& peer);
     void drive();
-    void receive();
+    // Reads what has arrived; the number of datagrams.
+    std::size_t receive();
     void open_queued();
     void handle_events();
     void handle_headers(Stream& stream, H3Event& event);
-    // Moves the stream's waiting body into its transfer while the buffer has room; whether the
-    // stream is done (its end reached and handed on).
-    bool pump(std::uint64_t stream_id, Stream& stream);
+    // Moves the stream's waiting body into its transfer while the buffer has room, and wakes its
+    // reader when a burst waits or the held bytes are due; whether the stream is done (its end
+    // reached and handed on).
+    bool pump(std::uint64_t stream_id, Stream& stream, Clock::time_point now);
     void flush();
     void arm();
     void fail_all(const std::string& reason);
@@ -75,8 +85,15 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     std::optional<std::string> ca_file_;
     boost::asio::ip::udp::resolver resolver_;
     std::optional<boost::asio::posix::stream_descriptor> socket_;
+    // The socket's descriptor, also while it is out of the reactor's watch (released from
+    // socket_ and closed by the destructor then).
+    int fd_ = -1;
     boost::asio::steady_timer timer_;
-    std::optional<QuicConnection::Clock::time_point> armed_at_;
+    std::optional<Clock::time_point> armed_at_;
+    // When the earliest held body is due for its reader, if any is held.
+    std::optional<Clock::time_point> body_due_;
+    // When the next pass reads again without waiting for the socket, while datagrams come in.
+    std::optional<Clock::time_point> gather_due_;
     bool reading_ = false;
     bool writing_ = false;
     std::atomic<bool> usable_{true};

@@ -107,6 +107,12 @@ ConnectionH3Key::generate_udp_socket() const {
     made->socket.open(bind_to.protocol(), error);
     if (!error) made->socket.bind(bind_to, error);
     if (!error) made->socket.non_blocking(true, error);
+    // Room for the datagrams that arrive while the loop gathers or handles a batch (the system's
+    // limit caps it).
+    if (!error) {
+        boost::system::error_code ignored;
+        made->socket.set_option(boost::asio::socket_base::receive_buffer_size(8 << 20), ignored);
+    }
     if (error) {
         const std::string bound = v6 ? "[::]:0" : "0.0.0.0:0";
         co_return std::unexpected(VIZ_ERR(

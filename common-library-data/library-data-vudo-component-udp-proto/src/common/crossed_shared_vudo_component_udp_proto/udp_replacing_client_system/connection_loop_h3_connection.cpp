@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <utility>
 
 #include "connection_udp_socket.hpp"
 #include "vizuzaror_base/async/race.hpp"
@@ -40,6 +42,10 @@ constexpr std::size_t kDatagramSlots = 64;
 constexpr std::size_t kSlotBytes = ConnectionLoopH3Connection::kReadBufferBytes / kDatagramSlots;
 constexpr int kBatchesPerPass = 4;
 constexpr std::uint64_t kCloseCheckSec = 6;
+// While datagrams keep coming, the next read is this long after the last one, with the socket out
+// of the reactor's watch: a wake-up per datagram or two costs the loop and the sender more than
+// the datagrams' own handling, and one acknowledgement then covers the lot.
+constexpr auto kGather = std::chrono::microseconds(100);
 
 CrateError buffer_index_error(std::string position_message) {
     return CrateError::from_str(position_message)
@@ -60,17 +66,16 @@ Task<boost::system::error_code> wait_socket(std::shared_ptr<ConnectionUdpSocket>
         [raw, kind](auto handler) { raw->socket.async_wait(kind, std::move(handler)); });
 }
 
-// Sets the socket's deadline timer to nudge the loop at the deadline. The timer is left alone
-// while it is set to that deadline already, so that a pass does not make and cancel a timer.
+// Sets the socket's deadline timer to nudge the loop at the deadline. The timer is set again only
+// for an earlier deadline: one set later (the idle timeout moves with every datagram) nudges the
+// loop early instead, and that pass sets it again; a pass thus rarely cancels a timer.
 void arm_deadline(ConnectionUdpSocket& socket,
                   std::optional<QuicConnection::Clock::time_point> deadline,
                   QuicConnection::Clock::time_point now,
                   const std::shared_ptr<ConnectionLoopH3Wake>& wake) {
     if (socket.armed_at && *socket.armed_at <= now) socket.armed_at.reset();
-    if (deadline == socket.armed_at) return;
-    if (socket.armed_at) socket.deadline_timer.cancel();
+    if (!deadline || (socket.armed_at && *socket.armed_at <= *deadline)) return;
     socket.armed_at = deadline;
-    if (!deadline) return;
     socket.deadline_timer.expires_at(*deadline);
     socket.deadline_timer.async_wait([wake](const boost::system::error_code& error) {
         if (!error) wake->nudge();
@@ -227,7 +232,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::check_should_close(
 }
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::send_step() {
-    const int fd = udp_socket->socket.native_handle();
+    const int fd = udp_socket->descriptor();
     for (;;) {
         auto next = quic_connection->send(read_buffer);
         if (!next)
@@ -248,8 +253,9 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::send_step() {
                 co_return std::unexpected(VIZ_ERR(
                     fmt::format("send error: {}, buffer size: {}",
                                 IoError::from_raw_os_error(code).debug_text(false), length)));
-            const auto waited =
-                co_await wait_socket(udp_socket, boost::asio::socket_base::wait_write);
+            auto waited = udp_socket->watch();
+            if (!waited)
+                waited = co_await wait_socket(udp_socket, boost::asio::socket_base::wait_write);
             if (waited)
                 co_return std::unexpected(VIZ_ERR(fmt::format(
                     "send error: {}, buffer size: {}",
@@ -266,6 +272,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
         std::shared_ptr<ConnectionUdpSocket> socket;
         std::optional<QuicConnection::Clock::time_point> deadline;
         std::shared_ptr<ConnectionLoopH3Wake> wake;
+        bool gather = false;
         {
             auto record = co_await connection->write();
             ConnectionLoopH3Connection& self = *record;
@@ -280,14 +287,15 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
             }
             // What has arrived, batch after batch until none is left (at most kBatchesPerPass):
             // datagrams that come while a batch is handled join this pass instead of the next.
+            // After a pass that read some, the read waits for the gathering first.
             bool received = false;
             std::optional<CrateError> first;
-            for (int batch = 0; batch < kBatchesPerPass && !first; ++batch) {
+            const int batches = self.udp_socket->gathering ? 0 : kBatchesPerPass;
+            for (int batch = 0; batch < batches && !first; ++batch) {
                 for (auto& message : messages)
                     message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-                const int count =
-                    ::recvmmsg(self.udp_socket->socket.native_handle(), messages.data(),
-                               kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+                const int count = ::recvmmsg(self.udp_socket->descriptor(), messages.data(),
+                                             kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
                 if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                     first = VIZ_ERR("data_receive error: " +
                                     IoError::last_os_error().debug_text(false));
@@ -323,6 +331,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
             }
             if (first) co_return std::unexpected(std::move(*first));
             if (received) {
+                self.udp_socket->gathering = true;
                 (void)co_await self.release_body_wakes(QuicConnection::Clock::now());
                 co_return CrateResult<void>();
             }
@@ -339,12 +348,27 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                 if (!deadline || *due < *deadline) deadline = due;
             socket = self.udp_socket;
             wake = self.wake;
+            gather = std::exchange(socket->gathering, false);
+            if (gather) {
+                const auto until = now + kGather;
+                if (!deadline || until < *deadline) deadline = until;
+                if (!socket->wait_dropped) socket->unwatch();
+            } else if (const auto error = socket->watch(); error) {
+                co_return std::unexpected(
+                    VIZ_ERR("data_receive error: " +
+                            IoError::from_raw_os_error(error.value()).debug_text(false)));
+            }
             // The deadline nudges the loop, as a request or a reader's credit does.
             arm_deadline(*socket, deadline, now, wake);
         }
-        // The wait holds no lock: the close check and the requesters go on meanwhile.
+        // The waits hold no lock: the close check and the requesters go on meanwhile.
+        if (gather) {
+            co_await wake->nudged();
+            co_return CrateResult<void>();
+        }
         auto readable = wait_socket(socket, boost::asio::socket_base::wait_read);
         auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
+        socket->wait_dropped = woken.index() != 0;
         if (woken.index() != 0) co_return CrateResult<void>();
         if (const auto& failed = std::get<0>(woken); failed)
             co_return std::unexpected(
