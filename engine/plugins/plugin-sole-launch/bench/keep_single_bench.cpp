@@ -5,12 +5,15 @@
 // a work root of its own and records written to the log file only:
 //   plugin_sole_launch_bench --console-log=0 --rooting-directory=$(mktemp -d)
 // all_threads_cpu_us is the CPU time that every thread of the process spent per call, apart from
-// the waits for the runtime's workers. The ratio of the first two medians is printed last; the
-// third row is the file work that no keep_single avoids (reads, removals, the new record's
-// writing).
+// the waits for the runtime's workers. The third row is the file work that no keep_single avoids
+// (reads, removals, the new record's writing), the fourth every system call that any keep_single
+// makes at least. The ratios of the first and the fourth median to the second are printed last.
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,9 +165,59 @@ void BM_ReadRemoveAndWriteTheRecords(benchmark::State& state) {
     }
 }
 
+// The system calls that any keep_single makes at least, with no work around them: the walk of the
+// category directory (its entries' types from the listing itself), each record opened without
+// following a link, checked through its descriptor and read, each recorded process opened by its
+// process file descriptor (they have ended), the four removals and the new record's writing.
+void BM_TheSystemCallsKeepSingleCannotAvoid(benchmark::State& state) {
+    const RecordSet set = record_set();
+    const std::string directory = BaseString0Method::s_p_2_drop_name(set.paths.front());
+    const std::string own = SingleInstanceProcessIdentManager::current(kCategory).m_file_disk_path;
+    std::vector<pid_t> pids;
+    for (const auto& text : set.texts)
+        pids.push_back(static_cast<pid_t>(
+            vizuzaror_base::serde_from_json_string<SingleInstanceProcessIdentManager>(text)
+                ->m_single_process_ident));
+    for (auto _ : state) {
+        state.PauseTiming();
+        remove_other_files(set);
+        write_records(set);
+        state.ResumeTiming();
+        std::size_t entries = 0;
+        if (DIR* dir = ::opendir(directory.c_str())) {
+            while (::readdir(dir) != nullptr) ++entries;
+            ::closedir(dir);
+        }
+        for (std::size_t i = 0; i < set.paths.size(); ++i) {
+            const int fd =
+                ::open(set.paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0) {
+                std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+                entries += static_cast<std::size_t>(::read(fd, text.data(), text.size()));
+            }
+            if (fd >= 0) ::close(fd);
+            const long pidfd = ::syscall(SYS_pidfd_open, pids[i], 0);
+            if (pidfd >= 0) ::close(static_cast<int>(pidfd));
+        }
+        for (const auto& path : set.paths) ::unlink(path.c_str());
+        const int out = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (out >= 0) {
+            entries += static_cast<std::size_t>(
+                ::write(out, set.texts.front().data(), set.texts.front().size()));
+            ::close(out);
+        }
+        benchmark::DoNotOptimize(entries);
+    }
+}
+
 BENCHMARK(BM_KeepSingleOverFourEndedRecords)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ReadTheRecordsAndProcEntries)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ReadRemoveAndWriteTheRecords)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_TheSystemCallsKeepSingleCannotAvoid)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // Keeps each median's real time for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -172,19 +225,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name != "median") continue;
-            if (run.benchmark_name().find("KeepSingle") != std::string::npos)
+            const std::string name = run.benchmark_name();
+            if (name.starts_with("BM_KeepSingleOverFourEndedRecords"))
                 keep_ = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("ReadTheRecords") != std::string::npos)
+            if (name.starts_with("BM_ReadTheRecordsAndProcEntries"))
                 read_ = run.GetAdjustedRealTime();
+            if (name.starts_with("BM_TheSystemCallsKeepSingleCannotAvoid"))
+                floor_ = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     double keep() const { return keep_; }
     double read() const { return read_; }
+    double floor() const { return floor_; }
 
   private:
     double keep_ = 0;
     double read_ = 0;
+    double floor_ = 0;
 };
 
 }  // namespace
@@ -198,9 +256,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.read() > 0)
+    if (reporter.read() > 0) {
         std::printf("keep_single / reading: %.2fx (goal at most 2x)\n",
                     reporter.keep() / reporter.read());
+        if (reporter.floor() > 0)
+            std::printf("unavoidable system calls / reading: %.2fx\n",
+                        reporter.floor() / reporter.read());
+    }
     benchmark::Shutdown();
     std::fflush(nullptr);
     ::_exit(0);
