@@ -233,6 +233,18 @@ TEST(JsonText, MappedTypesRoundTrip) {
               record);
 }
 
+namespace {
+
+// "k0":0,"k1":1,... with n members.
+std::string numbered_members(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text;
+}
+
+}  // namespace
+
 TEST(JsonText, ReadersAcceptOneValueOnly) {
     const char* const accepted[] = {"1", " \t\r\n{\"a\" : [ 1 , 2 ] }\n ", "\"\\u00e9\\/\"",
                                     "[[[]]]"};
@@ -258,6 +270,10 @@ TEST(JsonText, ReadersAcceptOneValueOnly) {
          "1",
          "invalid literal"},
         {"{\"a\":1,\"b\":2,\"a\":3}", "duplicate field `a`"},
+        // Large objects check names through a set: a name of the first members, and one that
+        // came after the set was made.
+        {"{" + numbered_members(20) + ",\"k3\":1}", "duplicate field `k3`"},
+        {"{" + numbered_members(17) + ",\"k16\":1}", "duplicate field `k16`"},
         {"\"\xFF\"", "invalid string"},
         {std::string(129, '[') + std::string(129, ']'), "recursion limit exceeded"},
     };
@@ -274,6 +290,9 @@ TEST(JsonText, ReadersAcceptOneValueOnly) {
     }
     EXPECT_TRUE(
         serde_from_json_string<ordered_json>(std::string(128, '[') + std::string(128, ']')));
+    const auto large = serde_from_json_string<ordered_json>("{" + numbered_members(40) + "}");
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->dump(), "{" + numbered_members(40) + "}");
 }
 
 TEST(JsonText, ReaderErrorsNameWhereReadingStopped) {

@@ -19,6 +19,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxDepth = 128;
+// From this many members on, an object being read checks new names through a set.
+constexpr std::size_t kIndexedMembers = 16;
 
 // The shortest decimal text that reads back to the same double: plain notation for magnitudes
 // from 1e-4 up to below 1e16 (a whole number keeps ".0"), otherwise exponent notation with a
@@ -203,7 +205,7 @@ class StrictDomBuilder {
     bool end_array() { return close(); }
     bool key(Json::string_t& name) {
         Level& level = stack_.back();
-        if (!level.names.insert(name).second) return fail("duplicate field `" + name + "`");
+        if (!first_use(level, name)) return fail("duplicate field `" + name + "`");
         level.pending_name = std::move(name);
         return true;
     }
@@ -223,9 +225,22 @@ class StrictDomBuilder {
   private:
     struct Level {
         Json* value;
+        // The member names, kept once the object has kIndexedMembers of them.
         std::unordered_set<std::string> names;
         std::string pending_name;
     };
+
+    // Whether the object holds no member of that name yet: a small object is searched member by
+    // member, a large one through its set of names.
+    static bool first_use(Level& level, const std::string& name) {
+        const Json::object_t& members = level.value->get_ref<const Json::object_t&>();
+        if (members.size() < kIndexedMembers)
+            return std::none_of(members.begin(), members.end(),
+                                [&](const auto& member) { return member.first == name; });
+        if (level.names.empty())
+            for (const auto& member : members) level.names.insert(member.first);
+        return level.names.insert(name).second;
+    }
 
     bool fail(std::string message) {
         failure_ = std::move(message);
@@ -239,9 +254,11 @@ class StrictDomBuilder {
         }
         Json& parent = *stack_.back().value;
         if (parent.is_object()) {
-            Json& slot = parent[stack_.back().pending_name];
-            slot = std::move(value);
-            return &slot;
+            // The name is new (key() checked it): appended without the map's own search.
+            auto& members =
+                static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
+            members.emplace_back(std::move(stack_.back().pending_name), std::move(value));
+            return &members.back().second;
         }
         parent.push_back(std::move(value));
         return &parent.back();
