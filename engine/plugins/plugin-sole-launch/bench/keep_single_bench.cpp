@@ -54,6 +54,7 @@ std::array<pid_t, 4> ended_processes() {
 struct RecordSet {
     std::vector<std::string> paths;
     std::vector<std::string> texts;
+    std::vector<pid_t> pids;
 };
 
 // Four records as four earlier processes would have left them, with their stamps.
@@ -65,6 +66,7 @@ RecordSet record_set() {
         record.m_single_process_ident = static_cast<std::uint32_t>(pid);
         set.paths.push_back(record.m_file_disk_path);
         set.texts.push_back(*vizuzaror_base::pretty_string(record));
+        set.pids.push_back(pid);
     }
     return set;
 }
@@ -80,6 +82,14 @@ void remove_other_files(const RecordSet& set) {
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         if (std::find(set.paths.begin(), set.paths.end(), entry.path().string()) == set.paths.end())
             std::filesystem::remove(entry.path());
+}
+
+// Untimed: the directory holds the four records again, and nothing else.
+void restore_records(benchmark::State& state, const RecordSet& set) {
+    state.PauseTiming();
+    remove_other_files(set);
+    write_records(set);
+    state.ResumeTiming();
 }
 
 std::size_t read_all(const std::string& path) {
@@ -112,10 +122,7 @@ void BM_KeepSingleOverFourEndedRecords(benchmark::State& state) {
     const HandOverChance chance{[] { return std::int64_t{1749030587}; }, [] { return 1.0; }};
     double cpu = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        remove_other_files(set);
-        write_records(set);
-        state.ResumeTiming();
+        restore_records(state, set);
         const double before = process_cpu_micros();
         const auto kept = vizuzaror_future_running::TaskOptimization::spawn_and_wait_blocking(
             SingleInstanceProcessIdentManager::kill_previous_updating_current(
@@ -130,18 +137,12 @@ void BM_KeepSingleOverFourEndedRecords(benchmark::State& state) {
 void BM_ReadTheRecordsAndProcEntries(benchmark::State& state) {
     const RecordSet set = record_set();
     write_records(set);
-    std::vector<std::uint32_t> pids;
-    for (const auto& text : set.texts) {
-        const auto record =
-            vizuzaror_base::serde_from_json_string<SingleInstanceProcessIdentManager>(text);
-        pids.push_back(record->m_single_process_ident);
-    }
     for (auto _ : state) {
         std::size_t bytes = read_link("/proc/self/exe");
         for (std::size_t i = 0; i < set.paths.size(); ++i) {
             bytes += read_all(set.paths[i]);
-            bytes += read_link("/proc/" + std::to_string(pids[i]) + "/exe");
-            bytes += read_all("/proc/" + std::to_string(pids[i]) + "/stat");
+            bytes += read_link("/proc/" + std::to_string(set.pids[i]) + "/exe");
+            bytes += read_all("/proc/" + std::to_string(set.pids[i]) + "/stat");
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -153,10 +154,7 @@ void BM_ReadRemoveAndWriteTheRecords(benchmark::State& state) {
     const RecordSet set = record_set();
     const std::string own = SingleInstanceProcessIdentManager::current(kCategory).m_file_disk_path;
     for (auto _ : state) {
-        state.PauseTiming();
-        remove_other_files(set);
-        write_records(set);
-        state.ResumeTiming();
+        restore_records(state, set);
         std::size_t bytes = 0;
         for (const auto& path : set.paths) bytes += read_all(path);
         for (const auto& path : set.paths) ::unlink(path.c_str());
@@ -173,16 +171,8 @@ void BM_TheSystemCallsKeepSingleCannotAvoid(benchmark::State& state) {
     const RecordSet set = record_set();
     const std::string directory = BaseString0Method::s_p_2_drop_name(set.paths.front());
     const std::string own = SingleInstanceProcessIdentManager::current(kCategory).m_file_disk_path;
-    std::vector<pid_t> pids;
-    for (const auto& text : set.texts)
-        pids.push_back(static_cast<pid_t>(
-            vizuzaror_base::serde_from_json_string<SingleInstanceProcessIdentManager>(text)
-                ->m_single_process_ident));
     for (auto _ : state) {
-        state.PauseTiming();
-        remove_other_files(set);
-        write_records(set);
-        state.ResumeTiming();
+        restore_records(state, set);
         std::size_t entries = 0;
         if (DIR* dir = ::opendir(directory.c_str())) {
             while (::readdir(dir) != nullptr) ++entries;
@@ -197,7 +187,7 @@ void BM_TheSystemCallsKeepSingleCannotAvoid(benchmark::State& state) {
                 entries += static_cast<std::size_t>(::read(fd, text.data(), text.size()));
             }
             if (fd >= 0) ::close(fd);
-            const long pidfd = ::syscall(SYS_pidfd_open, pids[i], 0);
+            const long pidfd = ::syscall(SYS_pidfd_open, set.pids[i], 0);
             if (pidfd >= 0) ::close(static_cast<int>(pidfd));
         }
         for (const auto& path : set.paths) ::unlink(path.c_str());
