@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config binutils python3 xxd tzdata strace procps time
+  build-essential g++ cmake ninja-build ccache pkg-config binutils python3 xxd tzdata strace procps time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy clang-format-16 clang-tidy-16
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
