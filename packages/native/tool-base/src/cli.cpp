@@ -101,7 +101,9 @@ void CLI::setOnExit(std::function<void()> hook) {
 
 void CLI::exitProcess(int status) {
     ExitState& state = exit_state();
-    if (state.ending) return;
+    // The first exit decides the status: an exit the hook makes while this one runs it (or
+    // while an `exit` runs it) is left to the exit in progress.
+    if (state.ending.exchange(true)) return;
     std::function<void()> run_once;
     {
         std::lock_guard hold(state.lock);

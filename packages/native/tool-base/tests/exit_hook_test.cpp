@@ -1,5 +1,5 @@
-// The exit hook across processes: run once by a signal or by exit, the hook's status or the
-// exit's, and the default action of an unarmed program.
+// The exit hook across processes: run once by a signal, by exit or by a failure's exit path, the
+// hook's status or the exit's, and the default action of an unarmed program.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -51,6 +51,13 @@ TEST(ToolExitHook, ExitAfterArmingRunsTheHookOnceAndKeepsItsStatus) {
     auto ended = tool_test::run_tool({"arm", "--hook-status", "5", "--then-exit", "3"});
     ASSERT_TRUE(ended.in_time);
     EXPECT_EQ(ended.exit_code(), 3);
+    EXPECT_EQ(ended.out, "armed\nhook ran\nhook left to the exit in progress\n");
+}
+
+TEST(ToolExitHook, AFailuresExitAfterArmingRunsTheHookOnceAndKeepsTheFailuresStatus) {
+    auto ended = tool_test::run_tool({"arm", "--hook-status", "0", "--then-fail", "1"});
+    ASSERT_TRUE(ended.in_time);
+    EXPECT_EQ(ended.exit_code(), 1);
     EXPECT_EQ(ended.out, "armed\nhook ran\nhook left to the exit in progress\n");
 }
 

@@ -202,6 +202,24 @@ class FailedProxied(RelayCase):
             self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
 
 
+class FailedRebuild(RelayCase):
+    def test_an_engine_that_cannot_be_built_after_arming_ends_with_1_after_the_hook(self):
+        # No engine at the start; the one a reset builds fails in its graph's set-up.
+        self.env["VIRAV_CORE_AUDIO_INJECT"] = "AUGraphOpen=-10875"
+        self.start_through("0")
+        # The relay ends before it answers: the send does not wait.
+        done = subprocess.run([RELAY, "events", "send", "--no-wait", "-p", self.process_id,
+                               "reset", HEADSET], env=self.env, capture_output=True, text=True,
+                              timeout=PATIENCE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.relay.wait(timeout=PATIENCE), 1)
+        self.assertEqual(self.events.next(), "onStop")
+        records = self.log_records()
+        self.assertEqual(sum("setupGraph output 32 fail" in r for r in records), 1, records)
+        self.assertEqual(sum("onExit event" in r for r in records), 1, records)
+        self.assertEqual(self.defaults(), ([SPEAKERS], [SPEAKERS]))
+
+
 class ThroughWithoutEngine(RelayCase):
     def test_id_0_holds_the_output_and_plays_nothing(self):
         self.start_through("0")

@@ -41,8 +41,9 @@ struct CLI {
 
     // The one exit path: runs the latest armed hook unless it runs or has run, drains the log
     // (at most two seconds) and leaves with _exit, so no static is destroyed under the tool's
-    // threads. While the process is already ending by exit (the hook runs from the at-exit
-    // entry) it does nothing and returns: the status of the exit in progress stands.
+    // threads. While the process is already ending, by exit (the hook runs from the at-exit
+    // entry) or by an earlier exitProcess (a failure's exit runs the hook, whose own exit step
+    // comes here), it does nothing and returns: the status of the exit in progress stands.
     static void exitProcess(int status);
     static bool processIsEnding();
 };

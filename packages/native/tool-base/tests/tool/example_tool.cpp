@@ -6,10 +6,11 @@
 //                                                         with nothing; prints "ready", then
 //                                                         "handled <event>" for each
 //   example_tool emit [-p ID] EVENT [DATA]                sends an out-event without callback
-//   example_tool arm [--hook-status N] [--hook-waits] [--then-exit N]
+//   example_tool arm [--hook-status N] [--hook-waits] [--then-exit N] [--then-fail N]
 //                                                         arms the exit hook (prints "hook ran",
 //                                                         with --hook-waits reads a line first,
-//                                                         then leaves with N); prints "armed"
+//                                                         then leaves with N); prints "armed";
+//                                                         then exit(N), or CLI::exitProcess(N)
 //   example_tool unarmed                                  prints "ready" and runs the main loop
 //   example_tool log --path P [--file] [--threads N] [--records N]
 //                                                         records from the main thread, a
@@ -66,7 +67,8 @@ void serve(const std::string& process_id, const std::string& answer_as) {
     tool_base::MainLoop::shared().run();
 }
 
-void arm(int hook_status, bool hook_waits, std::optional<int> then_exit) {
+void arm(int hook_status, bool hook_waits, std::optional<int> then_exit,
+         std::optional<int> then_fail) {
     CLI::setOnExit([hook_status, hook_waits] {
         print(CLI::standardOutput(), "hook ran");
         if (hook_waits) {
@@ -77,7 +79,9 @@ void arm(int hook_status, bool hook_waits, std::optional<int> then_exit) {
         print(CLI::standardOutput(), "hook left to the exit in progress");
     });
     print(CLI::standardOutput(), "armed");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the at-exit path is what the case tries
     if (then_exit) std::exit(*then_exit);
+    if (then_fail) CLI::exitProcess(*then_fail);
     tool_base::MainLoop::shared().run();
 }
 
@@ -101,7 +105,7 @@ void log_records(const std::string& path, bool file_form, int threads, int recor
         });
     for (auto& worker : workers) worker.join();
     tool_base::logger().info("log(path:)", "last record before exit");
-    std::exit(0);
+    std::exit(0);  // NOLINT(concurrency-mt-unsafe): the logger's at-exit drain is tried
 }
 
 }  // namespace
@@ -133,12 +137,13 @@ int main(int argc, char** argv) {
 
     int hook_status = 7;
     bool hook_waits = false;
-    std::optional<int> then_exit;
+    std::optional<int> then_exit, then_fail;
     ::CLI::App* arming = app.add_subcommand("arm");
     arming->add_option("--hook-status", hook_status);
     arming->add_flag("--hook-waits", hook_waits);
     arming->add_option("--then-exit", then_exit);
-    arming->callback([&] { arm(hook_status, hook_waits, then_exit); });
+    arming->add_option("--then-fail", then_fail);
+    arming->callback([&] { arm(hook_status, hook_waits, then_exit, then_fail); });
 
     app.add_subcommand("unarmed")->callback([] {
         print(tool_base::CLI::standardOutput(), "ready");
