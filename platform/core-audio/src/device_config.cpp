@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -11,14 +12,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+enum class Kind { Whole, Fraction };
+
+// A number of the range; counts and rates must be whole (2.0 is, 2.7 is not: it is refused,
+// never cut to 2).
 template <class T>
 std::expected<void, std::string> read_number(const Json& device, const char* key, T& into,
-                                             double low, double high) {
+                                             double low, double high, Kind kind = Kind::Whole) {
     if (!device.contains(key)) return {};
     const Json& value = device[key];
-    if (!value.is_number() || value.get<double>() < low || value.get<double>() > high)
-        return std::unexpected(fmt::format("\"{}\" is no number from {} to {}", key, low, high));
-    into = value.get<T>();
+    const double number = value.is_number() ? value.get<double>() : low - 1;
+    const bool whole = kind == Kind::Fraction || std::trunc(number) == number;
+    if (!whole || number < low || number > high)
+        return std::unexpected(fmt::format("\"{}\" is no {}number from {} to {}", key,
+                                           kind == Kind::Whole ? "whole " : "", low, high));
+    into = static_cast<T>(number);
     return {};
 }
 
@@ -54,12 +62,13 @@ std::expected<DeviceConfig, std::string> read_device(const Json& device) {
     }
     if (!config.input && !config.output_wav)
         return std::unexpected(fmt::format("\"{}\" has neither input nor output", config.uid));
-    for (auto step : {read_number(device, "channels", config.channels, 1, 32),
-                      read_number(device, "sample_rate", config.sample_rate, 1000, 768000),
-                      read_number(device, "buffer_frames", config.buffer_frames, 16, 8192),
-                      read_number(device, "safety_offset", config.safety_offset, 0, 65536),
-                      read_number(device, "latency", config.latency, 0, 65536),
-                      read_number(device, "clock_scalar", config.clock_scalar, 0.5, 2.0)})
+    for (auto step :
+         {read_number(device, "channels", config.channels, 1, 32),
+          read_number(device, "sample_rate", config.sample_rate, 1000, 768000),
+          read_number(device, "buffer_frames", config.buffer_frames, 16, 8192),
+          read_number(device, "safety_offset", config.safety_offset, 0, 65536),
+          read_number(device, "latency", config.latency, 0, 65536),
+          read_number(device, "clock_scalar", config.clock_scalar, 0.5, 2.0, Kind::Fraction)})
         if (!step) return std::unexpected(fmt::format("\"{}\": {}", config.uid, step.error()));
     for (auto [key, flag] : {std::pair{"default_input", &config.default_input},
                              std::pair{"default_output", &config.default_output}}) {

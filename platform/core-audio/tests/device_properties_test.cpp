@@ -12,6 +12,7 @@
 #include "core_audio/listener_block.hpp"
 #include "dispatch_lite/dispatch.hpp"
 #include "standin_fixture.hpp"
+#include "test_process.hpp"
 
 namespace {
 
@@ -286,16 +287,45 @@ TEST_F(DeviceProperties, AnInjectedStatusFailsTheNamedCallForItsSelectorAndTheCa
 
 TEST(DeviceConfiguration, AConfigurationThatCannotServeLeavesNoDevicesAndSaysWhy) {
     test_support::ScratchDirectory scratch;
-    for (const char* text :
-         {"not json", R"({"devices": [{"uid": "a"}]})",
-          R"({"devices": [{"uid": "a", "name": "A", "output": {"wav": "x"}, "channels": 0}]})",
-          R"({"devices": [{"uid": "a", "name": "A"}]})"}) {
+    const std::string output = R"("uid": "a", "name": "A", "output": {"wav": "x"})";
+    // A number that must be whole is refused when it is not, never cut to one.
+    const std::pair<std::string, std::string> cases[] = {
+        {"not json", "holds no JSON object"},
+        {R"({"devices": [{"uid": "a"}]})", "a device has no \"name\" text"},
+        {R"({"devices": [{)" + output + R"(, "channels": 0}]})",
+         "\"channels\" is no whole number from 1 to 32"},
+        {R"({"devices": [{)" + output + R"(, "channels": 2.7}]})",
+         "\"channels\" is no whole number from 1 to 32"},
+        {R"({"devices": [{)" + output + R"(, "sample_rate": 44100.5}]})",
+         "\"sample_rate\" is no whole number from 1000 to 768000"},
+        {R"({"devices": [{)" + output + R"(, "buffer_frames": 256.25}]})",
+         "\"buffer_frames\" is no whole number from 16 to 8192"},
+        {R"({"devices": [{)" + output + R"(, "latency": 1e-3}]})",
+         "\"latency\" is no whole number from 0 to 65536"},
+        {R"({"devices": [{"uid": "a", "name": "A"}]})", "\"a\" has neither input nor output"}};
+    for (const auto& [text, why] : cases) {
         test_support::write_text(scratch / "devices.json", text);
         set_setting("VIRAV_CORE_AUDIO_CONFIG", (scratch / "devices.json"));
         EXPECT_FALSE(core_audio::reload()) << text;
         EXPECT_TRUE(read_ids(kAudioObjectSystemObject, at(kAudioHardwarePropertyDevices)).empty())
             << text;
+        // The control program, another process, lists nothing and says why.
+        const auto listed =
+            test_support::run_capture({"/bin/sh", "-c", "exec \"$0\" list 2>&1", STANDIN_CTL});
+        EXPECT_NE(listed.out.find(why), std::string::npos) << text << ": " << listed.out;
+        EXPECT_NE(listed.out.find("; no devices"), std::string::npos) << listed.out;
+        EXPECT_EQ(listed.out.find("\"id\""), std::string::npos) << listed.out;
     }
+    // Whole numbers written with a fraction part serve.
+    test_support::write_text(scratch / "devices.json",
+                             R"({"devices": [{)" + output + R"(, "channels": 1.0}]})");
+    EXPECT_TRUE(core_audio::reload());
+    EXPECT_EQ(read<AudioStreamBasicDescription>(
+                  16, at(kAudioDevicePropertyStreamFormat, kAudioObjectPropertyScopeOutput))
+                  .mChannelsPerFrame,
+              1u);
+    clear_setting("VIRAV_CORE_AUDIO_CONFIG");
+    core_audio::reload();
 }
 
 }  // namespace
