@@ -67,6 +67,11 @@ std::expected<std::unique_ptr<HostedDriver>, std::string> HostedDriver::open(
                                                                           const audio_server_host::
                                                                               ConfigurationChange&
                                                                                   change) {
+        {
+            std::lock_guard hold(raw->performed_lock_);
+            ++raw->performed_;
+        }
+        raw->performed_changed_.notify_all();
         if (change.status != 0) return;
         const AudioObjectID device = raw->device_id();
         std::vector<PropertyChange> changes{
@@ -296,6 +301,28 @@ OSStatus HostedDriver::set(AudioObjectID object, const AudioObjectPropertyAddres
     if (!settable) return kAudioHardwareIllegalOperationError;
     return (*driver)->SetPropertyData(driver, plugin_object, ::getpid(), &address, qualifier_size,
                                       qualifier, size, in);
+}
+
+bool HostedDriver::take_rate(Float64 rate, std::optional<std::chrono::milliseconds> bound) {
+    const AudioObjectPropertyAddress address{kAudioDevicePropertyNominalSampleRate,
+                                             kAudioObjectPropertyScopeGlobal,
+                                             kAudioObjectPropertyElementMain};
+    if (set(device_id(), address, 0, nullptr, sizeof rate, &rate) != 0) return false;
+    if (!bound) return true;
+    const auto deadline = std::chrono::steady_clock::now() + *bound;
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard hold(performed_lock_);
+            seen = performed_;
+        }
+        // Read outside the lock that the host's thread takes after performing a change.
+        if (host_->property<Float64>(plugin_device_, kAudioDevicePropertyNominalSampleRate) == rate)
+            return true;
+        std::unique_lock hold(performed_lock_);
+        if (!performed_changed_.wait_until(hold, deadline, [&] { return performed_ != seen; }))
+            return false;
+    }
 }
 
 }  // namespace core_audio

@@ -7,8 +7,12 @@
 // device volumes ('vmvc', 'volm' of channels 1 and 2) that are the volume controls' scalar
 // values. The plug-in's property notices reach this system's listeners.
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +49,10 @@ class HostedDriver {
                   UInt32 qualifier_size, const void* qualifier, UInt32* size, void* out) const;
     OSStatus set(AudioObjectID object, const AudioObjectPropertyAddress& address,
                  UInt32 qualifier_size, const void* qualifier, UInt32 size, const void* in);
+    // Sets the device's nominal rate that another process set. The plug-in performs the change
+    // later, on the host's thread; with a bound this waits until the device has that rate (false
+    // when the plug-in refuses it or has not taken it within the bound).
+    bool take_rate(Float64 rate, std::optional<std::chrono::milliseconds> bound);
 
   private:
     HostedDriver(std::unique_ptr<audio_server_host::PlugInHost> host, AudioObjectID base,
@@ -67,6 +75,10 @@ class HostedDriver {
     std::unique_ptr<HostedIo> io_;
     audio_server_host::PlugInHost::ListenerId notices_ = 0;
     audio_server_host::PlugInHost::ListenerId configurations_ = 0;
+    // The configuration changes the host has performed, counted for take_rate's wait.
+    std::mutex performed_lock_;
+    std::condition_variable performed_changed_;
+    std::uint64_t performed_ = 0;
 };
 
 }  // namespace core_audio

@@ -53,6 +53,7 @@ SharedState::SharedState(HalSystem& system, std::string directory)
         else
             write_file();
     }
+    take_hosted_rates(true);
     inotify_fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC);
     if (inotify_fd_ < 0 || stop_fd_ < 0 ||
@@ -135,23 +136,31 @@ void SharedState::watch() {
             }
         if (!replaced) continue;
         std::vector<PropertyChange> changes;
-        std::vector<std::pair<HostedDriver*, Float64>> to_apply;
         {
             FileLock lock(directory_);
             std::lock_guard hold(system_.lock);
             changes = take_file();
-            for (const auto& [device, rate] : system_.hosted_rates_to_apply)
-                if (HostedDriver* hosted = system_.hosted(device))
-                    to_apply.emplace_back(hosted, rate);
-            system_.hosted_rates_to_apply.clear();
         }
         system_.listeners.notify(changes);
         // The plug-in's own notices report what the new rate changes.
-        const AudioObjectPropertyAddress rate_address{kAudioDevicePropertyNominalSampleRate,
-                                                      kAudioObjectPropertyScopeGlobal, 0};
-        for (const auto& [hosted, rate] : to_apply)
-            hosted->set(hosted->device_id(), rate_address, 0, nullptr, sizeof rate, &rate);
+        take_hosted_rates(false);
     }
+}
+
+void SharedState::take_hosted_rates(bool settled) {
+    constexpr std::chrono::seconds kSettleBound{5};
+    std::vector<std::pair<HostedDriver*, Float64>> to_take;
+    {
+        std::lock_guard hold(system_.lock);
+        for (const auto& [device, rate] : system_.hosted_rates_to_apply)
+            if (HostedDriver* hosted = system_.hosted(device)) to_take.emplace_back(hosted, rate);
+        system_.hosted_rates_to_apply.clear();
+    }
+    for (const auto& [hosted, rate] : to_take)
+        if (!hosted->take_rate(rate, settled ? std::optional(kSettleBound) : std::nullopt) &&
+            settled)
+            std::fprintf(stderr, "core-audio: %s has not taken the shared rate %g\n",
+                         hosted->uid().c_str(), rate);
 }
 
 }  // namespace core_audio

@@ -3,7 +3,8 @@
 // read and written whole under an exclusive lock of "system-state.lock" (flock). A set made here
 // first takes what others wrote, then writes the state with the change (a temporary file renamed
 // over the old one). A watcher thread sees the file replaced (inotify) and hands this process's
-// listeners what another process changed.
+// listeners what another process changed. The rates set on hosted devices are set on this
+// process's copies of the plug-ins: at the start before the first answer, later by the watcher.
 
 #include <functional>
 #include <string>
@@ -38,6 +39,11 @@ class SharedState {
     class FileLock;
     std::vector<PropertyChange> take_file();  // under the file lock and the system's lock
     void write_file();                        // likewise
+    // Sets the rates that other processes set on hosted devices, taken from the file, on this
+    // process's copies of the plug-ins, outside the system's lock. With `settled` it waits (within
+    // a bound) until each copy has taken its rate, so that a process starting later answers with
+    // the shared rate from its first call, as it does for a configured device.
+    void take_hosted_rates(bool settled);
     void watch();
 
     HalSystem& system_;

@@ -7,9 +7,13 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "standin_fixture.hpp"
+#include "test_process.hpp"
 
 namespace {
 
@@ -99,6 +103,27 @@ TEST_F(HostedDriver, TheLoopbackDeviceFollowsTheConfiguredOnesAndAnswersItsPrope
     EXPECT_EQ(read<AudioObjectID>(kAudioObjectSystemObject,
                                   at(kAudioHardwarePropertyDefaultOutputDevice)),
               kVeltrano);
+}
+
+// On the HAL a device's rate is the system's, whichever process set it. Each process hosts a copy
+// of the plug-in, so the copy of a process that starts later takes the shared rate before it
+// answers.
+TEST_F(HostedDriver, ARateSetByAnotherProcessIsTheRateALaterProcessLists) {
+    host_the_driver();
+    configure(scratch_ / "devices.json", two_outputs_two_inputs(scratch_));
+    ASSERT_EQ(read_text(kVeltrano, kAudioDevicePropertyDeviceUID), "VeltranoAudio2ch_UID");
+    ASSERT_EQ(test_support::run_capture({STANDIN_CTL, "set-rate", "VeltranoAudio2ch_UID", "96000"})
+                  .status,
+              0);
+    const auto listed = test_support::run_capture({STANDIN_CTL, "list"});
+    ASSERT_EQ(listed.status, 0);
+    std::istringstream lines(listed.out);
+    std::optional<double> rate;
+    for (std::string line; std::getline(lines, line);) {
+        const auto device = nlohmann::json::parse(line);
+        if (device["uid"] == "VeltranoAudio2ch_UID") rate = device["sample_rate"].get<double>();
+    }
+    EXPECT_EQ(rate, 96000.0) << listed.out;
 }
 
 struct Captured {
