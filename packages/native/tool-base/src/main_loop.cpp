@@ -45,21 +45,29 @@ bool readable_now(int descriptor) {
     return ::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
-// A descriptor the loop waits on. The reactor reports readiness as edges, and an edge that
-// comes while no wait is queued is not kept: after queueing the wait the descriptor is looked
-// at once more, and a wait that would miss what is there already is cancelled so that `ready`
-// runs at once.
+// A descriptor the loop waits on, through a duplicate of its own. The reactor reports readiness
+// as edges, and an edge that comes while no wait is queued is not kept: after queueing the wait
+// the descriptor is looked at once more, and a wait that would miss what is there already is
+// cancelled so that `ready` runs at once. A watch ends when `ready` answers false or the wait
+// fails; `ended` then hands it back to its owner, which closes the duplicate.
 struct Watch {
-    Watch(asio::io_context& context, int descriptor, std::function<bool()> on_ready)
-        : watched(context, ::dup(descriptor)), original(descriptor), ready(std::move(on_ready)) {}
+    Watch(asio::io_context& context, int descriptor, std::function<bool()> on_ready,
+          std::function<void(Watch*)> on_end)
+        : watched(context, ::dup(descriptor)),
+          original(descriptor),
+          ready(std::move(on_ready)),
+          ended(std::move(on_end)) {}
 
     void arm() {
         watched.async_wait(asio::posix::stream_descriptor::wait_read,
                            [this](const boost::system::error_code& failed) {
-                               if (failed && failed != asio::error::operation_aborted) return;
                                bool again = false;
-                               guarded([&] { again = ready(); });
-                               if (again) arm();
+                               if (!failed || failed == asio::error::operation_aborted)
+                                   guarded([&] { again = ready(); });
+                               if (again)
+                                   arm();
+                               else
+                                   ended(this);
                            });
         if (readable_now(original)) watched.cancel();
     }
@@ -67,6 +75,7 @@ struct Watch {
     asio::posix::stream_descriptor watched;
     const int original;
     const std::function<bool()> ready;
+    const std::function<void(Watch*)> ended;
 };
 
 }  // namespace
@@ -78,7 +87,14 @@ struct MainLoop::Parts {
     ino_t watched_bus = 0;  // the socket of the bus connection being watched, 0 for none
 
     void watch(int descriptor, std::function<bool()> ready) {
-        watches.push_back(std::make_unique<Watch>(context, descriptor, std::move(ready)));
+        watches.push_back(
+            std::make_unique<Watch>(context, descriptor, std::move(ready), [this](Watch* ended) {
+                // Dropped after its handler has returned: the handler runs inside the watch.
+                asio::post(context, [this, ended] {
+                    std::erase_if(watches,
+                                  [ended](const auto& kept) { return kept.get() == ended; });
+                });
+            }));
         watches.back()->arm();
     }
 
