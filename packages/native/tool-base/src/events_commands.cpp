@@ -1,6 +1,9 @@
 #include "tool_base/events_commands.hpp"
 
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <memory>
 
 #include "tool_base/cli.hpp"
@@ -11,8 +14,12 @@
 namespace tool_base {
 namespace {
 
+// How long a waiting send waits for an answer when --timeout does not say.
+constexpr double kDefaultAnswerTimeoutSeconds = 10;
+
 struct SendOptions {
     bool wait = true;
+    double timeout = kDefaultAnswerTimeoutSeconds;  // seconds; 0 waits without a bound
     std::string processId = "main";
     std::string event;
     std::string data;
@@ -41,6 +48,15 @@ void run_send(const ChannelDescription& description, const SendOptions& options,
                             });
     if (!sent) return fail(sent.error());
     if (!options.wait) CLI::exitProcess(0);
+    // An event that nobody answers (no tool uses the identifier, or it ended) ends the wait.
+    if (options.timeout > 0)
+        MainLoop::shared().after(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::duration<double>(options.timeout)),
+            [name = channel::event_name(description, options.processId, options.event),
+             timeout = options.timeout] {
+                fail(fmt::format("no answer to {} within {} s", name, timeout));
+            });
     MainLoop::shared().run();
 }
 
@@ -95,6 +111,10 @@ void addEventsCommands(::CLI::App& root, const ChannelDescription& description) 
         ->multi_option_policy(::CLI::MultiOptionPolicy::TakeLast);
     send->add_option("-p,--process-id", send_options->processId, "The ID of the target process")
         ->capture_default_str();
+    send->add_option("--timeout", send_options->timeout,
+                     "Seconds to wait for the answer, then fail (0: no limit)")
+        ->capture_default_str()
+        ->check(::CLI::NonNegativeNumber);
     send->add_option("event", send_options->event,
                      "Name of the event to send. Can be one of:\n" +
                          asCommaSeparatedList(description.inEvents))

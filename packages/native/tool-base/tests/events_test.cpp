@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -92,13 +93,41 @@ TEST_F(ToolEvents, NoWaitExitsAtOnceAndSilent) {
     EXPECT_EQ(sent.exit_code(), 0);
     EXPECT_EQ(sent.out, "");
     EXPECT_EQ(server.process().wait_line("handled ping"), "handled ping");
-    // The last of --wait and --no-wait wins; with nobody listening a waiting send never ends.
+    // The last of --wait and --no-wait wins; with nobody listening a waiting send waits (for its
+    // time-out, 10 s unless given).
     auto last = run_tool({"events", "send", "--wait", "--no-wait", "-p", "nobody", "ping"});
     EXPECT_TRUE(last.in_time);
     EXPECT_EQ(last.exit_code(), 0);
     auto waits = run_tool({"events", "send", "--no-wait", "--wait", "-p", "nobody", "ping"},
                           std::chrono::seconds(1));
     EXPECT_FALSE(waits.in_time);
+}
+
+TEST_F(ToolEvents, AWaitingSendThatNobodyAnswersFailsAfterItsTimeout) {
+    const auto started = std::chrono::steady_clock::now();
+    auto unanswered = run_tool({"events", "send", "--timeout", "0.3", "-p", "nobody", "ping"});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(unanswered.in_time);
+    EXPECT_EQ(unanswered.exit_code(), 1);
+    EXPECT_EQ(unanswered.out, "");
+    EXPECT_NE(unanswered.err.find("events: no answer to example.tool.nobody.ping within 0.3 s"),
+              std::string::npos)
+        << unanswered.err;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    // An answer within the time-out is taken as before.
+    Server server("in-time", "pong");
+    auto answered = run_tool({"events", "send", "--timeout", "20", "-p", "in-time", "ping"});
+    EXPECT_EQ(answered.exit_code(), 0);
+    EXPECT_EQ(answered.out, "pong\n");
+    for (const char* refused : {"-1", "soon"})
+        EXPECT_NE(
+            run_tool({"events", "send", "--timeout", refused, "-p", "in-time", "ping"}).exit_code(),
+            0)
+            << refused;
+    auto help = run_tool({"events", "send", "--help"});
+    EXPECT_TRUE(std::regex_search(
+        help.out, std::regex("--timeout FLOAT:NONNEGATIVE=10\\s+Seconds to wait for the answer")))
+        << help.out;
 }
 
 TEST_F(ToolEvents, TwoReceiversBothAnswerAndTheSenderPrintsOne) {
