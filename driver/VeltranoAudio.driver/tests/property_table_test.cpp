@@ -128,7 +128,7 @@ std::vector<Row> contract() {
     };
     for (AudioObjectID stream : {kInputStream, kOutputStream}) {
         const bool input = stream == kInputStream;
-        for (Row row : std::initializer_list<Row>{
+        for (const Row& row : std::initializer_list<Row>{
                  {stream, code("bcls"), 4, false, Whole{code("aobj")}},
                  {stream, code("clas"), 4, false, Whole{code("astr")}},
                  {stream, code("stdv"), 4, false, Whole{3}},
@@ -147,7 +147,7 @@ std::vector<Row> contract() {
     }
     for (AudioObjectID volume : {kInputVolume, kOutputVolume}) {
         const UInt32 scope = volume == kInputVolume ? code("inpt") : code("outp");
-        for (Row row : std::initializer_list<Row>{
+        for (const Row& row : std::initializer_list<Row>{
                  {volume, code("bcls"), 4, false, Whole{code("levl")}},
                  {volume, code("clas"), 4, false, Whole{code("vlme")}},
                  {volume, code("stdv"), 4, false, Whole{3}},
@@ -164,7 +164,7 @@ std::vector<Row> contract() {
     }
     for (AudioObjectID mute : {kInputMute, kOutputMute}) {
         const UInt32 scope = mute == kInputMute ? code("inpt") : code("outp");
-        for (Row row : std::initializer_list<Row>{
+        for (const Row& row : std::initializer_list<Row>{
                  {mute, code("bcls"), 4, false, Whole{code("togl")}},
                  {mute, code("clas"), 4, false, Whole{code("mute")}},
                  {mute, code("stdv"), 4, false, Whole{3}},
@@ -212,7 +212,7 @@ UInt32 check_data(HostedDriver& hosted, const Row& row) {
                 EXPECT_EQ(value, expected.value) << name_of(row);
             } else if constexpr (std::is_same_v<E, Text>) {
                 CFStringRef string = nullptr;
-                std::memcpy(&string, room.data(), sizeof string);
+                std::memcpy(&string, room.data(), sizeof(void*));
                 EXPECT_EQ(written, 8u) << name_of(row);
                 const CFIndex count = CFGetRetainCount(string);
                 if (expected.own == Own::New) {
@@ -237,7 +237,7 @@ UInt32 check_data(HostedDriver& hosted, const Row& row) {
                     << name_of(row);
             } else if constexpr (std::is_same_v<E, Icon>) {
                 CFURLRef url = nullptr;
-                std::memcpy(&url, room.data(), sizeof url);
+                std::memcpy(&url, room.data(), sizeof(void*));
                 EXPECT_EQ(written, 8u);
                 EXPECT_EQ(CFGetTypeID(url), CFURLGetTypeID()) << name_of(row);
                 CFRelease(url);
