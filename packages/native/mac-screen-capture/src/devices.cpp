@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "av_capture/capture_device.hpp"
@@ -71,6 +72,16 @@ std::uint32_t Devices::mainDisplayID() {
         return std::uint32_t{0};
     }();
     return main;
+}
+
+std::optional<av_capture::CGRect> Devices::screenFrame(std::uint32_t id) {
+    auto connection = window_server::Connection::open();
+    if (!connection) return std::nullopt;
+    const auto displays = window_server::active_display_list(*connection);
+    if (!displays) return std::nullopt;
+    const auto found = std::ranges::find(*displays, id, &window_server::DisplayDescription::id);
+    if (found == displays->end()) return std::nullopt;
+    return av_capture::CGRect{0, 0, found->bounds.width, found->bounds.height};
 }
 
 std::vector<Devices::Audio> Devices::audio() {
