@@ -143,7 +143,7 @@ std::string CaptureDeviceInput::description() const {
     return fmt::format("<AVCaptureDeviceInput: {}>", device_->description());
 }
 
-void CaptureDeviceInput::startDelivering(SampleSink sink) {
+void CaptureDeviceInput::startDelivering(SampleSink sink, InputFailure /*failed*/) {
     if (delivery_) return;
     auto delivery = std::make_unique<Delivery>();
     delivery->sink = std::move(sink);

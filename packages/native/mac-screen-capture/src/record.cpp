@@ -81,6 +81,9 @@ void set_callbacks(Capture& recorder, const std::string& processId,
         }
         send(processId, "onFinish", data);
     };
+    recorder.onError = [processId](const av_capture::CaptureError& error) {
+        send(processId, "onError", error.description());
+    };
     recorder.onStop = [processId, tokens](bool stopped) {
         logger().info("onStop", "trigger recorder.onStop result: " + describe(stopped));
         send(processId, "onStop", describe(stopped));
