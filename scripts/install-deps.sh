@@ -25,6 +25,7 @@ packages=(
   caddy ngtcp2-server ngtcp2-client curl openssl
   zlib1g-dev libarchive-dev libarchive-tools
   libx11-dev libxrandr-dev libxext-dev x11-xserver-utils libxfixes-dev
+  libx11-xcb-dev libxcb-randr0-dev libxcb-shm0-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   jq
   sox

@@ -12,6 +12,7 @@ import { startWindows, startXServer, tools } from './x_session.mjs';
 
 const require = createRequire(import.meta.url);
 const childScript = fileURLToPath(new URL('./capture_child.mjs', import.meta.url));
+const lostServerChild = fileURLToPath(new URL('./lost_server_child.mjs', import.meta.url));
 
 test('captures of a window destroyed under them all resolve and node exits 0', async () => {
   const server = await startXServer();
@@ -54,10 +55,7 @@ test('a killed window server gives empty lists and images and node stays up', as
     const taken = await Promise.all([0, 1, 2, 3].map(() =>
       addon.getWindowImage(client.ids.w, false)));
     for (const image of taken) assert.ok(image.length > 0);
-    // Captures waiting for a server that has stopped answering resolve when it dies. (Xlib ends
-    // the process when a server dies during the round trips that XOpenDisplay makes after the
-    // set-up, before a display exists to take an exit handler; a stopped server never gets
-    // that far, so none of these can meet that.)
+    // Captures waiting for a server that has stopped answering resolve when it dies.
     await server.pause();
     const pending = [0, 1, 2, 3, 4, 5, 6, 7].map(() => addon.getWindowImage(client.ids.w, false));
     await server.kill('SIGKILL');
@@ -71,5 +69,78 @@ test('a killed window server gives empty lists and images and node stays up', as
   } finally {
     await client.stop();
     await server.stop();
+  }
+});
+
+test('a window server killed while captures and lists run leaves node up with empty answers',
+  async () => {
+    const server = await startXServer();
+    const client = await startWindows(['--window', 'w', '--size', '400x300', '--name', 'W',
+      '--pid', '--class', 'C']);
+    try {
+      const addon = require(tools.addon);
+      // Each capture opens a connection of its own on a worker: the server goes while some are
+      // being opened and others wait for answers, as the lists on this thread do.
+      let killed = false;
+      let rounds = 0;
+      const running = (async () => {
+        while (!killed) {
+          await Promise.all([addon.getWindowImage(client.ids.w, false),
+            addon.getDisplayImage(1, true), addon.getWindowImage(client.ids.w, true),
+            addon.getDisplayImage(1, false)]);
+          addon.getWindowList(false, false);
+          rounds += 1;
+        }
+      })();
+      const deadline = Date.now() + 20_000;
+      while (rounds < 3 && Date.now() < deadline) {
+        await new Promise((resolve) => setImmediate(resolve));
+      }
+      assert.ok(rounds >= 3);
+      await server.kill('SIGKILL');
+      killed = true;
+      await running;
+      assert.deepEqual(addon.getWindowList(true, true), []);
+      assert.deepEqual(addon.getDisplayList(true, true), []);
+      assert.equal((await addon.getWindowImage(client.ids.w, false)).length, 0);
+    } finally {
+      await client.stop();
+      await server.stop();
+    }
+  });
+
+// A server that goes deaf at each round trip of an open (the set-up, BIG-REQUESTS, the resource
+// database, XKEYBOARD, MIT-SHM) and at the first call after it: every function answers empty and
+// node ends by itself with 0, where Xlib's own exit ended it with 1 ("X connection to :N
+// broken").
+test('a window server lost at each round trip of an open leaves node up', async () => {
+  for (const answers of [0, 1, 2, 3, 4, 5]) {
+    const server = spawn(tools.fakeServer, ['--answers', String(answers)],
+      { stdio: ['pipe', 'pipe', 'inherit'] });
+    try {
+      const display = await new Promise((resolve, reject) => {
+        createInterface({ input: server.stdout }).once('line', resolve);
+        server.once('exit', () => reject(new Error('fake_x_server ended')));
+      });
+      const child = spawn(process.execPath, [lostServerChild, tools.addon],
+        { stdio: ['ignore', 'pipe', 'pipe'],
+          env: { ...process.env, DISPLAY: display.replace('display ', '') } });
+      let out = '';
+      let err = '';
+      child.stdout.on('data', (chunk) => { out += chunk; });
+      child.stderr.on('data', (chunk) => { err += chunk; });
+      const ended = await new Promise((resolve) => child.once('exit', (code, signal) =>
+        resolve({ code, signal })));
+      assert.deepEqual(ended, { code: 0, signal: null }, `after ${answers} answers: ${err}`);
+      // A display list that the server refuses writes "Error: 1000" first.
+      assert.deepEqual(JSON.parse(out.trim().split('\n').at(-1)), { windows: 0, minimized: 0, displays: 0,
+        images: [0, 0, 0, 0] }, `after ${answers} answers`);
+    } finally {
+      server.stdin.end();
+      await new Promise((resolve) => {
+        if (server.exitCode !== null) resolve();
+        else server.once('exit', resolve);
+      });
+    }
   }
 });

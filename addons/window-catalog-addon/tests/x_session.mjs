@@ -17,6 +17,7 @@ export const tools = {
   importer: process.env.IMPORT_PROGRAM,
   convert: process.env.CONVERT_PROGRAM,
   pngcheck: process.env.PNGCHECK_PROGRAM,
+  fakeServer: process.env.FAKE_X_SERVER,
 };
 
 const kPatience = 20_000;

@@ -47,7 +47,8 @@ std::uint32_t input_channels(AudioObjectID device) {
 std::string unique_id(AudioObjectID device) {
     const auto uid = address(kAudioDevicePropertyDeviceUID, kAudioObjectPropertyScopeGlobal);
     CFStringRef text = nullptr;
-    UInt32 size = sizeof text;
+    // The property's value is the string reference itself.
+    UInt32 size = sizeof text;  // NOLINT(bugprone-sizeof-expression)
     if (AudioObjectGetPropertyData(device, &uid, 0, nullptr, &size, &text) != 0 || !text) return {};
     char buffer[1024] = {};
     const bool read = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
@@ -143,7 +144,7 @@ std::string CaptureDeviceInput::description() const {
     return fmt::format("<AVCaptureDeviceInput: {}>", device_->description());
 }
 
-void CaptureDeviceInput::startDelivering(SampleSink sink) {
+void CaptureDeviceInput::startDelivering(SampleSink sink, InputFailure /*failed*/) {
     if (delivery_) return;
     auto delivery = std::make_unique<Delivery>();
     delivery->sink = std::move(sink);

@@ -38,10 +38,11 @@ std::string CaptureScreenInput::description() const {
     return fmt::format("<AVCaptureScreenInput: display {}>", displayID_);
 }
 
-void CaptureScreenInput::startDelivering(SampleSink sink) {
+void CaptureScreenInput::startDelivering(SampleSink sink, InputFailure failed) {
     if (thread_.joinable()) return;
     stopping_ = false;
-    thread_ = std::thread([this, sink = std::move(sink)] { run(sink); });
+    thread_ = std::thread(
+        [this, sink = std::move(sink), failed = std::move(failed)] { run(sink, failed); });
 }
 
 void CaptureScreenInput::stopDelivering() {
@@ -49,11 +50,19 @@ void CaptureScreenInput::stopDelivering() {
     if (thread_.joinable()) thread_.join();
 }
 
-// One frame per tick of the grid from the start; a tick whose image came late carries the image
-// of the tick before, so that the frames keep counting the time.
-void CaptureScreenInput::run(SampleSink sink) {
-    auto grabber = ScreenGrabber::open(displayID_, cropRect);
-    if (!grabber) return;
+// One frame per tick of the grid from the start; a tick whose image came late, or that the
+// server refused once, carries the image of the tick before, so that the frames keep counting
+// the time. A display that has gone ends the frames: none of its last picture is repeated.
+void CaptureScreenInput::run(const SampleSink& sink, const InputFailure& failed) {
+    const auto gone = [&] {
+        if (!stopping_)
+            failed(CaptureError{CaptureError::deviceWasDisconnected,
+                                fmt::format("display {} was disconnected", displayID_), true});
+    };
+    auto opened = ScreenGrabber::open(displayID_, cropRect);
+    if (!opened && opened.error() == GrabFailure::displayGone) return gone();
+    if (!opened) return;
+    const std::unique_ptr<ScreenGrabber> grabber = std::move(*opened);
     const CMTime duration =
         minFrameDuration.isValid() && minFrameDuration.value > 0 ? minFrameDuration : CMTime{1, 60};
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -69,7 +78,9 @@ void CaptureScreenInput::run(SampleSink sink) {
         const auto now = std::chrono::steady_clock::now();
         const bool late = last && now >= start + (tick + 1) * period;
         if (!late) {
-            if (auto frame = grabber->grab(cursor, clicks)) {
+            auto frame = grabber->grab(cursor, clicks);
+            if (!frame && frame.error() == GrabFailure::displayGone) return gone();
+            if (frame) {
                 frame->recordWidth = record_width;
                 frame->recordHeight = record_height;
                 last = std::make_shared<const VideoFrame>(std::move(*frame));

@@ -13,6 +13,7 @@ struct CaptureSession::Shared {
     std::vector<std::shared_ptr<CaptureMovieFileOutput::Core>> outputs;
     std::string preset{AVCaptureSessionPresetHigh};
     bool running = false;
+    std::function<void(const CaptureError&)> runtimeError;
 
     // What the outputs learn of the inputs: which media types are connected.
     void tellOutputs() {
@@ -41,6 +42,20 @@ struct CaptureSession::Shared {
             for (const auto& output : outputs) output->deliver(buffer);
         };
     }
+
+    static InputFailure failureOf(const std::shared_ptr<Shared>& shared) {
+        return [weak = std::weak_ptr<Shared>(shared)](const CaptureError& error) {
+            const auto session = weak.lock();
+            if (!session) return;
+            std::function<void(const CaptureError&)> handler;
+            {
+                std::lock_guard hold(session->lock);
+                if (!session->running) return;
+                handler = session->runtimeError;
+            }
+            if (handler) handler(error);
+        };
+    }
 };
 
 CaptureSession::CaptureSession() : shared_(std::make_shared<Shared>()) {}
@@ -66,7 +81,7 @@ void CaptureSession::addInput(const std::shared_ptr<CaptureInput>& input) {
         shared_->tellOutputs();
         running = shared_->running;
     }
-    if (running) input->startDelivering(Shared::sinkOf(shared_));
+    if (running) input->startDelivering(Shared::sinkOf(shared_), Shared::failureOf(shared_));
 }
 
 std::vector<std::shared_ptr<CaptureInput>> CaptureSession::inputs() const {
@@ -120,7 +135,8 @@ void CaptureSession::startRunning() {
         shared_->running = true;
         inputs = shared_->inputs;
     }
-    for (const auto& input : inputs) input->startDelivering(Shared::sinkOf(shared_));
+    for (const auto& input : inputs)
+        input->startDelivering(Shared::sinkOf(shared_), Shared::failureOf(shared_));
 }
 
 void CaptureSession::stopRunning() {
@@ -137,6 +153,11 @@ void CaptureSession::stopRunning() {
 bool CaptureSession::isRunning() const {
     std::lock_guard hold(shared_->lock);
     return shared_->running;
+}
+
+void CaptureSession::setRuntimeErrorHandler(std::function<void(const CaptureError&)> handler) {
+    std::lock_guard hold(shared_->lock);
+    shared_->runtimeError = std::move(handler);
 }
 
 }  // namespace av_capture

@@ -1,16 +1,9 @@
 #include "av_capture/movie_file_output.hpp"
 
-#include <fmt/format.h>
-
 #include "dispatch_lite/dispatch.hpp"
 #include "output_core.hpp"
 
 namespace av_capture {
-
-std::string CaptureError::description() const {
-    return fmt::format("Error Domain=AVFoundationErrorDomain Code={} \"{}\"", code,
-                       localizedDescription);
-}
 
 CaptureMovieFileOutput::Core::Core()
     : queue(dispatch_queue_create("av_capture.movie-file-output", DISPATCH_QUEUE_SERIAL)),

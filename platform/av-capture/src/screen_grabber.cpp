@@ -9,6 +9,7 @@
 #include "window_server/connection.hpp"
 #include "window_server/display_image.hpp"
 #include "window_server/display_list.hpp"
+#include "window_server/pipe_signal_hold.hpp"
 
 namespace av_capture {
 namespace {
@@ -34,15 +35,16 @@ struct ScreenGrabber::Parts {
 
 ScreenGrabber::~ScreenGrabber() = default;
 
-std::unique_ptr<ScreenGrabber> ScreenGrabber::open(std::uint32_t displayID,
-                                                   const std::optional<CGRect>& crop) {
+std::expected<std::unique_ptr<ScreenGrabber>, GrabFailure> ScreenGrabber::open(
+    std::uint32_t displayID, const std::optional<CGRect>& crop) {
+    const window_server::PipeSignalHold hold;
     auto connection = window_server::Connection::open();
-    if (!connection) return nullptr;
+    if (!connection) return std::unexpected(GrabFailure::displayGone);
     const auto displays = window_server::active_display_list(*connection);
-    if (!displays) return nullptr;
+    if (!displays) return std::unexpected(GrabFailure::displayGone);
     const auto found =
         std::ranges::find(*displays, displayID, &window_server::DisplayDescription::id);
-    if (found == displays->end()) return nullptr;
+    if (found == displays->end()) return std::unexpected(GrabFailure::displayGone);
     std::unique_ptr<ScreenGrabber> grabber(new ScreenGrabber());
     grabber->parts_ = std::make_unique<Parts>();
     Parts& p = *grabber->parts_;
@@ -61,7 +63,7 @@ std::unique_ptr<ScreenGrabber> ScreenGrabber::open(std::uint32_t displayID,
                         static_cast<std::uint32_t>(right - left),
                         static_cast<std::uint32_t>(bottom - top)};
     }
-    if (area.width == 0 || area.height == 0) return nullptr;
+    if (area.width == 0 || area.height == 0) return std::unexpected(GrabFailure::emptyArea);
     grabber->area_ = area;
     int event_base = 0, error_base = 0;
     p.xfixes = XFixesQueryExtension(connection->display(), &event_base, &error_base);
@@ -69,11 +71,22 @@ std::unique_ptr<ScreenGrabber> ScreenGrabber::open(std::uint32_t displayID,
     return grabber;
 }
 
-std::optional<VideoFrame> ScreenGrabber::grab(bool cursor, bool clicks) {
+bool ScreenGrabber::displayHoldsArea() {
+    const auto displays = window_server::active_display_list(*parts_->connection);
+    if (!displays) return false;
+    const auto found =
+        std::ranges::find(*displays, parts_->display, &window_server::DisplayDescription::id);
+    return found != displays->end() && found->bounds.width >= area_.x + area_.width &&
+           found->bounds.height >= area_.y + area_.height;
+}
+
+std::expected<VideoFrame, GrabFailure> ScreenGrabber::grab(bool cursor, bool clicks) {
+    const window_server::PipeSignalHold hold;
     Parts& p = *parts_;
     auto image = window_server::display_image(*p.connection, p.display);
     if (!image || image->width < area_.x + area_.width || image->height < area_.y + area_.height)
-        return std::nullopt;
+        return std::unexpected(displayHoldsArea() ? GrabFailure::refused
+                                                  : GrabFailure::displayGone);
     VideoFrame frame;
     frame.width = area_.width;
     frame.height = area_.height;

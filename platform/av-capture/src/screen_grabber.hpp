@@ -3,6 +3,7 @@
 // server offers no shared memory), with the cursor by XFixes and pressed buttons highlighted.
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -17,22 +18,29 @@ struct GrabArea {
     std::uint32_t height = 0;
 };
 
+// Why an area cannot be read: for once (the server refused a request); for good (the display is
+// not active or does not hold the area, or the server is gone); or there is nothing to read (a
+// crop outside the display).
+enum class GrabFailure { refused, displayGone, emptyArea };
+
 class ScreenGrabber {
   public:
-    // A connection of its own; nothing when the server or the display is gone or the area is
-    // empty. The crop is clipped to the display.
-    static std::unique_ptr<ScreenGrabber> open(std::uint32_t displayID,
-                                               const std::optional<CGRect>& crop);
+    // A connection of its own; displayGone when the server or the display is gone, emptyArea
+    // when the crop, clipped to the display, is empty.
+    static std::expected<std::unique_ptr<ScreenGrabber>, GrabFailure> open(
+        std::uint32_t displayID, const std::optional<CGRect>& crop);
     ~ScreenGrabber();
     ScreenGrabber(const ScreenGrabber&) = delete;
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
 
     const GrabArea& area() const { return area_; }
-    // The area now; nothing when the server refuses or is gone.
-    std::optional<VideoFrame> grab(bool cursor, bool clicks);
+    // The area now.
+    std::expected<VideoFrame, GrabFailure> grab(bool cursor, bool clicks);
 
   private:
     ScreenGrabber() = default;
+    // After a failed read: whether the display still shows the area.
+    bool displayHoldsArea();
     void drawCursor(VideoFrame& frame);
     void drawClicks(VideoFrame& frame);
 

@@ -26,6 +26,7 @@ class CaptureDeviceTest : public RecordingTest {
                               << file("speakers.wav") << R"("}},
             {"uid": "microphone", "name": "Microphone", "input": {"tone_hz": 440}, "channels": 1},
             {"uid": "line-in", "name": "Line In", "input": {"tone_hz": 880}}]})";
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts a thread.
         ::setenv("VIRAV_CORE_AUDIO_CONFIG", config.c_str(), 1);
     }
 };

@@ -8,10 +8,15 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "av_capture/capture_session.hpp"
+#include "dispatch_lite/dispatch.hpp"
 #include "recording_fixture.hpp"
+#include "window_server/connection.hpp"
+#include "window_server/display_list.hpp"
 
 namespace av_capture_test {
 namespace {
@@ -226,6 +231,65 @@ TEST_F(MovieFileOutputTest, AStopBeforeAnyFrameReportsNoDataCaptured) {
     ASSERT_TRUE(finished.error);
     EXPECT_EQ(finished.error->code, CaptureError::noDataCaptured);
     EXPECT_EQ(finished.error->recordingSuccessfullyFinished, false);
+}
+
+// A monitor of its own over the right half of the screen, recorded and then deleted: its frames
+// end with the session's runtime error naming it, and the file written until then is complete.
+TEST_F(MovieFileOutputTest, ADisplayThatGoesAwayEndsItsFramesWithARuntimeError) {
+    ASSERT_EQ(run_program(
+                  {XRANDR_PROGRAM, "--setmonitor", "right", "640/169x720/190+640+0", "none"}, true),
+              "");
+    std::uint32_t right = 0;
+    {
+        auto connection = window_server::Connection::open();
+        ASSERT_TRUE(connection);
+        const auto displays = window_server::active_display_list(*connection);
+        ASSERT_TRUE(displays);
+        for (const auto& display : *displays)
+            if (display.bounds.x == 640) right = display.id;
+    }
+    ASSERT_NE(right, 0U);
+    std::mutex lock;
+    std::condition_variable told;
+    std::vector<CaptureError> errors;
+    session.setRuntimeErrorHandler([&](const CaptureError& error) {
+        std::lock_guard hold(lock);
+        errors.push_back(error);
+        told.notify_all();
+    });
+    screen = CaptureScreenInput::create(right);
+    ASSERT_TRUE(screen);
+    screen->minFrameDuration = CMTime{20, 600};
+    session.addInput(screen);
+    session.addOutput(output);
+    output->setDelegate(counter);
+    session.startRunning();
+    output->startRecording(file("gone.mp4"), log);
+    ASSERT_TRUE(counter->waitFrames(30));
+    ASSERT_EQ(run_program({XRANDR_PROGRAM, "--delmonitor", "right"}, true), "");
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(told.wait_for(hold, std::chrono::seconds(20), [&] { return !errors.empty(); }));
+    }
+    // The buffers delivered before the error have been handled once the capture queue has come
+    // past them; none comes after.
+    dispatch_sync(output->captureQueue(), [] {});
+    const long framesAtTheError = counter->frames;
+    output->stopRecording();
+    ASSERT_TRUE(log->waitFinished(1));
+    session.stopRunning();
+    EXPECT_EQ(counter->frames.load(), framesAtTheError);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].code, CaptureError::deviceWasDisconnected);
+    EXPECT_EQ(errors[0].description(),
+              "Error Domain=AVFoundationErrorDomain Code=-11808 \"display " +
+                  std::to_string(right) + " was disconnected\"");
+    EXPECT_FALSE(log->finished()[0].error.has_value());
+    const auto seen = probe(file("gone.mp4"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->width, 640);
+    EXPECT_EQ(seen->frames, framesAtTheError);
+    EXPECT_EQ(decode_errors(file("gone.mp4")), "");
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "drawable_image.hpp"
 #include "window_server/display_list.hpp"
+#include "window_server/pipe_signal_hold.hpp"
 
 namespace window_server {
 
 std::optional<CapturedImage> display_image(Connection& connection, std::uint32_t display) {
+    const PipeSignalHold hold;
     const auto displays = active_display_list(connection);
     if (!displays) return std::nullopt;
     const auto found = std::ranges::find(*displays, display, &DisplayDescription::id);

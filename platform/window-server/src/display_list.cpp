@@ -1,13 +1,14 @@
 #include "window_server/display_list.hpp"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
-#include "extension_records.hpp"
+#include "window_server/pipe_signal_hold.hpp"
+#include "window_server/xcb_reply.hpp"
 
 namespace window_server {
 namespace {
@@ -19,13 +20,13 @@ bool builtin_connector(std::string_view name) {
     return name.starts_with("eDP") || name.starts_with("LVDS") || name.starts_with("DSI");
 }
 
-double rotation_degrees(Rotation rotation) {
+double rotation_degrees(std::uint16_t rotation) {
     switch (rotation & 0xf) {
-        case RR_Rotate_90:
+        case XCB_RANDR_ROTATION_ROTATE_90:
             return 90;
-        case RR_Rotate_180:
+        case XCB_RANDR_ROTATION_ROTATE_180:
             return 180;
-        case RR_Rotate_270:
+        case XCB_RANDR_ROTATION_ROTATE_270:
             return 270;
         default:
             return 0;
@@ -39,21 +40,27 @@ struct OutputFacts {
 };
 
 // What the monitor's first output shows: its connector, its CRTC's rotation and mode.
-OutputFacts output_facts(Connection& connection, XRRScreenResources* resources, RROutput output) {
-    Display* display = connection.display();
+OutputFacts output_facts(Connection& connection,
+                         const xcb_randr_get_screen_resources_current_reply_t& resources,
+                         xcb_randr_output_t output) {
+    xcb_connection_t* c = connection.xcb();
     OutputFacts facts;
-    std::unique_ptr<XRROutputInfo, decltype(&XRRFreeOutputInfo)> info(
-        XRRGetOutputInfo(display, resources, output), XRRFreeOutputInfo);
-    if (!connection.settle() || !info) return facts;
-    facts.builtin =
-        builtin_connector(std::string_view(info->name, static_cast<std::size_t>(info->nameLen)));
-    if (info->crtc == None) return facts;
-    std::unique_ptr<XRRCrtcInfo, decltype(&XRRFreeCrtcInfo)> crtc(
-        XRRGetCrtcInfo(display, resources, info->crtc), XRRFreeCrtcInfo);
-    if (!connection.settle() || !crtc) return facts;
+    const auto info = xcb_answer(connection, xcb_randr_get_output_info_reply,
+                                 xcb_randr_get_output_info(c, output, resources.config_timestamp));
+    if (!info) return facts;
+    facts.builtin = builtin_connector(std::string_view(
+        reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+        static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get()))));
+    if (info->crtc == XCB_NONE) return facts;
+    const auto crtc =
+        xcb_answer(connection, xcb_randr_get_crtc_info_reply,
+                   xcb_randr_get_crtc_info(c, info->crtc, resources.config_timestamp));
+    if (!crtc) return facts;
     facts.rotation = rotation_degrees(crtc->rotation);
-    for (int i = 0; i < resources->nmode; ++i) {
-        const XRRModeInfo& mode = resources->modes[i];
+    const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(&resources);
+    const int count = xcb_randr_get_screen_resources_current_modes_length(&resources);
+    for (int i = 0; i < count; ++i) {
+        const xcb_randr_mode_info_t& mode = modes[i];
         if (mode.id != crtc->mode) continue;
         const bool sideways = facts.rotation == 90 || facts.rotation == 270;
         facts.mode_pixel_width = sideways ? mode.height : mode.width;
@@ -77,50 +84,45 @@ std::vector<DisplayDescription> whole_screen(Connection& connection) {
 
 std::expected<std::vector<DisplayDescription>, std::int32_t> active_display_list(
     Connection& connection) {
+    const PipeSignalHold hold;
     if (connection.lost()) return std::unexpected(kDisplayListFailure);
-    const auto records = lock_extension_records();
-    Display* display = connection.display();
-    // Asked through the core first: libXrandr keeps (and never frees) a record of each display
-    // on which it finds no RandR.
-    int opcode = 0;
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XQueryExtension(display, "RANDR", &opcode, &event_base, &error_base) ||
-        !XRRQueryExtension(display, &event_base, &error_base) ||
-        !XRRQueryVersion(display, &major, &minor) || (major == 1 && minor < 5) || major < 1) {
-        if (!connection.settle()) return std::unexpected(kDisplayListFailure);
+    xcb_connection_t* c = connection.xcb();
+    const auto version = xcb_extension(connection, xcb_randr_id)
+                             ? xcb_answer(connection, xcb_randr_query_version_reply,
+                                          xcb_randr_query_version(c, XCB_RANDR_MAJOR_VERSION,
+                                                                  XCB_RANDR_MINOR_VERSION))
+                             : nullptr;
+    if (connection.lost()) return std::unexpected(kDisplayListFailure);
+    if (!version || version->major_version < 1 ||
+        (version->major_version == 1 && version->minor_version < 5))
         return whole_screen(connection);
-    }
-    const Window root = DefaultRootWindow(display);
-    int count = 0;
-    std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> monitors(
-        XRRGetMonitors(display, root, True, &count), XRRFreeMonitors);
-    if (!connection.settle()) return std::unexpected(kDisplayListFailure);
-    std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
-        XRRGetScreenResourcesCurrent(display, root), XRRFreeScreenResources);
-    if (!connection.settle()) return std::unexpected(kDisplayListFailure);
+    const xcb_window_t root = DefaultRootWindow(connection.display());
+    const auto monitors =
+        xcb_answer(connection, xcb_randr_get_monitors_reply, xcb_randr_get_monitors(c, root, 1));
+    if (!monitors) return std::unexpected(kDisplayListFailure);
+    const auto resources = xcb_answer(connection, xcb_randr_get_screen_resources_current_reply,
+                                      xcb_randr_get_screen_resources_current(c, root));
+    if (connection.lost()) return std::unexpected(kDisplayListFailure);
 
     std::vector<DisplayDescription> displays;
-    for (int i = 0; monitors && i < count; ++i) {
-        const XRRMonitorInfo& monitor = monitors.get()[i];
+    for (auto monitor = xcb_randr_get_monitors_monitors_iterator(monitors.get()); monitor.rem;
+         xcb_randr_monitor_info_next(&monitor)) {
+        const xcb_randr_monitor_info_t& info = *monitor.data;
         DisplayDescription description;
-        description.bounds = {static_cast<double>(monitor.x), static_cast<double>(monitor.y),
-                              static_cast<double>(monitor.width),
-                              static_cast<double>(monitor.height)};
-        description.main = monitor.primary != 0;
-        if (monitor.noutput > 0) {
-            description.id = static_cast<std::uint32_t>(monitor.outputs[0]);
+        description.bounds = {static_cast<double>(info.x), static_cast<double>(info.y),
+                              static_cast<double>(info.width), static_cast<double>(info.height)};
+        description.main = info.primary != 0;
+        if (xcb_randr_monitor_info_outputs_length(monitor.data) > 0) {
+            const xcb_randr_output_t output = xcb_randr_monitor_info_outputs(monitor.data)[0];
+            description.id = static_cast<std::uint32_t>(output);
             if (resources) {
-                const OutputFacts facts =
-                    output_facts(connection, resources.get(), monitor.outputs[0]);
+                const OutputFacts facts = output_facts(connection, *resources, output);
                 description.mode_pixel_width = facts.mode_pixel_width;
                 description.rotation = facts.rotation;
                 description.builtin = facts.builtin;
             }
         } else {
-            description.id = static_cast<std::uint32_t>(monitor.name) | kNameAtomBit;
+            description.id = static_cast<std::uint32_t>(info.name) | kNameAtomBit;
         }
         displays.push_back(description);
     }

@@ -4,13 +4,14 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 
-#include "extension_records.hpp"
+#include "window_server/xcb_reply.hpp"
 
 namespace window_server {
 namespace {
@@ -78,8 +79,9 @@ enum class SharedRead { copied, failed, unavailable };
 // server cannot attach the segment (a server on another machine or in another IPC namespace).
 SharedRead read_shared(Connection& connection, const DrawableArea& area, const AreaRead& read,
                        CapturedImage& image) {
-    const auto records = lock_extension_records();
     Display* display = connection.display();
+    xcb_connection_t* c = connection.xcb();
+    // The layout the server gives a Z pixmap of the area (made here, no request).
     XShmSegmentInfo segment{};
     ImageHandle pixels(XShmCreateImage(display, area.visual, static_cast<unsigned>(area.depth),
                                        ZPixmap, nullptr, &segment, read.width, read.height));
@@ -91,18 +93,23 @@ SharedRead read_shared(Connection& connection, const DrawableArea& area, const A
     // The segment goes away once both sides have detached it.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1)) return SharedRead::unavailable;
-    segment.shmaddr = pixels->data = static_cast<char*>(memory);
-    segment.readOnly = False;
+    pixels->data = static_cast<char*>(memory);
     SharedRead outcome = SharedRead::unavailable;
-    if (XShmAttach(display, &segment) && connection.settle()) {
+    const xcb_shm_seg_t name = xcb_generate_id(c);
+    if (xcb_done(connection,
+                 xcb_shm_attach_checked(c, name, static_cast<std::uint32_t>(segment.shmid), 0))) {
         outcome = SharedRead::failed;
-        if (XShmGetImage(display, area.drawable, pixels.get(), read.x, read.y, AllPlanes) &&
-            connection.settle()) {
+        const auto got = xcb_answer(
+            connection, xcb_shm_get_image_reply,
+            xcb_shm_get_image(
+                c, static_cast<xcb_drawable_t>(area.drawable), static_cast<std::int16_t>(read.x),
+                static_cast<std::int16_t>(read.y), static_cast<std::uint16_t>(read.width),
+                static_cast<std::uint16_t>(read.height), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, name, 0));
+        if (got) {
             copy_pixels(pixels.get(), area.visual, area.depth, image, read.left, read.top);
             outcome = SharedRead::copied;
         }
-        XShmDetach(display, &segment);
-        connection.settle();
+        xcb_done(connection, xcb_shm_detach_checked(c, name));
     } else if (connection.lost()) {
         outcome = SharedRead::failed;
     }

@@ -3,10 +3,12 @@
 #include <X11/Xlib.h>
 
 #include "drawable_image.hpp"
+#include "window_server/pipe_signal_hold.hpp"
 
 namespace window_server {
 
 std::optional<CapturedImage> window_image(Connection& connection, std::uint32_t window) {
+    const PipeSignalHold hold;
     if (connection.lost()) return std::nullopt;
     Display* display = connection.display();
     XWindowAttributes attributes{};

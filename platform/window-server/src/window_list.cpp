@@ -7,6 +7,7 @@
 #include <ranges>
 
 #include "window_property.hpp"
+#include "window_server/pipe_signal_hold.hpp"
 
 namespace window_server {
 namespace {
@@ -87,10 +88,13 @@ std::optional<WindowDescription> describe(Connection& connection, Window root, W
 }  // namespace
 
 std::vector<WindowDescription> window_list(Connection& connection) {
+    const PipeSignalHold hold;
     std::vector<WindowDescription> descriptions;
     if (connection.lost()) return descriptions;
     const Window root = DefaultRootWindow(connection.display());
     for (const Window window : std::views::reverse(stacked_windows(connection, root))) {
+        // A lost server sends nothing more: requests would only fill the output buffer.
+        if (connection.lost()) return {};
         if (std::optional<WindowDescription> description = describe(connection, root, window))
             descriptions.push_back(std::move(*description));
     }

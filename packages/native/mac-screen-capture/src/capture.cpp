@@ -131,6 +131,12 @@ std::expected<std::shared_ptr<Capture>, std::string> Capture::make(
 
 void Capture::start(const std::string& hostProcessName) {
     output_->setDelegate(weak_from_this());
+    session_.setRuntimeErrorHandler(
+        [weak = weak_from_this()](const av_capture::CaptureError& error) {
+            tool_base::MainLoop::shared().post([weak, error] {
+                if (const auto capture = weak.lock()) capture->sessionRuntimeError(error);
+            });
+        });
     session_.startRunning();
     dispatch_sync(output_->captureQueue(), [this] { startChunk(); });
     watchProcessForExit(hostProcessName, [this] { stop(); });
@@ -172,6 +178,13 @@ void Capture::stop() {
         logger().error("stop()", "the last chunk was not finished in time: " + path);
     if (onFinish) onFinish(last);
     if (onStop) onStop(true);
+}
+
+// The display is gone: the chunk recorded until then is finished and kept, as at a stop.
+void Capture::sessionRuntimeError(const av_capture::CaptureError& error) {
+    logger().error("sessionRuntimeError(_:)", "session runtime error: " + error.description());
+    if (onError) onError(error);
+    stop();
 }
 
 void Capture::pause() { output_->pauseRecording(); }

@@ -1,12 +1,14 @@
 #include "mac_screen_capture/devices.hpp"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "av_capture/capture_device.hpp"
 #include "window_server/connection.hpp"
 #include "window_server/display_list.hpp"
+#include "window_server/xcb_reply.hpp"
 
 namespace mac_screen_capture {
 namespace {
@@ -20,21 +22,19 @@ constexpr std::uint8_t kProductNameTag = 0xFC;
 // The EDID property of a RandR output; nothing when it has none (or the id is not an output).
 std::optional<std::vector<std::uint8_t>> edid_of(window_server::Connection& connection,
                                                  std::uint32_t output) {
-    Display* display = connection.display();
-    const Atom edid = XInternAtom(display, "EDID", True);
-    if (edid == None) return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XRRGetOutputProperty(display, output, edid, 0, 256, False, False,
-                                            AnyPropertyType, &type, &format, &items, &after, &data);
-    const bool settled = connection.settle();
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (status == Success && settled && data && format == 8 && items > 0)
-        bytes.emplace(data, data + items);
-    if (data) XFree(data);
-    return bytes;
+    xcb_connection_t* c = connection.xcb();
+    static constexpr std::string_view kEdid = "EDID";
+    const auto atom = window_server::xcb_answer(
+        connection, xcb_intern_atom_reply,
+        xcb_intern_atom(c, 1, static_cast<std::uint16_t>(kEdid.size()), kEdid.data()));
+    if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+    const auto property = window_server::xcb_answer(
+        connection, xcb_randr_get_output_property_reply,
+        xcb_randr_get_output_property(c, output, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256, 0,
+                                      0));
+    if (!property || property->format != 8 || property->num_items == 0) return std::nullopt;
+    const std::uint8_t* data = xcb_randr_get_output_property_data(property.get());
+    return std::vector<std::uint8_t>(data, data + property->num_items);
 }
 
 }  // namespace
@@ -72,6 +72,16 @@ std::uint32_t Devices::mainDisplayID() {
         return std::uint32_t{0};
     }();
     return main;
+}
+
+std::optional<av_capture::CGRect> Devices::screenFrame(std::uint32_t id) {
+    auto connection = window_server::Connection::open();
+    if (!connection) return std::nullopt;
+    const auto displays = window_server::active_display_list(*connection);
+    if (!displays) return std::nullopt;
+    const auto found = std::ranges::find(*displays, id, &window_server::DisplayDescription::id);
+    if (found == displays->end()) return std::nullopt;
+    return av_capture::CGRect{0, 0, found->bounds.width, found->bounds.height};
 }
 
 std::vector<Devices::Audio> Devices::audio() {

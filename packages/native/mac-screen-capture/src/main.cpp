@@ -2,6 +2,7 @@
 // recording through the event channel.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 
 #include "mac_screen_capture/capture_events.hpp"
@@ -12,6 +13,9 @@
 #include "tool_base/print.hpp"
 
 int main(int argc, char** argv) {
+    // A write to a reader that has gone (the X server, the interface's end of a pipe) is an
+    // error for the writer, not the end of the recording.
+    std::signal(SIGPIPE, SIG_IGN);
     ::CLI::App app("", "ravuzi.zivudare.Rorori");
     app.require_subcommand(1);
     mac_screen_capture::addListCommands(app);

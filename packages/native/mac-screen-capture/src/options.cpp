@@ -1,5 +1,7 @@
 #include "mac_screen_capture/options.hpp"
 
+#include <fmt/format.h>
+
 #include <boost/url/parse.hpp>
 #include <cmath>
 #include <limits>
@@ -24,6 +26,10 @@ std::string found_kind(const Json& value) {
     throw DecodingError("typeMismatch(" + type + ", codingPath: \"" + key +
                         "\", Expected to decode " + type + " but found " + found_kind(value) +
                         " instead.)");
+}
+
+[[noreturn]] void corrupted(const std::string& key, const std::string& what) {
+    throw DecodingError("dataCorrupted(codingPath: \"" + key + "\", " + what + ")");
 }
 
 const Json& required(const Json& object, const std::string& key) {
@@ -58,8 +64,7 @@ std::int64_t integer(const std::string& key, const Json& value, const std::strin
     } else if (std::trunc(number) == number && number >= low && number <= high) {
         return static_cast<std::int64_t>(number);
     }
-    throw DecodingError("dataCorrupted(codingPath: \"" + key + "\", Parsed JSON number <" +
-                        value.dump() + "> does not fit in " + type + ".)");
+    corrupted(key, "Parsed JSON number <" + value.dump() + "> does not fit in " + type + ".");
 }
 
 std::uint32_t unsigned32(const Json& object, const std::string& key) {
@@ -70,9 +75,12 @@ std::uint32_t unsigned32(const Json& object, const std::string& key) {
 // A file URL's path; a reference without a scheme is a path as it stands.
 std::string directory_of(const std::string& key, const std::string& url) {
     const auto parsed = boost::urls::parse_uri_reference(url);
-    if (url.empty() || !parsed)
-        throw DecodingError("dataCorrupted(codingPath: \"" + key + "\", Invalid URL string.)");
+    if (url.empty() || !parsed) corrupted(key, "Invalid URL string.");
     return parsed->path();
+}
+
+std::string describe(const av_capture::CGRect& rect) {
+    return fmt::format("[[{}, {}], [{}, {}]]", rect.x, rect.y, rect.width, rect.height);
 }
 
 std::optional<av_capture::CGRect> rectangle(const Json& object, const std::string& key) {
@@ -87,7 +95,12 @@ std::optional<av_capture::CGRect> rectangle(const Json& object, const std::strin
     if (!value.is_array() || value.size() != 2) type_mismatch(key, "CGRect", value);
     const auto [x, y] = pair(value[0]);
     const auto [width, height] = pair(value[1]);
-    return av_capture::CGRect{x, y, width, height};
+    const av_capture::CGRect rect{x, y, width, height};
+    if (x < 0 || y < 0 || width < 0 || height < 0)
+        corrupted(key, "The crop rectangle " + describe(rect) + " is negative.");
+    if (width == 0 || height == 0)
+        corrupted(key, "The crop rectangle " + describe(rect) + " is empty.");
+    return rect;
 }
 
 std::optional<std::string> optional_text(const Json& object, const std::string& key) {
@@ -112,6 +125,11 @@ Options decodeOptions(const std::string& text_of_options) {
     options.framesPerSecond = integer("framesPerSecond", required(object, "framesPerSecond"), "Int",
                                       double(std::numeric_limits<std::int64_t>::min()),
                                       double(std::numeric_limits<std::int64_t>::max()));
+    if (options.framesPerSecond < kMinFramesPerSecond ||
+        options.framesPerSecond > kMaxFramesPerSecond)
+        corrupted("framesPerSecond",
+                  fmt::format("{} frames per second is outside {} to {}.", options.framesPerSecond,
+                              kMinFramesPerSecond, kMaxFramesPerSecond));
     options.cropRect = rectangle(object, "cropRect");
     options.showCursor = boolean(object, "showCursor");
     options.highlightClicks = boolean(object, "highlightClicks");
@@ -119,6 +137,17 @@ Options decodeOptions(const std::string& text_of_options) {
     options.audioDeviceId = unsigned32(object, "audioDeviceId");
     options.videoCodec = optional_text(object, "videoCodec");
     return options;
+}
+
+void checkCropRect(const av_capture::CGRect& cropRect, std::uint32_t display,
+                   const av_capture::CGRect& displayFrame) {
+    // Written so that a sum past the largest double is outside too.
+    if (!(cropRect.x + cropRect.width <= displayFrame.width &&
+          cropRect.y + cropRect.height <= displayFrame.height))
+        corrupted(
+            "cropRect",
+            fmt::format("The crop rectangle {} reaches outside display {} ({} x {}).",
+                        describe(cropRect), display, displayFrame.width, displayFrame.height));
 }
 
 }  // namespace mac_screen_capture

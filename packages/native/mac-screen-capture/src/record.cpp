@@ -81,6 +81,9 @@ void set_callbacks(Capture& recorder, const std::string& processId,
         }
         send(processId, "onFinish", data);
     };
+    recorder.onError = [processId](const av_capture::CaptureError& error) {
+        send(processId, "onError", error.description());
+    };
     recorder.onStop = [processId, tokens](bool stopped) {
         logger().info("onStop", "trigger recorder.onStop result: " + describe(stopped));
         send(processId, "onStop", describe(stopped));
@@ -99,6 +102,13 @@ void answer_events(const std::shared_ptr<Capture>& recorder, const std::string& 
 void record(const std::string& optionsText, const std::string& processId) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const Options options = decodeOptions(optionsText);
+    const std::uint32_t screenId =
+        options.screenId == 0 ? Devices::mainDisplayID() : options.screenId;
+    // A screen id that names no display fails the recorder's construction (invalidScreen).
+    if (options.cropRect) {
+        if (const auto frame = Devices::screenFrame(screenId))
+            checkCropRect(*options.cropRect, screenId, *frame);
+    }
     setOutputFilePrefix(options.outputFilePrefix);
     tool_base::Logger::setFileForm(tool_base::Logger::FileForm::FilePath);
     tool_base::Logger::setLogFilePath(options.logFilePath);
@@ -108,9 +118,8 @@ void record(const std::string& optionsText, const std::string& processId) {
     logger().info(kRecord,
                   "inputAudioDevice: " + (audioDevice ? audioDevice->description() : "nil"));
     auto made = Capture::make(options.destination, options.framesPerSecond, options.cropRect,
-                              options.showCursor, options.highlightClicks,
-                              options.screenId == 0 ? Devices::mainDisplayID() : options.screenId,
-                              audioDevice, options.videoCodec, 1.0);
+                              options.showCursor, options.highlightClicks, screenId, audioDevice,
+                              options.videoCodec, 1.0);
     if (!made) throw std::runtime_error(made.error());
     std::shared_ptr<Capture> recorder = *made;
 

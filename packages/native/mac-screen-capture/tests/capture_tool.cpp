@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,7 @@ void CaptureToolTest::useAudioDevices() {
                           << (directory_ / "speakers.wav").string() << R"("}},
         {"uid": "microphone", "name": "Microphone", "input": {"tone_hz": 440}, "channels": 1},
         {"uid": "line-in", "name": "Line In", "input": {"tone_hz": 880}}]})";
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts a thread.
     ::setenv("VIRAV_CORE_AUDIO_CONFIG", config.c_str(), 1);
 }
 
@@ -121,6 +123,29 @@ std::vector<std::string> CaptureToolTest::chunkFiles() const {
         if (entry.path().extension() == ".mp4") files.push_back(entry.path().string());
     std::ranges::sort(files);
     return files;
+}
+
+bool CaptureToolTest::waitChunkBytes(std::uintmax_t bytes, std::chrono::seconds patience) const {
+    const int changes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (changes < 0) return false;
+    ::inotify_add_watch(changes, directory_.c_str(), IN_CREATE | IN_MODIFY);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    bool held = false;
+    for (;;) {
+        std::error_code ignored;
+        for (const auto& file : chunkFiles())
+            held = held || std::filesystem::file_size(file, ignored) >= bytes;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (held || left.count() <= 0) break;
+        pollfd changed{changes, POLLIN, 0};
+        if (::poll(&changed, 1, static_cast<int>(left.count())) <= 0) continue;
+        char events[4096];
+        while (::read(changes, events, sizeof events) > 0) {
+        }
+    }
+    ::close(changes);
+    return held;
 }
 
 }  // namespace capture_tool_test

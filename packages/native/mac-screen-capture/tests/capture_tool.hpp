@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ class CaptureToolTest : public av_capture_test::RecordingTest {
     void useAudioDevices();
     // The chunk files of the directory, by name.
     std::vector<std::string> chunkFiles() const;
+    // Waits (at most `patience`) until a chunk file of the directory holds `bytes`, woken by
+    // the directory's changes.
+    bool waitChunkBytes(std::uintmax_t bytes, std::chrono::seconds patience) const;
 
     std::unique_ptr<bus_test::SessionBus> bus_;
 };

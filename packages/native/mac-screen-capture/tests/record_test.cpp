@@ -216,6 +216,42 @@ TEST_F(RecordRun, TerminationStopsTheRecorderThroughTheExitHook) {
     EXPECT_EQ(log.find("stop called"), log.rfind("stop called"));
 }
 
+// The X server goes away while recording: its display is gone, so the recording ends as on a
+// stop, after an "onError" that names the display, with the chunk until then kept.
+TEST_F(RecordRun, ADisplayThatGoesAwayEndsTheRecordingWithItsChunkKept) {
+    auto listener = listenAll("vanished");
+    Tool tool({"record", "-p", "vanished",
+               recordOptions(directory_.string(), "VTCaptureCLI", ", \"videoCodec\": \"avc1\"")},
+              directory_.string());
+    ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
+    ASSERT_FALSE(listener->wait_line("onStart true", std::chrono::seconds(20)).empty());
+    // Frames are being written (a few of them fill a write buffer of the file).
+    ASSERT_TRUE(waitChunkBytes(256 * 1024, std::chrono::seconds(20)));
+    display_.stop();
+    const std::string error = listener->wait_line("onError", std::chrono::seconds(20));
+    EXPECT_EQ(error, "onError Error Domain=AVFoundationErrorDomain Code=-11808 \"display " +
+                         std::to_string(mainDisplay()) + " was disconnected\"");
+    const std::string finished = listener->wait_line("onFinish", std::chrono::seconds(20));
+    ASSERT_FALSE(finished.empty());
+    EXPECT_FALSE(listener->wait_line("onStop true", std::chrono::seconds(20)).empty());
+    const Ended ended = tool.wait(std::chrono::seconds(20));
+    EXPECT_TRUE(ended.inTime);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.err;
+
+    const auto files = chunkFiles();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ("onFinish " + files[0], finished);
+    const Chunk chunk = checkChunk(files[0], 1280, 720, 0);
+    EXPECT_GT(chunk.frames, 0);
+    std::vector<std::string> events;
+    for (const auto& line : listener->lines())
+        if (line != "onResume") events.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"onStart", "onStart", "onError", "onFinish", "onStop"}));
+    const std::string log = av_capture_test::run_program({"cat", directory_ / "capture.log"});
+    EXPECT_NE(log.find("ERROR sessionRuntimeError(_:)"), std::string::npos) << log;
+}
+
 TEST_F(RecordRun, AScreenIdNamingNoDisplayFailsWithInvalidScreen) {
     const Ended ended = runTool(
         {"record",

@@ -47,7 +47,8 @@ class CaptureDeviceInput : public CaptureInput {
     std::uint32_t channels() const { return channels_; }
     MediaType mediaType() const override { return MediaType::audio; }
     std::string description() const override;
-    void startDelivering(SampleSink sink) override;
+    // The stand-in's devices stay while the process runs: the input never fails.
+    void startDelivering(SampleSink sink, InputFailure failed) override;
     void stopDelivering() override;
 
   private:

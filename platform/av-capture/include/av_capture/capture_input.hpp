@@ -1,7 +1,7 @@
 #pragma once
 // The sources of a capture session. A screen input records one display of the window server
 // (an id of window_server's display list) on a steady grid of its minimum frame duration, one
-// frame per tick, from a thread of its own while the session runs.
+// frame per tick, from a thread of its own while the session runs, until the display goes away.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "av_capture/capture_error.hpp"
 #include "av_capture/sample_buffer.hpp"
 
 namespace av_capture {
@@ -23,6 +24,8 @@ struct CGRect {
 };
 
 using SampleSink = std::function<void(SampleBuffer)>;
+// An input that can deliver no more says why, once, from its own thread.
+using InputFailure = std::function<void(const CaptureError&)>;
 
 class CaptureInput {
   public:
@@ -30,8 +33,9 @@ class CaptureInput {
     virtual MediaType mediaType() const = 0;
     // The printed description, as a session's list of inputs shows it.
     virtual std::string description() const = 0;
-    // For the session: delivery to `sink` from the input's own thread, until stopDelivering.
-    virtual void startDelivering(SampleSink sink) = 0;
+    // For the session: delivery to `sink` from the input's own thread, until stopDelivering or
+    // until the input fails (then `failed` is told, and nothing more is delivered).
+    virtual void startDelivering(SampleSink sink, InputFailure failed) = 0;
     virtual void stopDelivering() = 0;
 };
 
@@ -52,12 +56,14 @@ class CaptureScreenInput : public CaptureInput {
     std::uint32_t displayID() const { return displayID_; }
     MediaType mediaType() const override { return MediaType::video; }
     std::string description() const override;
-    void startDelivering(SampleSink sink) override;
+    // A display that is no longer active (or no longer holds the crop), or a lost server, ends
+    // the delivery with deviceWasDisconnected naming the display.
+    void startDelivering(SampleSink sink, InputFailure failed) override;
     void stopDelivering() override;
 
   private:
     explicit CaptureScreenInput(std::uint32_t displayID) : displayID_(displayID) {}
-    void run(SampleSink sink);
+    void run(const SampleSink& sink, const InputFailure& failed);
 
     std::uint32_t displayID_;
     std::atomic<bool> stopping_{false};

@@ -1,7 +1,9 @@
 #pragma once
 // A capture session: inputs, the movie file outputs they feed, a preset, and running. While it
-// runs, every input delivers from its own thread to every output.
+// runs, every input delivers from its own thread to every output; an input that fails (a display
+// that went away) delivers no more, and the session reports it as its runtime error.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +45,10 @@ class CaptureSession {
     void startRunning();
     void stopRunning();
     bool isRunning() const;
+
+    // Told of each input that fails while the session runs, on that input's thread (the other
+    // platform's runtime error notification). The session goes on running its other inputs.
+    void setRuntimeErrorHandler(std::function<void(const CaptureError&)> handler);
 
   private:
     struct Shared;

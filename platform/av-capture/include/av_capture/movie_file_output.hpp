@@ -10,26 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "av_capture/capture_error.hpp"
 #include "av_capture/sample_buffer.hpp"
 #include "dispatch_lite/dispatch.h"
 
 namespace av_capture {
-
-// The error of a finished recording; `recordingSuccessfullyFinished` is the user-information
-// entry that says whether the file is complete and playable despite the error.
-struct CaptureError {
-    enum Code : int {
-        unknown = -11800,
-        noDataCaptured = -11805,
-        diskFull = -11807,
-        sessionWasInterrupted = -11818,
-    };
-    int code = unknown;
-    std::string localizedDescription;
-    std::optional<bool> recordingSuccessfullyFinished;
-    // "Error Domain=AVFoundationErrorDomain Code=<code> \"<description>\""
-    std::string description() const;
-};
 
 class CaptureFileOutputRecordingDelegate {
   public:

@@ -2,7 +2,7 @@
 // The recorder: one display (optionally cropped, with cursor and click highlights) into MP4
 // chunk files of 30 seconds of video each, in one destination directory, reporting each chunk's
 // start and finish, pauses and the stop through its callbacks, and stopping itself when its host
-// application has gone.
+// application has gone or its display goes away (after telling onError why).
 //
 // The chunk count, the path of the latest chunk and the summed video duration of the current
 // chunk belong to the capture queue (the movie output's): chunks start there (the first too),
@@ -86,6 +86,9 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
     std::function<void(const Finished&)> onFinish;
     std::function<void()> onPause;
     std::function<void()> onResume;
+    // The session's runtime error (a display that went away), on the main thread, before the
+    // recorder stops itself.
+    std::function<void(const av_capture::CaptureError&)> onError;
 
     static constexpr std::chrono::seconds kLastChunkPatience{10};
 
@@ -104,6 +107,8 @@ class Capture : public av_capture::CaptureFileOutputRecordingDelegate,
     // On the capture queue.
     void startChunk();
     void scheduleHostWatch(std::string hostName, std::function<void()> callback);
+    // On the main thread: logs the error, tells onError and stops.
+    void sessionRuntimeError(const av_capture::CaptureError& error);
 
     std::string destination_;
     av_capture::CaptureSession session_;

@@ -12,8 +12,10 @@ struct CaptureTraits {
     static constexpr std::string_view prefix = "ravuzi.zivudare.Rorori.";
     static constexpr std::array<std::string_view, 6> inEvents{
         "pause", "resume", "stop", "isPaused", "status", "addAudioInput"};
-    static constexpr std::array<std::string_view, 5> outEvents{"onStart", "onPause", "onResume",
-                                                               "onFinish", "onStop"};
+    // "onError" (the recorder's runtime error, its description as data) comes before the
+    // "onFinish" and "onStop" of the stop that follows it.
+    static constexpr std::array<std::string_view, 6> outEvents{"onStart",  "onPause", "onResume",
+                                                               "onFinish", "onStop",  "onError"};
     static constexpr bool relayRecords = false;
 };
 using CaptureEvents = tool_base::EventChannel<CaptureTraits>;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "av_capture/capture_input.hpp"
+
 namespace mac_screen_capture {
 
 struct Devices {
@@ -28,6 +30,8 @@ struct Devices {
     static std::vector<Screen> screen();
     // The main display's id, read once at first use (0 without a server).
     static std::uint32_t mainDisplayID();
+    // The frame of the screen with that id, its corner at (0, 0); none when no screen has it.
+    static std::optional<av_capture::CGRect> screenFrame(std::uint32_t id);
     // One per audio capture device, in the platform's order.
     static std::vector<Audio> audio();
     // The first capture device whose name begins `name` (a CoreAudio name with its zero byte

@@ -1,6 +1,8 @@
 #pragma once
 // The options object of `record`, decoded from its JSON text: keys match exactly, keys not
 // listed are ignored, every key but `cropRect` and `videoCodec` must be present with its type.
+// `framesPerSecond` lies within 1 to 120, and a `cropRect` is neither empty nor negative; once
+// the display is known, the crop must also lie inside it.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,9 @@ class DecodingError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+inline constexpr std::int64_t kMinFramesPerSecond = 1;
+inline constexpr std::int64_t kMaxFramesPerSecond = 120;
 
 struct Options {
     std::string hostProcessName;
@@ -34,5 +39,10 @@ struct Options {
 
 // Throws DecodingError.
 Options decodeOptions(const std::string& text);
+
+// Throws DecodingError when the crop rectangle reaches outside the display of that id, whose
+// frame is given (display points; the crop is from the display's top-left corner).
+void checkCropRect(const av_capture::CGRect& cropRect, std::uint32_t display,
+                   const av_capture::CGRect& displayFrame);
 
 }  // namespace mac_screen_capture
