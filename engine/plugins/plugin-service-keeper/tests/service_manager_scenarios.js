@@ -178,12 +178,12 @@ const cases = {
     const shared = [...socketsOf(engine)].filter((s) => socketsOf(keeperPid).has(s));
     assert.deepEqual(shared, [], 'the live engine holds sockets of the service manager');
 
-    // Its exit frees the category: nobody takes its exit code any more. The wait task's one error
-    // is logged by its wrapper and reported again as the task leaves the task center.
+    // Its exit frees the category: nobody takes its exit code any more, which the wait task's
+    // one error record says.
     process.kill(engine, 'SIGKILL');
-    await keeper.until((out) => count(out, 'code send error: None') === 2, 'the exit code without receiver');
+    await keeper.until((out) => out.includes('code send error: None'), 'the exit code without receiver');
     launchedPid(await requester.launch(0));
-    assert.equal(count(keeper.out, 'code send error: '), 2);
+    assert.equal(count(keeper.out, 'code send error: '), 1);
   },
 
   // A warm-up ended by a signal is answered after its end, its exit code logged as none.
