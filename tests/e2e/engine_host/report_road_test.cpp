@@ -64,7 +64,10 @@ int closed_port() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(s);
+        return 0;
+    }
     socklen_t length = sizeof address;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(s);
@@ -86,13 +89,14 @@ std::string unpack(const EnvelopeItem& attachment, const fs::path& directory) {
 TEST(ReportRoad, ACrashReachesTheServiceAsAFatalEventWithItsDump) {
     const ReportStage road;
     ASSERT_TRUE(road.service.running());
-    ::setenv("REPORT_ROAD_MARKER", kMarker.c_str(), 1);
+    // Written before the run's child starts, read by nothing else in this process.
+    ::setenv("REPORT_ROAD_MARKER", kMarker.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     const auto run = road.stage.run(
         {"--feature-flag=LiveServiceMustCrash", "--toml-config-path=" + road.toml,
          "--built-in-dsn=http://" + kKey + "@127.0.0.1:" + std::to_string(closed_port()) + "/41",
          "--host-select-step-micro-sec=100000", "--host-select-deadline-micro-sec=300000"},
         "command_hub_10_7_must_crash=trap:24", std::chrono::seconds(120));
-    ::unsetenv("REPORT_ROAD_MARKER");
+    ::unsetenv("REPORT_ROAD_MARKER");  // NOLINT(concurrency-mt-unsafe)
     ASSERT_EQ(run.signal(), SIGILL) << run.out;
     // The built-in destination's reporter failed; the configured one reported.
     EXPECT_EQ(engine_host_e2e::count_of(run.out, "crash_closure error: "), 1u) << run.out;
