@@ -1,6 +1,6 @@
 #pragma once
-// What the bridge's tests share: protoc over the schema files, driving a task to its end, and
-// reading this process's log files.
+// What the bridge's tests share: protoc over the schema files, driving a task to its end,
+// reading this process's log files, and a service-manager request that carries a command.
 
 #include <unistd.h>
 
@@ -13,6 +13,9 @@
 #include "outside_tool.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
+#include "vudo_google_proto/type_facts.hpp"
+#include "vudo_proto_helpers/trait_convert_field_data.hpp"
+#include "vudo_proto_socket_bridge/wrapper_client_trait_system/command_wrappers.hpp"
 
 namespace bridge_test {
 
@@ -58,6 +61,19 @@ inline std::size_t logged(const std::string& needle) {
             ++count;
     }
     return count;
+}
+
+// A service-manager request holding the set's first command (the debug message): a default one
+// carries no command at all.
+inline vudo_proto_socket_bridge::CommandWrapperReceivedRequestServiceManager
+service_manager_command() {
+    vudo_proto_socket_bridge::CommandToServiceManagerRequest request;
+    using Choice = decltype(request.to_service_manager_either_data_request)::value_type;
+    request.to_service_manager_either_data_request =
+        vudo_google_proto::default_enum_vector<Choice>().front();
+    return vudo_proto_helpers::from_data_field_value<
+               vudo_proto_socket_bridge::CommandWrapperReceivedRequestServiceManager>(request)
+        .value();
 }
 
 }  // namespace bridge_test

@@ -6,7 +6,8 @@
 
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
-#include "vizuzaror_future_running/const_run_time_10.hpp"
+#include "vizuzaror_base/logging/base_log_builder.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace vudo_service_manager {
 
@@ -22,7 +23,7 @@ std::string exit_code_text(const std::optional<std::int32_t>& code) {
 }
 
 // Waits for the exit, hands the code on and always runs the completion; the first error is the
-// task's. The child is released last.
+// task's, which the task center records once when the task ends. The child is released last.
 vizuzaror_base::Task<CrateResult<void>> follow_child(ProcessChild child,
                                                      BoxFuture<CrateResult<void>> completion,
                                                      ExitCodeSender exit_code) {
@@ -50,10 +51,17 @@ CrateResult<vudo_async_process::ProcessChildResult> spawn_process(
     auto result = vudo_async_process::ProcessChildResult::from_child_meta(
         *child, launcher.m_process_child_meta, std::move(receiver));
     if (!result) return result;
-    // Not started: the task's future, and the child in it, are dropped, which kills the child.
-    auto started = vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
-        follow_child(*std::move(child), std::move(completion), std::move(sender)));
-    if (!started) return std::unexpected(std::move(started).error());
+    // Spawned without the spawn bridge's logging wrapper, whose record of the task's error the
+    // task center would repeat. Not started: the task's future, and the child in it, are
+    // dropped, which kills the child.
+    auto started = vizuzaror_future_running::ConstRunTimeNative::spawn_future_result(
+        vizuzaror_base::box_future(
+            follow_child(*std::move(child), std::move(completion), std::move(sender))));
+    if (!started) {
+        vizuzaror_base::BaseLogBuilder::log_message_both_file_console(
+            "spawn_future_result error: " + started.error().detailed());
+        return std::unexpected(std::move(started).error());
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "transport.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <mutex>
@@ -21,6 +22,12 @@ void curl_once() {
 }
 
 std::size_t discard_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// The connection's socket, close-on-exec from the start, so that no child that the process
+// starts holds it: libcurl 7.88 opens its sockets without the flag.
+curl_socket_t open_close_on_exec(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
 
 // Keeps the Retry-After seconds of the answer (the last head's, after interim ones).
 std::size_t read_header(char* data, std::size_t size, std::size_t count, void* retry_after) {
@@ -159,6 +166,7 @@ Transport::Answer Transport::send(const ClaimedEnvelope& envelope) {
     std::chrono::seconds retry_after = kDefaultRetryAfter;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &open_close_on_exec);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report_service_double.hpp"
@@ -236,6 +237,24 @@ TEST(SentryClient, ARefusalDropsTheEnvelopeAndNoAnswerKeepsIt) {
     EXPECT_EQ(stored(database).size(), 2u);
 }
 
+// The descriptor of this process's socket connected to the port, once there is one, or -1 at
+// the deadline.
+int socket_connected_to(std::uint16_t port, std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int fd = std::stoi(entry.path().filename().string());
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+                peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
+                return fd;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
 TEST(SentryClient, ASilentServiceEndsTheFlushAtItsLimitAndCloseCallsTheSendOff) {
     const Scratch scratch;
     const std::string database = scratch / "db";
@@ -256,6 +275,10 @@ TEST(SentryClient, ASilentServiceEndsTheFlushAtItsLimitAndCloseCallsTheSendOff) 
     sentry_options_set_shutdown_timeout(options, 200);
     ASSERT_EQ(sentry_init(options), 0);
     capture(SENTRY_LEVEL_INFO, "l", "silence");
+    // The send's connection, waiting meanwhile, is close-on-exec: no child of the process holds it.
+    const int connection = socket_connected_to(ntohs(address.sin_port), std::chrono::seconds(20));
+    ASSERT_GE(connection, 0);
+    EXPECT_NE(::fcntl(connection, F_GETFD) & FD_CLOEXEC, 0);
     const auto before = std::chrono::steady_clock::now();
     EXPECT_NE(sentry_flush(300), 0);
     EXPECT_NE(sentry_close(), 0);

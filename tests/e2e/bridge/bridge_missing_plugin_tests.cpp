@@ -44,7 +44,7 @@ TEST(MissingPlugins, LiveEngineRowsFailWithTheirStubsText) {
 
 TEST(MissingPlugins, OtherRolesFailWithTheirStubsText) {
     auto manager = bridge_test::finish(Route::process_wrapped_request(
-        CommandWrapperReceivedRequestServiceManager(), ProtoClientInfo(), 2));
+        bridge_test::service_manager_command(), ProtoClientInfo(), 2));
     ASSERT_FALSE(manager.has_value());
     EXPECT_NE(manager.error().compact().find("plugin_r_service_keeper_11_0_process_to_native_"
                                              "service_manager_request error: -1, request: "),

@@ -432,8 +432,8 @@ TEST_F(Routers, TheServiceManagerAndVerezServiceAnswerThroughTheirEntries) {
     plan(
         "service_keeper_11_0_process_to_native_service_manager_request=reply:;"
         "verez_relay_11_0_process_to_native_verez_vidoz_request=reply:");
-    auto manager = bridge_test::finish(Route::process_wrapped_request(
-        CommandWrapperReceivedRequestServiceManager(), client(0), 2));
+    auto manager = bridge_test::finish(
+        Route::process_wrapped_request(bridge_test::service_manager_command(), client(0), 2));
     ASSERT_TRUE(manager.has_value()) << manager.error().detailed();
     EXPECT_EQ(std::get<0>(*manager).value, CommandToServiceManagerResponse{});
 
@@ -449,6 +449,24 @@ TEST_F(Routers, TheServiceManagerAndVerezServiceAnswerThroughTheirEntries) {
     const std::string info_len = std::to_string(requester.encode_to_vec().size());
     EXPECT_NE(lines[lines.size() - 2].find(",set," + info_len + ",set,set)"), std::string::npos)
         << ::testing::PrintToString(lines);
+}
+
+// A service-manager request without a command reaches no entry: the routing fails with the
+// empty-value error that names the set's choice, and nothing is answered.
+TEST_F(Routers, AServiceManagerRequestWithoutACommandReachesNoEntry) {
+    plan("service_keeper_11_0_process_to_native_service_manager_request=reply:");
+    auto routed = bridge_test::finish(Route::process_wrapped_request(
+        CommandWrapperReceivedRequestServiceManager(), client(4), 2));
+    ASSERT_FALSE(routed.has_value());
+    const std::string text = routed.error().compact();
+    EXPECT_NE(text.find("command_wrapper_system/client_service_manager/"
+                        "command_wrapper_received_request_service_manager"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Option<ToServiceManagerEitherDataRequest> value_unwrap_position is empty"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(Routers, TheVerezClientRefusesEveryRequest) {

@@ -1,6 +1,6 @@
-// The reporter run: a process started with a readable "crash-passer" argument (a crash, or a log
-// directory to report) hands it to the report plug-in and waits, or only waits when reporting is
-// disabled; without the argument, or with an unreadable one, the run is an ordinary one.
+// The crash-reporter run: a process whose "crash-passer" argument holds a crash hands it to the
+// report plug-in and waits, or only waits when reporting is disabled; a log-directory record, an
+// unreadable value and no argument at all make ordinary runs that take their role.
 #include <gtest/gtest.h>
 
 #include "handoff_arguments.hpp"
@@ -63,14 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {kReport},
                      "DisableSentryCrashReport crash_report_disabled: false"},
-        ReporterCase{
-            "LogDirectoryIsReported",
-            all_fixtures(),
-            {crash_passer_argument(PasserExtraInfoEnum::from_log_directory_path("/var/log/other")),
-             "--process-category=WebClientVerezClient"},
-            0,
-            {kReport},
-            "DisableSentryCrashReport crash_report_disabled: false"},
         ReporterCase{"ReportingDisabled",
                      all_fixtures(),
                      {crash_record_argument(), "--feature-flag=DisableSentryCrashReport"},
@@ -93,9 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "DisableSentryCrashReport crash_report_disabled: false"}),
     [](const ::testing::TestParamInfo<ReporterCase>& info) { return info.param.name; });
 
-// An unreadable value and no argument at all make ordinary runs.
-TEST(CrashReporter, WithoutAReadableArgumentTheRunIsAnOrdinaryOne) {
-    const std::vector<std::string> arguments[] = {{"--crash-passer=not-hexadecimal"}, {}};
+// A log-directory record (the default's kind, here given on the command line), an unreadable
+// value and no argument at all make ordinary runs: the verez-client role, whose only call is the
+// face-mood hand-over, after crash capture is armed.
+TEST(CrashReporter, OtherRecordsMakeOrdinaryRuns) {
+    const std::vector<std::string> arguments[] = {
+        {crash_passer_argument(PasserExtraInfoEnum::from_log_directory_path("/var/log/other"))},
+        {"--crash-passer=not-hexadecimal"},
+        {}};
     for (const auto& argument : arguments) {
         HostStage stage;
         std::vector<std::string> args = argument;
@@ -107,6 +104,10 @@ TEST(CrashReporter, WithoutAReadableArgumentTheRunIsAnOrdinaryOne) {
             << run.out;
         EXPECT_NE(run.out.find("service_basic_export_10_06_initialize_crash_handler result: 0"),
                   std::string::npos)
+            << run.out;
+        EXPECT_NE(
+            run.out.find("ProtoClientInfo_ProtoClientType_WebClientVerezClient switch, return"),
+            std::string::npos)
             << run.out;
         EXPECT_EQ(run.out.find("crash_report_disabled"), std::string::npos) << run.out;
     }

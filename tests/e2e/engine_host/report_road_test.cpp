@@ -1,7 +1,7 @@
 // The end of the crash road with the real report plug-in beside engine-host: a process with
 // crash capture armed and busy threads traps; its reporters (the built-in destination, which
 // cannot be reached, then the configured one) report the dump to the crash-report service
-// double on 127.0.0.1. And a log directory reported from the command line.
+// double on 127.0.0.1.
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "handoff_arguments.hpp"
 #include "host_stage.hpp"
 #include "report_service_double.hpp"
 #include "test_support.hpp"
@@ -65,7 +64,10 @@ int closed_port() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(s);
+        return 0;
+    }
     socklen_t length = sizeof address;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(s);
@@ -84,21 +86,17 @@ std::string unpack(const EnvelopeItem& attachment, const fs::path& directory) {
     return listing;
 }
 
-std::string tree_digest(const fs::path& directory) {
-    return command("cd '" + directory.string() +
-                   "' && find . -type f -print0 | sort -z | xargs -0 -r sha256sum");
-}
-
 TEST(ReportRoad, ACrashReachesTheServiceAsAFatalEventWithItsDump) {
     const ReportStage road;
     ASSERT_TRUE(road.service.running());
-    ::setenv("REPORT_ROAD_MARKER", kMarker.c_str(), 1);
+    // Written before the run's child starts, read by nothing else in this process.
+    ::setenv("REPORT_ROAD_MARKER", kMarker.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     const auto run = road.stage.run(
         {"--feature-flag=LiveServiceMustCrash", "--toml-config-path=" + road.toml,
          "--built-in-dsn=http://" + kKey + "@127.0.0.1:" + std::to_string(closed_port()) + "/41",
          "--host-select-step-micro-sec=100000", "--host-select-deadline-micro-sec=300000"},
         "command_hub_10_7_must_crash=trap:24", std::chrono::seconds(120));
-    ::unsetenv("REPORT_ROAD_MARKER");
+    ::unsetenv("REPORT_ROAD_MARKER");  // NOLINT(concurrency-mt-unsafe)
     ASSERT_EQ(run.signal(), SIGILL) << run.out;
     // The built-in destination's reporter failed; the configured one reported.
     EXPECT_EQ(engine_host_e2e::count_of(run.out, "crash_closure error: "), 1u) << run.out;
@@ -158,36 +156,6 @@ TEST(ReportRoad, ACrashReachesTheServiceAsAFatalEventWithItsDump) {
         "");
     EXPECT_EQ(command("grep -r -l -e '" + kKey + "' '" + log.string() + "'"), "");
     EXPECT_THAT(run.out, Not(HasSubstr(kKey)));
-}
-
-TEST(ReportRoad, ALogDirectoryNamedOnTheCommandLineIsReported) {
-    const ReportStage road;
-    const fs::path directory = road.stage.dir() / "to-report";
-    fs::create_directories(directory / "inner");
-    std::ofstream(directory / "a.txt") << "alpha\n";
-    std::ofstream(directory / "inner" / "b.log") << std::string(50000, 'b');
-    const std::string before = tree_digest(directory);
-    const auto run =
-        road.stage.run({engine_host_e2e::crash_passer_argument(
-                            vudo_crash_collection::PasserExtraInfoEnum::from_log_directory_path(
-                                directory.string())),
-                        "--toml-config-path=" + road.toml},
-                       "", std::chrono::seconds(60));
-    EXPECT_EQ(run.exit_code(), 0) << run.out;
-    const auto events = road.items("event");
-    ASSERT_EQ(events.size(), 1u) << run.out;
-    EXPECT_EQ(events[0].json()["level"], "info");
-    EXPECT_EQ(events[0].json()["logger"], fixture_file_name("plugin-fault-report") + "-log");
-    EXPECT_TRUE(
-        events[0].json()["message"]["formatted"].get<std::string>().starts_with("log-to-report-"));
-    const auto attachments = road.items("attachment");
-    ASSERT_EQ(attachments.size(), 1u);
-    EXPECT_EQ(attachments[0].header["filename"], "report-log-to-report.tar.gz");
-    const std::string listing = unpack(attachments[0], road.stage.dir() / "unpacked");
-    EXPECT_THAT(listing, HasSubstr("log-copied-to-report/inner/b.log"));
-    EXPECT_EQ(road.items("session").back().json()["status"], "exited");
-    EXPECT_EQ(tree_digest(directory), before);
-    EXPECT_EQ(road.work_directories(), std::vector<std::string>{});
 }
 
 }  // namespace

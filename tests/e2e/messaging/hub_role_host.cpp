@@ -10,8 +10,12 @@
 // while they wait and prints "pending replies after drop: <n>". --check-online=T runs the online
 // check of hub_role_online.hpp first; --typed-requests (service-manager role) then runs the typed
 // requests of hub_role_typed.hpp. --start-callers=N first has N threads ask for the role's client
-// at once (see start_concurrently). It runs until it is killed.
+// at once (see start_concurrently). With --list-child-descriptors=1 it waits for a line on
+// standard input, then starts `ls -l /proc/self/fd` with a plain fork and exec and prints
+// "child descriptors:", the child's listing of what it holds, and "child exit: <status>". It runs
+// until it is killed.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -112,6 +116,20 @@ Task<CrateResult<void>> drop_to_page(WebSocketLauncherEngineLive record, int cou
     co_return CrateResult<void>{};
 }
 
+// A child of this process started the plainest way, which lists the descriptors it holds on the
+// standard output it shares with this process.
+void list_child_descriptors() {
+    print_line("child descriptors:\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/ls", "ls", "-l", "/proc/self/fd", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    if (child > 0) (void)::waitpid(child, &status, 0);
+    print_line("child exit: " + std::to_string(status) + "\n");
+}
+
 // The first-use start asked by `callers` threads at once; each prints "role start <i>: record "
 // and the record's address, or "role start <i>: error " and the failure. With
 // --end-runtime-first=1 the process's runtime is ended before, so the start cannot spawn its
@@ -163,6 +181,12 @@ int run_role() {
     }
     print_line(*text);
     hub_role_host::run_online_check(**record);
+    int list_child = 0;
+    if (parse_argument("list-child-descriptors", list_child) && list_child == 1) {
+        std::string line;
+        std::getline(std::cin, line);
+        list_child_descriptors();
+    }
     if constexpr (std::is_same_v<Launcher, WebSocketLauncherServiceManager>)
         hub_role_host::run_typed_requests();
     int to_page = 0;

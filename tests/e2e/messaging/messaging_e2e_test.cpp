@@ -33,6 +33,10 @@ TEST(MessagingEndToEnd, ConcurrentFirstCallersShareOneStartAndItsFailure) {
     EXPECT_EQ(run_case("first-start-shared-by-every-caller"), "");
 }
 
+TEST(MessagingEndToEnd, AChildOfAHubHostingProcessHoldsNoSocket) {
+    EXPECT_EQ(run_case("children-hold-no-socket"), "");
+}
+
 TEST(MessagingEndToEnd, EachHostingRoleStartsItsHubAndItsClientRoleJoinsIt) {
     EXPECT_EQ(run_case("roles-join-their-hubs"), "");
 }

@@ -40,6 +40,29 @@ function startRole(role, plan, callLog, extra = []) {
   return host;
 }
 
+// Asks the hub for its online list until every [type, id] expected is on it, failing with the
+// last list after ten seconds.
+async function untilOnline(probe, port, expected) {
+  const deadline = Date.now() + 10000;
+  let online = [];
+  for (let tries = 0; ; tries++) {
+    probe.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
+    online = (await probe.nextPacket(2, 10000)).online;
+    const all = expected.every(([t, id]) => online.some(([ot, oid]) => ot === t && oid === id));
+    if (all || Date.now() > deadline) break;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  for (const [t, id] of expected)
+    assert.ok(online.some(([ot, oid]) => ot === t && oid === id), `${t} ${id} not online: ${JSON.stringify(online)}`);
+}
+
+// The socket descriptors that the process holds.
+function socketsOf(pid) {
+  return fs.readdirSync(`/proc/${pid}/fd`).filter((fd) => {
+    try { return fs.readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith('socket:'); } catch (error) { return false; }
+  });
+}
+
 // A request packet of the page to client type 0 in the code; the envelope alternative in the
 // protocol-buffers form (code 2, by field), the JSON form (code 3, by alternative) or the compact
 // form (code 4, its bytes).
@@ -287,6 +310,36 @@ const cases = {
     assert.doesNotMatch(down.out, /role started|role hub port/);
   },
 
+  // A child that the service manager starts with a plain fork and exec, while the service
+  // manager's hub listens and holds the connections of its own client and of a probe, holds no
+  // socket: the listener, the accepted connections and the client's are all close-on-exec.
+  async 'children-hold-no-socket'() {
+    const host = startRole(11, '', path.join(process.env.VIRAV_DATA_ROOT, 'calls.log'), ['--list-child-descriptors=1']);
+    try {
+      const port = await host.port;
+      const own = /role started (\S+)/.exec(host.out)[1];
+      const probe = await Peer.open(port, 1, 'probe-children');
+      await untilOnline(probe, port, [[11, own], [1, 'probe-children']]);
+      // The listener, the two accepted connections and the client's own socket.
+      const sockets = socketsOf(host.child.pid);
+      assert.ok(sockets.length >= 4, `sockets of the service manager: ${sockets}`);
+      host.child.stdin.write('fork\n');
+      await host.records('child exit: ', 1);
+      const listing = host.out.slice(host.out.indexOf('child descriptors:\n'), host.out.indexOf('child exit: '));
+      assert.match(host.out, /child exit: 0\n/);
+      // Beyond its standard streams (which Node gives as socket pairs).
+      const inherited = [...listing.matchAll(/ (\d+) -> (\S+)$/gm)].filter(([, fd]) => Number(fd) > 2);
+      assert.ok(inherited.length > 0, listing);
+      assert.deepEqual(inherited.filter(([, , target]) => target.startsWith('socket:')), [], listing);
+      await probe.close();
+    } catch (error) {
+      error.message += `\nhub-role-host output:\n${host.out}`;
+      throw error;
+    } finally {
+      host.child.kill('SIGKILL');
+    }
+  },
+
   async 'roles-join-their-hubs'() {
     const callLog = path.join(process.env.VIRAV_DATA_ROOT, 'calls.log');
     for (const [hosting, joining] of [[0, 1], [11, 12]]) {
@@ -303,18 +356,7 @@ const cases = {
           return found[1];
         });
         const probe = await Peer.open(port, 1, `probe-${hosting}`);
-        const expected = [[hosting, ids[0]], [joining, ids[1]]];
-        const deadline = Date.now() + 10000;
-        let online = [];
-        for (let tries = 0; ; tries++) {
-          probe.send({ code: 2, context: `who-${tries}`, dest: { remote: port } });
-          online = (await probe.nextPacket(2, 10000)).online;
-          const all = expected.every(([t, id]) => online.some(([ot, oid]) => ot === t && oid === id));
-          if (all || Date.now() > deadline) break;
-          await new Promise((resolve) => setTimeout(resolve, 20));
-        }
-        for (const [t, id] of expected)
-          assert.ok(online.some(([ot, oid]) => ot === t && oid === id), `${t} ${id} not online: ${JSON.stringify(online)}`);
+        await untilOnline(probe, port, [[hosting, ids[0]], [joining, ids[1]]]);
         await probe.close();
       } catch (error) {
         error.message += `\nhub-role-host output:\n${hostRole.out}\n${joinRole ? joinRole.out : ''}`;

@@ -1,7 +1,6 @@
 #include "service_manager_request.hpp"
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "processor_request_service_manager.hpp"
@@ -25,9 +24,6 @@ namespace launch = manager::to_service_manager_11_launch_process;
 namespace progress = ::vudo_google_proto::command::module_native::to_udp_client::
     to_udp_client_caller_10_download_file_process;
 using vizuzaror_base::CrateResult;
-
-// The request's choice of command, as the decoder's record names it.
-constexpr std::string_view kCommandChoice = "to_service_manager_either_data_request";
 
 set::CommandToServiceManagerResponse debug_answer(
     const debug::ToServiceManager10DebugMessageRequest& request) {
@@ -92,11 +88,9 @@ answer_service_manager_request(std::span<const std::uint8_t> bytes) {
         co_return std::unexpected(VIZ_ERR(
             "proto decode error: " + decoded.error().detailed() +
             ", type: CommandToServiceManagerRequest, buffer size: " + std::to_string(size)));
-    // An absent choice decodes as its first command: the decoder's record tells it apart.
-    const bool carried = decoded->first_unset_choice() != kCommandChoice;
-    auto command = std::move(decoded->to_service_manager_either_data_request);
-    if (!carried) command.reset();
-    auto held = vizuzaror_base::value_unwrap_position(std::move(command));
+    // The set's choice is absent when the input carried none (empty bytes included).
+    auto held = vizuzaror_base::value_unwrap_position(
+        std::move(decoded->to_service_manager_either_data_request));
     if (!held) co_return std::unexpected(std::move(held).error());
     if (const auto* debug = std::get_if<request::ADebugMessage10RequestData>(&*held))
         co_return debug_answer(debug->value);

@@ -178,12 +178,29 @@ const cases = {
     const shared = [...socketsOf(engine)].filter((s) => socketsOf(keeperPid).has(s));
     assert.deepEqual(shared, [], 'the live engine holds sockets of the service manager');
 
-    // Its exit frees the category: nobody takes its exit code any more. The wait task's one error
-    // is logged by its wrapper and reported again as the task leaves the task center.
+    // Its exit frees the category: nobody takes its exit code any more, which the wait task's
+    // one error record says.
     process.kill(engine, 'SIGKILL');
-    await keeper.until((out) => count(out, 'code send error: None') === 2, 'the exit code without receiver');
+    await keeper.until((out) => out.includes('code send error: None'), 'the exit code without receiver');
     launchedPid(await requester.launch(0));
-    assert.equal(count(keeper.out, 'code send error: '), 2);
+    assert.equal(count(keeper.out, 'code send error: '), 1);
+  },
+
+  // A request without a command is answered with nothing and leaves one error record, which
+  // names the missing choice; the debug message sent after it is the only packet that comes back.
+  async 'empty-request'() {
+    const keeper = startKeeper(['--log-level=info']);
+    const answer = await launchAnswer(keeper);
+    const peer = await Peer.open(answer.current_web_socket_listening_port, 4, 'service-keeper-scenario');
+    const requester = new Requester(peer);
+    const missing = 'Option<ToServiceManagerEitherDataRequest> value_unwrap_position is empty';
+    const empty = requester.send({});
+    await keeper.until((out) => out.includes(missing), 'the record of the empty request');
+    const debug = await requester.answer(requester.send({ a_debug_message_10_request_data: { debug_message: 'after' } }));
+    assert.match(debug.a_debug_message_10_response_data.success_to_service_manager_10_response.debug_append_message,
+      /append debug message from native client: after/);
+    assert.deepEqual(requester.stash.map((p) => p.context_id), [], `packets besides the answer (the empty request's is ${empty})`);
+    assert.equal(count(keeper.out, missing), 1, keeper.out);
   },
 
   // A warm-up ended by a signal is answered after its end, its exit code logged as none.

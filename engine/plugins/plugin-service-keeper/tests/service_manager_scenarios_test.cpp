@@ -53,6 +53,10 @@ TEST(ServiceManagerRequests, LaunchesOfEveryKindAreAnsweredAndTheirChildrenFollo
     EXPECT_EQ(run_case("launch-requests"), "");
 }
 
+TEST(ServiceManagerRequests, ARequestWithoutACommandIsAnsweredWithNothing) {
+    EXPECT_EQ(run_case("empty-request"), "");
+}
+
 TEST(ServiceManagerRequests, AWarmUpEndedByASignalIsAnsweredAfterItsEnd) {
     EXPECT_EQ(run_case("warm-up-signal"), "");
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "close_on_exec_socket.hpp"
 #include "hub_io_loops.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_future_running/asio_operation.hpp"
@@ -39,6 +40,26 @@ bool pausable_accept_errno(int number) {
            number == ECONNABORTED;
 }
 
+// One accept: waits until the listener is readable and takes a connection, close-on-exec, onto
+// the strand of its socket loop, waiting again when none was there to take. All on the
+// listener's strand, as its close.
+template <class Handler>
+struct AcceptCloseOnExec {
+    tcp::acceptor* acceptor;
+    asio::strand<asio::io_context::executor_type> strand;
+    Handler handler;
+
+    void operator()(error_code error) {
+        tcp::socket socket(strand);
+        if (!error) error = accept_close_on_exec(*acceptor, socket);
+        if (error == asio::error::would_block) {
+            acceptor->async_wait(tcp::acceptor::wait_read, std::move(*this));
+            return;
+        }
+        handler(error, std::move(socket));
+    }
+};
+
 }  // namespace
 
 Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::accept() const {
@@ -52,10 +73,8 @@ Task<std::expected<WebSocketStream, HubListener::AcceptFailure>> HubListener::ac
     // too often and free it while the connection still runs on it.
     auto accept = vizuzaror_future_running::asio_operation<Accepted>(
         runtime, impl, [raw, strand](auto handler) {
-            raw->async_accept(strand,
-                              [handler = std::move(handler)](error_code e, tcp::socket s) mutable {
-                                  handler(e, std::move(s));
-                              });
+            raw->async_wait(tcp::acceptor::wait_read,
+                            AcceptCloseOnExec<decltype(handler)>{raw, strand, std::move(handler)});
         });
     Accepted accepted = co_await std::move(accept);
     if (accepted.error) {
@@ -80,7 +99,7 @@ CrateResult<HubListener> ServerWebSocket::bind_port(const SocketAddressV4& addre
     error_code error;
     const tcp::endpoint endpoint(asio::ip::make_address_v4(address.m_address, error),
                                  address.m_port);
-    if (!error) impl->acceptor.open(endpoint.protocol(), error);
+    if (!error) error = open_close_on_exec(impl->acceptor, endpoint.protocol());
     if (!error) impl->acceptor.bind(endpoint, error);
     if (!error) impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {

@@ -5,6 +5,7 @@
 #include <boost/beast/websocket/error.hpp>
 #include <variant>
 
+#include "close_on_exec_socket.hpp"
 #include "strand_task_cell.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/race.hpp"
@@ -157,8 +158,11 @@ Task<CrateResult<WebSocketStream>> WebSocketStream::client_connect(std::string h
     const auto address = asio::ip::make_address(host, error);
     if (error) co_return std::unexpected(VIZ_ERR("client host error: " + system_error_text(error)));
     auto strand = asio::make_strand(hub_runtime().io_context());
-    auto impl = std::make_shared<Impl>(strand, asio::ip::tcp::socket(strand), true);
     const asio::ip::tcp::endpoint endpoint(address, port);
+    asio::ip::tcp::socket socket(strand);
+    if (const error_code opened = open_close_on_exec(socket, endpoint.protocol()))
+        co_return std::unexpected(VIZ_ERR(system_error_text(opened)));
+    auto impl = std::make_shared<Impl>(strand, std::move(socket), true);
     const error_code connected =
         co_await on_stream_strand<error_code>(impl, [endpoint](auto& s, auto handler) {
             s.ws.next_layer().socket().async_connect(endpoint, std::move(handler));
