@@ -227,6 +227,27 @@ TEST_F(TcpDownload, TheProbeNeedsH3InTheFirstAltSvcAndReadsNoBody) {
     EXPECT_LT(std::stoull(sent), 16ull << 20) << sent;
 }
 
+TEST_F(TcpDownload, TheProbeOverHttp2EndsItsStreamWithItsAnswer) {
+    // A body far larger than the windows: a stream left open would hold Caddy's handler, and its
+    // log record, until the probe's process ends.
+    web_test_peers::make_sparse_file(www("big.bin"), 256ull << 20);
+    web_test_peers::ChildProcess probe =
+        fetch_probe_run::start_probe(scratch_,
+                                     probe_argv(TCP_DOWNLOAD_PROBE, caddy_.root_ca(),
+                                                {"--probe-stay=1", "probe", https("/big.bin")}),
+                                     "stay.out");
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(30), [&] {
+        return web_test_peers::read_file(scratch_ / "stay.out").find("probe ok") !=
+               std::string::npos;
+    })) << web_test_peers::read_file(scratch_ / "stay.out");
+    // Caddy writes its record once the request's handler is done, with the process still there.
+    const std::regex logged(R"re("proto":"HTTP/2.0"[^\n]*"uri":"/big.bin")re");
+    EXPECT_TRUE(web_test_peers::wait_until(std::chrono::seconds(1), [&] {
+        return std::regex_search(caddy_.access_log(), logged);
+    })) << caddy_.access_log();
+    EXPECT_TRUE(probe.running());
+}
+
 TEST_F(TcpDownload, AReceiverSlowerThanSixSecondsGivesTheTimeOutRecord) {
     web_test_peers::write_file(www("f.txt"), "text");
     auto probe = record(http("/f.txt"), {"--probe-notice-delay-ms=7000"});

@@ -196,6 +196,11 @@ void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> transfer) {
 void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (self->running_.erase(transfer->easy) == 0) return;
+        // The connection closes with the transfer unless another transfer still uses it: an
+        // HTTP/1.1 body is not drained, and an HTTP/2 stream's reset, which libcurl keeps in its
+        // send buffer until the connection sends again, is not left on an idle connection whose
+        // server would hold the stream until the connection ends.
+        curl_easy_setopt(transfer->easy, CURLOPT_FORBID_REUSE, 1L);
         curl_multi_remove_handle(self->multi_, transfer->easy);
     });
 }
