@@ -248,6 +248,23 @@ TEST_F(TcpDownload, TheProbeOverHttp2EndsItsStreamWithItsAnswer) {
     EXPECT_TRUE(probe.running());
 }
 
+TEST_F(TcpDownload, NoSocketOfTheClientIsInheritedByAChild) {
+    // The request waits on a server that never answers, its connection open.
+    web_test_peers::ChildProcess probe = fetch_probe_run::start_probe(
+        scratch_,
+        probe_argv(TCP_DOWNLOAD_PROBE, caddy_.root_ca(),
+                   {"--probe-header-time-out-us=30000000", "record", faults_.url("/silent"),
+                    scratch_ / "out/silent.bin"}),
+        "silent.out");
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(10), [&] {
+        return faults_.agents().find("at client tcp, ") != std::string::npos;
+    })) << web_test_peers::read_file(scratch_ / "silent.out");
+    const web_test_peers::ProcessSockets sockets = web_test_peers::process_sockets(probe.pid());
+    // The connection and libcurl's wake-up pair at least.
+    EXPECT_GE(sockets.held, 3);
+    EXPECT_THAT(sockets.inherited, testing::IsEmpty());
+}
+
 TEST_F(TcpDownload, AReceiverSlowerThanSixSecondsGivesTheTimeOutRecord) {
     web_test_peers::write_file(www("f.txt"), "text");
     auto probe = record(http("/f.txt"), {"--probe-notice-delay-ms=7000"});

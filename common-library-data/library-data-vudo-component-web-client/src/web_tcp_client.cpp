@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "socket_close_on_exec.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_web_client/web_client_ca_file.hpp"
@@ -91,6 +92,7 @@ std::shared_ptr<WebTcpTransfer> WebTcpClient::start_curl(const std::string& url,
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebTcpTransfer::on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &detail::open_socket);
     if (const auto& extra = multi_->ca_bundle()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, extra->c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);

@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <cstring>
 
+#include "socket_close_on_exec.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vudo_web_client/web_redaction.hpp"
 
@@ -146,8 +147,10 @@ WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
     : runtime_(runtime),
       strand_(boost::asio::make_strand(runtime.io_context())),
       timer_(runtime.io_context()),
-      multi_(curl_multi_init()),
       ca_bundle_(std::move(ca_bundle)) {
+    const NewSocketsMark wake_up_pair;
+    multi_ = curl_multi_init();
+    wake_up_pair.mark();
     if (!multi_) return;
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &WebTcpMulti::on_socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);

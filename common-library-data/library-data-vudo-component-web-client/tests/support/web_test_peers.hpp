@@ -112,6 +112,31 @@ inline bool tcp_accepts(int port) {
     return ok;
 }
 
+// The sockets a process holds and those among them that a child it starts would inherit (no
+// close-on-exec), as "<fd> socket:[<inode>]", read from /proc.
+struct ProcessSockets {
+    int held = 0;
+    std::vector<std::string> inherited;
+};
+inline ProcessSockets process_sockets(pid_t pid) {
+    ProcessSockets sockets;
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base + "/fd", error)) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (unreadable || target.rfind("socket:", 0) != 0) continue;
+        ++sockets.held;
+        const std::string fd = entry.path().filename();
+        const std::string info = read_file(base + "/fdinfo/" + fd);
+        const std::size_t at = info.find("flags:");
+        const unsigned long flags =
+            at == std::string::npos ? 0 : std::stoul(info.substr(at + 6), nullptr, 8);
+        if (!(flags & O_CLOEXEC)) sockets.inherited.push_back(fd + " " + target);
+    }
+    return sockets;
+}
+
 // A child program with its standard output and error in a file; killed when destroyed.
 class ChildProcess {
   public:
