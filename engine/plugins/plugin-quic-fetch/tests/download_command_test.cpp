@@ -330,6 +330,44 @@ TEST_F(DownloadCommand, ServerKilledMidBodyFailsThatAttemptAndTheNextRuns) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(DownloadCommand, ADirectorySwappedForALinkOutOfTheRootsFailsTheNextAttempt) {
+    const std::string witness = scratch_ / "witness";
+    std::filesystem::create_directories(witness);
+    web_test_peers::write_file(witness + "/keep.txt", "outside\n");
+    std::filesystem::create_directories(root() + "/sub");
+    const std::string target = root() + "/sub/file.bin";
+    const std::string listing_command =
+        "cd '" + witness + "' && find . -printf '%p %y %s\\n' | sort";
+    const std::string before = web_test_peers::shell(listing_command);
+    // The first attempt's answer waits for the test; the second would be served.
+    const std::string held = settings(500'000, 60'000'000, 16 << 20, 12'000'000);
+    Probe probe(scratch_, probe_settings(),
+                {"download",
+                 request(request_text(faults_.url("/fail-once?key=swap"), target,
+                                      strategy("tcp_data_strategy", held) +
+                                          strategy("tcp_data_strategy", held)),
+                         "swap"),
+                 reply("swap")});
+    // Once the first attempt has opened its file, its directory becomes a link out of the roots.
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(30), [&] {
+        return std::filesystem::exists(target);
+    })) << probe.output();
+    std::filesystem::rename(root() + "/sub", root() + "/sub-before");
+    std::filesystem::create_directory_symlink(witness, root() + "/sub");
+    web_test_peers::shell("curl -s '" + faults_.url("/release?key=swap") + "'");
+    ASSERT_EQ(probe.wait(), 0) << probe.output();
+
+    const std::string answer = read11("swap");
+    ASSERT_THAT(answer, HasSubstr("failed_data_reason: DownloadFailed")) << answer;
+    EXPECT_EQ(methods(answer), (std::vector<std::string>{"TcpMethod", "TcpMethod"}));
+    EXPECT_THAT(answer, HasSubstr("tcp status error, header: "));
+    EXPECT_THAT(answer,
+                HasSubstr("its component " + root() + "/sub is a symbolic link: " + target));
+    // Nothing was written outside the roots, and the second attempt sent no request.
+    EXPECT_EQ(web_test_peers::shell(listing_command), before);
+    EXPECT_EQ(count(faults_.agents(), "at client tcp, "), 1) << faults_.agents();
+}
+
 // Each refused target: the reply and the text it names.
 struct PathCase {
     const char* name;
