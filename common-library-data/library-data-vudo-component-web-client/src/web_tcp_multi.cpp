@@ -129,7 +129,7 @@ void WebTcpTransfer::finish(CURLcode code) {
     waker.wake();
 }
 
-void WebTcpTransfer::fail(std::string debug_text) {
+void WebTcpTransfer::fail(std::string debug_text, bool request_unsent) {
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(mutex);
@@ -137,6 +137,7 @@ void WebTcpTransfer::fail(std::string debug_text) {
         finished = true;
         result = CURLE_RECV_ERROR;
         failure = std::move(debug_text);
+        unsent = request_unsent;
         waker = std::move(this->waker);
     }
     waker.wake();

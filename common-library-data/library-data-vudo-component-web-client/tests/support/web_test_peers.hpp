@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,6 +218,17 @@ class CaddyServer {
     std::string www() const { return dir_ + "/www"; }
     std::string root_ca() const { return dir_ + "/data/pki/authorities/local/root.crt"; }
     std::string access_log() const { return read_file(dir_ + "/access.log"); }
+    // The client ports of the HTTP/3 requests in the access log, in its order: one per request,
+    // equal ports for requests on one connection.
+    std::vector<std::string> http3_request_ports() const {
+        const std::string access = access_log();
+        const std::regex h3_request(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
+        std::vector<std::string> ports;
+        for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_request);
+             it != std::sregex_iterator(); ++it)
+            ports.push_back((*it)[1]);
+        return ports;
+    }
     std::string output() const { return read_file(dir_ + "/caddy.out"); }
 
   private:

@@ -150,14 +150,9 @@ TEST_F(DownloadCommand, TwoTasksShareTheGeneralClientsHttp3Connection) {
                   web_test_peers::sha256sum(caddy_.www() + "/" + name + ".bin"));
     }
     // Both HTTP/3 GETs came from one UDP port: one connection for the origin.
-    const std::string access = caddy_.access_log();
-    const std::regex h3_get(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
-    std::vector<std::string> ports;
-    for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_get);
-         it != std::sregex_iterator(); ++it)
-        ports.push_back((*it)[1]);
-    ASSERT_EQ(ports.size(), 2u) << access;
-    EXPECT_EQ(ports[0], ports[1]) << access;
+    const std::vector<std::string> ports = caddy_.http3_request_ports();
+    ASSERT_EQ(ports.size(), 2u) << caddy_.access_log();
+    EXPECT_EQ(ports[0], ports[1]) << caddy_.access_log();
 }
 
 TEST_F(DownloadCommand, OwnClientStrategyProbesOverTcpThenGetsOverHttp3) {
