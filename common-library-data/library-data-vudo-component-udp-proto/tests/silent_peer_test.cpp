@@ -2,6 +2,7 @@
 // reaches its handshake time-out, fails requests at once, leaves the pool at the next close check
 // and closes its socket; a later request makes a new connection from a new port.
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "vizuzaror_future_running/const_run_time_native.hpp"
@@ -38,9 +40,9 @@ struct SilentPeer {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
     }
     ~SilentPeer() { ::close(fd); }
     // The first datagram received, in hex (empty when none came within two seconds).
@@ -137,6 +139,33 @@ TEST(SilentPeer, TheConnectionTimesOutLeavesThePoolAndALaterRequestUsesANewPort)
     const std::set<int> senders = peer.senders();
     EXPECT_TRUE(senders.count(first_port));
     EXPECT_TRUE(senders.count(pool.front().m_local_address.port()));
+}
+
+// The descriptor of this process's UDP socket bound to the port, or -1.
+int udp_socket_on_port(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename());
+        int type = 0;
+        socklen_t type_length = sizeof type;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_length) == 0 && type == SOCK_DGRAM &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+TEST(SilentPeer, TheConnectionsSocketIsCloseOnExec) {
+    SilentPeer peer;
+    const ConnectionLoopH3Client client = ConnectionLoopH3Client::default_client();
+    (void)get_within(client, "https://127.0.0.1:" + std::to_string(peer.port) + "/f", 200);
+    const auto pool = pool_of(client);
+    ASSERT_EQ(pool.size(), 1u);
+    const int fd = udp_socket_on_port(pool.front().m_local_address.port());
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
 }
 
 // The server name and ALPN of the first Initial, read by an outside decoder (RFC 9001 keys).

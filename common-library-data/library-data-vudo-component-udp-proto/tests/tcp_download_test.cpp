@@ -227,6 +227,44 @@ TEST_F(TcpDownload, TheProbeNeedsH3InTheFirstAltSvcAndReadsNoBody) {
     EXPECT_LT(std::stoull(sent), 16ull << 20) << sent;
 }
 
+TEST_F(TcpDownload, TheProbeOverHttp2EndsItsStreamWithItsAnswer) {
+    // A body far larger than the windows: a stream left open would hold Caddy's handler, and its
+    // log record, until the probe's process ends.
+    web_test_peers::make_sparse_file(www("big.bin"), 256ull << 20);
+    web_test_peers::ChildProcess probe =
+        fetch_probe_run::start_probe(scratch_,
+                                     probe_argv(TCP_DOWNLOAD_PROBE, caddy_.root_ca(),
+                                                {"--probe-stay=1", "probe", https("/big.bin")}),
+                                     "stay.out");
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(30), [&] {
+        return web_test_peers::read_file(scratch_ / "stay.out").find("probe ok") !=
+               std::string::npos;
+    })) << web_test_peers::read_file(scratch_ / "stay.out");
+    // Caddy writes its record once the request's handler is done, with the process still there.
+    const std::regex logged(R"re("proto":"HTTP/2.0"[^\n]*"uri":"/big.bin")re");
+    EXPECT_TRUE(web_test_peers::wait_until(std::chrono::seconds(1), [&] {
+        return std::regex_search(caddy_.access_log(), logged);
+    })) << caddy_.access_log();
+    EXPECT_TRUE(probe.running());
+}
+
+TEST_F(TcpDownload, NoSocketOfTheClientIsInheritedByAChild) {
+    // The request waits on a server that never answers, its connection open.
+    web_test_peers::ChildProcess probe = fetch_probe_run::start_probe(
+        scratch_,
+        probe_argv(TCP_DOWNLOAD_PROBE, caddy_.root_ca(),
+                   {"--probe-header-time-out-us=30000000", "record", faults_.url("/silent"),
+                    scratch_ / "out/silent.bin"}),
+        "silent.out");
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(10), [&] {
+        return faults_.agents().find("at client tcp, ") != std::string::npos;
+    })) << web_test_peers::read_file(scratch_ / "silent.out");
+    const web_test_peers::ProcessSockets sockets = web_test_peers::process_sockets(probe.pid());
+    // The connection and libcurl's wake-up pair at least.
+    EXPECT_GE(sockets.held, 3);
+    EXPECT_THAT(sockets.inherited, testing::IsEmpty());
+}
+
 TEST_F(TcpDownload, AReceiverSlowerThanSixSecondsGivesTheTimeOutRecord) {
     web_test_peers::write_file(www("f.txt"), "text");
     auto probe = record(http("/f.txt"), {"--probe-notice-delay-ms=7000"});

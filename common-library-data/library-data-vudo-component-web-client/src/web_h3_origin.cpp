@@ -26,7 +26,6 @@ namespace {
 // A request stream's window: bytes the server may send ahead of what the transfer has taken.
 constexpr std::uint64_t kStreamWindowBytes = 16u << 20;
 constexpr std::uint64_t kConnectionWindowBytes = 32u << 20;
-constexpr std::uint64_t kIdleTimeoutMs = 30'000;
 // Each datagram slot of a receive batch, and the batch.
 constexpr std::size_t kDatagramBytes = 4096;
 constexpr std::size_t kBatchDatagrams = 64;
@@ -61,11 +60,13 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 WebH3Origin::WebH3Origin(boost::asio::io_context& io, Strand strand, WebUrl origin,
-                         std::optional<std::string> ca_file)
+                         std::optional<std::string> ca_file,
+                         std::chrono::milliseconds idle_time_out)
     : io_(io),
       strand_(std::move(strand)),
       origin_(std::move(origin)),
       ca_file_(std::move(ca_file)),
+      idle_time_out_(idle_time_out),
       resolver_(io),
       timer_(io),
       receive_buffer_(kDatagramBytes * kBatchDatagrams) {}
@@ -80,7 +81,7 @@ WebH3Origin::~WebH3Origin() {
 
 void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers) {
     if (shut_) {
-        transfer->fail(failure_text("connection closed", *transfer));
+        transfer->fail(failure_text("connection closed", *transfer), true);
         return;
     }
     queued_.push_back({std::move(transfer), std::move(headers)});
@@ -118,9 +119,10 @@ void WebH3Origin::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
 
 void WebH3Origin::shut(std::string reason) {
     if (shut_) return;
-    fail_all(reason);
+    // Closed for new requests first: a failed request that goes again must get a new connection.
     shut_ = true;
     usable_ = false;
+    fail_all(reason);
     resolver_.cancel();
     timer_.cancel();
     boost::system::error_code ignored;
@@ -167,7 +169,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
     if (config) {
         (void)config->set_application_protos({"h3"});
         config->m_extra_ca_file = ca_file_;
-        config->m_max_idle_timeout_ms = kIdleTimeoutMs;
+        config->m_max_idle_timeout_ms = static_cast<std::uint64_t>(idle_time_out_.count());
         config->m_max_recv_udp_payload_size = kDatagramBytes;
         config->m_initial_max_data = kConnectionWindowBytes;
         config->m_initial_max_stream_data_bidi_local = kStreamWindowBytes;
@@ -454,7 +456,8 @@ void WebH3Origin::fail_all(const std::string& reason) {
     queued_.clear();
     std::map<std::uint64_t, Stream> streams = std::move(streams_);
     streams_.clear();
-    for (Queued& next : queued) next.transfer->fail(failure_text(reason, *next.transfer));
+    // A queued request has no stream yet: nothing of it was sent.
+    for (Queued& next : queued) next.transfer->fail(failure_text(reason, *next.transfer), true);
     for (auto& [id, stream] : streams)
         stream.transfer->fail(failure_text(reason, *stream.transfer));
 }

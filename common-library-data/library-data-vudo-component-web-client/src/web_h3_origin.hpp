@@ -17,6 +17,7 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -37,7 +38,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 
     WebH3Origin(boost::asio::io_context& io, Strand strand, WebUrl origin,
-                std::optional<std::string> ca_file);
+                std::optional<std::string> ca_file, std::chrono::milliseconds idle_time_out);
     ~WebH3Origin() override;
 
     // Whether new requests may still go to this connection (not closed, no GOAWAY).
@@ -83,6 +84,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     Strand strand_;
     WebUrl origin_;
     std::optional<std::string> ca_file_;
+    std::chrono::milliseconds idle_time_out_;
     boost::asio::ip::udp::resolver resolver_;
     std::optional<boost::asio::posix::stream_descriptor> socket_;
     // The socket's descriptor, also while it is out of the reactor's watch (released from

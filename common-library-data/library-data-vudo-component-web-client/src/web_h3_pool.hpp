@@ -3,9 +3,11 @@
 // request and copy of the client: a request takes the origin's connection while that still takes
 // new requests (not closed, no GOAWAY), else a new one. All connections run on one strand of the
 // library runtime's io_context. A connection outlives the pool while a response reads from it
-// (the response holds it) and closes at its idle time-out once nothing uses it.
+// (the response holds it) and closes at its idle time-out once nothing uses it: 30 s, or the
+// "--web-client-h3-idle-time-out-ms=" setting.
 
 #include <boost/asio/strand.hpp>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,9 @@ namespace vudo_web_client::detail {
 
 class WebH3Pool {
   public:
+    static constexpr const char* kIdleTimeOutSettingKey = "web-client-h3-idle-time-out-ms";
+    static constexpr std::chrono::milliseconds kIdleTimeOut{30'000};
+
     WebH3Pool(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file);
     WebH3Pool(const WebH3Pool&) = delete;
     WebH3Pool& operator=(const WebH3Pool&) = delete;
@@ -32,6 +37,7 @@ class WebH3Pool {
     vizuzaror_future_running::Runtime& runtime_;
     WebH3Origin::Strand strand_;
     std::optional<std::string> ca_file_;
+    std::chrono::milliseconds idle_time_out_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<WebH3Origin>> origins_;
 };

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "socket_close_on_exec.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_web_client/web_client_ca_file.hpp"
@@ -91,6 +92,7 @@ std::shared_ptr<WebTcpTransfer> WebTcpClient::start_curl(const std::string& url,
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebTcpTransfer::on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &detail::open_socket);
     if (const auto& extra = multi_->ca_bundle()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, extra->c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);
@@ -102,41 +104,51 @@ std::shared_ptr<WebTcpTransfer> WebTcpClient::start_curl(const std::string& url,
 
 vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
     std::string url, bool head) const {
-    std::shared_ptr<WebTcpTransfer> transfer;
+    std::optional<WebUrl> parsed;
+    H3HeaderList headers;
     if (h3_) {
-        transfer = std::make_shared<WebTcpTransfer>(nullptr, url);
-        auto parsed = WebUrl::parse(url);
+        auto read = WebUrl::parse(url);
         std::string refused;
-        if (!parsed)
-            refused = "url parse error: " + parsed.error();
-        else if (parsed->m_scheme != "https")
+        if (!read)
+            refused = "url parse error: " + read.error();
+        else if (read->m_scheme != "https")
             refused = "only https goes over HTTP/3";
         if (!refused.empty())
             co_return std::unexpected(WebGetFailure{
                 false, fmt::format("Http3Error {{\n    text: \"{}\",\n    url: \"{}\",\n}}",
                                    refused, WebRedaction::url(url))});
-        H3HeaderList headers{H3Header::from_text(":method", head ? "HEAD" : "GET"),
-                             H3Header::from_text(":scheme", "https"),
-                             H3Header::from_text(":authority", parsed->m_authority),
-                             H3Header::from_text(":path", parsed->path_and_query()),
-                             H3Header::from_text("user-agent", user_agent_)};
-        h3_->start(*parsed, transfer, std::move(headers));
-    } else {
-        transfer = start_curl(url, head);
-        if (!transfer) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
+        parsed = std::move(*read);
+        headers = {H3Header::from_text(":method", head ? "HEAD" : "GET"),
+                   H3Header::from_text(":scheme", "https"),
+                   H3Header::from_text(":authority", parsed->m_authority),
+                   H3Header::from_text(":path", parsed->path_and_query()),
+                   H3Header::from_text("user-agent", user_agent_)};
     }
-    AbandonOnDrop guard{transfer};
-    HeadReady arrived(transfer);
-    co_await arrived;
-    {
-        std::lock_guard lock(transfer->mutex);
-        if (!transfer->head_done) {
-            guard.transfer.reset();
-            co_return std::unexpected(WebGetFailure{transfer->status != 0, transfer->failure});
+    // A request that a pooled HTTP/3 connection failed before sending it (the connection reached
+    // its idle time-out after it was chosen) goes once more, on a new connection; one that sent
+    // anything never goes again.
+    for (bool again = true;; again = false) {
+        std::shared_ptr<WebTcpTransfer> transfer;
+        if (h3_) {
+            transfer = std::make_shared<WebTcpTransfer>(nullptr, url);
+            h3_->start(*parsed, transfer, headers);
+        } else {
+            transfer = start_curl(url, head);
+            if (!transfer) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
         }
+        AbandonOnDrop guard{transfer};
+        HeadReady arrived(transfer);
+        co_await arrived;
+        guard.transfer.reset();
+        {
+            std::lock_guard lock(transfer->mutex);
+            if (!transfer->head_done) {
+                if (transfer->unsent && again) continue;
+                co_return std::unexpected(WebGetFailure{transfer->status != 0, transfer->failure});
+            }
+        }
+        co_return WebTcpResponse(std::move(transfer));
     }
-    guard.transfer.reset();
-    co_return WebTcpResponse(std::move(transfer));
 }
 
 vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::get(

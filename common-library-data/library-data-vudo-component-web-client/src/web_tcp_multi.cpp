@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <cstring>
 
+#include "socket_close_on_exec.hpp"
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vudo_web_client/web_redaction.hpp"
 
@@ -128,7 +129,7 @@ void WebTcpTransfer::finish(CURLcode code) {
     waker.wake();
 }
 
-void WebTcpTransfer::fail(std::string debug_text) {
+void WebTcpTransfer::fail(std::string debug_text, bool request_unsent) {
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(mutex);
@@ -136,6 +137,7 @@ void WebTcpTransfer::fail(std::string debug_text) {
         finished = true;
         result = CURLE_RECV_ERROR;
         failure = std::move(debug_text);
+        unsent = request_unsent;
         waker = std::move(this->waker);
     }
     waker.wake();
@@ -146,8 +148,10 @@ WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
     : runtime_(runtime),
       strand_(boost::asio::make_strand(runtime.io_context())),
       timer_(runtime.io_context()),
-      multi_(curl_multi_init()),
       ca_bundle_(std::move(ca_bundle)) {
+    const NewSocketsMark wake_up_pair;
+    multi_ = curl_multi_init();
+    wake_up_pair.mark();
     if (!multi_) return;
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &WebTcpMulti::on_socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -196,6 +200,11 @@ void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> transfer) {
 void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (self->running_.erase(transfer->easy) == 0) return;
+        // The connection closes with the transfer unless another transfer still uses it: an
+        // HTTP/1.1 body is not drained, and an HTTP/2 stream's reset, which libcurl keeps in its
+        // send buffer until the connection sends again, is not left on an idle connection whose
+        // server would hold the stream until the connection ends.
+        curl_easy_setopt(transfer->easy, CURLOPT_FORBID_REUSE, 1L);
         curl_multi_remove_handle(self->multi_, transfer->easy);
     });
 }

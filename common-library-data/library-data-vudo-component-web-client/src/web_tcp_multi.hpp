@@ -70,6 +70,9 @@ struct WebTcpTransfer {
     bool finished = false;
     CURLcode result = CURLE_OK;
     std::string failure;  // the debug text of a failed transfer
+    // Whether the transfer failed before its request left (its HTTP/3 connection closed while the
+    // request waited to be opened): nothing reached the server, so it may go again.
+    bool unsent = false;
     vizuzaror_base::Waker waker;
 
     static std::size_t on_header(char* data, std::size_t, std::size_t size, void* self);
@@ -80,9 +83,9 @@ struct WebTcpTransfer {
     void give_back(std::vector<std::uint8_t> piece);
     // Marks the end (under the mutex) and wakes the reader.
     void finish(CURLcode code);
-    // Marks a failed end with its debug text (a transfer not run by libcurl) and wakes the
-    // reader.
-    void fail(std::string debug_text);
+    // Marks a failed end with its debug text (a transfer not run by libcurl), and whether its
+    // request was never sent, and wakes the reader.
+    void fail(std::string debug_text, bool request_unsent = false);
     std::string failure_text(CURLcode code) const;
 };
 

@@ -8,6 +8,8 @@
 // A URL written "@file" is read from that file.
 // Record settings: --probe-interval-us=, --probe-header-time-out-us=, --probe-max-wait-us=,
 // --probe-disk-buffer=, and --probe-notice-delay-ms= (each notice takes that long).
+// With --probe-stay=1 the program stays after its result line until it is killed, so that a test
+// sees what its connections do while the process lives.
 // Each line is written whole; the program ends with _exit (the runtime's threads keep running).
 
 #include <fmt/format.h>
@@ -160,5 +162,7 @@ int main(int argc, char** argv) {
               }());
     auto outcome = vizuzaror_future_running::ConstRunTimeNative::block_on_future<void>(
         vizuzaror_base::box_future(std::move(job)));
+    if (setting("probe-stay", 0) != 0)
+        for (;;) ::pause();
     ::_exit(outcome ? 0 : 2);
 }

@@ -10,6 +10,9 @@
   /alt-svc?v=A&v=B               200 with one "alt-svc" line per value
   /counted?mib=N                 N MiB of body, the bytes really sent kept for /sent
   /sent                          the bytes that the last /counted sent, once it has ended
+  /fail-once?key=K               the first request of K waits for /release?key=K (at most 60 s),
+                                 then 500; later requests of K get 200 with a small body
+  /release?key=K                 lets the first request of K go on
 Every request's User-Agent is appended to the file given as the first argument."""
 import socket
 import sys
@@ -21,6 +24,13 @@ from urllib.parse import parse_qs, urlparse
 AGENTS = sys.argv[1]
 lock = threading.Lock()
 counted = {"sent": 0, "done": False}
+gates = {}
+failed_once = set()
+
+
+def gate(key):
+    with lock:
+        return gates.setdefault(key, threading.Event())
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -102,6 +112,22 @@ class Handler(BaseHTTPRequestHandler):
                     body = f"{counted['sent']} {int(counted['done'])}".encode()
                 self.head(200, len(body))
                 self.wfile.write(body)
+            elif path == "/fail-once":
+                key = q.get("key", [""])[0]
+                with lock:
+                    first = key not in failed_once
+                    failed_once.add(key)
+                if first:
+                    gate(key).wait(60)
+                    self.head(500, 4)
+                    self.wfile.write(b"fail")
+                else:
+                    self.head(200, 10)
+                    self.wfile.write(b"fail-once\n")
+            elif path == "/release":
+                gate(q.get("key", [""])[0]).set()
+                self.head(200, 2)
+                self.wfile.write(b"ok")
             else:
                 self.head(404, 9)
                 self.wfile.write(b"not found")

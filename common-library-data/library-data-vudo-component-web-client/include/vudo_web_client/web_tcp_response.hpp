@@ -1,7 +1,8 @@
 #pragma once
 // A response of the TCP client, from its head on: status, header fields (the final response's,
 // after redirects) and the body piece by piece. Dropping it ends its transfer where it stands:
-// a body nobody reads is not fetched (the connection is closed, not drained).
+// a body nobody reads is not fetched (the connection is closed, not drained, unless another
+// transfer shares it over HTTP/2).
 
 #include <cstdint>
 #include <expected>

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -112,6 +113,31 @@ inline bool tcp_accepts(int port) {
     return ok;
 }
 
+// The sockets a process holds and those among them that a child it starts would inherit (no
+// close-on-exec), as "<fd> socket:[<inode>]", read from /proc.
+struct ProcessSockets {
+    int held = 0;
+    std::vector<std::string> inherited;
+};
+inline ProcessSockets process_sockets(pid_t pid) {
+    ProcessSockets sockets;
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base + "/fd", error)) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (unreadable || target.rfind("socket:", 0) != 0) continue;
+        ++sockets.held;
+        const std::string fd = entry.path().filename();
+        const std::string info = read_file(base + "/fdinfo/" + fd);
+        const std::size_t at = info.find("flags:");
+        const unsigned long flags =
+            at == std::string::npos ? 0 : std::stoul(info.substr(at + 6), nullptr, 8);
+        if (!(flags & O_CLOEXEC)) sockets.inherited.push_back(fd + " " + target);
+    }
+    return sockets;
+}
+
 // A child program with its standard output and error in a file; killed when destroyed.
 class ChildProcess {
   public:
@@ -192,6 +218,17 @@ class CaddyServer {
     std::string www() const { return dir_ + "/www"; }
     std::string root_ca() const { return dir_ + "/data/pki/authorities/local/root.crt"; }
     std::string access_log() const { return read_file(dir_ + "/access.log"); }
+    // The client ports of the HTTP/3 requests in the access log, in its order: one per request,
+    // equal ports for requests on one connection.
+    std::vector<std::string> http3_request_ports() const {
+        const std::string access = access_log();
+        const std::regex h3_request(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
+        std::vector<std::string> ports;
+        for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_request);
+             it != std::sregex_iterator(); ++it)
+            ports.push_back((*it)[1]);
+        return ports;
+    }
     std::string output() const { return read_file(dir_ + "/caddy.out"); }
 
   private:

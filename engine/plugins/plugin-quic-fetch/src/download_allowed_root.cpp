@@ -32,25 +32,17 @@ bool inside(const std::string& path, const std::string& root) {
                             path[root.size()] == '/');
 }
 
-bool inside_any(const std::string& path, const std::vector<std::string>& roots) {
-    for (const auto& root : roots)
-        if (inside(path, root)) return true;
-    return false;
-}
-
-std::vector<std::string> components(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-CrateResult<void> refused(const std::string& why, const std::string& path) {
+std::unexpected<vizuzaror_base::CrateError> refused(const std::string& why,
+                                                    const std::string& path) {
     return std::unexpected(VIZ_ERR("download target refused, " + why + ": " + path));
+}
+
+// The longest root that holds the path.
+const std::string* holding_root(const std::string& path, const std::vector<std::string>& roots) {
+    const std::string* found = nullptr;
+    for (const auto& root : roots)
+        if (inside(path, root) && (found == nullptr || root.size() > found->size())) found = &root;
+    return found;
 }
 
 }  // namespace
@@ -65,10 +57,12 @@ DownloadAllowedRoot DownloadAllowedRoot::from_program_input() {
     return allowed;
 }
 
-CrateResult<void> DownloadAllowedRoot::check_target_path(const std::string& path) const {
+CrateResult<vudo_udp_proto::DownloadTargetPlace> DownloadAllowedRoot::check_target_path(
+    const std::string& path) const {
     if (path.find('\0') != std::string::npos) return refused("it holds a NUL", path);
     if (path.empty() || path.front() != '/') return refused("it is not absolute", path);
-    const std::vector<std::string> parts = components(path);
+    const std::vector<std::string> parts =
+        vudo_udp_proto::DownloadTargetPlace::path_components(path);
     if (parts.empty()) return refused("it names no file", path);
     for (const auto& part : parts)
         if (part == "." || part == "..") return refused("it holds a . or .. component", path);
@@ -92,7 +86,7 @@ CrateResult<void> DownloadAllowedRoot::check_target_path(const std::string& path
         if (S_ISLNK(info.st_mode)) {
             if (last) return refused("it is a symbolic link", path);
             auto real = resolved(next);
-            if (!real || !inside_any(*real, roots))
+            if (!real || holding_root(*real, roots) == nullptr)
                 return refused("the link " + next + " leads out of the allowed roots", path);
             current = std::move(*real);
             continue;
@@ -107,8 +101,11 @@ CrateResult<void> DownloadAllowedRoot::check_target_path(const std::string& path
         current = next;
     }
     for (; walked < parts.size(); ++walked) current += "/" + parts[walked];
-    if (!inside_any(current, roots)) return refused("it lies outside the allowed roots", path);
-    return {};
+    const std::string* root = holding_root(current, roots);
+    if (root == nullptr) return refused("it lies outside the allowed roots", path);
+    return vudo_udp_proto::DownloadTargetPlace::beneath_root(
+        *root, vudo_udp_proto::DownloadTargetPlace::path_components(current.substr(root->size())),
+        path);
 }
 
 }  // namespace plugin_quic_fetch

@@ -44,6 +44,13 @@ DownloadExtraInfoWrapper::Op<std::string> DownloadExtraInfoWrapper::get_task_dis
     return done(vizuzaror_base::BaseString0Method::s_p_2_spread(m_request.target_disk_path));
 }
 
+DownloadExtraInfoWrapper::Op<vudo_udp_proto::DownloadTargetPlace>
+DownloadExtraInfoWrapper::get_task_disk_file_place() {
+    if (m_place) return done(*m_place);
+    return failed<vudo_udp_proto::DownloadTargetPlace>(
+        VIZ_ERR("download target not checked, left alone: " + m_request.target_disk_path));
+}
+
 DownloadExtraInfoWrapper::Op<std::uint64_t>
 DownloadExtraInfoWrapper::get_notify_interval_micro_sec() {
     return done(m_parameter.interval_micro_sec);

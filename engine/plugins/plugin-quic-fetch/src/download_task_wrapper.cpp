@@ -151,7 +151,7 @@ DownloadTaskWrapper DownloadTaskWrapper::from_command_and_notify(UdpTcpClientPlu
                 return process_notify(progress, std::move(notice));
             });
     return DownloadTaskWrapper{std::move(command), std::move(plugin), DownloadDetailInfoManager{},
-                               std::move(notify)};
+                               std::move(notify), std::nullopt};
 }
 
 Task<DownloadResponse> DownloadTaskWrapper::starting() const {
@@ -176,10 +176,11 @@ Task<DownloadResponse> DownloadTaskWrapper::starting() const {
     for (auto& entry : entries) {
         const msg11::BasicSharedParameter parameter =
             entry.m_parameter ? *entry.m_parameter : default_parameter();
-        SharedExtraInfo record = vudo_udp_proto::make_shared_extra_info<DownloadExtraInfoWrapper>(
-            DownloadExtraInfoWrapper::from_download_request(
-                m_request, entry.m_client_type, static_cast<std::int32_t>(entry.m_method),
-                parameter));
+        DownloadExtraInfoWrapper attempt = DownloadExtraInfoWrapper::from_download_request(
+            m_request, entry.m_client_type, static_cast<std::int32_t>(entry.m_method), parameter);
+        attempt.m_place = m_target_place;
+        SharedExtraInfo record =
+            vudo_udp_proto::make_shared_extra_info<DownloadExtraInfoWrapper>(std::move(attempt));
         co_await m_detail_manager.push_extra_info(record);
         auto job = ClientNativeShared::download_from_extra_info_wrapper(
             std::move(entry.m_client), m_request.target_url_path, record, m_notify_slot);

@@ -132,10 +132,11 @@ Task<DownloadResponse> UdpTcpClientPlugin::process_to_udp_client_11_request(
     const std::string shown_url =
         vudo_web_client::WebRedaction::url(task.m_request.target_url_path);
 
-    auto allowed = DownloadAllowedRoot::from_program_input().check_target_path(key);
-    if (!allowed)
-        co_return download_failed(allowed.error().display_text(false),
+    auto place = DownloadAllowedRoot::from_program_input().check_target_path(key);
+    if (!place)
+        co_return download_failed(place.error().display_text(false),
                                   msg11::FailedReason::SomeReason, {});
+    task.m_target_place = std::move(*place);
 
     auto [sender, receiver] = vizuzaror_base::oneshot_channel<std::string>();
     bool registered = false;

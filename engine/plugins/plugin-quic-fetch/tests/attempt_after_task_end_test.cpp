@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "plugin_quic_fetch/download_allowed_root.hpp"
 #include "plugin_quic_fetch/download_detail_info_manager.hpp"
 #include "plugin_quic_fetch/download_extra_info_wrapper.hpp"
 #include "plugin_quic_fetch/download_task_wrapper.hpp"
@@ -55,10 +56,15 @@ TEST(AttemptAfterTaskEnd, AnEndedTaskLetsNoAttemptCreateItsTargetOrDirectory) {
         plugin_quic_fetch::DownloadRequest request;
         request.target_disk_path = target;
         request.target_url_path = "http://127.0.0.1:9/never";
-        auto record = vudo_udp_proto::make_shared_extra_info<DownloadExtraInfoWrapper>(
-            DownloadExtraInfoWrapper::from_download_request(
-                request, "TcpNativeClient", 130,
-                plugin_quic_fetch::DownloadTaskWrapper::default_parameter()));
+        DownloadExtraInfoWrapper made = DownloadExtraInfoWrapper::from_download_request(
+            request, "TcpNativeClient", 130,
+            plugin_quic_fetch::DownloadTaskWrapper::default_parameter());
+        auto place =
+            plugin_quic_fetch::DownloadAllowedRoot{{scratch.path()}}.check_target_path(target);
+        ASSERT_TRUE(place) << place.error().detailed();
+        made.m_place = std::move(*place);
+        auto record =
+            vudo_udp_proto::make_shared_extra_info<DownloadExtraInfoWrapper>(std::move(made));
         const DownloadDetailInfoManager details;
         block_on([](DownloadDetailInfoManager manager, vudo_udp_proto::SharedExtraInfo held,
                     bool end) -> Task<CrateResult<std::vector<OpenedFileIdentity>>> {

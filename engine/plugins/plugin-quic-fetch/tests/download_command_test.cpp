@@ -150,14 +150,9 @@ TEST_F(DownloadCommand, TwoTasksShareTheGeneralClientsHttp3Connection) {
                   web_test_peers::sha256sum(caddy_.www() + "/" + name + ".bin"));
     }
     // Both HTTP/3 GETs came from one UDP port: one connection for the origin.
-    const std::string access = caddy_.access_log();
-    const std::regex h3_get(R"re("remote_port":"(\d+)"[^}]*"proto":"HTTP/3.0")re");
-    std::vector<std::string> ports;
-    for (auto it = std::sregex_iterator(access.begin(), access.end(), h3_get);
-         it != std::sregex_iterator(); ++it)
-        ports.push_back((*it)[1]);
-    ASSERT_EQ(ports.size(), 2u) << access;
-    EXPECT_EQ(ports[0], ports[1]) << access;
+    const std::vector<std::string> ports = caddy_.http3_request_ports();
+    ASSERT_EQ(ports.size(), 2u) << caddy_.access_log();
+    EXPECT_EQ(ports[0], ports[1]) << caddy_.access_log();
 }
 
 TEST_F(DownloadCommand, OwnClientStrategyProbesOverTcpThenGetsOverHttp3) {
@@ -328,6 +323,44 @@ TEST_F(DownloadCommand, ServerKilledMidBodyFailsThatAttemptAndTheNextRuns) {
     EXPECT_EQ(count(answer, "header_receive_time_micro_sec_cost"), 1);
     EXPECT_THAT(answer, HasSubstr("udp replaced waiting for header error: "));
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(DownloadCommand, ADirectorySwappedForALinkOutOfTheRootsFailsTheNextAttempt) {
+    const std::string witness = scratch_ / "witness";
+    std::filesystem::create_directories(witness);
+    web_test_peers::write_file(witness + "/keep.txt", "outside\n");
+    std::filesystem::create_directories(root() + "/sub");
+    const std::string target = root() + "/sub/file.bin";
+    const std::string listing_command =
+        "cd '" + witness + "' && find . -printf '%p %y %s\\n' | sort";
+    const std::string before = web_test_peers::shell(listing_command);
+    // The first attempt's answer waits for the test; the second would be served.
+    const std::string held = settings(500'000, 60'000'000, 16 << 20, 12'000'000);
+    Probe probe(scratch_, probe_settings(),
+                {"download",
+                 request(request_text(faults_.url("/fail-once?key=swap"), target,
+                                      strategy("tcp_data_strategy", held) +
+                                          strategy("tcp_data_strategy", held)),
+                         "swap"),
+                 reply("swap")});
+    // Once the first attempt has opened its file, its directory becomes a link out of the roots.
+    ASSERT_TRUE(web_test_peers::wait_until(std::chrono::seconds(30), [&] {
+        return std::filesystem::exists(target);
+    })) << probe.output();
+    std::filesystem::rename(root() + "/sub", root() + "/sub-before");
+    std::filesystem::create_directory_symlink(witness, root() + "/sub");
+    web_test_peers::shell("curl -s '" + faults_.url("/release?key=swap") + "'");
+    ASSERT_EQ(probe.wait(), 0) << probe.output();
+
+    const std::string answer = read11("swap");
+    ASSERT_THAT(answer, HasSubstr("failed_data_reason: DownloadFailed")) << answer;
+    EXPECT_EQ(methods(answer), (std::vector<std::string>{"TcpMethod", "TcpMethod"}));
+    EXPECT_THAT(answer, HasSubstr("tcp status error, header: "));
+    EXPECT_THAT(answer,
+                HasSubstr("its component " + root() + "/sub is a symbolic link: " + target));
+    // Nothing was written outside the roots, and the second attempt sent no request.
+    EXPECT_EQ(web_test_peers::shell(listing_command), before);
+    EXPECT_EQ(count(faults_.agents(), "at client tcp, "), 1) << faults_.agents();
 }
 
 // Each refused target: the reply and the text it names.

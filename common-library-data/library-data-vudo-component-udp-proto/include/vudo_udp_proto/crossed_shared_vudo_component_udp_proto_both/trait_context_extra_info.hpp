@@ -12,6 +12,7 @@
 #include "vizuzaror_base/async/future_crossed.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_udp_proto/udp_client_system_native/download_target_place.hpp"
 
 namespace vudo_udp_proto {
 
@@ -24,6 +25,9 @@ class TraitContextExtraInfo {
 
     virtual Op<void> set_header_content_size(std::uint64_t size) = 0;
     virtual Op<std::string> get_task_disk_file_path() = 0;
+    // Where the attempt writes its file; a record with no root to stay beneath gives its path
+    // walked from "/" (DownloadTargetPlace::from_path).
+    virtual Op<DownloadTargetPlace> get_task_disk_file_place();
     virtual Op<std::uint64_t> get_notify_interval_micro_sec() = 0;
     virtual Op<std::string> get_debug_web_path() = 0;
     virtual Op<void> update_add_disk_io_time_micro_sec(std::uint64_t micros) = 0;
@@ -49,6 +53,15 @@ class TraitContextExtraInfo {
             [](T v) -> vizuzaror_base::Task<vizuzaror_base::CrateResult<T>> {
                 co_return v;
             }(std::move(value)));
+    }
+    // An operation that fails at its first poll.
+    template <class T>
+    static Op<T> failed(vizuzaror_base::CrateError error) {
+        return vizuzaror_base::box_future(
+            [](vizuzaror_base::CrateError e)
+                -> vizuzaror_base::Task<vizuzaror_base::CrateResult<T>> {
+                co_return std::unexpected(std::move(e));
+            }(std::move(error)));
     }
     static Op<void> done() {
         return vizuzaror_base::box_future(

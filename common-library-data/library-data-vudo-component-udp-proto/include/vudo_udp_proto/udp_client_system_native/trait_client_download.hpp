@@ -21,8 +21,9 @@ class TraitClientDownload {
     download_from_web_path_closure(std::string web_path, SharedExtraInfo extra_info,
                                    NotifyHandle notify, vizuzaror_base::OpenFile file) const = 0;
 
-    // Creates the target's directory, opens the target emptied (0666 before the mask) and runs
-    // the transfer.
+    // Makes the target's missing directories and opens the target emptied, both beneath the
+    // record's place without following a link (DownloadTargetPlace::open_emptied), and runs the
+    // transfer.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<vizuzaror_base::OpenFile>>
     download_from_extra_info(std::string web_path, SharedExtraInfo extra_info,
                              NotifyHandle notify) const;

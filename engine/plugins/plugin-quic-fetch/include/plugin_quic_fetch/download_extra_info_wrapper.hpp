@@ -25,6 +25,9 @@ class DownloadExtraInfoWrapper final : public vudo_udp_proto::TraitContextExtraI
     std::optional<OpenedFileIdentity> m_opened_file;
     // Set once the task has ended: the attempt may no longer create or open the target.
     bool m_task_ended = false;
+    // Where the attempt writes: the target beneath the root it was checked against (command 11
+    // sets it; without it the attempt writes nothing).
+    std::optional<vudo_udp_proto::DownloadTargetPlace> m_place;
 
     static DownloadExtraInfoWrapper from_download_request(DownloadRequest request,
                                                           std::string client_type,
@@ -35,6 +38,7 @@ class DownloadExtraInfoWrapper final : public vudo_udp_proto::TraitContextExtraI
 
     Op<void> set_header_content_size(std::uint64_t size) override;
     Op<std::string> get_task_disk_file_path() override;
+    Op<vudo_udp_proto::DownloadTargetPlace> get_task_disk_file_place() override;
     Op<std::uint64_t> get_notify_interval_micro_sec() override;
     Op<std::string> get_debug_web_path() override;
     Op<void> update_add_disk_io_time_micro_sec(std::uint64_t micros) override;

@@ -4,6 +4,7 @@
 // of its own, until one delivers the whole file. Progress goes through the notify slot to the
 // command's progress slot.
 
+#include <optional>
 #include <string>
 
 #include "plugin_quic_fetch/download_detail_info_manager.hpp"
@@ -11,6 +12,7 @@
 #include "plugin_quic_fetch/udp_tcp_client_plugin.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vudo_udp_proto/crossed_shared_vudo_component_udp_proto_both/download_notice_context.hpp"
+#include "vudo_udp_proto/udp_client_system_native/download_target_place.hpp"
 
 namespace plugin_quic_fetch {
 
@@ -25,6 +27,8 @@ class DownloadTaskWrapper {
     UdpTcpClientPlugin m_plugin;
     DownloadDetailInfoManager m_detail_manager;
     vudo_udp_proto::NotifyHandle m_notify_slot;
+    // Where every attempt writes, set by command 11 once the target passed its check.
+    std::optional<vudo_udp_proto::DownloadTargetPlace> m_target_place;
 
     // A task with no attempts yet whose notify slot reports through `progress`.
     static DownloadTaskWrapper from_command_and_notify(UdpTcpClientPlugin plugin,

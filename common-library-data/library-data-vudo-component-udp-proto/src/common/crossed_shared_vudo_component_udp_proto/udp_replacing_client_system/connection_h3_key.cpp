@@ -1,7 +1,10 @@
 #include "vudo_udp_proto/udp_replacing_client_system/connection_h3_key.hpp"
 
 #include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "connection_udp_socket.hpp"
@@ -104,7 +107,14 @@ ConnectionH3Key::generate_udp_socket() const {
     const boost::asio::ip::udp::endpoint bind_to(
         v6 ? boost::asio::ip::udp::v6() : boost::asio::ip::udp::v4(), 0);
     boost::system::error_code error;
-    made->socket.open(bind_to.protocol(), error);
+    // Made close-on-exec (Asio's open is not), so that no child of the process holds it.
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error.assign(errno, boost::system::system_category());
+    } else {
+        made->socket.assign(bind_to.protocol(), fd, error);
+        if (error) ::close(fd);
+    }
     if (!error) made->socket.bind(bind_to, error);
     if (!error) made->socket.non_blocking(true, error);
     // Room for the datagrams that arrive while the loop gathers or handles a batch (the system's
