@@ -6,13 +6,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
@@ -225,13 +225,19 @@ TEST_F(HttpFetch, FailuresSayWhatFailedAndTheTimeLimitEndsASilentServer) {
     EXPECT_LT(took, 10s);
 }
 
-// Every socket of the process (the test's servers make theirs so too) is close-on-exec.
+// Every socket of the process (the test's servers make theirs so too) is close-on-exec, as
+// /proc tells without touching the descriptors (which the servers' threads may close meanwhile).
 bool every_socket_closes_on_exec() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int descriptor = std::stoi(entry.path().filename().string());
-        struct stat status {};
-        if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
-        if (!(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC)) return false;
+        std::error_code unreadable;
+        const auto target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (unreadable || !target.string().starts_with("socket:")) continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string key;
+        std::string flags;
+        while (info >> key >> flags && key != "flags:") {
+        }
+        if (key == "flags:" && !(std::stoul(flags, nullptr, 8) & O_CLOEXEC)) return false;
     }
     return true;
 }
