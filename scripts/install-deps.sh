@@ -10,7 +10,7 @@ packages=(
   libboost1.81-dev libboost-url1.81-dev libboost-stacktrace1.81-dev
   libfmt-dev nlohmann-json3-dev libtomlplusplus-dev libicu-dev libeigen3-dev
   libprotoc-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
-  libcurl3-gnutls openssl
+  openssl
   python3-numpy qhull-bin
   lldb llvm lld
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev

@@ -17,9 +17,9 @@ test('nm -D shows only the export families and the Node-API registration', () =>
     [20, 50, 8, 8]);
 });
 
-test('readelf -d: libcurl-gnutls.so.4 and no libssl or libcrypto', () => {
+test('readelf -d: libgnutls and no libcurl, libssl or libcrypto', () => {
   const needed = execFileSync('readelf', ['-d', process.env.IPC_ADDON]).toString()
     .split('\n').filter((line) => line.includes('(NEEDED)')).map((line) => /\[(.*)\]/.exec(line)[1]);
-  assert.ok(needed.includes('libcurl-gnutls.so.4'), needed.join(', '));
-  assert.deepEqual(needed.filter((name) => /^lib(ssl|crypto)\.|^libcurl\.so/.test(name)), []);
+  assert.ok(needed.includes('libgnutls.so.30'), needed.join(', '));
+  assert.deepEqual(needed.filter((name) => /^lib(ssl|crypto)\.|^libcurl/.test(name)), []);
 });

@@ -43,7 +43,7 @@ bool is_address(const std::string& text) {
 
 std::expected<std::shared_ptr<HttpDNSCore>, std::string> HttpDNSCore::init(
     std::optional<std::uint64_t> timeout, std::optional<std::uint64_t> ttl) {
-    // The time-out bounds the whole request, from connecting to the body's end (libcurl takes
+    // The time-out bounds the whole request, from connecting to the body's end (the client takes
     // 0 as no limit, so the shortest is one millisecond).
     const auto limit = std::max<std::chrono::milliseconds>(
         std::chrono::seconds(timeout.value_or(kDefaultTimeoutSeconds)),

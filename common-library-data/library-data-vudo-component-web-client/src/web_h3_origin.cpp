@@ -377,7 +377,7 @@ bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_poin
         headed = transfer.head_done;
     }
     if (headed)
-        transfer.finish(CURLE_OK);
+        transfer.finish();
     else
         transfer.fail(failure_text("the stream ended before a response header", transfer));
     return true;

@@ -29,7 +29,7 @@
 #include "vudo_web_client/quic/h3_connection.hpp"
 #include "vudo_web_client/quic/quic_connection.hpp"
 #include "vudo_web_client/web_url.hpp"
-#include "web_tcp_multi.hpp"
+#include "web_tcp_transfer.hpp"
 
 namespace vudo_web_client::detail {
 

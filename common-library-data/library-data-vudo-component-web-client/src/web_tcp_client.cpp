@@ -1,17 +1,17 @@
-// The client's easy handles: options, the wait for the response head, and the whole-body GET.
+// The client's requests on its TCP driver or its HTTP/3 pool: the wait for the response head, and
+// the whole-body GET.
 
 #include "vudo_web_client/web_tcp_client.hpp"
 
 #include <fmt/format.h>
 
-#include "socket_close_on_exec.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
 #include "vudo_web_client/web_client_ca_file.hpp"
 #include "vudo_web_client/web_redaction.hpp"
 #include "vudo_web_client/web_url.hpp"
 #include "web_h3_pool.hpp"
-#include "web_tcp_multi.hpp"
+#include "web_tcp_transfer.hpp"
 
 namespace vudo_web_client {
 
@@ -19,12 +19,6 @@ using detail::WebTcpTransfer;
 using vizuzaror_base::CrateResult;
 
 namespace {
-
-// The system's hashed certificate directory, kept beside an extra CA file.
-constexpr const char* kSystemCertificates = "/etc/ssl/certs";
-// libcurl's receive buffer: a fast body is read from the socket in steps of a quarter piece
-// rather than 16 KiB, each step taking the transfer's lock and waking its reader.
-constexpr long kReceiveBufferBytes = 256 * 1024;
 
 // Ready once the transfer's final head is in, or the transfer has ended.
 class HeadReady {
@@ -54,10 +48,6 @@ struct AbandonOnDrop {
 }  // namespace
 
 CrateResult<WebTcpClient> WebTcpClient::build(std::string user_agent, Version version) {
-    static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (global != CURLE_OK)
-        return std::unexpected(
-            VIZ_ERR(fmt::format("curl_global_init error: {}", curl_easy_strerror(global))));
     const vizuzaror_future_running::ArcNative10RunTime cell =
         vizuzaror_future_running::ref_base_run_time_native_10();
     auto guard = cell.read();
@@ -67,39 +57,9 @@ CrateResult<WebTcpClient> WebTcpClient::build(std::string user_agent, Version ve
         return WebTcpClient(std::move(user_agent), nullptr,
                             std::make_shared<detail::WebH3Pool>(
                                 *(***guard), WebClientCaFile::from_program_input()));
-    auto multi =
-        std::make_shared<detail::WebTcpMulti>(*(***guard), WebClientCaFile::from_program_input());
-    if (!multi->ready()) return std::unexpected(VIZ_ERR("curl_multi_init error"));
-    return WebTcpClient(std::move(user_agent), std::move(multi), nullptr);
-}
-
-std::shared_ptr<WebTcpTransfer> WebTcpClient::start_curl(const std::string& url, bool head) const {
-    auto transfer = std::make_shared<WebTcpTransfer>(multi_, url);
-    transfer->easy = curl_easy_init();
-    if (!transfer->easy) return nullptr;
-    CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->detail);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebTcpTransfer::on_header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebTcpTransfer::on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &detail::open_socket);
-    if (const auto& extra = multi_->ca_bundle()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, extra->c_str());
-        curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);
-    }
-    if (head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    multi_->start(transfer);
-    return transfer;
+    auto driver = detail::WebTcpDriver::make(*(***guard), WebClientCaFile::from_program_input());
+    if (!driver) return std::unexpected(std::move(driver.error()));
+    return WebTcpClient(std::move(user_agent), std::move(*driver), nullptr);
 }
 
 vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
@@ -133,8 +93,10 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
             transfer = std::make_shared<WebTcpTransfer>(nullptr, url);
             h3_->start(*parsed, transfer, headers);
         } else {
-            transfer = start_curl(url, head);
-            if (!transfer) co_return std::unexpected(WebGetFailure{false, "curl_easy_init failed"});
+            auto started = tcp_->start(url, head, user_agent_);
+            if (!started)
+                co_return std::unexpected(WebGetFailure{false, std::move(started.error())});
+            transfer = std::move(*started);
         }
         AbandonOnDrop guard{transfer};
         HeadReady arrived(transfer);
@@ -173,11 +135,11 @@ WebTcpClient::get_body(std::string url, std::uint64_t body_max_bytes) const {
         if (!*piece) co_return body;
         if ((*piece)->size() > body_max_bytes - body.size())
             co_return std::unexpected(WebGetFailure{
-                true, fmt::format("CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: "
-                                  "\"body larger than {} bytes\",\n    url: \"{}\",\n}}",
-                                  static_cast<int>(CURLE_WRITE_ERROR),
-                                  curl_easy_strerror(CURLE_WRITE_ERROR), body_max_bytes,
-                                  WebRedaction::url(url))});
+                true, tcp_
+                          ? tcp_->body_limit_failure(url, body_max_bytes)
+                          : fmt::format("Http3Error {{\n    text: \"body larger than {} bytes\",\n "
+                                        "   url: \"{}\",\n}}",
+                                        body_max_bytes, WebRedaction::url(url))});
         body.insert(body.end(), (*piece)->begin(), (*piece)->end());
         response->give_back(*std::move(*piece));
     }

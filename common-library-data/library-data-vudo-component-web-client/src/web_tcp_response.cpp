@@ -3,7 +3,7 @@
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_web_client/web_redaction.hpp"
-#include "web_tcp_multi.hpp"
+#include "web_tcp_transfer.hpp"
 
 namespace vudo_web_client {
 
@@ -59,7 +59,7 @@ WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
             resume = transfer_->paused &&
                      transfer_->body_bytes <= detail::WebTcpTransfer::kBodyBufferBytes / 2;
         } else if (transfer_->finished) {
-            if (transfer_->result == CURLE_OK)
+            if (!transfer_->failed)
                 out.emplace(std::nullopt);
             else
                 out.emplace(

@@ -39,7 +39,7 @@ class HttpDNSCore {
     static constexpr std::uint64_t kDefaultTtlSeconds = 180;
 
     // A core whose requests take at most `timeout` seconds each, whole, and whose answers are
-    // served for `ttl` seconds; the text of libcurl's failure when its client cannot be made.
+    // served for `ttl` seconds; why its client cannot be made (its authorities unreadable).
     static std::expected<std::shared_ptr<HttpDNSCore>, std::string> init(
         std::optional<std::uint64_t> timeout, std::optional<std::uint64_t> ttl);
 

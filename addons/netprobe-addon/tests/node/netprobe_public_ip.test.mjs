@@ -146,11 +146,10 @@ test('every entry failing gives an empty string, and an empty list too', async (
   assert.deepEqual(requested.filter((url) => url.endsWith('?walk-e')), ['/bad?walk-e', '/failing?walk-e']);
 });
 
-test('the add-on links GnuTLS\'s libcurl and no libssl, and keeps c-ares inside', () => {
+test('the add-on links GnuTLS and no libcurl, libssl or libcrypto, and keeps c-ares inside', () => {
   const libraries = execFileSync('ldd', [addonPath], { encoding: 'utf8' });
-  assert.match(libraries, /libcurl-gnutls\.so\.4 => /);
   assert.match(libraries, /libgnutls\.so\.30 => /);
-  assert.doesNotMatch(libraries, /libssl\.so/);
+  assert.doesNotMatch(libraries, /libcurl|libssl\.so|libcrypto\.so|libssh2/);
   assert.doesNotMatch(libraries, /libcares/);
   const dynamic = execFileSync('nm', ['-D', addonPath], { encoding: 'utf8' });
   assert.doesNotMatch(dynamic, / ares_/, 'c-ares is linked in and hidden');

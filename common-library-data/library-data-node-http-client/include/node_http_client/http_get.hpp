@@ -1,9 +1,9 @@
 #pragma once
-// The HTTP client of the add-ons that Node loads: one GET of an http or https URL through
-// libcurl's GnuTLS build (each add-on links it: Node exports its own OpenSSL, which an OpenSSL
-// libcurl would mix with), the whole body kept up to a limit. Other protocols are refused, also
-// in redirects. The blocking form runs where it is called; the other form runs it on the add-on
-// runtime's pool for blocking work.
+// The HTTP client of the add-ons that Node loads: one GET of an http or https URL through the
+// GnuTLS HTTP/1.1 client (gnutls_http: no OpenSSL beside the one Node exports), the whole body
+// kept up to a limit. Other protocols are refused, also in redirects. The fetch runs on the
+// add-on runtime's workers; the blocking forms wait for it on the calling thread (never one of
+// those workers), the other form waits on a thread of the runtime's pool for blocking work.
 
 #include <chrono>
 #include <cstddef>
@@ -34,8 +34,8 @@ struct HttpResponse {
     std::string body;
 };
 
-// A transfer that fails gives libcurl's text of the failure and its detail, as in
-// "Couldn't connect to server: Failed to connect to 127.0.0.1 port 9 ...".
+// A transfer that fails gives the kind of failure (in curl's words) and its detail, as in
+// "Couldn't connect to server: Failed to connect to 127.0.0.1 port 9: Connection refused".
 using HttpGetOutcome = std::expected<HttpResponse, std::string>;
 
 // The GET, blocking the calling thread until it ends or its time limit.
@@ -45,12 +45,12 @@ HttpGetOutcome http_get(const HttpGetRequest& request);
 // transfer besides the system's authorities; empty when unset.
 const std::string& extra_authorities_file();
 
-// A client made once and used for many GETs, from any threads at once: its transfers share one
-// cache of connections, TLS sessions and names, so later requests to a server reuse the
-// connection of earlier ones. Each GET takes the settings of the request it was made with.
+// A client made once and used for many GETs, from any threads at once: its transfers share the
+// connections they keep, so later requests to a server reuse the connection of earlier ones.
+// Each GET takes the settings of the request it was made with.
 class HttpClient {
   public:
-    // The client, or libcurl's text of why its shared state could not be made.
+    // The client, or why its certificate authorities could not be loaded.
     static std::expected<HttpClient, std::string> create(HttpGetRequest settings);
 
     // One GET of the URL, blocking the calling thread.

@@ -1,5 +1,5 @@
 // A test add-on that downloads an image inside node through the image downloader, linked as the
-// add-ons that node loads link libcurl: its GnuTLS build.
+// add-ons that node loads link the web client: with its TCP driver over GnuTLS.
 #include <node_api.h>
 
 #include <cstdint>

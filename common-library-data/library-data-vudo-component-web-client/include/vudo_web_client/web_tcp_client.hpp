@@ -1,9 +1,11 @@
 #pragma once
-// The general HTTP client: over TCP, libcurl's multi interface (HTTP/1.1 and HTTP/2) driven by
-// this library runtime's io_context, no thread per request, http and https, redirects too; or,
-// built HTTP/3 only, every request over QUIC at once (prior knowledge, https only, no redirects)
-// on one connection per origin. TLS against the system's roots plus the "--web-client-ca-file="
-// CA. Copies share one multi handle or connection pool and with it the kept connections.
+// The general HTTP client: over TCP, the driver that the deliverable links (libcurl's multi
+// interface, HTTP/1.1 and HTTP/2, in our own processes; the GnuTLS HTTP/1.1 client in what Node
+// loads) on this library runtime's io_context, no thread per request, http and https, redirects
+// too; or, built HTTP/3 only, every request over QUIC at once (prior knowledge, https only, no
+// redirects) on one connection per origin. TLS against the system's roots plus the
+// "--web-client-ca-file=" CA. Copies share one driver or connection pool and with it the kept
+// connections.
 
 #include <cstdint>
 #include <expected>
@@ -18,7 +20,7 @@
 namespace vudo_web_client {
 
 namespace detail {
-class WebTcpMulti;
+class WebTcpDriver;
 class WebH3Pool;
 }  // namespace detail
 
@@ -32,9 +34,9 @@ class WebTcpClient {
                                                            Version version = Version::any);
 
     const std::string& user_agent() const { return user_agent_; }
-    // Whether the two are copies of one client (one multi handle, one connection cache).
+    // Whether the two are copies of one client (one driver, one connection cache).
     bool shares_connections_with(const WebTcpClient& other) const {
-        return multi_ == other.multi_ && h3_ == other.h3_;
+        return tcp_ == other.tcp_ && h3_ == other.h3_;
     }
 
     // GET or HEAD of the URL, nothing added to the request; the response once its head is in.
@@ -45,16 +47,14 @@ class WebTcpClient {
         std::string url, std::uint64_t body_max_bytes) const;
 
   private:
-    WebTcpClient(std::string user_agent, std::shared_ptr<detail::WebTcpMulti> multi,
+    WebTcpClient(std::string user_agent, std::shared_ptr<detail::WebTcpDriver> tcp,
                  std::shared_ptr<detail::WebH3Pool> h3)
-        : user_agent_(std::move(user_agent)), multi_(std::move(multi)), h3_(std::move(h3)) {}
+        : user_agent_(std::move(user_agent)), tcp_(std::move(tcp)), h3_(std::move(h3)) {}
     vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> request(std::string url,
                                                                                bool head) const;
-    // The libcurl transfer of a request, started; nothing when libcurl has no handle to give.
-    std::shared_ptr<detail::WebTcpTransfer> start_curl(const std::string& url, bool head) const;
 
     std::string user_agent_;
-    std::shared_ptr<detail::WebTcpMulti> multi_;
+    std::shared_ptr<detail::WebTcpDriver> tcp_;
     std::shared_ptr<detail::WebH3Pool> h3_;
 };
 

@@ -25,7 +25,7 @@ struct WebTcpTransfer;
 // Header fields as received: name and value, in order.
 using WebHeaderList = std::vector<std::pair<std::string, std::string>>;
 
-// A failed transfer: whether its response had begun, and libcurl's error in its multi-line
+// A failed transfer: whether its response had begun, and the driver's error in its multi-line
 // debug form.
 struct WebGetFailure {
     bool m_response_started = false;

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstring>
 
+#include "gnutls_http/trust_credentials.hpp"
 #include "quic_connection_state.hpp"
-#include "tls_credentials.hpp"
 
 namespace vudo_web_client {
 
@@ -116,16 +116,8 @@ int on_extend_stream_data(ngtcp2_conn*, std::int64_t stream_id, std::uint64_t, v
 }
 
 std::string tls_failure(QuicConnectionState& state) {
-    if (const unsigned status = gnutls_session_get_verify_cert_status(state.session)) {
-        gnutls_datum_t text{};
-        if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &text, 0) == 0) {
-            std::string out = "certificate verify error: " +
-                              std::string(reinterpret_cast<const char*>(text.data), text.size);
-            gnutls_free(text.data);
-            return out;
-        }
-        return fmt::format("certificate verify error, status: {}", status);
-    }
+    if (const unsigned status = gnutls_session_get_verify_cert_status(state.session))
+        return gnutls_http::certificate_status_text(status);
     if (const int tls = ngtcp2_conn_get_tls_error(state.conn); tls != 0)
         return fmt::format("tls error: {}", gnutls_strerror(tls));
     return fmt::format("tls alert: {}", ngtcp2_conn_get_tls_alert(state.conn));
@@ -137,8 +129,10 @@ std::expected<void, QuicError> set_up_session(QuicConnectionState& state,
     auto fail = [](int rv, std::string_view what) {
         return std::unexpected(QuicError{rv, fmt::format("{}: {}", what, gnutls_strerror(rv))});
     };
-    auto credentials = TlsCredentials::shared(config.m_extra_ca_file);
-    if (!credentials) return std::unexpected(std::move(credentials.error()));
+    auto credentials = gnutls_http::TrustCredentials::shared(config.m_extra_ca_file);
+    if (!credentials)
+        return std::unexpected(
+            QuicError{credentials.error().code, std::move(credentials.error().text)});
     state.credentials = std::move(*credentials);
     if (int rv = gnutls_init(&state.session, GNUTLS_CLIENT | GNUTLS_NO_END_OF_EARLY_DATA))
         return fail(rv, "gnutls_init");

@@ -20,9 +20,11 @@
 #include "vudo_web_client/quic/h3_event.hpp"
 #include "vudo_web_client/quic/quic_address.hpp"
 
-namespace vudo_web_client::detail {
+namespace gnutls_http {
+struct TrustCredentials;
+}  // namespace gnutls_http
 
-struct TlsCredentials;
+namespace vudo_web_client::detail {
 
 // A request stream's received state.
 struct H3StreamState {
@@ -44,7 +46,7 @@ struct EarlyStreamData {
 struct QuicConnectionState {
     ngtcp2_conn* conn = nullptr;
     gnutls_session_t session = nullptr;
-    std::shared_ptr<TlsCredentials> credentials;
+    std::shared_ptr<gnutls_http::TrustCredentials> credentials;
     ngtcp2_crypto_conn_ref conn_ref{};
     QuicAddress local;
     QuicAddress peer;

@@ -20,14 +20,31 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
            vizuzaror_base::ascii_lower_equal(text.substr(0, prefix.size()), prefix);
 }
 
+// The system's hashed certificate directory, kept beside an extra CA file.
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+// libcurl's receive buffer: a fast body is read from the socket in steps of a quarter piece
+// rather than 16 KiB, each step taking the transfer's lock and waking its reader.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
 }  // namespace
 
-WebTcpTransfer::~WebTcpTransfer() {
+vizuzaror_base::CrateResult<std::shared_ptr<WebTcpDriver>> WebTcpDriver::make(
+    vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file) {
+    static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (global != CURLE_OK)
+        return std::unexpected(
+            VIZ_ERR(fmt::format("curl_global_init error: {}", curl_easy_strerror(global))));
+    auto multi = std::make_shared<WebTcpMulti>(runtime, std::move(ca_file));
+    if (!multi->ready()) return std::unexpected(VIZ_ERR("curl_multi_init error"));
+    return multi;
+}
+
+CurlTransfer::~CurlTransfer() {
     if (easy) curl_easy_cleanup(easy);
 }
 
-std::size_t WebTcpTransfer::on_header(char* data, std::size_t, std::size_t size, void* self) {
-    auto* transfer = static_cast<WebTcpTransfer*>(self);
+std::size_t CurlTransfer::on_header(char* data, std::size_t, std::size_t size, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
     std::string_view line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     vizuzaror_base::Waker waker;
@@ -65,8 +82,8 @@ std::size_t WebTcpTransfer::on_header(char* data, std::size_t, std::size_t size,
     return size;
 }
 
-std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, void* self) {
-    auto* transfer = static_cast<WebTcpTransfer*>(self);
+std::size_t CurlTransfer::on_body(char* data, std::size_t, std::size_t size, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer->mutex);
@@ -82,65 +99,12 @@ std::size_t WebTcpTransfer::on_body(char* data, std::size_t, std::size_t size, v
     return size;
 }
 
-void WebTcpTransfer::push_body_locked(const std::uint8_t* bytes, std::size_t size) {
-    // Each piece is filled up to its size and no further, so that it never grows past the
-    // memory it was given.
-    for (std::size_t taken = 0; taken < size;) {
-        if (body.empty() || body.back().size() >= kPieceBytes) {
-            if (spare.empty()) {
-                body.emplace_back().reserve(kPieceBytes);
-            } else {
-                body.push_back(std::move(spare.back()));
-                spare.pop_back();
-            }
-        }
-        std::vector<std::uint8_t>& piece = body.back();
-        const std::size_t step = std::min(size - taken, kPieceBytes - piece.size());
-        piece.insert(piece.end(), bytes + taken, bytes + taken + step);
-        taken += step;
-    }
-    body_bytes += size;
-    received += size;
-}
-
-void WebTcpTransfer::give_back(std::vector<std::uint8_t> piece) {
-    if (piece.capacity() < kPieceBytes) return;
-    piece.clear();
-    std::lock_guard lock(mutex);
-    if (spare.size() < kSpareKept) spare.push_back(std::move(piece));
-}
-
-std::string WebTcpTransfer::failure_text(CURLcode code) const {
-    return fmt::format(
+void CurlTransfer::finish_with(CURLcode code) {
+    if (code == CURLE_OK) return finish();
+    fail(fmt::format(
         "CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: \"{}\",\n    url: \"{}\",\n}}",
         static_cast<int>(code), curl_easy_strerror(code), WebRedaction::url(detail),
-        WebRedaction::url(url));
-}
-
-void WebTcpTransfer::finish(CURLcode code) {
-    vizuzaror_base::Waker waker;
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-        result = code;
-        if (code != CURLE_OK) failure = failure_text(code);
-        waker = std::move(this->waker);
-    }
-    waker.wake();
-}
-
-void WebTcpTransfer::fail(std::string debug_text, bool request_unsent) {
-    vizuzaror_base::Waker waker;
-    {
-        std::lock_guard lock(mutex);
-        if (finished) return;
-        finished = true;
-        result = CURLE_RECV_ERROR;
-        failure = std::move(debug_text);
-        unsent = request_unsent;
-        waker = std::move(this->waker);
-    }
-    waker.wake();
+        WebRedaction::url(url)));
 }
 
 WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
@@ -172,19 +136,54 @@ WebTcpMulti::~WebTcpMulti() {
     }
 }
 
-void WebTcpMulti::start(std::shared_ptr<WebTcpTransfer> transfer) {
-    boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
+std::expected<std::shared_ptr<WebTcpTransfer>, std::string> WebTcpMulti::start(
+    const std::string& url, bool head, const std::string& user_agent) {
+    auto transfer = std::make_shared<CurlTransfer>(shared_from_this(), url);
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) return std::unexpected(std::string("curl_easy_init failed"));
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->detail);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &open_socket);
+    if (ca_bundle_) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, ca_bundle_->c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificates);
+    }
+    if (head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    boost::asio::post(strand_, [self = shared_from_this(), transfer] {
         if (const CURLMcode code = curl_multi_add_handle(self->multi_, transfer->easy)) {
             std::snprintf(transfer->detail, sizeof transfer->detail, "curl_multi_add_handle: %s",
                           curl_multi_strerror(code));
-            transfer->finish(CURLE_FAILED_INIT);
+            transfer->finish_with(CURLE_FAILED_INIT);
             return;
         }
         self->running_.emplace(transfer->easy, transfer);
     });
+    return transfer;
 }
 
-void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> transfer) {
+std::string WebTcpMulti::body_limit_failure(const std::string& url, std::uint64_t limit) const {
+    return fmt::format(
+        "CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: \"body larger than {} "
+        "bytes\",\n    url: \"{}\",\n}}",
+        static_cast<int>(CURLE_WRITE_ERROR), curl_easy_strerror(CURLE_WRITE_ERROR), limit,
+        WebRedaction::url(url));
+}
+
+void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> shared) {
+    auto transfer = std::static_pointer_cast<CurlTransfer>(std::move(shared));
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (!self->running_.count(transfer->easy)) return;
         {
@@ -197,7 +196,8 @@ void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> transfer) {
     });
 }
 
-void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
+void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> shared) {
+    auto transfer = std::static_pointer_cast<CurlTransfer>(std::move(shared));
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (self->running_.erase(transfer->easy) == 0) return;
         // The connection closes with the transfer unless another transfer still uses it: an
@@ -280,11 +280,11 @@ void WebTcpMulti::take_finished() {
         if (message->msg != CURLMSG_DONE) continue;
         auto found = running_.find(message->easy_handle);
         if (found == running_.end()) continue;
-        std::shared_ptr<WebTcpTransfer> transfer = found->second;
+        std::shared_ptr<CurlTransfer> transfer = found->second;
         const CURLcode code = message->data.result;
         running_.erase(found);
         curl_multi_remove_handle(multi_, transfer->easy);
-        transfer->finish(code);
+        transfer->finish_with(code);
     }
 }
 
