@@ -1,6 +1,7 @@
 // Entry data read back through the reader for every library method, whatever the size of the
 // reads: stored, Deflate, bzip2, LZMA (with and without an end marker), Zstandard (two frames) and
-// XZ; then a checksum that does not match, damaged and truncated data.
+// XZ; then a checksum that does not match, damaged and truncated data, and data longer than the
+// entry says.
 #include "unpack_addon/entry_reader.hpp"
 
 #include <bzlib.h>
@@ -71,8 +72,8 @@ Bytes lzma_of(const Bytes& data) {
 Bytes zstd_of(const Bytes& data) {
     // Two frames of the two halves, one after the other.
     Bytes out;
-    for (const auto& half : {Bytes(data.begin(), data.begin() + data.size() / 2),
-                             Bytes(data.begin() + data.size() / 2, data.end())}) {
+    const auto middle = data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2);
+    for (const auto& half : {Bytes(data.begin(), middle), Bytes(middle, data.end())}) {
         Bytes frame(ZSTD_compressBound(half.size()));
         frame.resize(ZSTD_compress(frame.data(), frame.size(), half.data(), half.size(), 3));
         out.insert(out.end(), frame.begin(), frame.end());
@@ -182,6 +183,39 @@ TEST(EntryReader, AMismatchedChecksumDamagedAndTruncatedData) {
         ASSERT_FALSE(read) << cases[index].second;
         EXPECT_EQ(read.error(), cases[index].second);
     }
+}
+
+TEST(EntryReader, DataPastTheDeclaredSizeFailsAndNoByteBeyondItIsGiven) {
+    const Bytes data = sample(5000);
+    std::vector<TestEntry> entries = {
+        entry_of("stored", kMethodStored, data, data),
+        entry_of("deflate", kMethodDeflate, deflated(data), data),
+        entry_of("bzip2", kMethodBzip2, bzip2_of(data), data),
+        entry_of("zstd", kMethodZstd, zstd_of(data), data),
+        entry_of("xz", kMethodXz, xz_of(data), data),
+    };
+    for (TestEntry& entry : entries) entry.uncompressed_size = 1000;
+    TemporaryDirectory directory;
+    write_file(directory / "long.zip", archive_of(entries));
+    const int descriptor = ::open((directory / "long.zip").c_str(), O_RDONLY);
+    auto archive = ZipArchive::open(descriptor);
+    ASSERT_TRUE(archive) << archive.error().text();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        for (const std::size_t read_size : {std::size_t{1} << 20, std::size_t{7}}) {
+            auto entry = archive->fetch(index);
+            ASSERT_TRUE(entry) << entry.error().text();
+            auto reader = EntryReader::open(*archive, *entry);
+            ASSERT_TRUE(reader) << reader.error();
+            Bytes buffer(read_size);
+            std::size_t given = 0;
+            std::expected<std::size_t, std::string> count;
+            while ((count = reader->read(buffer)) && *count > 0) given += *count;
+            EXPECT_LE(given, 1000u) << index;
+            ASSERT_FALSE(count) << index;
+            EXPECT_EQ(count.error(), "data runs past the entry's uncompressed size of 1000 bytes");
+        }
+    }
+    ::close(descriptor);
 }
 
 }  // namespace
