@@ -10,7 +10,7 @@
 #
 # Every compile and link runs under /usr/bin/time through the compiler and linker launcher, so
 # the figures are the processes' own user+system seconds and peak resident memory, not the wall
-# time of a loaded machine; ccache is left out for the same reason, and so is the fuzz target's
+# time of a loaded machine; ccache is left out for the same reason, and so is the fuzz targets'
 # own clang build tree. The tree is
 # build/cost-<preset>; .ninja_log there gives the wall-clock seconds beside them.
 set -euo pipefail
@@ -44,7 +44,7 @@ export VIRAV_BUILD_COST_LOG="${log}" CCACHE_DISABLE=1
 cmake --preset "${preset}" -B "${dir}" \
   "-DCMAKE_CXX_COMPILER_LAUNCHER=${self};--launch" "-DCMAKE_C_COMPILER_LAUNCHER=${self};--launch" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=${self};--launch" "-DCMAKE_C_LINKER_LAUNCHER=${self};--launch" \
-  -DVIRAV_PROTO_FUZZ=OFF \
+  -DVIRAV_FUZZ=OFF \
   >"${dir}/configure.out"
 start=$(date +%s)
 cmake --build "${dir}" -j "${jobs}" ${targets[@]:+--target "${targets[@]}"} >"${dir}/build.out" 2>&1 || {

@@ -1,4 +1,5 @@
-// The host form of URLs and their rewrite to an address, as tables of cases.
+// The host form of URLs and their rewrite to an address, as tables of cases (the URL standard's
+// host rules themselves are tested against node's URL in node_url_host).
 #include "name_lookup_addon/url_domain.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@ TEST(UrlDomain, HostsInTheUrlStandardsForm) {
         {"http://[2001:DB8:0:0::1]:8080/", "[2001:db8::1]"},
         {"https://b\xc3\xbc\x63her.example/", "xn--bcher-kva.example"},
         {"https://B\xc3\x9c\x43HER.example/", "xn--bcher-kva.example"},
+        {"http://[::FFFF:127.0.0.1]/", "[::ffff:7f00:1]"},
+        {"https:example.com/p", "example.com"},
+        {"https://127.1/", "127.0.0.1"},
+        {"http://1.2.3.4.5/", ""},
+        {"http://999.1.1.1/", ""},
+        {"http://example.com:65536/", ""},
         {"not a url", ""},
         {"about:blank", ""},
         {"file:///etc/hosts", ""},
@@ -39,6 +46,10 @@ TEST(UrlDomain, RewriteTouchesOnlyTheHostAndTheScheme) {
         {"http://example.com/https", v4, "http://192.0.2.10/https"},
         {"https://example.com:443/", v6, "http://[2001:db8::7]:443/"},
         {"wss://user@example.com/x", v4, "wss://user@192.0.2.10/x"},
+        {"https:example.com/p", v4, "http:192.0.2.10/p"},
+        {"HTTPS://127.1:8/x", v4, "http://192.0.2.10:8/x"},
+        {"https://[::1]/", v6, "http://[2001:db8::7]/"},
+        {"http://example.com:65536/", v4, "http://example.com:65536/"},
     };
     for (const auto& one : cases)
         EXPECT_EQ(rewrite_url_host(one.url, one.address), one.rewritten) << one.url;

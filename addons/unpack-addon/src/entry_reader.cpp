@@ -1,5 +1,6 @@
 #include "unpack_addon/entry_reader.hpp"
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ std::expected<EntryReader, std::string> EntryReader::open(const ZipArchive& arch
             ? 0
             : std::min(entry.compressed_size, archive.file_size() - entry.data_offset);
     reader.expected_crc_ = entry.crc32;
+    reader.declared_size_ = entry.uncompressed_size;
+    reader.size_left_ = entry.uncompressed_size;
     reader.decoder_ = std::move(*decoder);
     reader.input_.reserve(std::min<std::uint64_t>(kInputBufferSize, reader.compressed_left_));
     return reader;
@@ -47,6 +50,8 @@ std::expected<void, std::string> EntryReader::refill() {
 
 std::expected<std::size_t, std::string> EntryReader::read(std::span<std::uint8_t> output) {
     if (output.empty()) return 0;
+    // One byte of room past the entry's size is enough to see data that runs past it.
+    if (size_left_ < output.size()) output = output.first(size_left_ + 1);
     while (!finished_) {
         if (input_at_ == input_.size() && compressed_left_ > 0) {
             if (auto filled = refill(); !filled) return std::unexpected(filled.error());
@@ -56,6 +61,10 @@ std::expected<std::size_t, std::string> EntryReader::read(std::span<std::uint8_t
         if (!step) return std::unexpected(step.error());
         input_at_ += step->consumed;
         finished_ = step->finished;
+        if (step->produced > size_left_)
+            return std::unexpected(fmt::format(
+                "data runs past the entry's uncompressed size of {} bytes", declared_size_));
+        size_left_ -= step->produced;
         if (step->produced > 0) {
             crc_ = static_cast<std::uint32_t>(
                 ::crc32(crc_, output.data(), static_cast<uInt>(step->produced)));

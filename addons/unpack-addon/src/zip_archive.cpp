@@ -31,6 +31,7 @@ constexpr const char* kNoEnd = "Could not find central directory end";
 constexpr const char* kBadDirectoryPlace = "Invalid central directory size or offset";
 constexpr const char* kBadCentralHeader = "Invalid Central Directory header";
 constexpr const char* kMultiDisk = "Support for multi-disk files is not implemented";
+constexpr const char* kOverlapped = "Overlapped components (possible zip bomb)";
 
 // Little-endian fields of a byte run, never read past its end (a short run reads zeros and
 // marks itself).
@@ -186,6 +187,45 @@ std::optional<ZipError> apply_extra(ZipEntry& entry, std::span<const std::uint8_
     return std::nullopt;
 }
 
+// Where the data of the entry whose local header is at the offset begins, after the header's name
+// and extra field; 0 for a header that is missing or damaged.
+ZipResult<std::uint64_t> local_data_offset(int descriptor, std::uint64_t header_offset) {
+    std::uint8_t header[kLocalSize];
+    auto got = read_at(descriptor, header_offset, header, kLocalSize);
+    if (!got) return std::unexpected(got.error());
+    FieldReader fields(std::span(header, *got));
+    if (*got != kLocalSize || fields.u32() != kLocalSignature) return 0;
+    fields.bytes(22);
+    const std::uint16_t name_length = fields.u16();
+    const std::uint16_t extra_length = fields.u16();
+    return header_offset + kLocalSize + name_length + extra_length;
+}
+
+// Whether any two entries, or an entry and the central directory with the end records, share
+// bytes, as no honest archive's do: one local header under many names, or one inside another
+// entry's data, makes a small file write without bound. An entry spans its local header and its
+// compressed data (a damaged header, which its fetch refuses, only the header's fixed part).
+bool overlapped(const std::vector<ZipEntry>& entries, std::uint64_t directory_start,
+                std::uint64_t file_size) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    spans.reserve(entries.size() + 1);
+    spans.emplace_back(directory_start, file_size);
+    for (const ZipEntry& entry : entries) {
+        const std::uint64_t start =
+            entry.data_offset != 0 ? entry.data_offset : entry.header_offset + kLocalSize;
+        const std::uint64_t size = entry.data_offset != 0 ? entry.compressed_size : 0;
+        spans.emplace_back(entry.header_offset,
+                           size > UINT64_MAX - start ? UINT64_MAX : start + size);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t covered = 0;
+    for (const auto& [start, end] : spans) {
+        if (start < covered) return true;
+        covered = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 ZipResult<std::size_t> read_at(int descriptor, std::uint64_t offset, std::uint8_t* data,
@@ -265,8 +305,13 @@ ZipResult<ZipArchive> ZipArchive::open(int descriptor) {
         if (entry.header_offset > archive.file_size_ - shift)
             return std::unexpected(ZipError::invalid(kBadDirectoryPlace));
         entry.header_offset += shift;
+        auto data_offset = local_data_offset(descriptor, entry.header_offset);
+        if (!data_offset) return std::unexpected(data_offset.error());
+        entry.data_offset = *data_offset;
         archive.entries_.push_back(std::move(entry));
     }
+    if (overlapped(archive.entries_, directory_start, archive.file_size_))
+        return std::unexpected(ZipError::invalid(kOverlapped));
     return archive;
 }
 
@@ -277,16 +322,8 @@ ZipResult<ZipEntry> ZipArchive::fetch(std::size_t index) const {
     if ((entry.flags & ZipEntry::kEncryptedFlag) || entry.method == kMethodAes ||
         entry.has_aes_field)
         return std::unexpected(ZipError::unsupported("Password required to decrypt file"));
-    std::uint8_t header[kLocalSize];
-    auto got = read_at(descriptor_, entry.header_offset, header, kLocalSize);
-    if (!got) return std::unexpected(got.error());
-    FieldReader fields(std::span(header, *got));
-    if (*got != kLocalSize || fields.u32() != kLocalSignature)
+    if (entry.data_offset == 0)
         return std::unexpected(ZipError::invalid("Invalid local file header"));
-    fields.bytes(22);
-    const std::uint16_t name_length = fields.u16();
-    const std::uint16_t extra_length = fields.u16();
-    entry.data_offset = entry.header_offset + kLocalSize + name_length + extra_length;
     switch (entry.method) {
         case kMethodStored:
         case kMethodDeflate:

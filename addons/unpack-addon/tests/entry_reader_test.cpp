@@ -1,15 +1,19 @@
 // Entry data read back through the reader for every library method, whatever the size of the
 // reads: stored, Deflate, bzip2, LZMA (with and without an end marker), Zstandard (two frames) and
-// XZ; then a checksum that does not match, damaged and truncated data.
+// XZ; then a checksum that does not match, damaged and truncated data, data longer than the
+// entry says, and an LZMA dictionary far larger than its entry.
 #include "unpack_addon/entry_reader.hpp"
 
 #include <bzlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zstd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "test_files.hpp"
@@ -71,8 +75,8 @@ Bytes lzma_of(const Bytes& data) {
 Bytes zstd_of(const Bytes& data) {
     // Two frames of the two halves, one after the other.
     Bytes out;
-    for (const auto& half : {Bytes(data.begin(), data.begin() + data.size() / 2),
-                             Bytes(data.begin() + data.size() / 2, data.end())}) {
+    const auto middle = data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2);
+    for (const auto& half : {Bytes(data.begin(), middle), Bytes(middle, data.end())}) {
         Bytes frame(ZSTD_compressBound(half.size()));
         frame.resize(ZSTD_compress(frame.data(), frame.size(), half.data(), half.size(), 3));
         out.insert(out.end(), frame.begin(), frame.end());
@@ -137,6 +141,8 @@ TEST(EntryReader, EveryLibraryMethodReadsBackWhateverTheReadSize) {
         entry_of("zstd", kMethodZstd, zstd_of(data), data),
         entry_of("xz", kMethodXz, xz_of(data), data),
         entry_of("empty", kMethodDeflate, deflated({}), {}),
+        // No data at all: the reader's input buffer is never allocated.
+        entry_of("empty-stored", kMethodStored, {}, {}),
     };
     TemporaryDirectory directory;
     write_file(directory / "all.zip", archive_of(entries));
@@ -146,7 +152,7 @@ TEST(EntryReader, EveryLibraryMethodReadsBackWhateverTheReadSize) {
             if (read_size == 7 && index == 2) continue;  // bzip2 one byte at a time takes long
             const auto read = read_all(directory / "all.zip", index, read_size);
             ASSERT_TRUE(read) << index << ": " << read.error();
-            const Bytes& expected = index == entries.size() - 1 ? Bytes{} : data;
+            const Bytes& expected = entries[index].uncompressed_size == 0 ? Bytes{} : data;
             EXPECT_TRUE(*read == expected) << index << " in reads of " << read_size;
         }
     }
@@ -182,6 +188,71 @@ TEST(EntryReader, AMismatchedChecksumDamagedAndTruncatedData) {
         ASSERT_FALSE(read) << cases[index].second;
         EXPECT_EQ(read.error(), cases[index].second);
     }
+}
+
+TEST(EntryReader, DataPastTheDeclaredSizeFailsAndNoByteBeyondItIsGiven) {
+    const Bytes data = sample(5000);
+    std::vector<TestEntry> entries = {
+        entry_of("stored", kMethodStored, data, data),
+        entry_of("deflate", kMethodDeflate, deflated(data), data),
+        entry_of("bzip2", kMethodBzip2, bzip2_of(data), data),
+        entry_of("zstd", kMethodZstd, zstd_of(data), data),
+        entry_of("xz", kMethodXz, xz_of(data), data),
+    };
+    for (TestEntry& entry : entries) entry.uncompressed_size = 1000;
+    TemporaryDirectory directory;
+    write_file(directory / "long.zip", archive_of(entries));
+    const int descriptor = ::open((directory / "long.zip").c_str(), O_RDONLY);
+    auto archive = ZipArchive::open(descriptor);
+    ASSERT_TRUE(archive) << archive.error().text();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        for (const std::size_t read_size : {std::size_t{1} << 20, std::size_t{7}}) {
+            auto entry = archive->fetch(index);
+            ASSERT_TRUE(entry) << entry.error().text();
+            auto reader = EntryReader::open(*archive, *entry);
+            ASSERT_TRUE(reader) << reader.error();
+            Bytes buffer(read_size);
+            std::size_t given = 0;
+            std::expected<std::size_t, std::string> count;
+            while ((count = reader->read(buffer)) && *count > 0) given += *count;
+            EXPECT_LE(given, 1000u) << index;
+            ASSERT_FALSE(count) << index;
+            EXPECT_EQ(count.error(), "data runs past the entry's uncompressed size of 1000 bytes");
+        }
+    }
+    ::close(descriptor);
+}
+
+// Reads the first entry of the archive with room for 1 GiB more in the address space, and ends
+// the process: status 0 when it reads as the data.
+[[noreturn]] void read_with_a_gibibyte_more(const std::string& archive, const Bytes& data) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const auto read = read_all(archive, 0, 4096);
+    if (!read) std::fprintf(stderr, "%s\n", read.error().c_str());
+    std::_Exit(read && *read == data ? 0 : 1);
+}
+
+// The LZMA properties may ask for a dictionary of 4 GiB for a few bytes; none larger than the entry
+// is allocated, so the entry reads in a child whose address space has room for 1 GiB more
+// (sanitizers reserve far more address space than any such limit would leave).
+TEST(EntryReader, AnLzmaDictionaryIsNoLargerThanItsEntry) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' address space takes no limit";
+#endif
+    const Bytes data = sample(5000);
+    Bytes stream = lzma_of(data);
+    // The dictionary size: the four bytes after the lc/lp/pb byte of the properties.
+    for (std::size_t at = 5; at < 9; ++at) stream[at] = 0xFF;
+    TemporaryDirectory directory;
+    write_file(directory / "huge-dictionary.zip",
+               archive_of({entry_of("lzma", kMethodLzma, stream, data, ZipEntry::kEndMarkerFlag)}));
+    EXPECT_EXIT(read_with_a_gibibyte_more(directory / "huge-dictionary.zip", data),
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ namespace unpack_test {
 
 class TemporaryDirectory {
   public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "unpack-test-XXXXXX").string();
+    // Under the system's temporary directory, or under `base` (as /dev/shm, for a test that
+    // makes and removes thousands of files, which a disk's file system would make wait).
+    explicit TemporaryDirectory(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "unpack-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TemporaryDirectory() {

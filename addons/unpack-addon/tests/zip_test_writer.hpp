@@ -1,11 +1,13 @@
 #pragma once
 // ZIP archives made byte by byte for the tests: entries with the name bytes, flags, method, data
 // and extra fields they are given, a central directory and an end record, optionally with ZIP64
-// records, data ahead of the archive, or wrong values where a test wants them.
+// records, data ahead of the archive, central headers that name another entry's local header, or
+// wrong values where a test wants them.
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ struct TestEntry {
     std::uint64_t uncompressed_size = 0;
     Bytes central_extra;
     std::uint16_t disk = 0;
+    // The offset (from the archive's start) that the central header names in place of a local
+    // header of the entry's own: the entry then writes no local header and no data.
+    std::optional<std::uint64_t> local_at;
+    // The compressed size that both headers state, in place of the data's own.
+    std::optional<std::uint64_t> stated_size;
 
     // A stored entry of the name and content, its checksum right.
     static TestEntry stored(const std::string& name, const std::string& content) {
@@ -83,14 +90,15 @@ inline Bytes archive_of(const std::vector<TestEntry>& entries, const ArchiveShap
     Bytes archive = shape.prefix;
     std::vector<std::uint64_t> offsets;
     for (const TestEntry& entry : entries) {
-        offsets.push_back(archive.size() - shape.prefix.size());
+        offsets.push_back(entry.local_at.value_or(archive.size() - shape.prefix.size()));
+        if (entry.local_at) continue;
         put(archive, shape.damage_local_signature ? 0x04034b51 : 0x04034b50, 4);
         put(archive, 20, 2);
         put(archive, entry.flags, 2);
         put(archive, entry.method, 2);
         put(archive, 0, 4);
         put(archive, entry.crc, 4);
-        put(archive, entry.data.size(), 4);
+        put(archive, entry.stated_size.value_or(entry.data.size()), 4);
         put(archive, entry.uncompressed_size, 4);
         put(archive, entry.name.size(), 2);
         put(archive, 0, 2);
@@ -105,7 +113,7 @@ inline Bytes archive_of(const std::vector<TestEntry>& entries, const ArchiveShap
             put(extra, 0x0001, 2);
             put(extra, 24, 2);
             put(extra, entry.uncompressed_size, 8);
-            put(extra, entry.data.size(), 8);
+            put(extra, entry.stated_size.value_or(entry.data.size()), 8);
             put(extra, offsets[index], 8);
         }
         put(archive, shape.damage_central_signature ? 0x02014b51 : 0x02014b50, 4);
@@ -115,7 +123,7 @@ inline Bytes archive_of(const std::vector<TestEntry>& entries, const ArchiveShap
         put(archive, entry.method, 2);
         put(archive, 0, 4);
         put(archive, entry.crc, 4);
-        put(archive, shape.zip64 ? 0xFFFFFFFF : entry.data.size(), 4);
+        put(archive, shape.zip64 ? 0xFFFFFFFF : entry.stated_size.value_or(entry.data.size()), 4);
         put(archive, shape.zip64 ? 0xFFFFFFFF : entry.uncompressed_size, 4);
         put(archive, entry.name.size(), 2);
         put(archive, extra.size(), 2);

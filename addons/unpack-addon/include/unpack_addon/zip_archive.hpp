@@ -4,8 +4,10 @@
 // Single-disk archives only; data before the archive (a self-extracting stub) is allowed. Names
 // are UTF-8 when an entry's language-encoding flag is set, code page 437 otherwise, and an Info-ZIP
 // Unicode path field replaces them when its checksum matches the stored name (otherwise the
-// archive is refused). Fetching an entry checks what its data needs (no password, a method the
-// reader decodes) and its local header, which places the data.
+// archive is refused). Each entry's local header, read when the archive is opened, places its
+// data; an archive whose entries share bytes with one another or with the central directory is
+// refused then, as Info-ZIP refuses it. Fetching an entry checks what its data needs (no
+// password, a method the reader decodes) and that its local header was whole.
 
 #include <cstdint>
 #include <string>
@@ -33,7 +35,8 @@ struct ZipEntry {
     std::uint32_t crc32 = 0;
     std::uint64_t compressed_size = 0;
     std::uint64_t uncompressed_size = 0;
-    // From the start of the file: the local header, and (once fetched) the entry's data.
+    // From the start of the file: the local header, and the entry's data after it (0 when the
+    // local header is missing or damaged).
     std::uint64_t header_offset = 0;
     std::uint64_t data_offset = 0;
     bool has_aes_field = false;
@@ -53,8 +56,8 @@ class ZipArchive {
     std::uint64_t file_size() const { return file_size_; }
 
     // The entry at the index, its data placed and ready to read: "Password required to decrypt
-    // file" for an encrypted one, "Invalid local file header", "Compression method not
-    // supported", or an i/o error.
+    // file" for an encrypted one, "Invalid local file header" or "Compression method not
+    // supported".
     ZipResult<ZipEntry> fetch(std::size_t index) const;
 
   private:

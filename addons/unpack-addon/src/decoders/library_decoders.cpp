@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace unpack_addon {
@@ -29,8 +28,9 @@ class StoredDecoder final : public EntryDecoder {
     std::expected<DecodeStep, std::string> decode(std::span<const std::uint8_t> input,
                                                   bool input_ended,
                                                   std::span<std::uint8_t> output) override {
+        // No memcpy: an entry without data comes as an empty span whose pointer may be null.
         const std::size_t count = std::min(input.size(), output.size());
-        std::memcpy(output.data(), input.data(), count);
+        std::copy_n(input.begin(), count, output.begin());
         return DecodeStep{count, count, input_ended && count == input.size()};
     }
 };
@@ -168,6 +168,10 @@ class LzmaDecoder final : public EntryDecoder {
             status != LZMA_OK)
             return std::unexpected(lzma_failure("LZMA header", status));
         auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+        // No match reaches further back than the entry's size, so a larger dictionary (the
+        // properties may say 4 GiB for a few bytes) is never allocated.
+        options->dict_size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            options->dict_size, std::max<std::uint64_t>(size_, LZMA_DICT_SIZE_MIN)));
         // The size from the directory bounds the stream; an end marker may close it too.
         filters[0].id = LZMA_FILTER_LZMA1EXT;
         options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;

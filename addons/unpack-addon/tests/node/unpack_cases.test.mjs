@@ -1,8 +1,9 @@
 // decompress on the cases of its contract and on hostile archives: empty and directory-only
 // archives, names that are skipped, a/../b.txt, a trailing-slash entry with data, a link entry,
 // an encrypted third entry, no archive at all, wrong arguments; a link planted in the target, an
-// entry whose data does not match its checksum, a read-only file from a first run, a target that
-// is a directory; and many extractions at once.
+// entry whose data does not match its checksum, entries that share one local header (beside
+// unzip's refusal of them), a read-only file from a first run, a target that is a directory; and
+// many extractions at once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -11,7 +12,7 @@ import { existsSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSyn
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { crc32 } from 'node:zlib';
+import { crc32, deflateRawSync } from 'node:zlib';
 import { zipOf } from './zip_writer.mjs';
 
 const require = createRequire(import.meta.url);
@@ -160,6 +161,20 @@ test('data that does not match its checksum leaves no file, and an older one unc
   const fresher = archive([stored('never.txt', 'never', { crc: crc32('never') ^ 1 })]);
   await assert.rejects(addon.decompress(fresher, dest), failure(`Error with file ${join(dest, 'never.txt')}: Invalid checksum`));
   assert.deepEqual(readdirSync(dest).sort(), ['good.txt', 'older.txt']);
+});
+
+test('entries over one local header are refused before anything is written, as unzip refuses them', async () => {
+  const zeros = Buffer.alloc(1 << 20);
+  const bomb = { name: 'bomb-0.bin', stored: deflateRawSync(zeros), content: zeros, method: 8 };
+  const entries = [bomb, ...Array.from({ length: 49 }, (_, index) => ({ ...bomb, name: `bomb-${index + 1}.bin`, localAt: 0 }))];
+  const path = archive(entries);
+  const unzip = spawnSync('unzip', ['-t', path], { encoding: 'utf8' });
+  assert.equal(unzip.status, 12, unzip.stdout + unzip.stderr);
+  assert.match(unzip.stdout + unzip.stderr, /overlapped components \(possible zip bomb\)/);
+  const dest = fresh('dest');
+  await assert.rejects(addon.decompress(path, dest),
+    failure(`Error with file ${path}: invalid Zip archive: Overlapped components (possible zip bomb)`));
+  assert.equal(existsSync(dest), false);
 });
 
 test('a second run replaces every file, a read-only one too, with new files of mode 0o666 less the mask', () => {

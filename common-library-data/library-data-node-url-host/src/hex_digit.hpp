@@ -1,0 +1,14 @@
+#pragma once
+// The value of a hexadecimal digit of either case, as the host parsers read numbers and escapes.
+
+namespace node_url_host {
+
+// 0 to 15, or -1 for a character that is no hexadecimal digit.
+inline int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace node_url_host
