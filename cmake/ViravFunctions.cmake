@@ -46,8 +46,7 @@ function(virav_library_tests target)
     set(main virav_leaving_test_main)
   endif()
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} ${main} GTest::gmock)
-  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VIRAV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # virav_plugin(<library name> SOURCES ... [LIBS ...] [CALLS_PLUGINS] [EXPORTS symbol ...]): a

@@ -15,6 +15,7 @@
 #include "vizuzaror_base/texts/message_text.hpp"
 #include "vizuzaror_base/texts/pointer_str.hpp"
 #include "vudo_base/entry_body.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 
 namespace {
 
@@ -78,6 +79,13 @@ Task<CrateResult<void>> read_into_callback(RenderReaderHandle handle, void* cont
     if (!reader) co_return std::unexpected(std::move(reader).error());
     co_return (*reader)->generic_read_data(
         "UnitResult", [&](const VideoFrameView& frame) -> CrateResult<void> {
+            // The callback reads width x height x 4 bytes: a description that gives another
+            // count per pixel, or more than the slot lends, never reaches it.
+            if (auto bytes = vudo_shared_memory::rgba_frame_u8_count(
+                    frame.m_meta.width, frame.m_meta.height, frame.m_meta.pixel_u8_count,
+                    frame.m_data.size());
+                !bytes)
+                return std::unexpected(std::move(bytes).error());
             const std::int32_t result = callback(context, frame.m_data.data(), frame.m_meta.width,
                                                  frame.m_meta.height, frame.m_meta.rotation);
             if (result != 0)

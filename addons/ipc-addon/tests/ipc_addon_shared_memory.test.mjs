@@ -169,7 +169,7 @@ test('snapshots are PNG files of the newest frame; unknown identifiers and empty
 
     // Three bytes per pixel, an unknown identifier: the element carries the error.
     const threeBytes = Element.decode(Buffer.from((await writer.run({ do: 'snapshot', ident: remote, rgba: true })).answer, 'hex'));
-    assert.match(threeBytes.error_message, /pixel_u8_count error: 3, expected 4/);
+    assert.match(threeBytes.error_message, /pixel size error: 16 x 8 x 3, frame bytes: 384/);
     const unknown = await writer.run({ do: 'snapshot', ident: vidozCamera(4), rgba: true, answer: 3 });
     assert.equal(unknown.result, 3);
     const unknownElement = Element.decode(Buffer.from(unknown.answer, 'hex'));

@@ -59,18 +59,38 @@ const cachedPngs = (root) => {
   return found;
 };
 
+// The saver's folder: "vidoz-img-cache" in the work root's cached-data directory.
+const saverFolder = (root) => path.join(fs.realpathSync(root), 'shared-file-system', 'virav-data-root',
+  'cached-data', 'vidoz-img-cache');
+
 test('the saver writes one PNG at a time under the stem of the name; a wrong length writes nothing', () => {
   const saved = run('save', { width: 1600, height: 1200, name: 'My Camera  Frame__X', count: 2 });
   assert.deepEqual(saved.result, { results: [0, 0], waited: 0 });
   const files = cachedPngs(saved.root);
   assert.equal(files.length, 1, files.join('\n'));
   assert.match(path.basename(files[0]), /^-my-camera-frame-x-\d+\.png$/);
+  assert.equal(path.dirname(fs.realpathSync(files[0])), saverFolder(saved.root));
   assert.match(execFileSync('pngcheck', [files[0]]).toString(), /OK/);
   const wrong = run('save', { width: 4, height: 4, length: 63, name: 'short' });
   assert.deepEqual(wrong.result, { results: [-1], waited: 0 });
   assert.deepEqual(cachedPngs(wrong.root), []);
   const again = run('save', { width: 4, height: 4, name: 'a.b', count: 1 });
   assert.deepEqual(cachedPngs(again.root).map((f) => path.basename(f).replace(/\d+\.png$/, '')), ['a.b-']);
+});
+
+test('the saved PNG lies in the cached-data folder and decodes to the frame it was given', () => {
+  const saved = run('save', { width: 5, height: 3, name: 'Back', count: 1 });
+  assert.deepEqual(saved.result, { results: [0], waited: 0 });
+  const names = fs.readdirSync(saverFolder(saved.root));
+  assert.equal(names.length, 1, names.join('\n'));
+  assert.match(names[0], /^-back-\d+\.png$/);
+  // The frame the process handed over (vidoz_process.mjs): byte i is i * 13 mod 256.
+  const frame = Buffer.alloc(5 * 3 * 4);
+  for (let i = 0; i < frame.length; i += 1) frame[i] = (i * 13) % 256;
+  const decoded = execFileSync('convert', [path.join(saverFolder(saved.root), names[0]), '-depth', '8', 'rgba:-']);
+  assert.deepEqual(decoded, frame);
+  assert.equal(fs.existsSync(path.join(saved.root, 'shared-file-system', 'virav-data-root', 'temporary-data',
+    'deprecated-cached')), false);
 });
 
 test('a released resource comes back without the callback; strangers are refused', () => {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "child_process.hpp"
+#include "fresh_process.hpp"
 #include "programs/test_frame.hpp"
 #include "shm_test_support.hpp"
 #include "vizuzaror_base/async/future_crossed.hpp"
@@ -359,19 +360,22 @@ TEST_F(FrameReaderEntries, DirectReadsRunBesideAllocationsDropsAndAReset) {
 }
 
 TEST_F(FrameReaderEntries, ADirectReadFailingOnEveryCallIsLoggedOncePerWindow) {
-    const std::string marker = "reader ticket not found: 0xDEAD0047";
-    // The log file is named after the process id, and an earlier process with the same id on the
-    // same day wrote to the same file: only the lines this test adds count.
-    const std::size_t before = log_lines_with(marker);
-    CopySink sink;
-    for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
-    // The window's print runs on the runtime: wait for it, then the other calls stay recorded.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log_lines_with(marker) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(log_lines_with(marker), before + 1);
-    for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
-    EXPECT_EQ(log_lines_with(marker), before + 1);
+    // The throttled printer's key must be idle: an earlier test's failing reads keep it paused.
+    test_support::in_fresh_process([&] {
+        const std::string marker = "reader ticket not found: 0xDEAD0047";
+        // The log file is named after the process id, and an earlier process with the same id on
+        // the same day wrote to the same file: only the lines this test adds count.
+        const std::size_t before = log_lines_with(marker);
+        CopySink sink;
+        for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
+        // The window's print runs on the runtime: wait for it, then the other calls stay recorded.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (log_lines_with(marker) == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(log_lines_with(marker), before + 1);
+        for (int n = 0; n < 50; ++n) ASSERT_EQ(read_direct(0xDEAD0047, sink).result, -2);
+        EXPECT_EQ(log_lines_with(marker), before + 1);
+    });
 }
 
 TEST_F(FrameReaderEntries, ATestImageWithoutTheCommandHubStillWritesItsFrameFacts) {

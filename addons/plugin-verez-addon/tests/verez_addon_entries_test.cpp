@@ -1,6 +1,7 @@
-// The add-on's C entries in a host beside the relay's double, each test in a process of its own
-// (settings are kept per process): creation and its failures, the relay's registration, sending
-// and echo, streams from several relay threads, the plug-in entries and the log levels.
+// The add-on's C entries in a host beside the relay's double: creation and its failures, the
+// relay's registration, sending and echo, streams from several relay threads, the plug-in entries
+// and the log levels. The add-on's settings are kept per process, so each test that creates it
+// runs in a fresh process of this program.
 
 #include "verez_addon/verez_addon_entries.hpp"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_process.hpp"
 #include "vizuzaror_base/settings/context_log_settings.hpp"
 #include "vizuzaror_base/settings/context_root_directory.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
@@ -49,12 +51,17 @@ class VerezAddonEntries : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
+        // NOLINTBEGIN(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
         setenv("VIRAV_DATA_ROOT", root_.c_str(), 1);
         setenv("VEREZ_RELAY_DOUBLE_RECORD", record_path().c_str(), 1);
         unsetenv("VEREZ_RELAY_DOUBLE_PORT");
+        // NOLINTEND(concurrency-mt-unsafe)
     }
 
-    static void plan_port(const char* port) { setenv("VEREZ_RELAY_DOUBLE_PORT", port, 1); }
+    static void plan_port(const char* port) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
+        setenv("VEREZ_RELAY_DOUBLE_PORT", port, 1);
+    }
 
     std::int32_t create(std::string_view level, std::uint16_t* port) const {
         const std::string directory = root_.string();
@@ -87,43 +94,50 @@ class VerezAddonEntries : public ::testing::Test {
 };
 
 TEST_F(VerezAddonEntries, CreationSetsTheSettingsOnceAndReportsThePortOfEveryCheck) {
-    plan_port("47123");
-    std::uint16_t port = 0;
-    ASSERT_EQ(create(" INFO\t", &port), 0) << logs();
-    EXPECT_EQ(port, 47123);
-    EXPECT_EQ(vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_default()
-                  ->m_rooting_directory_path,
-              root_.string());
-    EXPECT_EQ(vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
-                  ->to_console_argument_value(),
-              "info");
-    const std::string versions = vudo_crash_collection::ContextSharedElementCrashExtraVersionInfo::
-                                     once_cell_element_arc_default()
-                                         ->debug_text(false);
-    EXPECT_NE(versions.find("20.20.2"), std::string::npos) << versions;
+    test_support::in_fresh_process([&] {
+        plan_port("47123");
+        std::uint16_t port = 0;
+        ASSERT_EQ(create(" INFO\t", &port), 0) << logs();
+        EXPECT_EQ(port, 47123);
+        EXPECT_EQ(
+            vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_default()
+                ->m_rooting_directory_path,
+            root_.string());
+        EXPECT_EQ(
+            vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
+                ->to_console_argument_value(),
+            "info");
+        const std::string versions =
+            vudo_crash_collection::ContextSharedElementCrashExtraVersionInfo::
+                once_cell_element_arc_default()
+                    ->debug_text(false);
+        EXPECT_NE(versions.find("20.20.2"), std::string::npos) << versions;
 
-    // A second creation keeps the first level and checks the relay again.
-    plan_port("47124");
-    port = 0;
-    ASSERT_EQ(create("trace", &port), 0);
-    EXPECT_EQ(port, 47124);
-    EXPECT_EQ(vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
-                  ->to_console_argument_value(),
-              "info");
-    EXPECT_EQ(count(records(), R"("event":"check")"), 2u) << records();
+        // A second creation keeps the first level and checks the relay again.
+        plan_port("47124");
+        port = 0;
+        ASSERT_EQ(create("trace", &port), 0);
+        EXPECT_EQ(port, 47124);
+        EXPECT_EQ(
+            vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
+                ->to_console_argument_value(),
+            "info");
+        EXPECT_EQ(count(records(), R"("event":"check")"), 2u) << records();
 
-    const std::string text = logs();
-    EXPECT_NE(text.find("extra version info: "), std::string::npos) << text;
-    EXPECT_NE(text.find("plugin_g_verez_addon_10_0_create_node_plugin_once success, log directory "
-                        "path set to: "),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(", library path: " + fs::path(VEREZ_ADDON_FILE).parent_path().string()),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("listening port: 47123"), std::string::npos) << text;
-    EXPECT_NE(text.find("listening port: 47124"), std::string::npos) << text;
-    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+        const std::string text = logs();
+        EXPECT_NE(text.find("extra version info: "), std::string::npos) << text;
+        EXPECT_NE(
+            text.find("plugin_g_verez_addon_10_0_create_node_plugin_once success, log directory "
+                      "path set to: "),
+            std::string::npos)
+            << text;
+        EXPECT_NE(text.find(", library path: " + fs::path(VEREZ_ADDON_FILE).parent_path().string()),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("listening port: 47123"), std::string::npos) << text;
+        EXPECT_NE(text.find("listening port: 47124"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    });
 }
 
 // The failures of creation: each logs its error, arms crash capture and answers -1.
@@ -142,26 +156,29 @@ class VerezAddonCreationFailure : public VerezAddonEntries,
                                   public ::testing::WithParamInterface<CreationFailure> {};
 
 TEST_P(VerezAddonCreationFailure, LogsItsErrorArmsCrashCaptureAndAnswersMinusOne) {
-    const CreationFailure& failure = GetParam();
-    if (failure.planned_port) plan_port(failure.planned_port);
-    const std::string directory = failure.directory.empty() ? root_.string() : failure.directory;
-    const std::string level = "error";
-    std::uint16_t port = 9;
-    EXPECT_EQ(plugin_g_verez_addon_10_0_create_node_plugin_once(
-                  bytes_of(directory), directory.size(), bytes_of(level), level.size(),
-                  bytes_of(level), level.size(), failure.port_given ? &port : nullptr),
-              -1);
-    EXPECT_EQ(records().find(R"("event":"check")") != std::string::npos, failure.relay_checked)
-        << records();
-    // The crash catcher was installed by the failed call: its stored outcome is success.
-    EXPECT_TRUE(
-        vudo_crash_collection::CrashCatcherCenterBoth::once_cell_arc_default_both_self_sync_once(
-            vudo_crash_collection::CrashArmSettings::of_this_process())
-            .has_value());
-    const std::string text = logs();
-    const auto at = text.find("plugin_g_verez_addon_10_0_create_node_plugin_once error: ");
-    ASSERT_NE(at, std::string::npos) << text;
-    EXPECT_NE(text.find(failure.error, at), std::string::npos) << text;
+    test_support::in_fresh_process([&] {
+        const CreationFailure& failure = GetParam();
+        if (failure.planned_port) plan_port(failure.planned_port);
+        const std::string directory =
+            failure.directory.empty() ? root_.string() : failure.directory;
+        const std::string level = "error";
+        std::uint16_t port = 9;
+        EXPECT_EQ(plugin_g_verez_addon_10_0_create_node_plugin_once(
+                      bytes_of(directory), directory.size(), bytes_of(level), level.size(),
+                      bytes_of(level), level.size(), failure.port_given ? &port : nullptr),
+                  -1);
+        EXPECT_EQ(records().find(R"("event":"check")") != std::string::npos, failure.relay_checked)
+            << records();
+        // The crash catcher was installed by the failed call: its stored outcome is success.
+        EXPECT_TRUE(vudo_crash_collection::CrashCatcherCenterBoth::
+                        once_cell_arc_default_both_self_sync_once(
+                            vudo_crash_collection::CrashArmSettings::of_this_process())
+                            .has_value());
+        const std::string text = logs();
+        const auto at = text.find("plugin_g_verez_addon_10_0_create_node_plugin_once error: ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find(failure.error, at), std::string::npos) << text;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,16 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(VerezAddonEntries, ANotUtf8WorkingDirectoryLeavesTheLevelToItsDefault) {
-    const std::string directory = "\xC3\x28";
-    const std::string level = "error";
-    std::uint16_t port = 0;
-    EXPECT_EQ(plugin_g_verez_addon_10_0_create_node_plugin_once(
-                  bytes_of(directory), directory.size(), bytes_of(level), level.size(),
-                  bytes_of(level), level.size(), &port),
-              -1);
-    EXPECT_EQ(vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
-                  ->to_console_argument_value(),
-              "debug");
+    test_support::in_fresh_process([&] {
+        const std::string directory = "\xC3\x28";
+        const std::string level = "error";
+        std::uint16_t port = 0;
+        EXPECT_EQ(plugin_g_verez_addon_10_0_create_node_plugin_once(
+                      bytes_of(directory), directory.size(), bytes_of(level), level.size(),
+                      bytes_of(level), level.size(), &port),
+                  -1);
+        EXPECT_EQ(
+            vizuzaror_base::ContextSharedElementLogLevelFilter::once_cell_element_arc_default()
+                ->to_console_argument_value(),
+            "debug");
+    });
 }
 
 // What the test's receiver got, on the relay's threads.
@@ -213,6 +233,15 @@ std::int32_t receive(const std::uint8_t* user, std::size_t user_len, const std::
     return 7;
 }
 
+// Registers the test's receiver, with nothing received yet.
+std::int32_t start_receiving() {
+    {
+        std::lock_guard lock(received_lock);
+        received.clear();
+    }
+    return plugin_g_verez_addon_10_1_register_receive_audio_data(&receive);
+}
+
 bool wait_received(std::size_t count) {
     std::unique_lock lock(received_lock);
     return received_more.wait_for(lock, std::chrono::seconds(20),
@@ -220,7 +249,7 @@ bool wait_received(std::size_t count) {
 }
 
 TEST_F(VerezAddonEntries, SendingPassesTheTenArgumentsAndTheRelayEchoesFromItsOwnThread) {
-    ASSERT_EQ(plugin_g_verez_addon_10_1_register_receive_audio_data(&receive), 0);
+    ASSERT_EQ(start_receiving(), 0);
     const std::string user = "user-\xC3\xA9";
     const std::vector<std::uint8_t> audio = {1, 2, 3, 250};
     ASSERT_EQ(plugin_g_verez_addon_11_0_send_connection_user_audio_data(
@@ -248,7 +277,7 @@ TEST_F(VerezAddonEntries, SendingPassesTheTenArgumentsAndTheRelayEchoesFromItsOw
 }
 
 TEST_F(VerezAddonEntries, StreamsOfSeveralRelayThreadsKeepEachThreadsOrder) {
-    ASSERT_EQ(plugin_g_verez_addon_10_1_register_receive_audio_data(&receive), 0);
+    ASSERT_EQ(start_receiving(), 0);
     const std::string user = "relay-double:stream";
     const std::string request = "threads=3 frames=2000 bytes=8";
     ASSERT_EQ(plugin_g_verez_addon_11_0_send_connection_user_audio_data(
@@ -287,37 +316,39 @@ TEST_F(VerezAddonEntries, TheAddonDeclaresNodeApiVersionEight) {
 }
 
 TEST_F(VerezAddonEntries, LogLinesTakeTheirLevelsByNumberAndByName) {
-    plan_port("47123");
-    std::uint16_t port = 0;
-    ASSERT_EQ(create("trace", &port), 0);
-    const std::vector<std::pair<std::uint64_t, const char*>> numbered = {
-        {1, "ERROR"}, {2, "WARN"},  {3, "INFO"}, {4, "DEBUG"},
-        {5, "TRACE"}, {0, "DEBUG"}, {9, "DEBUG"}};
-    for (const auto& [level, rank] : numbered) {
-        const std::string text = "numbered line " + std::to_string(level);
-        plugin_g_verez_addon_30_1_print_log_with_integer(bytes_of(text), text.size(), level);
-    }
-    const std::vector<std::pair<std::string, const char*>> named = {{"WARN", "WARN"},
-                                                                    {"Warn", "WARN"},
-                                                                    {"error", "ERROR"},
-                                                                    {"verbose", "DEBUG"},
-                                                                    {"", "DEBUG"}};
-    for (const auto& [level, rank] : named) {
-        const std::string text = "named line " + level;
-        plugin_g_verez_addon_30_0_print_log_with_level_string(bytes_of(text), text.size(),
-                                                              bytes_of(level), level.size());
-    }
-    const std::string text = logs();
-    for (const auto& [level, rank] : numbered)
-        EXPECT_NE(text.find(std::string("\"rank\": \"") + rank + "\"\n}\nnumbered line " +
-                            std::to_string(level) + "\n"),
-                  std::string::npos)
-            << level << text;
-    for (const auto& [level, rank] : named)
-        EXPECT_NE(
-            text.find(std::string("\"rank\": \"") + rank + "\"\n}\nnamed line " + level + "\n"),
-            std::string::npos)
-            << level << text;
+    test_support::in_fresh_process([&] {
+        plan_port("47123");
+        std::uint16_t port = 0;
+        ASSERT_EQ(create("trace", &port), 0);
+        const std::vector<std::pair<std::uint64_t, const char*>> numbered = {
+            {1, "ERROR"}, {2, "WARN"},  {3, "INFO"}, {4, "DEBUG"},
+            {5, "TRACE"}, {0, "DEBUG"}, {9, "DEBUG"}};
+        for (const auto& [level, rank] : numbered) {
+            const std::string text = "numbered line " + std::to_string(level);
+            plugin_g_verez_addon_30_1_print_log_with_integer(bytes_of(text), text.size(), level);
+        }
+        const std::vector<std::pair<std::string, const char*>> named = {{"WARN", "WARN"},
+                                                                        {"Warn", "WARN"},
+                                                                        {"error", "ERROR"},
+                                                                        {"verbose", "DEBUG"},
+                                                                        {"", "DEBUG"}};
+        for (const auto& [level, rank] : named) {
+            const std::string text = "named line " + level;
+            plugin_g_verez_addon_30_0_print_log_with_level_string(bytes_of(text), text.size(),
+                                                                  bytes_of(level), level.size());
+        }
+        const std::string text = logs();
+        for (const auto& [level, rank] : numbered)
+            EXPECT_NE(text.find(std::string("\"rank\": \"") + rank + "\"\n}\nnumbered line " +
+                                std::to_string(level) + "\n"),
+                      std::string::npos)
+                << level << text;
+        for (const auto& [level, rank] : named)
+            EXPECT_NE(
+                text.find(std::string("\"rank\": \"") + rank + "\"\n}\nnamed line " + level + "\n"),
+                std::string::npos)
+                << level << text;
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vizuzaror_base/files/random_tag.hpp"
 #include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 #include "vudo_shared_memory/memory_link_name.hpp"
 
 namespace vudo_shared_memory {
@@ -221,9 +222,8 @@ VideoDataMeta load_video_meta(const std::uint8_t* in) {
 }
 
 std::uint64_t video_frame_u8_count(const VideoDataMeta& meta) {
-    // Width x height always fits in 64 bits; the third factor saturates.
-    return saturating_mul_add(std::uint64_t{meta.m_width} * meta.m_height, meta.m_pixel_u8_count,
-                              0);
+    return checked_frame_u8_count(meta.m_width, meta.m_height, meta.m_pixel_u8_count)
+        .value_or(std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace vudo_shared_memory

@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "vudo_shared_memory/frame_u8_count.hpp"
+
 namespace vudo_shared_memory::shm_utils {
 
 namespace {
@@ -30,10 +32,11 @@ struct FrameSizes {
 };
 
 std::optional<FrameSizes> frame_sizes_of(std::uint32_t width, std::uint32_t height) {
+    const auto frame = checked_frame_u8_count(width, height, kRgbaPixelU8Count);
     FrameSizes sizes;
-    if (__builtin_mul_overflow(std::uint64_t{width} * height, std::uint64_t{4}, &sizes.frame) ||
-        __builtin_add_overflow(sizes.frame, std::uint64_t{kSegmentOverhead}, &sizes.total))
+    if (!frame || __builtin_add_overflow(*frame, std::uint64_t{kSegmentOverhead}, &sizes.total))
         return std::nullopt;
+    sizes.frame = *frame;
     return sizes;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "fresh_process.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 
 namespace {
@@ -28,42 +29,45 @@ std::size_t handler_count() {
 }
 
 TEST(OnceCellCategoryClient, ConcurrentFirstCallersShareOneStartAndAQueuedQueryIsAnswered) {
-    const std::size_t before = handler_count();
-    std::vector<vizuzaror_base::CrateResult<std::shared_ptr<const WebSocketLauncherEngineLive>>>
-        outcomes(4);
-    std::vector<std::thread> callers;
-    for (auto& outcome : outcomes)
-        callers.emplace_back([&outcome] { outcome = Engine::once_cell_category_client(); });
-    for (auto& caller : callers) caller.join();
-    for (const auto& outcome : outcomes) {
-        ASSERT_TRUE(outcome) << outcome.error().detailed();
-        EXPECT_EQ(outcome->get(), outcomes[0]->get());
-    }
-    const auto engine = *outcomes[0];
+    // The category clients are made once per process: these callers must be the first.
+    test_support::in_fresh_process([&] {
+        const std::size_t before = handler_count();
+        std::vector<vizuzaror_base::CrateResult<std::shared_ptr<const WebSocketLauncherEngineLive>>>
+            outcomes(4);
+        std::vector<std::thread> callers;
+        for (auto& outcome : outcomes)
+            callers.emplace_back([&outcome] { outcome = Engine::once_cell_category_client(); });
+        for (auto& caller : callers) caller.join();
+        for (const auto& outcome : outcomes) {
+            ASSERT_TRUE(outcome) << outcome.error().detailed();
+            EXPECT_EQ(outcome->get(), outcomes[0]->get());
+        }
+        const auto engine = *outcomes[0];
 
-    // Queued at once; the client may not be connected yet.
-    const auto answer =
-        park_on_future(Engine::request_server_for_response<
-                       vudo_proto_socket_bridge::CommandWrapperReceivedResponseLiveEngine>(
-            *engine, vudo_proto_socket_bridge::CommandWrapperSendRequestLiveEngine{}));
-    ASSERT_TRUE(answer) << answer.error().detailed();
-    EXPECT_EQ(answer->index(), 0u);
-    EXPECT_EQ(handler_count(), before + 1);
-    const auto again = Engine::once_cell_category_client();
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->get(), engine.get());
-    EXPECT_EQ(handler_count(), before + 1);
+        // Queued at once; the client may not be connected yet.
+        const auto answer =
+            park_on_future(Engine::request_server_for_response<
+                           vudo_proto_socket_bridge::CommandWrapperReceivedResponseLiveEngine>(
+                *engine, vudo_proto_socket_bridge::CommandWrapperSendRequestLiveEngine{}));
+        ASSERT_TRUE(answer) << answer.error().detailed();
+        EXPECT_EQ(answer->index(), 0u);
+        EXPECT_EQ(handler_count(), before + 1);
+        const auto again = Engine::once_cell_category_client();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->get(), engine.get());
+        EXPECT_EQ(handler_count(), before + 1);
 
-    // The render page finds the engine's hub through its port file.
-    const auto page = Page::once_cell_category_client();
-    ASSERT_TRUE(page) << page.error().detailed();
-    const auto page_answer =
-        park_on_future(Page::request_server_for_response<
-                       vudo_proto_socket_bridge::CommandWrapperReceivedResponseVideoViewRender>(
-            **page, vudo_proto_socket_bridge::CommandWrapperSendRequestVideoViewRender{}));
-    ASSERT_TRUE(page_answer) << page_answer.error().detailed();
-    EXPECT_EQ(page_answer->index(), 0u);
-    EXPECT_EQ(handler_count(), before + 2);
+        // The render page finds the engine's hub through its port file.
+        const auto page = Page::once_cell_category_client();
+        ASSERT_TRUE(page) << page.error().detailed();
+        const auto page_answer =
+            park_on_future(Page::request_server_for_response<
+                           vudo_proto_socket_bridge::CommandWrapperReceivedResponseVideoViewRender>(
+                **page, vudo_proto_socket_bridge::CommandWrapperSendRequestVideoViewRender{}));
+        ASSERT_TRUE(page_answer) << page_answer.error().detailed();
+        EXPECT_EQ(page_answer->index(), 0u);
+        EXPECT_EQ(handler_count(), before + 2);
+    });
 }
 
 }  // namespace

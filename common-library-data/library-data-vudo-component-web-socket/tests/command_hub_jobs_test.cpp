@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "fresh_process.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/logging/base_log_builder.hpp"
 #include "vizuzaror_base/logging/log_facade.hpp"
@@ -94,15 +95,19 @@ TEST(CommandHubJobs, DroppingAPromisedRequestCallsItOffAndEmptiesItsPendingEntry
 }
 
 TEST(CommandHubJobs, AnUnansweredRequestEndsAtItsDeadlineAndLeavesTheMap) {
-    ASSERT_EQ(
-        ContextSharedWebSocketRequestDeadlineSec::once_cell_element_arc_with_value("1")->m_value,
-        1u);
-    const auto answer =
-        park_on_future(CommandHubJobs::start_promised_request_job(LiveEngineRequest{}, 1));
-    ASSERT_FALSE(answer.has_value());
-    EXPECT_NE(answer.error().detailed().find("CrossedAsyncSleep time out for 1"), std::string::npos)
-        << answer.error().detailed();
-    EXPECT_EQ(waiting(), 0u);
+    // The deadline setting is resolved once per process: the one-second value must be the first.
+    test_support::in_fresh_process([] {
+        ASSERT_EQ(ContextSharedWebSocketRequestDeadlineSec::once_cell_element_arc_with_value("1")
+                      ->m_value,
+                  1u);
+        const auto answer =
+            park_on_future(CommandHubJobs::start_promised_request_job(LiveEngineRequest{}, 1));
+        ASSERT_FALSE(answer.has_value());
+        EXPECT_NE(answer.error().detailed().find("CrossedAsyncSleep time out for 1"),
+                  std::string::npos)
+            << answer.error().detailed();
+        EXPECT_EQ(waiting(), 0u);
+    });
 }
 
 TEST(CommandHubJobs, TheRenderPageCheckLogsItsPortOnlyWithInfoRecords) {

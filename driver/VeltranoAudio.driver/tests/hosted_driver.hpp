@@ -1,7 +1,10 @@
 #pragma once
 // For the driver's tests: the built bundle hosted in the test's process through
 // audio_server_host, with a storage folder of the test's own, the raw calls of the driver's
-// table, and a record of the property notices the host hands its listeners.
+// table, and a record of the property notices the host hands its listeners. The driver's
+// statics (its reference count, its device's clients, IO and rate) last as long as the process
+// and a closed host leaves them as they were, so every test that hosts the driver runs in a
+// fresh process of the test program (`test_support::in_fresh_process`).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "audio_server_host/four_char_code.hpp"
 #include "audio_server_host/plugin_host.hpp"
 #include "core_foundation_lite/core_foundation.h"
+#include "fresh_process.hpp"
 
 namespace veltrano_test {
 
@@ -174,6 +178,7 @@ class HostedDriver {
     }
     template <class T>
     OSStatus set(AudioObjectID object, AudioObjectPropertySelector selector, const T& value,
+                 // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a CF reference
                  UInt32 size = sizeof(T)) {
         const AudioObjectPropertyAddress address{selector, kGlobal,
                                                  kAudioObjectPropertyElementMain};
@@ -185,9 +190,11 @@ class HostedDriver {
             AudioObjectPropertyScope scope = kGlobal) {
         T read{};
         UInt32 written = 0;
+        // NOLINTBEGIN(bugprone-sizeof-expression): T may be a CF reference
         EXPECT_EQ(get(object, selector, sizeof read, &written, &read, scope), 0)
             << audio_server_host::four_char_text(selector) << " of " << object;
         EXPECT_EQ(written, sizeof read);
+        // NOLINTEND(bugprone-sizeof-expression)
         return read;
     }
     // An ID list given the room, with the size the call wrote.

@@ -91,29 +91,31 @@ double loudest_frequency(const std::string& spectrum) {
 }  // namespace
 
 TEST(VeltranoLoopback, ASineOneClientPlaysReachesAnotherClientsInput) {
-    Scratch scratch;
-    HostedDriver hosted(scratch / "storage");
-    ASSERT_TRUE(hosted);
-    auto& host = hosted.host();
-    SinePlayer player;
-    Recorder recorder(48000);
-    const auto playing = host.add_client(kDevice, ::getpid(), "com.example.player");
-    const auto recording = host.add_client(kDevice, ::getpid(), "com.example.recorder");
-    ASSERT_TRUE(playing && recording);
-    ASSERT_EQ(host.start_io(kDevice, *playing, player), 0);
-    ASSERT_EQ(host.start_io(kDevice, *recording, recorder), 0);
-    EXPECT_EQ(hosted.value<UInt32>(kDevice, four_char_code("goin")), 1u);
-    ASSERT_TRUE(recorder.wait_full(std::chrono::seconds(30)));
-    EXPECT_EQ(host.stop_io(kDevice, *recording), 0);
-    EXPECT_EQ(host.stop_io(kDevice, *playing), 0);
-    EXPECT_EQ(hosted.value<UInt32>(kDevice, four_char_code("goin")), 0u);
-    EXPECT_EQ(host.remove_client(kDevice, *playing), 0);
+    test_support::in_fresh_process([&] {
+        Scratch scratch;
+        HostedDriver hosted(scratch / "storage");
+        ASSERT_TRUE(hosted);
+        auto& host = hosted.host();
+        SinePlayer player;
+        Recorder recorder(48000);
+        const auto playing = host.add_client(kDevice, ::getpid(), "com.example.player");
+        const auto recording = host.add_client(kDevice, ::getpid(), "com.example.recorder");
+        ASSERT_TRUE(playing && recording);
+        ASSERT_EQ(host.start_io(kDevice, *playing, player), 0);
+        ASSERT_EQ(host.start_io(kDevice, *recording, recorder), 0);
+        EXPECT_EQ(hosted.value<UInt32>(kDevice, four_char_code("goin")), 1u);
+        ASSERT_TRUE(recorder.wait_full(std::chrono::seconds(30)));
+        EXPECT_EQ(host.stop_io(kDevice, *recording), 0);
+        EXPECT_EQ(host.stop_io(kDevice, *playing), 0);
+        EXPECT_EQ(hosted.value<UInt32>(kDevice, four_char_code("goin")), 0u);
+        EXPECT_EQ(host.remove_client(kDevice, *playing), 0);
 
-    const std::string wav = recorder.wav();
-    ASSERT_GT(wav.size(), 44u + 2 * 4800) << "less than a tenth of a second came back";
-    std::ofstream(scratch / "loopback.wav", std::ios::binary) << wav;
-    const auto spectrum =
-        outside_tool::run("sox '" + (scratch / "loopback.wav") + "' -n stat -freq 2>&1", "");
-    ASSERT_TRUE(spectrum.has_value());
-    EXPECT_NEAR(loudest_frequency(*spectrum), kTone, 30.0);
+        const std::string wav = recorder.wav();
+        ASSERT_GT(wav.size(), 44u + 2 * 4800) << "less than a tenth of a second came back";
+        std::ofstream(scratch / "loopback.wav", std::ios::binary) << wav;
+        const auto spectrum =
+            outside_tool::run("sox '" + (scratch / "loopback.wav") + "' -n stat -freq 2>&1", "");
+        ASSERT_TRUE(spectrum.has_value());
+        EXPECT_NEAR(loudest_frequency(*spectrum), kTone, 30.0);
+    });
 }

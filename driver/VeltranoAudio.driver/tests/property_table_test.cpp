@@ -258,217 +258,240 @@ class VeltranoProperties : public ::testing::Test {
 };
 
 TEST_F(VeltranoProperties, EveryObjectAnswersItsTableAndNothingElse) {
-    ASSERT_TRUE(hosted_);
-    auto& table = hosted_.table();
-    const auto rows = contract();
-    for (AudioObjectID object = 1; object <= 9; ++object) {
-        std::vector<UInt32> listed;
-        for (const Row& row : rows)
-            if (row.object == object) listed.push_back(row.selector);
-        // Every selector of any object, asked of each: only its own are there.
-        for (const Row& other : rows) {
-            if (std::find(listed.begin(), listed.end(), other.selector) != listed.end()) continue;
-            const AudioObjectPropertyAddress address{other.selector, kGlobal, 0};
-            EXPECT_FALSE(table.HasProperty(hosted_.driver, object, 0, &address))
-                << object << " " << name_of(other);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        auto& table = hosted_.table();
+        const auto rows = contract();
+        for (AudioObjectID object = 1; object <= 9; ++object) {
+            std::vector<UInt32> listed;
+            for (const Row& row : rows)
+                if (row.object == object) listed.push_back(row.selector);
+            // Every selector of any object, asked of each: only its own are there.
+            for (const Row& other : rows) {
+                if (std::find(listed.begin(), listed.end(), other.selector) != listed.end())
+                    continue;
+                const AudioObjectPropertyAddress address{other.selector, kGlobal, 0};
+                EXPECT_FALSE(table.HasProperty(hosted_.driver, object, 0, &address))
+                    << object << " " << name_of(other);
+            }
+            const AudioObjectPropertyAddress unknown{code("zzzz"), kGlobal, 0};
+            Boolean settable = true;
+            UInt32 size = 0;
+            std::uint8_t data[64];
+            EXPECT_FALSE(table.HasProperty(hosted_.driver, object, 0, &unknown));
+            EXPECT_EQ(table.IsPropertySettable(hosted_.driver, object, 0, &unknown, &settable),
+                      kAudioHardwareUnknownPropertyError);
+            EXPECT_EQ(
+                table.GetPropertyDataSize(hosted_.driver, object, 0, &unknown, 0, nullptr, &size),
+                kAudioHardwareUnknownPropertyError);
+            EXPECT_EQ(table.GetPropertyData(hosted_.driver, object, 0, &unknown, 0, nullptr,
+                                            sizeof data, &size, data),
+                      kAudioHardwareUnknownPropertyError);
+            EXPECT_EQ(
+                table.SetPropertyData(hosted_.driver, object, 0, &unknown, 0, nullptr, 4, data),
+                kAudioHardwareUnknownPropertyError);
         }
-        const AudioObjectPropertyAddress unknown{code("zzzz"), kGlobal, 0};
-        Boolean settable = true;
-        UInt32 size = 0;
-        std::uint8_t data[64];
-        EXPECT_FALSE(table.HasProperty(hosted_.driver, object, 0, &unknown));
-        EXPECT_EQ(table.IsPropertySettable(hosted_.driver, object, 0, &unknown, &settable),
-                  kAudioHardwareUnknownPropertyError);
-        EXPECT_EQ(table.GetPropertyDataSize(hosted_.driver, object, 0, &unknown, 0, nullptr, &size),
-                  kAudioHardwareUnknownPropertyError);
-        EXPECT_EQ(table.GetPropertyData(hosted_.driver, object, 0, &unknown, 0, nullptr,
-                                        sizeof data, &size, data),
-                  kAudioHardwareUnknownPropertyError);
-        EXPECT_EQ(table.SetPropertyData(hosted_.driver, object, 0, &unknown, 0, nullptr, 4, data),
-                  kAudioHardwareUnknownPropertyError);
-    }
+    });
 }
 
 TEST_F(VeltranoProperties, HasSettableSizeAndDataMatchTheContract) {
-    ASSERT_TRUE(hosted_);
-    auto& table = hosted_.table();
-    for (const Row& row : contract()) {
-        for (AudioObjectPropertyScope scope : {kGlobal, kInput, kOutput}) {
-            const AudioObjectPropertyAddress address{row.selector, scope, 0};
-            EXPECT_EQ(table.HasProperty(hosted_.driver, row.object, 0, &address),
-                      !row.scoped || scope != kGlobal)
-                << name_of(row) << " in " << audio_server_host::four_char_text(scope);
-            Boolean settable = !row.settable;
-            EXPECT_EQ(table.IsPropertySettable(hosted_.driver, row.object, 0, &address, &settable),
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        auto& table = hosted_.table();
+        for (const Row& row : contract()) {
+            for (AudioObjectPropertyScope scope : {kGlobal, kInput, kOutput}) {
+                const AudioObjectPropertyAddress address{row.selector, scope, 0};
+                EXPECT_EQ(table.HasProperty(hosted_.driver, row.object, 0, &address),
+                          !row.scoped || scope != kGlobal)
+                    << name_of(row) << " in " << audio_server_host::four_char_text(scope);
+                Boolean settable = !row.settable;
+                EXPECT_EQ(
+                    table.IsPropertySettable(hosted_.driver, row.object, 0, &address, &settable), 0)
+                    << name_of(row);
+                EXPECT_EQ(settable, row.settable) << name_of(row);
+            }
+            UInt32 size = 0xDEAD;
+            EXPECT_EQ(hosted_.size(row.object, row.selector, &size, row.scoped ? kOutput : kGlobal),
                       0)
                 << name_of(row);
-            EXPECT_EQ(settable, row.settable) << name_of(row);
+            EXPECT_EQ(size, row.size) << name_of(row);
+            check_data(hosted_, row);
         }
-        UInt32 size = 0xDEAD;
-        EXPECT_EQ(hosted_.size(row.object, row.selector, &size, row.scoped ? kOutput : kGlobal), 0)
-            << name_of(row);
-        EXPECT_EQ(size, row.size) << name_of(row);
-        check_data(hosted_, row);
-    }
+    });
 }
 
 TEST_F(VeltranoProperties, FixedSizeValuesNeedTheirRoom) {
-    ASSERT_TRUE(hosted_);
-    for (const Row& row : contract()) {
-        if (std::holds_alternative<Ids>(row.data) || std::holds_alternative<Elsewhere>(row.data))
-            continue;
-        const UInt32 needed = check_data(hosted_, row);
-        std::vector<std::uint8_t> room(needed, 0);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        for (const Row& row : contract()) {
+            if (std::holds_alternative<Ids>(row.data) ||
+                std::holds_alternative<Elsewhere>(row.data))
+                continue;
+            const UInt32 needed = check_data(hosted_, row);
+            std::vector<std::uint8_t> room(needed, 0);
+            UInt32 written = 0;
+            EXPECT_EQ(hosted_.get(row.object, row.selector, needed - 1, &written, room.data(),
+                                  row.scoped ? kOutput : kGlobal),
+                      kAudioHardwareBadPropertySizeError)
+                << name_of(row) << " with " << needed - 1 << " bytes";
+        }
+        // The box's device list is the one list that wants its room.
+        AudioObjectID id = 0;
         UInt32 written = 0;
-        EXPECT_EQ(hosted_.get(row.object, row.selector, needed - 1, &written, room.data(),
-                              row.scoped ? kOutput : kGlobal),
-                  kAudioHardwareBadPropertySizeError)
-            << name_of(row) << " with " << needed - 1 << " bytes";
-    }
-    // The box's device list is the one list that wants its room.
-    AudioObjectID id = 0;
-    UInt32 written = 0;
-    EXPECT_EQ(hosted_.get(kBox, code("bdv#"), 3, &written, &id),
-              kAudioHardwareBadPropertySizeError);
+        EXPECT_EQ(hosted_.get(kBox, code("bdv#"), 3, &written, &id),
+                  kAudioHardwareBadPropertySizeError);
+    });
 }
 
 TEST_F(VeltranoProperties, ListsAreCutToTheRoomAndFollowTheScope) {
-    ASSERT_TRUE(hosted_);
-    EXPECT_EQ(hosted_.ids(kDevice, code("ctrl"), 8), (std::vector<AudioObjectID>{5, 6}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 32),
-              (std::vector<AudioObjectID>{4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 64, kInput),
-              (std::vector<AudioObjectID>{4, 5, 6}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 64, kOutput),
-              (std::vector<AudioObjectID>{7, 8, 9}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 8, kOutput), (std::vector<AudioObjectID>{7, 8}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kInput), (std::vector<AudioObjectID>{4}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kOutput), (std::vector<AudioObjectID>{7}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kAudioObjectPropertyScopeWildcard),
-              (std::vector<AudioObjectID>{4, 7}));
-    EXPECT_EQ(hosted_.ids(kDevice, code("akin"), 3), (std::vector<AudioObjectID>{}));
-    EXPECT_EQ(hosted_.ids(kPlugIn, code("box#"), 3), (std::vector<AudioObjectID>{}));
-    EXPECT_EQ(hosted_.ids(kPlugIn, code("ownd"), 4), (std::vector<AudioObjectID>{2}));
-    EXPECT_EQ(hosted_.ids(kPlugIn, code("dev#"), 0), (std::vector<AudioObjectID>{}));
-    // A scope the device has no objects in: nothing, of size 0.
-    UInt32 size = 1;
-    for (UInt32 selector : {code("ownd"), code("stm#")}) {
-        EXPECT_EQ(hosted_.size(kDevice, selector, &size, code("ptru")), 0);
-        EXPECT_EQ(size, 0u);
-        EXPECT_EQ(hosted_.ids(kDevice, selector, 64, code("ptru")), (std::vector<AudioObjectID>{}));
-    }
-    EXPECT_EQ(hosted_.size(kDevice, code("ownd"), &size, kInput), 0);
-    EXPECT_EQ(size, 16u);
-    EXPECT_EQ(hosted_.size(kDevice, code("stm#"), &size, kOutput), 0);
-    EXPECT_EQ(size, 4u);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        EXPECT_EQ(hosted_.ids(kDevice, code("ctrl"), 8), (std::vector<AudioObjectID>{5, 6}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 32),
+                  (std::vector<AudioObjectID>{4, 5, 6, 7, 8, 9}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 64, kInput),
+                  (std::vector<AudioObjectID>{4, 5, 6}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 64, kOutput),
+                  (std::vector<AudioObjectID>{7, 8, 9}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("ownd"), 8, kOutput),
+                  (std::vector<AudioObjectID>{7, 8}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kInput), (std::vector<AudioObjectID>{4}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kOutput), (std::vector<AudioObjectID>{7}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("stm#"), 64, kAudioObjectPropertyScopeWildcard),
+                  (std::vector<AudioObjectID>{4, 7}));
+        EXPECT_EQ(hosted_.ids(kDevice, code("akin"), 3), (std::vector<AudioObjectID>{}));
+        EXPECT_EQ(hosted_.ids(kPlugIn, code("box#"), 3), (std::vector<AudioObjectID>{}));
+        EXPECT_EQ(hosted_.ids(kPlugIn, code("ownd"), 4), (std::vector<AudioObjectID>{2}));
+        EXPECT_EQ(hosted_.ids(kPlugIn, code("dev#"), 0), (std::vector<AudioObjectID>{}));
+        // A scope the device has no objects in: nothing, of size 0.
+        UInt32 size = 1;
+        for (UInt32 selector : {code("ownd"), code("stm#")}) {
+            EXPECT_EQ(hosted_.size(kDevice, selector, &size, code("ptru")), 0);
+            EXPECT_EQ(size, 0u);
+            EXPECT_EQ(hosted_.ids(kDevice, selector, 64, code("ptru")),
+                      (std::vector<AudioObjectID>{}));
+        }
+        EXPECT_EQ(hosted_.size(kDevice, code("ownd"), &size, kInput), 0);
+        EXPECT_EQ(size, 16u);
+        EXPECT_EQ(hosted_.size(kDevice, code("stm#"), &size, kOutput), 0);
+        EXPECT_EQ(size, 4u);
+    });
 }
 
 TEST_F(VeltranoProperties, UidTranslationsWantOneStringReferenceAsQualifier) {
-    ASSERT_TRUE(hosted_);
-    CFStringRef ours =
-        CFStringCreateWithCString(nullptr, "VeltranoAudio2ch_UID", kCFStringEncodingUTF8);
-    CFStringRef other = CFSTR("VeltranoAudio2ch_uid");
-    const SInt32 one = 1;
-    CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &one);
-    struct Case {
-        UInt32 selector;
-        const void* qualifier;
-        UInt32 qualifier_size;
-        UInt32 room;
-        OSStatus status;
-        AudioObjectID answer;
-    };
-    for (const Case& c :
-         {Case{code("uidb"), &ours, 8, 4, 0, 2}, Case{code("uidd"), &ours, 8, 4, 0, 3},
-          Case{code("uidd"), &other, 8, 4, 0, 0}, Case{code("uidb"), &number, 8, 4, 0, 0},
-          Case{code("uidd"), &ours, 4, 4, kAudioHardwareBadPropertySizeError, 99},
-          Case{code("uidd"), nullptr, 8, 4, kAudioHardwareBadPropertySizeError, 99},
-          Case{code("uidb"), &ours, 8, 3, kAudioHardwareBadPropertySizeError, 99}}) {
-        AudioObjectID answer = 99;
-        UInt32 written = 0;
-        EXPECT_EQ(hosted_.get(kPlugIn, c.selector, c.room, &written, &answer, kGlobal,
-                              c.qualifier_size, c.qualifier),
-                  c.status)
-            << audio_server_host::four_char_text(c.selector);
-        EXPECT_EQ(answer, c.answer);
-    }
-    CFRelease(number);
-    CFRelease(ours);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        CFStringRef ours =
+            CFStringCreateWithCString(nullptr, "VeltranoAudio2ch_UID", kCFStringEncodingUTF8);
+        CFStringRef other = CFSTR("VeltranoAudio2ch_uid");
+        const SInt32 one = 1;
+        CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &one);
+        struct Case {
+            UInt32 selector;
+            const void* qualifier;
+            UInt32 qualifier_size;
+            UInt32 room;
+            OSStatus status;
+            AudioObjectID answer;
+        };
+        for (const Case& c :
+             {Case{code("uidb"), &ours, 8, 4, 0, 2}, Case{code("uidd"), &ours, 8, 4, 0, 3},
+              Case{code("uidd"), &other, 8, 4, 0, 0}, Case{code("uidb"), &number, 8, 4, 0, 0},
+              Case{code("uidd"), &ours, 4, 4, kAudioHardwareBadPropertySizeError, 99},
+              Case{code("uidd"), nullptr, 8, 4, kAudioHardwareBadPropertySizeError, 99},
+              Case{code("uidb"), &ours, 8, 3, kAudioHardwareBadPropertySizeError, 99}}) {
+            AudioObjectID answer = 99;
+            UInt32 written = 0;
+            EXPECT_EQ(hosted_.get(kPlugIn, c.selector, c.room, &written, &answer, kGlobal,
+                                  c.qualifier_size, c.qualifier),
+                      c.status)
+                << audio_server_host::four_char_text(c.selector);
+            EXPECT_EQ(answer, c.answer);
+        }
+        CFRelease(number);
+        CFRelease(ours);
+    });
 }
 
 TEST_F(VeltranoProperties, BadObjectsPointersAndDriversAreRefused) {
-    ASSERT_TRUE(hosted_);
-    auto& table = hosted_.table();
-    const AudioServerPlugInDriverRef driver = hosted_.driver;
-    int stranger = 0;
-    const auto wrong = reinterpret_cast<AudioServerPlugInDriverRef>(&stranger);
-    Boolean settable = false;
-    UInt32 size = 0;
-    UInt32 data = 0;
-    for (AudioObjectID object : {0u, 10u, 0xFFFFFFFFu}) {
-        EXPECT_FALSE(table.HasProperty(driver, object, 0, &kAnyAddress));
-        EXPECT_EQ(table.IsPropertySettable(driver, object, 0, &kAnyAddress, &settable),
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        auto& table = hosted_.table();
+        const AudioServerPlugInDriverRef driver = hosted_.driver;
+        int stranger = 0;
+        const auto wrong = reinterpret_cast<AudioServerPlugInDriverRef>(&stranger);
+        Boolean settable = false;
+        UInt32 size = 0;
+        UInt32 data = 0;
+        for (AudioObjectID object : {0u, 10u, 0xFFFFFFFFu}) {
+            EXPECT_FALSE(table.HasProperty(driver, object, 0, &kAnyAddress));
+            EXPECT_EQ(table.IsPropertySettable(driver, object, 0, &kAnyAddress, &settable),
+                      kAudioHardwareBadObjectError);
+            EXPECT_EQ(table.GetPropertyDataSize(driver, object, 0, &kAnyAddress, 0, nullptr, &size),
+                      kAudioHardwareBadObjectError);
+            EXPECT_EQ(
+                table.GetPropertyData(driver, object, 0, &kAnyAddress, 0, nullptr, 4, &size, &data),
+                kAudioHardwareBadObjectError);
+            EXPECT_EQ(table.SetPropertyData(driver, object, 0, &kAnyAddress, 0, nullptr, 4, &data),
+                      kAudioHardwareBadObjectError);
+        }
+        EXPECT_FALSE(table.HasProperty(driver, kDevice, 0, nullptr));
+        EXPECT_EQ(table.IsPropertySettable(driver, kDevice, 0, nullptr, &settable),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(table.IsPropertySettable(driver, kDevice, 0, &kAnyAddress, nullptr),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(table.GetPropertyDataSize(driver, kDevice, 0, nullptr, 0, nullptr, &size),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(table.GetPropertyDataSize(driver, kDevice, 0, &kAnyAddress, 0, nullptr, nullptr),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(table.GetPropertyData(driver, kDevice, 0, nullptr, 0, nullptr, 4, &size, &data),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(
+            table.GetPropertyData(driver, kDevice, 0, &kAnyAddress, 0, nullptr, 4, nullptr, &data),
+            kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(
+            table.GetPropertyData(driver, kDevice, 0, &kAnyAddress, 0, nullptr, 4, &size, nullptr),
+            kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(table.SetPropertyData(driver, kDevice, 0, nullptr, 0, nullptr, 4, &data),
+                  kAudioHardwareIllegalOperationError);
+        const AudioObjectPropertyAddress rate{code("nsrt"), kGlobal, 0};
+        EXPECT_EQ(table.SetPropertyData(driver, kDevice, 0, &rate, 0, nullptr, 8, nullptr),
+                  kAudioHardwareIllegalOperationError);
+
+        EXPECT_FALSE(table.HasProperty(wrong, kDevice, 0, &kAnyAddress));
+        EXPECT_EQ(table.IsPropertySettable(wrong, kDevice, 0, &kAnyAddress, &settable),
                   kAudioHardwareBadObjectError);
-        EXPECT_EQ(table.GetPropertyDataSize(driver, object, 0, &kAnyAddress, 0, nullptr, &size),
+        EXPECT_EQ(table.GetPropertyDataSize(wrong, kDevice, 0, &kAnyAddress, 0, nullptr, &size),
                   kAudioHardwareBadObjectError);
         EXPECT_EQ(
-            table.GetPropertyData(driver, object, 0, &kAnyAddress, 0, nullptr, 4, &size, &data),
+            table.GetPropertyData(wrong, kDevice, 0, &kAnyAddress, 0, nullptr, 4, &size, &data),
             kAudioHardwareBadObjectError);
-        EXPECT_EQ(table.SetPropertyData(driver, object, 0, &kAnyAddress, 0, nullptr, 4, &data),
+        EXPECT_EQ(table.SetPropertyData(wrong, kDevice, 0, &rate, 0, nullptr, 8, &data),
                   kAudioHardwareBadObjectError);
-    }
-    EXPECT_FALSE(table.HasProperty(driver, kDevice, 0, nullptr));
-    EXPECT_EQ(table.IsPropertySettable(driver, kDevice, 0, nullptr, &settable),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(table.IsPropertySettable(driver, kDevice, 0, &kAnyAddress, nullptr),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(table.GetPropertyDataSize(driver, kDevice, 0, nullptr, 0, nullptr, &size),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(table.GetPropertyDataSize(driver, kDevice, 0, &kAnyAddress, 0, nullptr, nullptr),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(table.GetPropertyData(driver, kDevice, 0, nullptr, 0, nullptr, 4, &size, &data),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(
-        table.GetPropertyData(driver, kDevice, 0, &kAnyAddress, 0, nullptr, 4, nullptr, &data),
-        kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(
-        table.GetPropertyData(driver, kDevice, 0, &kAnyAddress, 0, nullptr, 4, &size, nullptr),
-        kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(table.SetPropertyData(driver, kDevice, 0, nullptr, 0, nullptr, 4, &data),
-              kAudioHardwareIllegalOperationError);
-    const AudioObjectPropertyAddress rate{code("nsrt"), kGlobal, 0};
-    EXPECT_EQ(table.SetPropertyData(driver, kDevice, 0, &rate, 0, nullptr, 8, nullptr),
-              kAudioHardwareIllegalOperationError);
-
-    EXPECT_FALSE(table.HasProperty(wrong, kDevice, 0, &kAnyAddress));
-    EXPECT_EQ(table.IsPropertySettable(wrong, kDevice, 0, &kAnyAddress, &settable),
-              kAudioHardwareBadObjectError);
-    EXPECT_EQ(table.GetPropertyDataSize(wrong, kDevice, 0, &kAnyAddress, 0, nullptr, &size),
-              kAudioHardwareBadObjectError);
-    EXPECT_EQ(table.GetPropertyData(wrong, kDevice, 0, &kAnyAddress, 0, nullptr, 4, &size, &data),
-              kAudioHardwareBadObjectError);
-    EXPECT_EQ(table.SetPropertyData(wrong, kDevice, 0, &rate, 0, nullptr, 8, &data),
-              kAudioHardwareBadObjectError);
+    });
 }
 
 TEST_F(VeltranoProperties, OnlyTheSettablePropertiesCanBeSet) {
-    ASSERT_TRUE(hosted_);
-    std::uint8_t value[64] = {};
-    for (const Row& row : contract()) {
-        if (row.settable) continue;
-        const AudioObjectPropertyAddress address{row.selector, kGlobal, 0};
-        EXPECT_EQ(hosted_.table().SetPropertyData(hosted_.driver, row.object, 0, &address, 0,
-                                                  nullptr, std::max<UInt32>(row.size, 4), value),
-                  kAudioHardwareUnknownPropertyError)
-            << name_of(row);
-    }
-    // Settable ones want their exact size.
-    for (const Row& row : contract()) {
-        if (!row.settable) continue;
-        const AudioObjectPropertyAddress address{row.selector, kGlobal, 0};
-        EXPECT_EQ(hosted_.table().SetPropertyData(hosted_.driver, row.object, 0, &address, 0,
-                                                  nullptr, row.size + 1, value),
-                  kAudioHardwareBadPropertySizeError)
-            << name_of(row);
-    }
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        std::uint8_t value[64] = {};
+        for (const Row& row : contract()) {
+            if (row.settable) continue;
+            const AudioObjectPropertyAddress address{row.selector, kGlobal, 0};
+            EXPECT_EQ(
+                hosted_.table().SetPropertyData(hosted_.driver, row.object, 0, &address, 0, nullptr,
+                                                std::max<UInt32>(row.size, 4), value),
+                kAudioHardwareUnknownPropertyError)
+                << name_of(row);
+        }
+        // Settable ones want their exact size.
+        for (const Row& row : contract()) {
+            if (!row.settable) continue;
+            const AudioObjectPropertyAddress address{row.selector, kGlobal, 0};
+            EXPECT_EQ(hosted_.table().SetPropertyData(hosted_.driver, row.object, 0, &address, 0,
+                                                      nullptr, row.size + 1, value),
+                      kAudioHardwareBadPropertySizeError)
+                << name_of(row);
+        }
+    });
 }

@@ -50,82 +50,91 @@ class VeltranoSampleRate : public ::testing::Test {
 };
 
 TEST_F(VeltranoSampleRate, ANewRateIsRequestedFromAQueueAndTakesEffectWhenPerformed) {
-    ASSERT_TRUE(hosted_);
-    Changes changes(hosted_.host());
-    EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 96000.0), 0);
-    const auto change = changes.wait(1);
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->device, kDevice);
-    EXPECT_EQ(change->action, 96000u);
-    EXPECT_EQ(change->status, 0);
-    EXPECT_EQ(change->requesting_queue, "dispatch-lite.root.default");
-    EXPECT_TRUE(hosted_.host().calls().wait_for_line(
-        "RequestDeviceConfigurationChange 3 96000 from dispatch-lite.root.default",
-        std::chrono::seconds(1)));
-    EXPECT_TRUE(hosted_.host().calls().wait_for_line("PerformDeviceConfigurationChange 3 96000: 0",
-                                                     std::chrono::seconds(1)));
-    EXPECT_EQ(hosted_.value<Float64>(kDevice, code("nsrt")), 96000.0);
-    for (AudioObjectID stream : {kInputStream, kOutputStream})
-        for (UInt32 selector : {code("sfmt"), code("pft ")})
-            EXPECT_EQ(hosted_.value<AudioStreamBasicDescription>(stream, selector).mSampleRate,
-                      96000.0);
-    // The available rates and formats still list 48000 alone.
-    EXPECT_EQ(hosted_.value<AudioValueRange>(kDevice, code("nsr#")).mMaximum, 48000.0);
-    EXPECT_EQ(
-        hosted_.value<AudioStreamRangedDescription>(kInputStream, code("sfma")).mFormat.mSampleRate,
-        48000.0);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        Changes changes(hosted_.host());
+        EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 96000.0), 0);
+        const auto change = changes.wait(1);
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->device, kDevice);
+        EXPECT_EQ(change->action, 96000u);
+        EXPECT_EQ(change->status, 0);
+        EXPECT_EQ(change->requesting_queue, "dispatch-lite.root.default");
+        EXPECT_TRUE(hosted_.host().calls().wait_for_line(
+            "RequestDeviceConfigurationChange 3 96000 from dispatch-lite.root.default",
+            std::chrono::seconds(1)));
+        EXPECT_TRUE(hosted_.host().calls().wait_for_line(
+            "PerformDeviceConfigurationChange 3 96000: 0", std::chrono::seconds(1)));
+        EXPECT_EQ(hosted_.value<Float64>(kDevice, code("nsrt")), 96000.0);
+        for (AudioObjectID stream : {kInputStream, kOutputStream})
+            for (UInt32 selector : {code("sfmt"), code("pft ")})
+                EXPECT_EQ(hosted_.value<AudioStreamBasicDescription>(stream, selector).mSampleRate,
+                          96000.0);
+        // The available rates and formats still list 48000 alone.
+        EXPECT_EQ(hosted_.value<AudioValueRange>(kDevice, code("nsr#")).mMaximum, 48000.0);
+        EXPECT_EQ(hosted_.value<AudioStreamRangedDescription>(kInputStream, code("sfma"))
+                      .mFormat.mSampleRate,
+                  48000.0);
+    });
 }
 
 TEST_F(VeltranoSampleRate, StreamFormatsRequestTheirRateAndAreCheckedFieldByField) {
-    ASSERT_TRUE(hosted_);
-    Changes changes(hosted_.host());
-    EXPECT_EQ(hosted_.set(kOutputStream, code("sfmt"), format_at(44100.0)), 0);
-    auto change = changes.wait(1);
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->action, 44100u);
-    EXPECT_EQ(hosted_.value<Float64>(kDevice, code("nsrt")), 44100.0);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        Changes changes(hosted_.host());
+        EXPECT_EQ(hosted_.set(kOutputStream, code("sfmt"), format_at(44100.0)), 0);
+        auto change = changes.wait(1);
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->action, 44100u);
+        EXPECT_EQ(hosted_.value<Float64>(kDevice, code("nsrt")), 44100.0);
 
-    struct Case {
-        const char* name;
-        void (*alter)(AudioStreamBasicDescription&);
-        OSStatus status;
-    };
-    for (const Case& c : {
-             Case{"one channel", [](AudioStreamBasicDescription& f) { f.mChannelsPerFrame = 1; },
-                  kAudioDeviceUnsupportedFormatError},
-             Case{"integer samples", [](AudioStreamBasicDescription& f) { f.mFormatFlags = 8; },
-                  kAudioDeviceUnsupportedFormatError},
-             Case{"another format",
-                  [](AudioStreamBasicDescription& f) { f.mFormatID = code("aac "); },
-                  kAudioDeviceUnsupportedFormatError},
-             Case{"16 bits", [](AudioStreamBasicDescription& f) { f.mBitsPerChannel = 16; },
-                  kAudioDeviceUnsupportedFormatError},
-             Case{"an odd rate", [](AudioStreamBasicDescription& f) { f.mSampleRate = 22050.0; },
-                  kAudioHardwareIllegalOperationError},
-             Case{"the reserved field", [](AudioStreamBasicDescription& f) { f.mReserved = 7; }, 0},
-         }) {
-        AudioStreamBasicDescription format = format_at(44100.0);
-        c.alter(format);
-        EXPECT_EQ(hosted_.set(kInputStream, code("pft "), format), c.status) << c.name;
-    }
-    EXPECT_EQ(changes.count(), 1u);
+        struct Case {
+            const char* name;
+            void (*alter)(AudioStreamBasicDescription&);
+            OSStatus status;
+        };
+        for (const Case& c : {
+                 Case{"one channel",
+                      [](AudioStreamBasicDescription& f) { f.mChannelsPerFrame = 1; },
+                      kAudioDeviceUnsupportedFormatError},
+                 Case{"integer samples", [](AudioStreamBasicDescription& f) { f.mFormatFlags = 8; },
+                      kAudioDeviceUnsupportedFormatError},
+                 Case{"another format",
+                      [](AudioStreamBasicDescription& f) { f.mFormatID = code("aac "); },
+                      kAudioDeviceUnsupportedFormatError},
+                 Case{"16 bits", [](AudioStreamBasicDescription& f) { f.mBitsPerChannel = 16; },
+                      kAudioDeviceUnsupportedFormatError},
+                 Case{"an odd rate",
+                      [](AudioStreamBasicDescription& f) { f.mSampleRate = 22050.0; },
+                      kAudioHardwareIllegalOperationError},
+                 Case{"the reserved field", [](AudioStreamBasicDescription& f) { f.mReserved = 7; },
+                      0},
+             }) {
+            AudioStreamBasicDescription format = format_at(44100.0);
+            c.alter(format);
+            EXPECT_EQ(hosted_.set(kInputStream, code("pft "), format), c.status) << c.name;
+        }
+        EXPECT_EQ(changes.count(), 1u);
+    });
 }
 
 TEST_F(VeltranoSampleRate, BadRatesAndSizesAreRefusedAndTheSameRateRequestsNothing) {
-    ASSERT_TRUE(hosted_);
-    EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 22050.0),
-              kAudioHardwareIllegalOperationError);
-    EXPECT_EQ(hosted_.set<Float32>(kDevice, code("nsrt"), 96000.0f),
-              kAudioHardwareBadPropertySizeError);
-    EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 48000.0), 0);
-    EXPECT_EQ(hosted_.set(kInputStream, code("sfmt"), format_at(48000.0)), 0);
-    // A later request shows the earlier ones asked nothing.
-    Changes changes(hosted_.host());
-    EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 768000.0), 0);
-    ASSERT_TRUE(changes.wait(1));
-    EXPECT_EQ(changes.count(), 1u);
-    std::size_t requests = 0;
-    for (const auto& line : hosted_.host().calls().snapshot())
-        requests += line.starts_with("RequestDeviceConfigurationChange");
-    EXPECT_EQ(requests, 1u);
+    test_support::in_fresh_process([&] {
+        ASSERT_TRUE(hosted_);
+        EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 22050.0),
+                  kAudioHardwareIllegalOperationError);
+        EXPECT_EQ(hosted_.set<Float32>(kDevice, code("nsrt"), 96000.0f),
+                  kAudioHardwareBadPropertySizeError);
+        EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 48000.0), 0);
+        EXPECT_EQ(hosted_.set(kInputStream, code("sfmt"), format_at(48000.0)), 0);
+        // A later request shows the earlier ones asked nothing.
+        Changes changes(hosted_.host());
+        EXPECT_EQ(hosted_.set<Float64>(kDevice, code("nsrt"), 768000.0), 0);
+        ASSERT_TRUE(changes.wait(1));
+        EXPECT_EQ(changes.count(), 1u);
+        std::size_t requests = 0;
+        for (const auto& line : hosted_.host().calls().snapshot())
+            requests += line.starts_with("RequestDeviceConfigurationChange");
+        EXPECT_EQ(requests, 1u);
+    });
 }

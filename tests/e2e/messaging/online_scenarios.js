@@ -111,6 +111,10 @@ const cases = {
     const engine = (await host.until(/role started (\S+)/))[1];
     const page = await Peer.open(port, 1, 'page-before');
     const other = await Peer.open(port, 1, 'page-other');
+    // An open connection is listed once the hub has read the client's identity: both first.
+    for (const id of ['page-before', 'page-other']) {
+      await host.until(new RegExp(`server: client online, ProtoClientInfo \\{\\s*client_type: WebClientVideoRenderWebpage,\\s*client_id: "${id}"`));
+    }
     host.child.stdin.write('go\n');
     const line = (await host.until(/check online: .*\n/))[0];
     assert.deepEqual(onlineList(line), [['WebClientVidozTencentVolcanoFaceEngineLive', engine],

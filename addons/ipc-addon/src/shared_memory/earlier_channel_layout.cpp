@@ -4,17 +4,13 @@
 #include <limits>
 
 #include "vizuzaror_base/values/debug_format.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 #include "vudo_shared_memory/quantization_shared_data.hpp"
 
 namespace ipc_addon {
 
 std::optional<std::uint64_t> VideoDataMeta::checked_u8_count() const {
-    std::uint64_t count = 0;
-    // Width x height always fits in 64 bits; the third factor may not.
-    if (__builtin_mul_overflow(std::uint64_t{width} * height, std::uint64_t{pixel_u8_count},
-                               &count))
-        return std::nullopt;
-    return count;
+    return vudo_shared_memory::checked_frame_u8_count(width, height, pixel_u8_count);
 }
 
 std::string VideoDataMeta::debug_text(bool pretty) const {

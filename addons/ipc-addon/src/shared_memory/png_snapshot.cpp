@@ -1,6 +1,7 @@
 #include "ipc_addon/shared_memory/png_snapshot.hpp"
 
 #include "vudo_image_buffer/buffered_image.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 
 namespace ipc_addon {
 
@@ -21,10 +22,11 @@ vizuzaror_base::Task<CrateResult<std::vector<std::uint8_t>>> snapshot_png(
         image = reader->generic_read_data(
             "VideoDataWithMeta",
             [is_rgba](const VideoFrameView& frame) -> CrateResult<BufferedImage> {
-                if (frame.m_meta.pixel_u8_count != 4)
-                    return std::unexpected(VIZ_ERR(
-                        "pixel_u8_count error: " + std::to_string(frame.m_meta.pixel_u8_count) +
-                        ", expected 4"));
+                if (auto bytes = vudo_shared_memory::rgba_frame_u8_count(
+                        frame.m_meta.width, frame.m_meta.height, frame.m_meta.pixel_u8_count,
+                        frame.m_data.size());
+                    !bytes)
+                    return std::unexpected(std::move(bytes).error());
                 return is_rgba ? BufferedImage::from_rgba8_raw_buffer(
                                      frame.m_data, frame.m_meta.width, frame.m_meta.height)
                                : BufferedImage::from_bgra8_raw_buffer(

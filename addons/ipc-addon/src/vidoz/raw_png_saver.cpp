@@ -9,7 +9,6 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vizuzaror_base/texts/crossed_time_string.hpp"
-#include "vizuzaror_base/values/console_writer.hpp"
 #include "vizuzaror_future_running/const_run_time_10.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
 
@@ -39,11 +38,9 @@ vizuzaror_base::Task<CrateResult<void>> encode_and_write(
 }
 
 CrateResult<std::string> png_file_path(std::string_view name) {
+    // "vidoz-img-cache" below the work root's cached-data directory, both created when missing.
     const std::string directory =
-        vizuzaror_base::get_work_root_cached_directory_path() + "/" + "vidoz-img-cache";
-    if (auto made = vizuzaror_base::FileOperatorNative::create_directory_ignoring_exist(directory);
-        !made)
-        vizuzaror_base::ConsoleWriter::log_message_to_console(made.error().detailed());
+        vizuzaror_base::ConstValueDirectory::get_work_root_cached_directory_path("vidoz-img-cache");
     std::error_code failed;
     const std::filesystem::path canonical = std::filesystem::canonical(directory, failed);
     if (failed) return std::unexpected(VIZ_ERR("path spread error: " + failed.message()));

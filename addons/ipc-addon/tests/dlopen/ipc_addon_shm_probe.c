@@ -1,7 +1,7 @@
 /* Opens the add-on as a plain program would and drives the shared-memory exports: a channel
  * made by the writer manager and read back through a reader handle, frame descriptions set from
- * outside (python3's mmap) beyond the slot, 1000 failing reads for the limited error log, and
- * handles of the other kind. Prints one line per check and exits with the number of failed
+ * outside (python3's mmap) beyond the slot, 1000 failing reads for the limited error log,
+ * descriptions without bytes per pixel that no callback may see, and handles of the other kind. Prints one line per check and exits with the number of failed
  * checks. Usage: probe <module> <python3> <slot_meta_outside.py> <launch parameter>; the launch
  * parameter is one of the program's own arguments, where the add-on looks for it. */
 #include <dlfcn.h>
@@ -33,6 +33,26 @@ static int32_t look_at_frame(void* context, const uint8_t* pixels, uint32_t widt
     for (uint64_t i = 0; i < (uint64_t)width * height * 4; ++i) sum += pixels[i];
     frames_seen += sum == (uint64_t)width * height * 4 * 9;
     return 0;
+}
+
+/* Counts the calls and keeps the sizes it was given, without reading a pixel. */
+static int calls_seen = 0;
+static int32_t count_call(void* context, const uint8_t* pixels, uint32_t width, uint32_t height,
+                          uint32_t rotation) {
+    (void)context;
+    (void)pixels;
+    (void)rotation;
+    fprintf(stderr, "frame callback called with %u x %u\n", width, height);
+    ++calls_seen;
+    return 0;
+}
+
+/* python3 writes every slot's description as width x height x bytes per pixel. */
+static int describe_slots(char** argv, const char* width, const char* height, const char* bpp) {
+    char command[4096];
+    snprintf(command, sizeof command, "%s %s %d %s %s %s", argv[2], argv[3], (int)getpid(), width,
+             height, bpp);
+    return system(command) == 0;
 }
 
 int main(int argc, char** argv) {
@@ -102,9 +122,8 @@ int main(int argc, char** argv) {
                                                                      NULL, 64, 48, 4, 0) == -1,
           "74 refuses null pixels");
 
-    char command[4096];
-    snprintf(command, sizeof command, "%s %s %d", argv[2], argv[3], (int)getpid());
-    check(system(command) == 0, "python3 sets the slot descriptions beyond the slot");
+    check(describe_slots(argv, "65535", "65535", "4"),
+          "python3 sets the slot descriptions beyond the slot");
     int refused = 0;
     for (int i = 0; i < 1000; ++i)
         refused += p_shared_memory_export_61_memory_channel_reader_read_data(reader, NULL,
@@ -115,6 +134,19 @@ int main(int argc, char** argv) {
               manager, ident, sizeof ident, NULL, keep_answer, 1) == 0 &&
               answer_size > 0 && answer[answer_size - 2] != 0,
           "a snapshot of that slot is an element, not a crash");
+    /* No bytes per pixel: the slot's frame is empty while width x height x 4 is 17 GB, or 2^64
+     * (0 once wrapped); the callback reads width x height x 4 bytes and never sees them. */
+    static const char* const lies[][3] = {{"65535", "65535", "0"},
+                                          {"2147483648", "2147483648", "0"}};
+    for (int k = 0; k < 2; ++k) {
+        check(describe_slots(argv, lies[k][0], lies[k][1], lies[k][2]),
+              "python3 sets a description without bytes per pixel");
+        int lied = 0;
+        for (int i = 0; i < 10; ++i)
+            lied += p_shared_memory_export_61_memory_channel_reader_read_data(reader, NULL,
+                                                                             count_call) == -2;
+        check(lied == 10 && calls_seen == 0, "61 gives -2 and no callback for a lying description");
+    }
     /* The final wait waits for the limited log's summary task. */
     check(p_vidoz_basic_export_90_pending_wait() == 0, "90 waits for the add-on's tasks");
     free(text);

@@ -1,6 +1,6 @@
 # Runs the shared-memory probe under a work root of its own with a two-second limited-log window
 # and reads the add-on's log afterwards: the 1000 failing reads give exactly one summary of their
-# text, ending in their count, and no record of their own.
+# text, ending in their count, and no record of their own; each lying description one summary.
 #   ipc_addon_shm_probe_check.py <probe> <module> <python3> <slot script> <root>
 import glob
 import os
@@ -21,5 +21,8 @@ for path in glob.glob(os.path.join(root, "**", "exec.*"), recursive=True):
 shutil.rmtree(root, ignore_errors=True)
 summaries = text.count("slot meta size error: ")
 counted = text.count("count: 1000")
-print("summaries", summaries, "counted", counted)
-sys.exit(run.returncode or (0 if summaries == 1 and counted == 1 else 1))
+# The lying descriptions: one summary each, of their ten reads.
+lies = [text.count("pixel size error: %s, frame bytes: 0" % size)
+        for size in ("65535 x 65535 x 0", "2147483648 x 2147483648 x 0")]
+print("summaries", summaries, "counted", counted, "lies", lies)
+sys.exit(run.returncode or (0 if summaries == 1 and counted == 1 and lies == [1, 1] else 1))

@@ -12,6 +12,7 @@
 #include "vizuzaror_base/texts/message_text.hpp"
 #include "vudo_base/entry_body.hpp"
 #include "vudo_base/plugin_declaration.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 
 using frame_store::CrateError;
 using frame_store::CrateResult;
@@ -101,10 +102,10 @@ plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
         auto ident = decode_ident(ident_bytes, ident_len);
         if (!ident) return throttled(ident.error());
         // The frame's size in checked arithmetic: the caller's buffer is only as large as that.
-        std::uint64_t length = 0;
-        if (__builtin_mul_overflow(std::uint64_t{width}, std::uint64_t{height}, &length) ||
-            __builtin_mul_overflow(length, std::uint64_t{bytes_per_pixel}, &length) ||
-            length > kLargestFrameU8Count)
+        const std::uint64_t length =
+            vudo_shared_memory::checked_frame_u8_count(width, height, bytes_per_pixel)
+                .value_or(~std::uint64_t{0});
+        if (length > kLargestFrameU8Count)
             return throttled(CrateError::from_str(
                 VIZ_POS_MSG("frame size error: " + std::to_string(width) + " x " +
                             std::to_string(height) + " x " + std::to_string(bytes_per_pixel) +

@@ -5,6 +5,7 @@
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 namespace frame_store {
@@ -72,7 +73,12 @@ FrameSharedMemoryManager::generate_png_response_element_with_ident(
     VideoIdentMemoryManagerEngineView channels, ProtoSharedMemoryIdent ident) {
     auto frame = co_await channels.read_video_data_with_meta_from_ident_last(ident);
     if (!frame) co_return std::unexpected(std::move(frame).error());
-    // The image takes exactly width x height x 4 bytes, whatever the frame claims per pixel.
+    // The image takes width x height x 4 bytes: a frame of another count per pixel is refused.
+    if (auto bytes = vudo_shared_memory::rgba_frame_u8_count(
+            frame->m_meta.m_width, frame->m_meta.m_height, frame->m_meta.m_pixel_u8_count,
+            frame->m_data.size());
+        !bytes)
+        co_return std::unexpected(std::move(bytes).error());
     auto image = frame->m_meta.m_is_rgba
                      ? vudo_image_buffer::BufferedImage::from_rgba8_raw_buffer(
                            frame->m_data, frame->m_meta.m_width, frame->m_meta.m_height)

@@ -314,6 +314,8 @@ TEST(FrameStorePlugin, ReadBackIsAPngOfTheWrittenPixels) {
                            *failed.image_png_response_either_data)
                            .value;
     EXPECT_TRUE(shm_test::contains(text, "generate_png_response_element_with_ident error: "));
+    EXPECT_TRUE(shm_test::contains(text, "pixel size error: 64 x 48 x 3, frame bytes: 9216"))
+        << text;
     EXPECT_EQ(
         std::get<element_ns::image_png_response_either_deprecated_data::ErrorMessageDeprecated>(
             *failed.image_png_response_either_deprecated_data)

@@ -1,6 +1,7 @@
 #include "pepper_canvas/pepper_canvas_read.hpp"
 
 #include "vizuzaror_base/errors/option_result.hpp"
+#include "vudo_shared_memory/frame_u8_count.hpp"
 
 // The reader's spelling in the missing-reader error.
 template <>
@@ -19,15 +20,16 @@ namespace {
 using vudo_shared_memory::VideoFrameView;
 
 // The copy routine on one frame in its marked slot. The routine reads width x height x 4 bytes,
-// so a frame whose description gives other bytes per pixel never reaches it.
+// so a frame whose description gives other bytes per pixel, or more bytes than the slot lends,
+// never reaches it.
 CrateResult<void> copy_frame(void* ctx, PepperReadDataClosure closure,
                              const VideoFrameView& frame) {
     const std::uint64_t width = frame.m_meta.m_width;
     const std::uint64_t height = frame.m_meta.m_height;
-    const std::uint64_t expected = width * height * 4;
-    if (frame.m_data.size() != expected)
-        return std::unexpected(VIZ_ERR("pixel size error: " + frame.m_meta.debug_text(false) +
-                                       ", frame bytes: " + std::to_string(frame.m_data.size())));
+    if (auto bytes = vudo_shared_memory::rgba_frame_u8_count(
+            width, height, frame.m_meta.m_pixel_u8_count, frame.m_data.size());
+        !bytes)
+        return std::unexpected(std::move(bytes).error());
     const std::int32_t result = closure(ctx, frame.m_data.data(), width, height,
                                         frame.m_meta.m_rotation, frame.m_meta.m_is_rgba != 0);
     if (result != 0) return std::unexpected(VIZ_ERR("read error: " + std::to_string(result)));

@@ -45,6 +45,18 @@ std::size_t wait_for_lines(const std::string& dir, const std::string& text) {
     return lines_with(dir, text);
 }
 
+// A writer that published one 64 x 48 frame, and a probe registered on its channel.
+struct WrittenChannel {
+    Writer writer;
+    test_support::ScratchDirectory dir;
+    Probe probe{written(writer), dir.path()};
+
+    static std::string written(Writer& writer) {
+        EXPECT_TRUE(writer.blocks(64, 48, 0, false, 1));
+        return writer.info;
+    }
+};
+
 std::string repeated(const std::string& word, int count) {
     std::string text;
     for (int n = 0; n < count; ++n) text += " " + word;
@@ -54,14 +66,12 @@ std::string repeated(const std::string& word, int count) {
 }  // namespace
 
 TEST(PepperCanvasEntries, ACopyRoutineAnsweringSevenFailsAndItsMarkIsReleased) {
-    Writer writer;
-    ASSERT_TRUE(writer.blocks(64, 48, 0, false, 1));
-    test_support::ScratchDirectory dir;
-    Probe probe(writer.info, dir.path());
+    WrittenChannel channel;
+    Probe& probe = channel.probe;
     ASSERT_EQ(probe.registered, "register 0");
     EXPECT_EQ(probe.reads(0, 1), "reads 0 copied 1");
     EXPECT_EQ(probe.reads(7, 3), "reads -1 -1 -1 copied 3");
-    EXPECT_EQ(wait_for_lines(dir.path(), "read error: 7"), 1u);
+    EXPECT_EQ(wait_for_lines(channel.dir.path(), "read error: 7"), 1u);
     // Every slot of the frame segment holds no mark.
     const std::string script =
         "import os,struct,sys\n"
@@ -70,9 +80,35 @@ TEST(PepperCanvasEntries, ACopyRoutineAnsweringSevenFailsAndItsMarkIsReleased) {
         "key=lambda x:os.stat('/dev/shm/'+x).st_size)\n"
         "d=open('/dev/shm/'+n,'rb').read(592)\n"
         "print('marks', sum(struct.unpack_from('<64B',d,528)))\n";
-    ChildProcess python({"/usr/bin/python3", "-c", script, std::to_string(writer.child.pid())});
+    ChildProcess python(
+        {"/usr/bin/python3", "-c", script, std::to_string(channel.writer.child.pid())});
     EXPECT_EQ(python.read_line(), std::optional<std::string>("marks 0"));
     EXPECT_EQ(probe.reads(0, 1), "reads 0 copied 1");
+}
+
+TEST(PepperCanvasEntries, SlotDescriptionsThatLieAreRefusedBeforeTheCopyRoutine) {
+    // Bytes per pixel 0 makes the slot's frame empty, while width x height x 4 is 17 GB, or 2^64
+    // (0 when it wraps): the routine, which reads width x height x 4 bytes, never sees them.
+    struct Case {
+        std::uint64_t width, height, pixel_u8_count;
+    };
+    for (const Case c : {Case{65535, 65535, 0}, Case{1ULL << 31, 1ULL << 31, 0},
+                         Case{1ULL << 31, 1ULL << 31, 4}, Case{64, 48, 3}}) {
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                 " x " + std::to_string(c.pixel_u8_count);
+        WrittenChannel channel;
+        Probe& probe = channel.probe;
+        ASSERT_EQ(probe.registered, "register 0");
+        EXPECT_EQ(probe.reads(0, 1), "reads 0 copied 1");
+        describe_every_slot(channel.writer, c.width, c.height, c.pixel_u8_count);
+        EXPECT_EQ(probe.reads(0, 3), "reads -1 -1 -1 copied 0") << what;
+        if (c.pixel_u8_count != 4) {
+            EXPECT_EQ(wait_for_lines(channel.dir.path(), "pixel size error: " + what), 1u) << what;
+        }
+        // The next frame the writer publishes is copied again.
+        ASSERT_TRUE(channel.writer.blocks(64, 48, 0, false, 2));
+        EXPECT_EQ(probe.reads(0, 1), "reads 0 copied 1") << what;
+    }
 }
 
 TEST(PepperCanvasEntries, ANeverWrittenChannelIsOneThrottledRecord) {

@@ -169,19 +169,8 @@ TEST(PepperCanvasHost, ASlotDescriptionFarBeyondItsSlotShowsTheBackgroundThenAGo
     EXPECT_EQ(differing_pixels(host.snapshot("A"), expected_picture(host.scratch(), 640, 480, 5,
                                                                     "100", 0, 0, 640, 480)),
               "0");
-    // Every slot of the writer's frame segment (its largest) claims 60000 x 60000 pixels.
-    const std::string script =
-        "import mmap,os,struct,sys\n"
-        "p='%04X-'%int(sys.argv[1])\n"
-        "n=max((x for x in os.listdir('/dev/shm') if x.startswith(p)),"
-        "key=lambda x:os.stat('/dev/shm/'+x).st_size)\n"
-        "f=open('/dev/shm/'+n,'r+b')\n"
-        "s=os.fstat(f.fileno()).st_size\n"
-        "m=mmap.mmap(f.fileno(),s)\n"
-        "for i in range(4): struct.pack_into('<II',m,592+i*((s-640)//4),60000,60000)\n"
-        "m.close()\n";
-    ChildProcess python({"/usr/bin/python3", "-c", script, std::to_string(writer.child.pid())});
-    ASSERT_EQ(python.wait(), 0);
+    // Every slot of the writer's frame segment claims 60000 x 60000 pixels.
+    describe_every_slot(writer, 60000, 60000, 4);
     host.wait(150);
     EXPECT_EQ(differing_pixels(host.snapshot("A"),
                                expected_picture(host.scratch(), 0, 0, 0, "0", 0, 0, 640, 480)),

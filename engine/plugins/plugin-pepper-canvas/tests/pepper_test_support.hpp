@@ -43,6 +43,27 @@ struct Writer {
     }
 };
 
+// Python's mmap writes the description of every slot of the writer's frame segment (its
+// largest) from outside: width, height and bytes per pixel.
+inline void describe_every_slot(const Writer& writer, std::uint64_t width, std::uint64_t height,
+                                std::uint64_t pixel_u8_count) {
+    const std::string script =
+        "import mmap,os,struct,sys\n"
+        "p='%04X-'%int(sys.argv[1])\n"
+        "n=max((x for x in os.listdir('/dev/shm') if x.startswith(p)),"
+        "key=lambda x:os.stat('/dev/shm/'+x).st_size)\n"
+        "f=open('/dev/shm/'+n,'r+b')\n"
+        "s=os.fstat(f.fileno()).st_size\n"
+        "m=mmap.mmap(f.fileno(),s)\n"
+        "for i in range(4): struct.pack_into('<III',m,592+i*((s-640)//4),"
+        "*map(int,sys.argv[2:5]))\n"
+        "m.close()\n";
+    ChildProcess python({"/usr/bin/python3", "-c", script, std::to_string(writer.child.pid()),
+                         std::to_string(width), std::to_string(height),
+                         std::to_string(pixel_u8_count)});
+    EXPECT_EQ(python.wait(), 0);
+}
+
 // The Pepper parameters: logs under `root` at trace level, not on the console.
 inline std::string pepper_arg(const std::string& root) {
     vudo_proto_helpers::PepperParameterRequest request;

@@ -20,6 +20,7 @@
 #include "proto_google_orrin/business/shared_memory_proto/image_png_buffer_array_with_ident.msg.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/command_to_tencent_live_client.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
+#include "stage_copy.hpp"
 #include "trtc_sdk/trtc_standin_probe.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 #include "vudo_google_proto/oneof.hpp"
@@ -293,14 +294,14 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
 }
 
 // Which of the command hub and the frame store are staged beside this program: the tests run
-// in the stage with both, which runs its copies in the stages with only one of them.
-// The stage of the hub that answers oddly is named by the setting TRTC_FRAMES_ODD_HUB.
+// in the stage with both, which runs its copies in the stages with only one of them. The copy
+// beside the hub that answers oddly knows itself by its path (ODD_HUB_STAGE_TESTS).
 enum class Beside { HubAndStore, StoreOnly, HubOnly, OddHub };
 
 Beside beside() {
     const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    if (trtc_adapter_test::started_as(ODD_HUB_STAGE_TESTS)) return Beside::OddHub;
     if (!std::filesystem::exists(dir / HUB_FILE)) return Beside::StoreOnly;
-    if (std::getenv("TRTC_FRAMES_ODD_HUB")) return Beside::OddHub;
     if (!std::filesystem::exists(dir / STORE_FILE)) return Beside::HubOnly;
     return Beside::HubAndStore;
 }
@@ -511,6 +512,7 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
         std::fwrite(png->data(), 1, png->size(), file);
         std::fclose(file);
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
     ::setenv("TRTC_TEST_IMAGE_PATH", path.c_str(), 1);
 
     const std::uint64_t engine = new_engine();
@@ -571,6 +573,7 @@ TEST_F(TrtcAdapterFrames, Command100WritesTheTestImagePremultipliedAndReadsItBac
                   std::string::npos);
     }
     std::remove(path.c_str());
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
     ::unsetenv("TRTC_TEST_IMAGE_PATH");
 }
 
@@ -584,8 +587,7 @@ TEST(TrtcAdapterFramesStages, TheCopiesBesideOnlyOneOfTheTwoPass) {
     for (const std::string& command :
          {std::string(NO_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoHub.*'",
           std::string(NO_STORE_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesNoStore.*'",
-          "TRTC_FRAMES_ODD_HUB=1 " + std::string(ODD_HUB_STAGE_TESTS) +
-              " --gtest_filter='TrtcAdapterFramesOddHub.*'"}) {
+          std::string(ODD_HUB_STAGE_TESTS) + " --gtest_filter='TrtcAdapterFramesOddHub.*'"}) {
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 }
@@ -744,6 +746,7 @@ TEST_F(TrtcAdapterFramesOddHub, AnswersWithoutTheCommandsStateAreNotSetAndFailed
                   not_set + "13_NOT_SET err"},
              Case{"failed", "odd hub refused", "odd hub refused", "odd hub refused"},
          }) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
         ::setenv("ODD_HUB_ANSWER", c.mode, 1);
         trtc::standin::clear_call_log();
         EXPECT_EQ(alloc(engine, remote_ident(index, "erin")), c.alloc) << c.mode;
@@ -758,6 +761,7 @@ TEST_F(TrtcAdapterFramesOddHub, AnswersWithoutTheCommandsStateAreNotSetAndFailed
                   c.capture)
             << c.mode;
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread reads the environment meanwhile.
     ::unsetenv("ODD_HUB_ANSWER");
     delete_instance(engine, index);
 }

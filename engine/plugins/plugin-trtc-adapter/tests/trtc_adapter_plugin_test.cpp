@@ -28,6 +28,7 @@
 #include "proto_google_orrin/generic_shared/defined_ident/process_enabled_info.msg.hpp"
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 #include "silent_wav.hpp"
+#include "stage_copy.hpp"
 #include "support/loopback_http_server.hpp"
 #include "support/png_picture.hpp"
 #include "support/protoc_request_digest.hpp"
@@ -1705,6 +1706,8 @@ void write_wav(const std::string& path, std::uint32_t ms) {
 }
 
 TEST(TrtcAdapterEffects, MusicPlaysFromWavFilesAndAnswersPositionsAndDurations) {
+    if (trtc_adapter_test::started_as(HUB_STAGE_TESTS))
+        GTEST_SKIP() << "the class sounds' record is reachable here: run beside no command hub";
     const std::uint64_t engine = new_engine();
     ASSERT_EQ(expand(engine, 1, 1).indexes.at(0), 0u);
     test_support::ScratchDirectory scratch;
@@ -1970,8 +1973,6 @@ TEST(TrtcAdapterRecording, RecordingAndDeviceTestsAnswerTheCloudsResultsAndFailO
     EXPECT_EQ(test_support::read_text(recording).substr(0, 4), "RIFF");
 }
 
-constexpr const char* kClassSoundChild = "TRTC_ADAPTER_CLASS_SOUND_CHILD";
-
 // Beside the stand-in command hub: a stopped class sound answers its start with the rule's text
 // and plays nothing; another id still plays.
 void run_class_sound_child() {
@@ -2002,14 +2003,12 @@ void run_class_sound_child() {
 }
 
 TEST(TrtcAdapterEffects, AStoppedClassSoundIsNeverStartedAgain) {
-    if (std::getenv(kClassSoundChild)) return run_class_sound_child();
+    if (trtc_adapter_test::started_as(HUB_STAGE_TESTS)) return run_class_sound_child();
     ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
         << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
-    set_test_env(kClassSoundChild, "1");
     test_support::LineProcess child(
         {HUB_STAGE_TESTS,
          "--gtest_filter=TrtcAdapterEffects.AStoppedClassSoundIsNeverStartedAgain"});
-    set_test_env(kClassSoundChild, nullptr);
     EXPECT_FALSE(child.wait_line("class sound rule held").empty());
     EXPECT_EQ(child.wait_exit(), 0);
 }

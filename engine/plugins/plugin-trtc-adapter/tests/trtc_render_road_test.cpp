@@ -8,13 +8,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "line_process.hpp"
 #include "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/command_to_tencent_live_render.msg.hpp"
+#include "stage_copy.hpp"
 #include "vudo_base/plugin_entry_points.hpp"
 
 namespace {
@@ -59,6 +59,8 @@ std::vector<std::uint8_t> display_request() {
 }
 
 TEST(TrtcAdapterRenderRoad, WithoutAHubOrWithUndecodableBytesBothEntriesFailAndNeverReply) {
+    if (trtc_adapter_test::started_as(HUB_STAGE_TESTS))
+        GTEST_SKIP() << "a command hub is staged here: run beside none";
     const std::vector<std::uint8_t> undecodable = {0x0A, 0x05};
     const std::vector<std::uint8_t> valid = display_request();
     for (const char* name :
@@ -73,8 +75,6 @@ TEST(TrtcAdapterRenderRoad, WithoutAHubOrWithUndecodableBytesBothEntriesFailAndN
         }
     }
 }
-
-constexpr const char* kRefusingHubChild = "TRTC_ADAPTER_REFUSING_HUB_CHILD";
 
 void run_refusing_hub_child() {
     const std::vector<std::uint8_t> valid = display_request();
@@ -96,16 +96,12 @@ void run_refusing_hub_child() {
 }
 
 TEST(TrtcAdapterRenderRoad, AHubThatRefusesGetsEachSendAnsweredOnceWithNoData) {
-    if (std::getenv(kRefusingHubChild)) return run_refusing_hub_child();
+    if (trtc_adapter_test::started_as(HUB_STAGE_TESTS)) return run_refusing_hub_child();
     ASSERT_TRUE(std::filesystem::exists(HUB_STAGE_TESTS))
         << "the target plugin_trtc_adapter_hub_stage makes " << HUB_STAGE_TESTS;
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
-    ::setenv(kRefusingHubChild, "1", 1);
     test_support::LineProcess child(
         {HUB_STAGE_TESTS,
          "--gtest_filter=TrtcAdapterRenderRoad.AHubThatRefusesGetsEachSendAnsweredOnceWithNoData"});
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
-    ::unsetenv(kRefusingHubChild);
     EXPECT_FALSE(child.wait_line("refused sends answered").empty());
     EXPECT_EQ(child.wait_exit(), 0);
 }

@@ -1,6 +1,9 @@
 // The window plug-in opened with dlopen in a process whose main thread is parked in the
 // plug-in's command loop, as engine-host parks it; the tests run on a second thread. With
-// --no-display the process has no DISPLAY and checks what creation and the helpers answer then.
+// --no-display the process has no DISPLAY and checks what creation and the helpers answer then;
+// with --no-loop no loop runs until a test starts one. Each suite needs its process to run in
+// its own way: a test in a process started otherwise runs in a child of this program started
+// its suite's way, and the child's outcome is the test's.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,14 +13,49 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "proto_google_orrin/generic_shared/defined_window_option/face_version_config.msg.hpp"
 #include "test_display.hpp"
+#include "test_process.hpp"
 
 namespace {
+
+// How the process runs: an X server of its own and the loop on the main thread, no display,
+// or no loop.
+enum class Mode { WithDisplay, WithoutDisplay, WithoutLoop };
+
+Mode g_mode = Mode::WithDisplay;
+
+// The arguments that start this program in `mode`.
+std::vector<std::string> mode_arguments(Mode mode) {
+    switch (mode) {
+        case Mode::WithoutDisplay:
+            return {"--no-display"};
+        case Mode::WithoutLoop:
+            return {"--no-loop", "--window-answer-deadline=5"};
+        case Mode::WithDisplay:
+            break;
+    }
+    return {};
+}
+
+// True when this process runs in `mode`. Otherwise the current test runs in a child of this
+// program started in that mode, whose exit status and output the test takes, and the caller
+// returns.
+bool runs_in(Mode mode) {
+    if (g_mode == mode) return true;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::vector<std::string> argv = {std::filesystem::read_symlink("/proc/self/exe").string()};
+    for (auto& argument : mode_arguments(mode)) argv.push_back(std::move(argument));
+    argv.push_back(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name());
+    const auto child = test_support::run_capture(argv);
+    EXPECT_EQ(child.status, 0) << child.out;
+    return false;
+}
 
 using OpenGlFaceGenericVersion = vudo_google_proto::generic_shared::defined_window_option::
     face_version_config::face_version_category_config::OpenGlFaceGenericVersion;
@@ -79,6 +117,7 @@ std::int32_t on_loop_thread(Work& work) {
 }
 
 TEST(WindowPumpWithDisplay, RequestsThatCannotBeReadMakeNoWindow) {
+    if (!runs_in(Mode::WithDisplay)) return;
     EXPECT_EQ(entry<Bytes>("plugin_c_window_pump_25_0_create_window_context")(nullptr, 0), -1004);
     EXPECT_EQ(create_window({}), -1004);
     EXPECT_EQ(create_window({0xFF, 0xFF}), -1006);
@@ -88,6 +127,7 @@ TEST(WindowPumpWithDisplay, RequestsThatCannotBeReadMakeNoWindow) {
 }
 
 TEST(WindowPumpWithDisplay, CreatesOneHiddenOneByOneWindow) {
+    if (!runs_in(Mode::WithDisplay)) return;
     ASSERT_EQ(create_window(window_request(3, 2, 1, 1)), 0);
     const auto bytes = window_request(3, 2, 1, 1);
     void* first = nullptr;
@@ -117,6 +157,7 @@ TEST(WindowPumpWithDisplay, CreatesOneHiddenOneByOneWindow) {
 }
 
 TEST(WindowPumpWithDisplay, HelpersWithoutACurrentContextCallNoGl) {
+    if (!runs_in(Mode::WithDisplay)) return;
     std::uint32_t name = 0;
     const auto generate = entry<GenerateTexture>("plugin_c_window_pump_25_1_generate_texture_id");
     EXPECT_EQ(generate(nullptr), -105);
@@ -129,6 +170,10 @@ TEST(WindowPumpWithDisplay, HelpersWithoutACurrentContextCallNoGl) {
 }
 
 TEST(WindowPumpWithDisplay, PatternRoundTripsThroughATextureOnTheLoopThread) {
+    if (!runs_in(Mode::WithDisplay)) return;
+    // The loop thread's current context is the window's: made here, or found when an earlier
+    // test of the process made it.
+    ASSERT_EQ(create_window(window_request(3, 2, 1, 1)), 0);
     constexpr std::size_t kWidth = 4;
     constexpr std::size_t kHeight = 3;
     std::vector<std::uint8_t> pattern(kWidth * kHeight * 4);
@@ -159,6 +204,7 @@ TEST(WindowPumpWithDisplay, PatternRoundTripsThroughATextureOnTheLoopThread) {
 }
 
 TEST(WindowPumpWithoutDisplay, CreationAnswersTheGlfwErrorAndHelpersRefuse) {
+    if (!runs_in(Mode::WithoutDisplay)) return;
     const std::int32_t created = create_window(window_request(3, 2, 1, 1));
     EXPECT_NE(created, 0);
     void* window = nullptr;
@@ -174,6 +220,7 @@ TEST(WindowPumpWithoutDisplay, CreationAnswersTheGlfwErrorAndHelpersRefuse) {
 }
 
 TEST(WindowPumpWithoutLoop, CreationGivesUpAtTheDeadlineAndRunsOnceALoopStarts) {
+    if (!runs_in(Mode::WithoutLoop)) return;
     // This process runs with --window-answer-deadline=5 and no loop yet. The second creation
     // waits within the same deadline for the loop to make the first one's window, which can take
     // over a second under a sanitizer on a loaded machine.
@@ -194,14 +241,12 @@ TEST(WindowPumpWithoutLoop, CreationGivesUpAtTheDeadlineAndRunsOnceALoopStarts) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool no_display = false;
-    bool no_loop = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-display") == 0) {
-            no_display = true;
+            g_mode = Mode::WithoutDisplay;
         } else if (std::strcmp(argv[i], "--no-loop") == 0) {
-            no_loop = true;
+            g_mode = Mode::WithoutLoop;
         } else {
             args.push_back(argv[i]);
         }
@@ -213,7 +258,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
     TestDisplay display;
-    if (no_display) {
+    if (g_mode == Mode::WithoutDisplay) {
         // NOLINTNEXTLINE(concurrency-mt-unsafe): main has started no thread yet.
         ::unsetenv("DISPLAY");
     } else if (!display.start()) {
@@ -226,7 +271,7 @@ int main(int argc, char** argv) {
         display.stop();
         return 1;
     }
-    if (no_loop) {
+    if (g_mode == Mode::WithoutLoop) {
         // The tests start a loop themselves, on a thread of their own.
         const int result = RUN_ALL_TESTS();
         std::fflush(nullptr);

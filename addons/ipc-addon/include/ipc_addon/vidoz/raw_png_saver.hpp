@@ -1,8 +1,8 @@
 #pragma once
 // The one-at-a-time saver of raw RGBA frames: a save takes the process's busy flag, builds the
-// image, names the file after the caller's text under the cached directory's "vidoz-img-cache"
-// and leaves the PNG encoding and the write to a task of the add-on's runtime, which gives the
-// flag back when it ends. A save while one is in flight is skipped.
+// image, names the file after the caller's text in "vidoz-img-cache" below the work root's
+// "cached-data" directory and leaves the PNG encoding and the write to a task of the add-on's
+// runtime, which gives the flag back when it ends. A save while one is in flight is skipped.
 
 #include <cstdint>
 #include <span>

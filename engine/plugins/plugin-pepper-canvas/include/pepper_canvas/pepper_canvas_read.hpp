@@ -9,9 +9,9 @@
 
 namespace pepper_canvas {
 
-// Fails without a reader, when the channel gives no reader or frame, for a frame whose bytes
-// are not width x height x 4, and with "read error: " and the value when the copy routine
-// answers other than 0.
+// Fails without a reader, when the channel gives no reader or frame, for a frame whose
+// description gives other than 4 bytes per pixel or whose width x height x 4 bytes pass 64 bits
+// or the slot, and with "read error: " and the value when the copy routine answers other than 0.
 vizuzaror_base::Task<CrateResult<void>> memory_channel_reader_read_data(
     void* ctx, PepperReadDataClosure closure);
 
