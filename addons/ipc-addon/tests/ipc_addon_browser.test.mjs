@@ -102,6 +102,9 @@ test('the UI-browser client answers commands 10, 11 and 12 at the port of the st
   const failure = failed.to_electron_browser_response_data.a_open_browser_window_12_response
     .failed_browser_electron_12_response.error_message;
   assert.match(failure, /register open browser window, {2}json parameter: fail, url suffix: \/x, open result: 5$/);
+  // The scenario prints each call on its own output, which may reach us after the answers.
+  const openedLine = (json) => (l) => l.startsWith('{"opened"') && JSON.parse(l).opened.json === json;
+  await Promise.all([waitLine(run.lines, openedLine('{"a":1}')), waitLine(run.lines, openedLine('fail'))]);
   const calls = run.lines.buffer.filter((l) => l.startsWith('{"opened"')).map((l) => JSON.parse(l).opened);
   assert.deepEqual(calls.sort((a, b) => a.json.localeCompare(b.json)),
     [{ json: '{"a":1}', suffix: '/room' }, { json: 'fail', suffix: '/x' }]);
