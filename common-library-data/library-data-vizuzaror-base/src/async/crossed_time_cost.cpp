@@ -10,10 +10,6 @@ namespace vizuzaror_base {
 
 namespace {
 
-std::uint64_t now_micro_sec_u64() {
-    return static_cast<std::uint64_t>(CrossedTimeString::elapsed_micro_sec());
-}
-
 MicroSecU128 saturating_micro_sec(double value) {
     constexpr MicroSecU128 kMax = ~MicroSecU128(0);
     if (!(value > 0)) return 0;
@@ -42,7 +38,7 @@ MicroSecU128 CrossedTimeMicroSecCost::block_average_cost_micro_sec() const {
 
 CrossedTimeMicroSecCostOperator::CrossedTimeMicroSecCostOperator(
     const CrossedTimeMicroSecCost& meter)
-    : m_meter(meter), m_start_micro_sec(now_micro_sec_u64()) {}
+    : m_meter(meter), m_start_micro_sec(elapsed_micros()) {}
 
 CrossedTimeMicroSecCostOperator::CrossedTimeMicroSecCostOperator(
     CrossedTimeMicroSecCostOperator&& other) noexcept
@@ -53,7 +49,7 @@ CrossedTimeMicroSecCostOperator::CrossedTimeMicroSecCostOperator(
 CrossedTimeMicroSecCostOperator::~CrossedTimeMicroSecCostOperator() {
     if (!m_armed) return;
     // The end is read before the lock, so that waiting for the lock is not measured.
-    const std::uint64_t end = now_micro_sec_u64();
+    const std::uint64_t end = elapsed_micros();
     const auto guard = TraitReadLockAsync::block_trait_write(*m_meter.m_lock);
     m_meter.m_total_micro_sec->fetch_add(end - m_start_micro_sec);
     m_meter.m_count->fetch_add(1);

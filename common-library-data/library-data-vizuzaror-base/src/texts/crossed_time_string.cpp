@@ -36,6 +36,10 @@ MicroSecU128 CrossedTimeString::elapsed_micro_sec() {
     return TraitInstantTime::sub_micro(std::chrono::steady_clock::now(), start->m_start_instant);
 }
 
+std::uint64_t elapsed_micros() {
+    return static_cast<std::uint64_t>(CrossedTimeString::elapsed_micro_sec());
+}
+
 CrateResult<DateTimeValue> CrossedTimeString::current_time_local() {
     return std::unexpected(VIZ_ERR("not supported"));
 }

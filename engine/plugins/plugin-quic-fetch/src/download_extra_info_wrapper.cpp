@@ -5,14 +5,6 @@
 
 namespace plugin_quic_fetch {
 
-namespace {
-
-std::uint64_t now_micro_sec() {
-    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
-}  // namespace
-
 DownloadExtraInfoWrapper DownloadExtraInfoWrapper::from_download_request(
     DownloadRequest request, std::string client_type, std::int32_t method,
     msg11::BasicSharedParameter parameter) {
@@ -21,12 +13,12 @@ DownloadExtraInfoWrapper DownloadExtraInfoWrapper::from_download_request(
     record.m_detail.download_method_data = method;
     record.m_request = std::move(request);
     record.m_parameter = parameter;
-    record.m_created_time_micro_sec = now_micro_sec();
+    record.m_created_time_micro_sec = vizuzaror_base::elapsed_micros();
     return record;
 }
 
 void DownloadExtraInfoWrapper::mark_finished() {
-    m_detail.current_strategy_time_micro_sec_cost = now_micro_sec() - m_created_time_micro_sec;
+    m_detail.current_strategy_time_micro_sec_cost = vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
 }
 
 msg11::StrategyDetailInfo DownloadExtraInfoWrapper::pick_detail_info() {
@@ -78,7 +70,7 @@ DownloadExtraInfoWrapper::Op<void> DownloadExtraInfoWrapper::update_add_disk_io_
 
 DownloadExtraInfoWrapper::Op<void>
 DownloadExtraInfoWrapper::update_header_receive_time_micro_sec_cost() {
-    m_detail.header_receive_time_micro_sec_cost = now_micro_sec() - m_created_time_micro_sec;
+    m_detail.header_receive_time_micro_sec_cost = vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
     return done();
 }
 

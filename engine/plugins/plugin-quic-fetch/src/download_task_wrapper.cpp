@@ -28,10 +28,6 @@ namespace strategy = msg11::download_strategy_message::strategy_either_data;
 
 namespace {
 
-std::uint64_t now_micro_sec() {
-    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
 // One strategy to try: its client, the client's type text, its method and its settings.
 struct StrategyEntry {
     ClientNativeShared m_client;
@@ -155,7 +151,7 @@ DownloadTaskWrapper DownloadTaskWrapper::from_command_and_notify(UdpTcpClientPlu
 }
 
 Task<DownloadResponse> DownloadTaskWrapper::starting() const {
-    const std::uint64_t started = now_micro_sec();
+    const std::uint64_t started = vizuzaror_base::elapsed_micros();
     const std::string& disk = m_request.target_disk_path;
     const std::string shown_url = WebRedaction::url(m_request.target_url_path);
     std::vector<msg11::download_strategy_message::StrategyEitherData> list;
@@ -209,7 +205,7 @@ Task<DownloadResponse> DownloadTaskWrapper::starting() const {
         success.target_disk_success_path = disk;
         success.target_disk_success_spread_path =
             vizuzaror_base::BaseString0Method::s_p_2_spread(disk);
-        success.task_time_micro_sec_cost = now_micro_sec() - started;
+        success.task_time_micro_sec_cost = vizuzaror_base::elapsed_micros() - started;
         success.strategy_detail_list_info_last_success =
             co_await m_detail_manager.get_strategy_info_list();
         DownloadResponse response;

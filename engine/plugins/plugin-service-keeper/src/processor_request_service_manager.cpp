@@ -20,10 +20,6 @@ using vudo_proto_helpers::ProtoClientType;
 using vudo_web_socket::WebSocketLauncherServiceManager;
 using Role = vudo_web_socket::TraitWebSocketSenderReceiver<WebSocketLauncherServiceManager>;
 
-std::uint64_t now_micros() {
-    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
 // The live engine's console, read to its end and dropped: a reader that is gone ends the line
 // channel, and the pipe is drained from then on.
 void drop_console(std::optional<vudo_async_process::ChildOutputPipe>& pipe) {
@@ -48,7 +44,7 @@ ProcessorRequestServiceManager::receive_to_service_manager_request(
     LaunchRequest request, std::shared_ptr<vudo_service_manager::ServiceProcessManager> manager) {
     const ProtoClientType type = request.get_process_client_type_enum_data();
     const auto client_type = static_cast<std::int32_t>(type);
-    const std::uint64_t start = now_micros();
+    const std::uint64_t start = vizuzaror_base::elapsed_micros();
     auto launched = co_await vudo_service_manager::ServiceProcessManager::launch_category_process(
         std::move(manager), client_type, std::move(request.argument_vector));
     if (!launched) co_return std::unexpected(std::move(launched).error());
@@ -69,7 +65,7 @@ ProcessorRequestServiceManager::receive_to_service_manager_request(
     drop_console(launched->m_std_err);
     LaunchSuccess success;
     success.launched_process_id = launched->m_child_id;
-    success.launched_elapsed_time_micro_sec = now_micros() - start;
+    success.launched_elapsed_time_micro_sec = vizuzaror_base::elapsed_micros() - start;
     co_return success;
 }
 

@@ -16,10 +16,6 @@ namespace vidoz_adapter {
 
 namespace {
 
-std::int64_t now_micro_sec() {
-    return static_cast<std::int64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
 // The margin of the setting when it holds a whole number of microseconds, else the default.
 std::int64_t reuse_margin_micro_sec() {
     const auto setting =
@@ -72,12 +68,12 @@ vizuzaror_base::CrateResult<std::int32_t> SharedSoundSystem::create_or_get_share
     for (const auto& [sound_id, deadline] : file.shared_ids) {
         const auto owner = shared_id_to_class.find(sound_id);
         const bool own = owner != shared_id_to_class.end() && owner->second == class_id;
-        if (own || !sound_id_taken(sound_id, now_micro_sec(), engine)) {
+        if (own || !sound_id_taken(sound_id, static_cast<std::int64_t>(vizuzaror_base::elapsed_micros()), engine)) {
             reused = sound_id;
             break;
         }
     }
-    const std::int64_t now = now_micro_sec();
+    const std::int64_t now = static_cast<std::int64_t>(vizuzaror_base::elapsed_micros());
     const std::int64_t deadline = now + file.duration_micro_sec + reuse_margin_micro_sec();
     std::int32_t result = class_id;
     if (reused) {

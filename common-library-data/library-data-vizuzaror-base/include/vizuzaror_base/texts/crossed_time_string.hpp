@@ -49,4 +49,8 @@ struct CrossedTimeString {
     static std::string time_stamp_with_random_string();
 };
 
+// CrossedTimeString::elapsed_micro_sec() as a 64-bit count, which holds 584,000 years: what
+// durations and time stamps of records are measured in.
+std::uint64_t elapsed_micros();
+
 }  // namespace vizuzaror_base

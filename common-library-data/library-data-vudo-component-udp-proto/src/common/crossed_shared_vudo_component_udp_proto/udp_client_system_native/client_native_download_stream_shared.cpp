@@ -23,10 +23,6 @@ using vizuzaror_future_running::CrossedDuration;
 
 namespace {
 
-std::uint64_t now_micros() {
-    return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
-}
-
 // The most that one write call takes: the kernel takes large batches faster in pieces.
 constexpr std::size_t kWriteCallBytes = 1u << 20;
 // A chunk at least this long, or with room for this much, joins a batch as it is; a shorter one
@@ -90,7 +86,7 @@ struct DiskBatch {
 // Counts one disk write of `started` up to now, under the write lock.
 Task<CrateResult<void>> count_write(const SharedExtraInfo& extra_info, std::uint64_t started) {
     auto record = co_await extra_info->write();
-    auto timed = co_await (*record)->update_add_disk_io_time_micro_sec(now_micros() - started);
+    auto timed = co_await (*record)->update_add_disk_io_time_micro_sec(vizuzaror_base::elapsed_micros() - started);
     if (!timed) co_return timed;
     co_return co_await (*record)->update_add_disk_io_count();
 }
@@ -113,7 +109,7 @@ CrateError write_error(const IoError& error, std::uint64_t bytes) {
 // its file meanwhile).
 Task<CrateResult<WrittenBatch>> write_batch(std::shared_ptr<vizuzaror_base::OpenFile> file,
                                             Pieces pieces) {
-    const std::uint64_t started = now_micros();
+    const std::uint64_t started = vizuzaror_base::elapsed_micros();
     if (auto written = write_all(file->fd(), pieces); !written)
         co_return std::unexpected(write_error(written.error(), byte_count(pieces)));
     co_return WrittenBatch{std::move(pieces), started};
@@ -135,13 +131,13 @@ ClientNativeDownloadStreamShared::alloc_context(std::optional<std::uint64_t> con
     }
     co_return std::make_shared<DownloadNoticeContext>(
         content_size, std::move(notify), std::make_shared<std::atomic<std::uint64_t>>(0),
-        std::move(extra_info), now_micros(), true);
+        std::move(extra_info), vizuzaror_base::elapsed_micros(), true);
 }
 
 Task<CrateResult<void>> ClientNativeDownloadStreamShared::write_to_disk(
     vizuzaror_base::OpenFile& file, std::vector<std::vector<std::uint8_t>>& pieces,
     const SharedExtraInfo& extra_info) {
-    const std::uint64_t started = now_micros();
+    const std::uint64_t started = vizuzaror_base::elapsed_micros();
     if (auto written = write_all(file.fd(), pieces); !written)
         co_return std::unexpected(write_error(written.error(), byte_count(pieces)));
     pieces.clear();
@@ -169,11 +165,11 @@ class ChunkWait {
 
     // The chunk; the time-out error of CrossedAsyncSleep::time_out when none came in time.
     Task<ChunkOutcome> next(TraitStreamResponse& response) {
-        const std::uint64_t deadline = now_micros() + max_wait_;
+        const std::uint64_t deadline = vizuzaror_base::elapsed_micros() + max_wait_;
         auto chunk = response.next_chunk_byte();
         for (;;) {
             if (!sleep_) {
-                const std::uint64_t now = now_micros();
+                const std::uint64_t now = vizuzaror_base::elapsed_micros();
                 sleep_.emplace(vizuzaror_base::box_future(
                     CrossedAsyncSleep::from_micro_sec(deadline - std::min(now, deadline))));
             }
@@ -183,7 +179,7 @@ class ChunkWait {
             sleep_.reset();
             if (auto& slept = std::get<1>(raced); !slept)
                 co_return std::unexpected(std::move(slept.error()));
-            if (now_micros() >= deadline)
+            if (vizuzaror_base::elapsed_micros() >= deadline)
                 co_return std::unexpected(vizuzaror_future_running::detail::time_out_error(
                     CrossedDuration::from_micros(max_wait_)));
         }
@@ -262,7 +258,7 @@ Task<CrateResult<void>> transfer_loop(vizuzaror_base::OpenFile& file, TraitStrea
         }
         // Writes go straight to the kernel: the end of the body has nothing more to push, and
         // counts as one more write.
-        co_return co_await count_write(extra_info, now_micros());
+        co_return co_await count_write(extra_info, vizuzaror_base::elapsed_micros());
     }
 }
 
