@@ -21,7 +21,7 @@ packages=(
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev zip unzip p7zip-full zstd xz-utils
   sox
   libcli11-dev libsystemd-dev dbus-daemon dbus-bin
-  libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev libidn2-dev
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libnghttp3-dev libgnutls28-dev nettle-dev libidn2-dev
   caddy ngtcp2-server ngtcp2-client curl openssl
   zlib1g-dev libarchive-dev libarchive-tools
   libx11-dev libxrandr-dev libxext-dev x11-xserver-utils libxfixes-dev

@@ -1,12 +1,12 @@
-// SHA-256 through libcrypto's digest context; the result is written as the framework's
-// upper-case hex text and lowered.
+// SHA-256 through nettle, GnuTLS's own digest library: every deliverable that packs or names data
+// links it, among them the add-ons inside Node, which must not bring a second OpenSSL beside
+// Node's. The result is written as the framework's upper-case hex text and lowered.
 
 #include "vudo_compress/compress_secret_method.hpp"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 #include "vizuzaror_base/texts/url_safe_hex.hpp"
@@ -24,13 +24,12 @@ constexpr std::array<std::string_view, 4> kExcludedNames = {".DS_Store", "deskto
 
 }  // namespace
 
-void CompressSecretMethod::ContextFree::operator()(evp_md_ctx_st* context) const {
-    EVP_MD_CTX_free(context);
-}
+struct CompressSecretMethod::Context {
+    sha256_ctx state;
+};
 
-CompressSecretMethod::CompressSecretMethod() : context_(EVP_MD_CTX_new()) {
-    // Only a failed allocation makes these fail; a digest that cannot start cannot answer.
-    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) std::abort();
+CompressSecretMethod::CompressSecretMethod() : context_(std::make_unique<Context>()) {
+    sha256_init(&context_->state);
 }
 
 CompressSecretMethod::CompressSecretMethod(CompressSecretMethod&&) noexcept = default;
@@ -38,7 +37,7 @@ CompressSecretMethod& CompressSecretMethod::operator=(CompressSecretMethod&&) no
 CompressSecretMethod::~CompressSecretMethod() = default;
 
 void CompressSecretMethod::append_buffer(std::span<const std::uint8_t> bytes) {
-    if (!bytes.empty()) EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) sha256_update(&context_->state, bytes.size(), bytes.data());
 }
 
 vizuzaror_base::CrateResult<void> CompressSecretMethod::append_read(vizuzaror_base::OpenFile file) {
@@ -50,12 +49,11 @@ vizuzaror_base::CrateResult<void> CompressSecretMethod::append_read(vizuzaror_ba
 }
 
 std::string CompressSecretMethod::finalize() && {
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_.get(), digest.data(), &length);
+    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+    sha256_digest(&context_->state, digest.size(), digest.data());
     context_.reset();
-    return vizuzaror_base::ascii_lower(vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
-        std::span<const std::uint8_t>(digest.data(), length)));
+    return vizuzaror_base::ascii_lower(
+        vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(digest));
 }
 
 std::string CompressSecretMethod::secret_byte(std::span<const std::uint8_t> bytes) {

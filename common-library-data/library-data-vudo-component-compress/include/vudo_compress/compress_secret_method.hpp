@@ -14,8 +14,6 @@
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/files/open_file.hpp"
 
-struct evp_md_ctx_st;
-
 namespace vudo_compress {
 
 class CompressSecretMethod {
@@ -42,10 +40,8 @@ class CompressSecretMethod {
     static bool exist_exclude_prefix_path(std::string_view path);
 
   private:
-    struct ContextFree {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-    std::unique_ptr<evp_md_ctx_st, ContextFree> context_;
+    struct Context;
+    std::unique_ptr<Context> context_;
 };
 
 }  // namespace vudo_compress
