@@ -86,15 +86,22 @@ limit = int(limit)
 root = os.getcwd()
 gcc_only = {"-fno-gnu-unique", "-Wno-tsan", "-Werror"}
 entries, sources = [], []
+unity = re.compile(r"/Unity/unity_[0-9]+_cxx\.cxx$")
 for entry in json.load(open(database)):
     args = [a for a in shlex.split(entry["command"]) if a not in gcc_only]
     args = ["-std=c++2b" if a == "-std=c++23" else a for a in args]
     args[1:1] = ["-U__cpp_concepts", "-D__cpp_concepts=202002L", "-idirafter", gcc_private]
-    entry["command"] = shlex.join(args)
-    entries.append(entry)
-    path = os.path.relpath(entry["file"], root)
-    if not path.startswith("build/") and path not in sources:
-        sources.append(path)
+    # A batch of a unity build stands for its sources, each read alone with the batch's flags.
+    files = [entry["file"]]
+    if unity.search(entry["file"]):
+        files = re.findall(r'^#include "([^"]+)"', open(entry["file"]).read(), re.M)
+    for file in files:
+        one = dict(entry, file=file,
+                   command=shlex.join([file if a == entry["file"] else a for a in args]))
+        entries.append(one)
+        path = os.path.relpath(file, root)
+        if not path.startswith("build/") and path not in sources:
+            sources.append(path)
 json.dump(entries, open(os.path.join(work, "compile_commands.json"), "w"))
 if mode == "all":
     chosen = sources

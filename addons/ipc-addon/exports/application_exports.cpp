@@ -18,10 +18,10 @@ using ipc_addon::AutonomyWasmManager;
 using ipc_addon::AutonomyWasmManagerRef;
 using ipc_addon::pointer_text;
 using vizuzaror_base::CrateResult;
-using Managers = ipc_addon::AddonHandles<ipc_addon::AutonomyWasmManagerHandle>;
+using WasmManagers = ipc_addon::AddonHandles<ipc_addon::AutonomyWasmManagerHandle>;
 
 // The caller's bytes as text: a null pointer with a length fails like bytes that are not UTF-8.
-CrateResult<std::string_view> text_of(const std::uint8_t* bytes, std::uint64_t length) {
+CrateResult<std::string_view> text_view_of(const std::uint8_t* bytes, std::uint64_t length) {
     if (bytes == nullptr && length != 0)
         return std::unexpected(VIZ_ERR("null byte pointer with length " + std::to_string(length)));
     return vizuzaror_base::PointerStr::str_from_buffer_ptr(bytes, length);
@@ -33,9 +33,9 @@ std::int32_t result_code(const CrateResult<void>& outcome) {
     return -1;
 }
 
-CrateResult<void*> initialize(const std::uint8_t* directory, std::uint64_t size,
-                              ipc_addon_open_browser_closure closure) {
-    auto text = text_of(directory, size);
+CrateResult<void*> initialize_application(const std::uint8_t* directory, std::uint64_t size,
+                                          ipc_addon_open_browser_closure closure) {
+    auto text = text_view_of(directory, size);
     if (!text) return std::unexpected(std::move(text.error()));
     vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_with_value(*text);
     AutonomyWasmManager manager;
@@ -43,14 +43,14 @@ CrateResult<void*> initialize(const std::uint8_t* directory, std::uint64_t size,
         manager.m_open_browser_closure =
             std::make_shared<const ipc_addon::AutonomyWasmClosureOpenBrowser>(
                 ipc_addon::AutonomyWasmClosureOpenBrowser{closure});
-    return Managers::issue(ipc_addon::AutonomyWasmManagerHandle{
+    return WasmManagers::issue(ipc_addon::AutonomyWasmManagerHandle{
         std::make_shared<vizuzaror_base::AsyncRwLock<AutonomyWasmManager>>(std::move(manager))});
 }
 
 CrateResult<void> set_service(void* handle, const std::uint8_t* output, std::uint64_t size) {
-    auto manager = Managers::look_up_ref(handle);
+    auto manager = WasmManagers::look_up_ref(handle);
     if (!manager) return std::unexpected(std::move(manager.error()));
-    auto text = text_of(output, size);
+    auto text = text_view_of(output, size);
     if (!text) return std::unexpected(std::move(text.error()));
     auto answer = ipc_addon::parse_service_console_output(*text);
     if (!answer) return std::unexpected(std::move(answer.error()));
@@ -64,7 +64,7 @@ CrateResult<void> set_service(void* handle, const std::uint8_t* output, std::uin
 }
 
 CrateResult<void> register_connected(void* handle) {
-    auto manager = Managers::look_up_ref(handle);
+    auto manager = WasmManagers::look_up_ref(handle);
     if (!manager) return std::unexpected(std::move(manager.error()));
     return vizuzaror_future_running::ConstRunTime10::base_spawn_result_10(
         ipc_addon::ElectronBrowserResponder::register_connected(manager->get().m_manager));
@@ -77,7 +77,8 @@ IPC_ADDON_EXPORT void* application_export_10_0_initialize_necessary_closure(
     ipc_addon_open_browser_closure i_open_browser_closure) {
     constexpr std::string_view name = "application_export_10_0_initialize_necessary_closure";
     return ipc_addon::guarded<void*>(name, nullptr, [&]() -> void* {
-        auto handle = initialize(i_super_directory, i_super_directory_size, i_open_browser_closure);
+        auto handle = initialize_application(i_super_directory, i_super_directory_size,
+                                             i_open_browser_closure);
         if (!handle) VIZ_LOG_ERROR("{}", handle.error().detailed());
         void* result = handle ? *handle : nullptr;
         ipc_addon::log_io_debug(

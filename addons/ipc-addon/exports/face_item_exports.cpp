@@ -21,12 +21,12 @@ using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 using Managers = ipc_addon::AddonHandles<ipc_addon::FaceManagerHandle>;
 
-std::int32_t failed(std::string_view entry, const vizuzaror_base::CrateError& error) {
+std::int32_t item_failed(std::string_view entry, const vizuzaror_base::CrateError& error) {
     VIZ_LOG_ERROR("{} error: {}", entry, error.detailed());
     return -1;
 }
 
-CrateResult<FaceManagerMainThread> manager_of(void* handle) {
+CrateResult<FaceManagerMainThread> item_manager_of(void* handle) {
     auto manager = Managers::look_up_ref(handle);
     if (!manager) return std::unexpected(std::move(manager).error());
     return manager->get().m_manager;
@@ -68,18 +68,18 @@ template <class Body>
 std::int32_t item_entry(std::string_view entry, void* handle, const std::uint8_t* name,
                         std::uint64_t size, Body body) {
     return ipc_addon::guarded<std::int32_t>(entry, -1, [&]() -> std::int32_t {
-        auto manager = manager_of(handle);
-        if (!manager) return failed(entry, manager.error());
+        auto manager = item_manager_of(handle);
+        if (!manager) return item_failed(entry, manager.error());
         auto text = text_of(name, size);
-        if (!text) return failed(entry, text.error());
+        if (!text) return item_failed(entry, text.error());
         auto done = body(*manager, *text);
-        return done ? *done : failed(entry, done.error());
+        return done ? *done : item_failed(entry, done.error());
     });
 }
 
 std::int32_t reply(std::string_view entry, const std::vector<std::uint8_t>& bytes, void* context,
                    ipc_addon_proto_set_closure callback) {
-    if (callback == nullptr) return failed(entry, VIZ_ERR("callback is null"));
+    if (callback == nullptr) return item_failed(entry, VIZ_ERR("callback is null"));
     return callback(context, bytes.data(), bytes.size());
 }
 
@@ -147,7 +147,7 @@ IPC_ADDON_EXPORT int32_t face_export_14_1_manager_item_bind_image_data(
     constexpr std::string_view entry = "face_export_14_1_manager_item_bind_image_data";
     return ipc_addon::guarded<int32_t>(entry, -1, [&] {
         auto bound = [&]() -> CrateResult<void> {
-            auto manager = manager_of(i_manager);
+            auto manager = item_manager_of(i_manager);
             if (!manager) return std::unexpected(std::move(manager).error());
             auto name = text_of(i_name, i_name_size);
             if (!name) return std::unexpected(std::move(name).error());
@@ -259,8 +259,8 @@ IPC_ADDON_EXPORT int32_t face_export_16_manager_bundle_item_state(
     void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure) {
     constexpr std::string_view entry = "face_export_16_manager_bundle_item_state";
     return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
+        auto manager = item_manager_of(i_manager);
+        if (!manager) return item_failed(entry, manager.error());
         auto state = with_items<ipc_addon::ToFaceNative15StateOfBundleItemResponseSuccess>(
             *manager, false, [](FaceManagerItemInfo& table) {
                 ipc_addon::ToFaceNative15StateOfBundleItemResponseSuccess answer;
@@ -277,7 +277,7 @@ IPC_ADDON_EXPORT int32_t face_export_16_manager_bundle_item_state(
                 return CrateResult<ipc_addon::ToFaceNative15StateOfBundleItemResponseSuccess>(
                     std::move(answer));
             });
-        if (!state) return failed(entry, state.error());
+        if (!state) return item_failed(entry, state.error());
         return reply(entry, state->encode_to_vec(), i_context, i_closure);
     });
 }
@@ -287,17 +287,17 @@ IPC_ADDON_EXPORT int32_t face_export_17_0_manager_set_using_face(void* i_manager
                                                                  uint64_t i_ident_size) {
     constexpr std::string_view entry = "face_export_17_0_manager_set_using_face";
     return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
+        auto manager = item_manager_of(i_manager);
+        if (!manager) return item_failed(entry, manager.error());
         std::optional<ipc_addon::IpcSharedMemoryIdent> ident;
         if (i_ident != nullptr && i_ident_size != 0) {
             auto decoded = ipc_addon::proto_struct_from_slice_ptr<ipc_addon::IpcSharedMemoryIdent>(
                 i_ident, i_ident_size);
-            if (!decoded) return failed(entry, decoded.error());
+            if (!decoded) return item_failed(entry, decoded.error());
             ident = *std::move(decoded);
         }
         auto changed = vudo_base::block_on_task(set_face_ability(*manager, std::move(ident)));
-        return changed ? 0 : failed(entry, changed.error());
+        return changed ? 0 : item_failed(entry, changed.error());
     });
 }
 
@@ -305,11 +305,11 @@ IPC_ADDON_EXPORT int32_t face_export_17_1_manager_get_using_face(
     void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure) {
     constexpr std::string_view entry = "face_export_17_1_manager_get_using_face";
     return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
+        auto manager = item_manager_of(i_manager);
+        if (!manager) return item_failed(entry, manager.error());
         auto answered =
             vudo_base::block_on_task(answer_face_ability(*manager, i_context, i_closure));
-        return answered ? *answered : failed(entry, answered.error());
+        return answered ? *answered : item_failed(entry, answered.error());
     });
 }
 
@@ -317,15 +317,15 @@ IPC_ADDON_EXPORT int32_t face_export_17_2_manager_get_enabled_item(
     void* i_manager, void* i_context, ipc_addon_proto_set_closure i_closure) {
     constexpr std::string_view entry = "face_export_17_2_manager_get_enabled_item";
     return ipc_addon::guarded<int32_t>(entry, -1, [&] {
-        auto manager = manager_of(i_manager);
-        if (!manager) return failed(entry, manager.error());
+        auto manager = item_manager_of(i_manager);
+        if (!manager) return item_failed(entry, manager.error());
         auto list = with_items<ipc_addon::EnabledItemAddressList>(
             *manager, false, [](FaceManagerItemInfo& table) {
                 ipc_addon::EnabledItemAddressList answer;
                 answer.enabled_item_address = table.m_enabled_addresses;
                 return CrateResult<ipc_addon::EnabledItemAddressList>(std::move(answer));
             });
-        if (!list) return failed(entry, list.error());
+        if (!list) return item_failed(entry, list.error());
         return reply(entry, list->encode_to_vec(), i_context, i_closure);
     });
 }

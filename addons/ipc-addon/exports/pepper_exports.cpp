@@ -42,8 +42,8 @@ const std::optional<IpcPepperParameterRequest>& pepper_input_parameter(std::stri
     return request;
 }
 
-CrateResult<void> initialize(const std::uint8_t* slice, std::uint64_t size, void* context,
-                             ipc_addon_proto_set_closure closure) {
+CrateResult<void> initialize_pepper(const std::uint8_t* slice, std::uint64_t size, void* context,
+                                    ipc_addon_proto_set_closure closure) {
     if (slice == nullptr && size != 0)
         return std::unexpected(VIZ_ERR("null byte pointer with length " + std::to_string(size)));
     auto text = vizuzaror_base::PointerStr::str_from_buffer_ptr(slice, size);
@@ -71,8 +71,8 @@ IPC_ADDON_EXPORT int32_t pepper_export_10_initialize_with_arg(
     ipc_addon_proto_set_closure i_proto_set_closure) {
     constexpr std::string_view name = "pepper_export_10_initialize_with_arg";
     return ipc_addon::guarded<int32_t>(name, -1, [&] {
-        auto outcome = initialize(i_proto_url_slice, i_proto_url_size, i_launch_parameter,
-                                  i_proto_set_closure);
+        auto outcome = initialize_pepper(i_proto_url_slice, i_proto_url_size, i_launch_parameter,
+                                         i_proto_set_closure);
         if (!outcome) VIZ_LOG_ERROR("{}", outcome.error().detailed());
         const std::int32_t result = outcome ? 0 : -1;
         ipc_addon::log_io_debug(

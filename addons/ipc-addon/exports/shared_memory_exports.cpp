@@ -32,7 +32,7 @@ using ipc_addon::WriterManagerHandle;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 using Readers = ipc_addon::AddonHandles<RenderReaderHandle>;
-using Managers = ipc_addon::AddonHandles<WriterManagerHandle>;
+using WriterManagers = ipc_addon::AddonHandles<WriterManagerHandle>;
 using ManagerRef = std::shared_ptr<const VideoIdentMemoryManagerVidozView>;
 
 std::int32_t logged_failure(const vizuzaror_base::CrateError& error) {
@@ -40,8 +40,8 @@ std::int32_t logged_failure(const vizuzaror_base::CrateError& error) {
     return -1;
 }
 
-CrateResult<ManagerRef> manager_of(void* handle) {
-    auto manager = Managers::look_up_ref(handle);
+CrateResult<ManagerRef> writer_manager_of(void* handle) {
+    auto manager = WriterManagers::look_up_ref(handle);
     if (!manager) return std::unexpected(std::move(manager).error());
     return manager->get().m_manager;
 }
@@ -118,7 +118,7 @@ Task<CrateResult<SharedMemoryAllocResult>> insert_channel(ManagerRef manager,
 
 std::int32_t insert(void* handle, const std::uint8_t* bytes, std::uint64_t length, void* context,
                     ipc_addon_proto_set_closure callback) {
-    auto manager = manager_of(handle);
+    auto manager = writer_manager_of(handle);
     if (!manager) return logged_failure(manager.error());
     auto ident = ident_of(bytes, length);
     if (!ident) return logged_failure(ident.error());
@@ -130,7 +130,7 @@ std::int32_t insert(void* handle, const std::uint8_t* bytes, std::uint64_t lengt
 }
 
 std::int32_t remove(void* handle, const std::uint8_t* bytes, std::uint64_t length) {
-    auto manager = manager_of(handle);
+    auto manager = writer_manager_of(handle);
     if (!manager) return logged_failure(manager.error());
     auto ident = ident_of(bytes, length);
     if (!ident) return logged_failure(ident.error());
@@ -144,7 +144,7 @@ std::int32_t remove(void* handle, const std::uint8_t* bytes, std::uint64_t lengt
 
 std::int32_t write_data(void* handle, const std::uint8_t* bytes, std::uint64_t length,
                         const std::uint8_t* pixels, const VideoDataMeta& meta) {
-    auto manager = manager_of(handle);
+    auto manager = writer_manager_of(handle);
     if (!manager) return logged_failure(manager.error());
     auto ident = ident_of(bytes, length);
     if (!ident) return logged_failure(ident.error());
@@ -167,7 +167,7 @@ std::int32_t write_data(void* handle, const std::uint8_t* bytes, std::uint64_t l
 
 std::int32_t read_one(void* handle, const std::uint8_t* bytes, std::uint64_t length, void* context,
                       ipc_addon_proto_set_closure callback, bool is_rgba) {
-    auto manager = manager_of(handle);
+    auto manager = writer_manager_of(handle);
     if (!manager) return logged_failure(manager.error());
     auto ident = ident_of(bytes, length);
     if (!ident) return logged_failure(ident.error());
@@ -183,7 +183,7 @@ std::int32_t read_one(void* handle, const std::uint8_t* bytes, std::uint64_t len
 
 std::int32_t read_all(void* handle, void* context, ipc_addon_proto_set_closure callback,
                       bool is_rgba) {
-    auto manager = manager_of(handle);
+    auto manager = writer_manager_of(handle);
     if (!manager) return logged_failure(manager.error());
     auto all = vudo_base::block_on_task(
         [](ManagerRef owner, bool rgba) -> Task<CrateResult<ImagePngBufferArrayWithIdent>> {
@@ -222,7 +222,7 @@ IPC_ADDON_EXPORT int32_t shared_memory_export_61_memory_channel_reader_read_data
 IPC_ADDON_EXPORT void* shared_memory_export_70_alloc_memory_writer_manager(void) {
     return ipc_addon::guarded<void*>(
         "shared_memory_export_70_alloc_memory_writer_manager", nullptr, [] {
-            return Managers::issue(
+            return WriterManagers::issue(
                 WriterManagerHandle{std::make_shared<const VideoIdentMemoryManagerVidozView>()});
         });
 }

@@ -23,12 +23,12 @@ using ipc_addon::VidozResourceManager;
 using vizuzaror_base::CrateResult;
 using Resources = ipc_addon::AddonHandles<VidozResourceManager>;
 
-std::int32_t logged_failure(const vizuzaror_base::CrateError& error) {
+std::int32_t vidoz_logged_failure(const vizuzaror_base::CrateError& error) {
     VIZ_LOG_ERROR("{}", error.detailed());
     return -1;
 }
 
-std::int32_t initialize(void* context, ipc_addon_proto_set_closure closure) {
+std::int32_t initialize_vidoz_basic(void* context, ipc_addon_proto_set_closure closure) {
     const auto& found = ipc_addon::once_cell_vidoz_input_parameter();
     if (found)
         vizuzaror_base::ContextSharedElementRootDirectoryPath::once_cell_element_arc_with_value(
@@ -41,10 +41,10 @@ std::int32_t initialize(void* context, ipc_addon_proto_set_closure closure) {
                  static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec()),
                  effective.debug_render(true));
     VIZ_LOG_INFO("{}", ipc_addon::addon_build_info().debug_text());
-    if (closure == nullptr) return logged_failure(VIZ_ERR("i_proto_set_closure is null"));
+    if (closure == nullptr) return vidoz_logged_failure(VIZ_ERR("i_proto_set_closure is null"));
     const std::vector<std::uint8_t> bytes = effective.encode_to_vec();
     if (const std::int32_t code = closure(context, bytes.data(), bytes.size()); code != 0)
-        return logged_failure(
+        return vidoz_logged_failure(
             VIZ_ERR("set_result launch_parameter error: " + std::to_string(code)));
     return 0;
 }
@@ -66,10 +66,10 @@ std::int32_t save_png(const std::uint8_t* rgba, std::uint64_t size, std::uint64_
 }
 
 std::int32_t debug_version(void* context, ipc_addon_proto_set_closure closure) {
-    if (closure == nullptr) return logged_failure(VIZ_ERR("i_proto_set_closure is null"));
+    if (closure == nullptr) return vidoz_logged_failure(VIZ_ERR("i_proto_set_closure is null"));
     const std::vector<std::uint8_t> bytes = ipc_addon::addon_build_info().encode_to_vec();
     if (const std::int32_t code = closure(context, bytes.data(), bytes.size()); code != 0)
-        return logged_failure(
+        return vidoz_logged_failure(
             VIZ_ERR("set_result i_set_proto_closure error: " + std::to_string(code)));
     return 0;
 }
@@ -90,8 +90,9 @@ bool video_capture_access() {
 
 IPC_ADDON_EXPORT int32_t vidoz_basic_export_10_initialize_with_arg(
     void* i_context, ipc_addon_proto_set_closure i_proto_set_closure) {
-    return ipc_addon::guarded<int32_t>("vidoz_basic_export_10_initialize_with_arg", -1,
-                                       [&] { return initialize(i_context, i_proto_set_closure); });
+    return ipc_addon::guarded<int32_t>("vidoz_basic_export_10_initialize_with_arg", -1, [&] {
+        return initialize_vidoz_basic(i_context, i_proto_set_closure);
+    });
 }
 
 IPC_ADDON_EXPORT int32_t vidoz_basic_export_20_save_raw_buffer_to_png_file(
@@ -130,7 +131,7 @@ IPC_ADDON_EXPORT uint64_t vidoz_basic_export_40_resource_alloc(
                           std::unexpected(VIZ_ERR("i_alloc_closure is null")))
                     : vudo_base::block_on_task(manager->get().resource_alloc(i_alloc_closure));
             if (value) return *value;
-            logged_failure(value.error());
+            vidoz_logged_failure(value.error());
             return 0;
         });
 }
@@ -139,9 +140,9 @@ IPC_ADDON_EXPORT int32_t vidoz_basic_export_41_resource_release(void* i_manager,
                                                                 uint64_t i_resource) {
     return ipc_addon::guarded<int32_t>("vidoz_basic_export_41_resource_release", -1, [&] {
         auto manager = Resources::look_up_ref(i_manager);
-        if (!manager) return logged_failure(manager.error());
+        if (!manager) return vidoz_logged_failure(manager.error());
         auto released = vudo_base::block_on_task(manager->get().resource_release(i_resource));
-        return released ? 0 : logged_failure(released.error());
+        return released ? 0 : vidoz_logged_failure(released.error());
     });
 }
 
@@ -154,7 +155,7 @@ IPC_ADDON_EXPORT int32_t vidoz_basic_export_90_pending_wait(void) {
     constexpr std::string_view name = "vidoz_basic_export_90_pending_wait";
     return ipc_addon::guarded<int32_t>(name, -1, [&] {
         auto waited = vizuzaror_future_running::ConstRunTime10::only_wait_on_10();
-        const std::int32_t result = waited ? 0 : logged_failure(waited.error());
+        const std::int32_t result = waited ? 0 : vidoz_logged_failure(waited.error());
         ipc_addon::log_io_debug(name, "", std::to_string(result));
         return result;
     });

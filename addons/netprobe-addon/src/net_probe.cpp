@@ -55,12 +55,6 @@ std::optional<std::string> service_address(const AddressService& service,
     return std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Asks the service; `done` gets its address or nothing.
 void ask_service(const AddressService& service,
                  std::move_only_function<void(std::optional<std::string>)> done) {

@@ -9,13 +9,13 @@
 
 namespace netprobe_addon {
 
-namespace {
-
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
+
+namespace {
 
 std::vector<std::string_view> split(std::string_view list, char separator) {
     std::vector<std::string_view> parts;

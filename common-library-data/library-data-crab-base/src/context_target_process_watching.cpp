@@ -8,19 +8,19 @@
 
 namespace crab_base {
 
-using Config = ContextSharedElementTargetProcessWatchingIdConfig;
+using WatchingConfig = ContextSharedElementTargetProcessWatchingIdConfig;
 
-Config::ContextSharedElementTargetProcessWatchingIdConfig()
+WatchingConfig::ContextSharedElementTargetProcessWatchingIdConfig()
     : m_target_process_id(vizuzaror_base::CrossedProcess::process_id()) {}
 
-std::optional<Config> Config::from_argument_value_string(std::string text) {
+std::optional<WatchingConfig> WatchingConfig::from_argument_value_string(std::string text) {
     std::int64_t value = 0;
     if (!detail::decimal_fault(text, 0, std::numeric_limits<std::uint32_t>::max(), value).empty())
         return std::nullopt;
-    return Config(static_cast<std::uint32_t>(value));
+    return WatchingConfig(static_cast<std::uint32_t>(value));
 }
 
-std::string Config::debug_text(bool pretty) const {
+std::string WatchingConfig::debug_text(bool pretty) const {
     return vizuzaror_base::DebugStruct("ContextSharedElementTargetProcessWatchingIdConfig", pretty)
         .field("m_target_process_id", m_target_process_id)
         .finish();

@@ -11,14 +11,15 @@ namespace crab_base {
 
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::TraitReadLockAsync;
-using Config = ContextSharedElementWebSocketServiceProcessIdConfig;
+using ServiceIdConfig = ContextSharedElementWebSocketServiceProcessIdConfig;
 
-Config::ContextSharedElementWebSocketServiceProcessIdConfig(WebSocketClientServiceMetaSet set)
+ServiceIdConfig::ContextSharedElementWebSocketServiceProcessIdConfig(
+    WebSocketClientServiceMetaSet set)
     : m_web_client_service_type_id(
           std::make_shared<vizuzaror_base::AsyncRwLock<WebSocketClientServiceMetaSet>>(
               std::move(set))) {}
 
-std::optional<Config> Config::from_argument_value_string(std::string text) {
+std::optional<ServiceIdConfig> ServiceIdConfig::from_argument_value_string(std::string text) {
     WebSocketClientServiceMetaSet set;
     // The items are cut as the split-map parser cuts them, but not made file-name components:
     // that would strip the sign of a negative client type.
@@ -39,10 +40,10 @@ std::optional<Config> Config::from_argument_value_string(std::string text) {
         }
         set.insert(*meta);
     }
-    return Config(std::move(set));
+    return ServiceIdConfig(std::move(set));
 }
 
-std::string Config::to_console_argument_value() const {
+std::string ServiceIdConfig::to_console_argument_value() const {
     vizuzaror_base::ConsoleSplitSet pairs;
     {
         auto guard = TraitReadLockAsync::block_trait_read(*m_web_client_service_type_id);
@@ -51,7 +52,7 @@ std::string Config::to_console_argument_value() const {
     return vizuzaror_base::TraitConsoleSplitMap::to_console_split_argument_value(pairs);
 }
 
-std::string Config::debug_text(bool pretty) const {
+std::string ServiceIdConfig::debug_text(bool pretty) const {
     WebSocketClientServiceMetaSet snapshot;
     {
         auto guard = TraitReadLockAsync::block_trait_read(*m_web_client_service_type_id);
@@ -68,8 +69,8 @@ std::string Config::debug_text(bool pretty) const {
         .finish();
 }
 
-CrateResult<WebSocketClientServiceMeta> Config::meta_from_type_sync(std::int32_t client_type,
-                                                                    std::source_location caller) {
+CrateResult<WebSocketClientServiceMeta> ServiceIdConfig::meta_from_type_sync(
+    std::int32_t client_type, std::source_location caller) {
     const auto config = once_cell_element_arc_default();
     std::optional<WebSocketClientServiceMeta> found;
     {
@@ -83,7 +84,7 @@ CrateResult<WebSocketClientServiceMeta> Config::meta_from_type_sync(std::int32_t
     return vizuzaror_base::value_unwrap_position(found, caller);
 }
 
-vizuzaror_base::Task<void> Config::save_meta(WebSocketClientServiceMeta meta) {
+vizuzaror_base::Task<void> ServiceIdConfig::save_meta(WebSocketClientServiceMeta meta) {
     const auto config = once_cell_element_arc_default();
     auto guard = co_await config->m_web_client_service_type_id->write();
     guard->insert(meta);

@@ -8,8 +8,6 @@ namespace node_url_host {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The dotted IPv4 address that ends the text from `at`, into the pieces from `piece` on (two of
 // them); false for anything else.
 bool read_ipv4_tail(std::string_view text, std::size_t at, Ipv6Address& address,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "hex_digit.hpp"
 #include "host_parser.hpp"
 
 namespace node_url_host {
@@ -15,7 +16,6 @@ constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp",   "file", "h
                                                              "https", "ws",   "wss"};
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string prepared(std::string_view url) {
     const auto is_c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };

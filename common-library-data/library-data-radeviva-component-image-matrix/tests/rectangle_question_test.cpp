@@ -11,7 +11,7 @@ namespace {
 
 using namespace radeviva_image_matrix;
 
-RectangleBox box(std::uint64_t w, std::uint64_t h, std::uint64_t ident) {
+RectangleBox question_box(std::uint64_t w, std::uint64_t h, std::uint64_t ident) {
     return {pack_point(w, h), ident};
 }
 
@@ -20,7 +20,7 @@ CrateResult<ContainerRectangle> solve(std::vector<RectangleBox> boxes) {
         RectangleQuestion::solve(RectangleQuestion::from_rectangle_box(std::move(boxes))));
 }
 
-// ident -> origin of every placed box.
+// ident -> origin of every placed question_box.
 std::map<std::uint64_t, PackPoint> origins(const ContainerRectangle& c) {
     std::map<std::uint64_t, PackPoint> out;
     for (const auto& p : c.rectangle_box_placed_set) out.emplace(p.rectangle_box.ident, p.origin);
@@ -32,7 +32,7 @@ TEST(PackingSolver, WorkedLayouts) {
     ASSERT_TRUE(none);
     EXPECT_EQ(*none, ContainerRectangle{});
 
-    auto one = solve({box(5, 3, 9)});
+    auto one = solve({question_box(5, 3, 9)});
     ASSERT_TRUE(one);
     EXPECT_EQ(origins(*one), (std::map<std::uint64_t, PackPoint>{{9, pack_point(0, 0)}}));
     EXPECT_EQ(one->rectangle_box_placed_set.begin()->right_bottom, pack_point(4, 2));
@@ -43,15 +43,16 @@ TEST(PackingSolver, WorkedLayouts) {
         std::uint64_t cost;
         std::map<std::uint64_t, PackPoint> at;
     } cases[] = {
-        {{box(4, 4, 0), box(4, 4, 1)},
+        {{question_box(4, 4, 0), question_box(4, 4, 1)},
          pack_point(8, 4),
          144,
          {{1, pack_point(0, 0)}, {0, pack_point(4, 0)}}},
-        {{box(4, 4, 0), box(2, 2, 1)},
+        {{question_box(4, 4, 0), question_box(2, 2, 1)},
          pack_point(6, 4),
          150,
          {{0, pack_point(0, 0)}, {1, pack_point(4, 0)}}},
-        {{box(4, 4, 0), box(4, 4, 1), box(4, 4, 2), box(4, 4, 3)},
+        {{question_box(4, 4, 0), question_box(4, 4, 1), question_box(4, 4, 2),
+          question_box(4, 4, 3)},
          pack_point(8, 8),
          102,
          {{3, pack_point(0, 0)},
@@ -69,7 +70,7 @@ TEST(PackingSolver, WorkedLayouts) {
 }
 
 TEST(PackingSolver, BoxesThatNeverFitLeaveNoAnswer) {
-    auto flat = solve({box(0, 3, 1)});
+    auto flat = solve({question_box(0, 3, 1)});
     ASSERT_FALSE(flat);
     ASSERT_EQ(flat.error().size(), 2u);
     EXPECT_TRUE(flat.error().elements()[0]->debug_text(false).ends_with(", best answer empty"));
@@ -78,7 +79,7 @@ TEST(PackingSolver, BoxesThatNeverFitLeaveNoAnswer) {
 }
 
 ContainerRectangle answer(std::uint64_t cost, std::uint64_t max_edge, std::uint64_t ident) {
-    ContainerRectangle c = ContainerRectangle{}.insert_rectangle_box(box(1, 1, ident))[0];
+    ContainerRectangle c = ContainerRectangle{}.insert_rectangle_box(question_box(1, 1, ident))[0];
     c.cost_rate = cost;
     c.max_edge = max_edge;
     return c;

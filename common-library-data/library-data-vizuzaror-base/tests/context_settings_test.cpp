@@ -18,7 +18,7 @@ struct ProbeCase {
     std::vector<std::string> not_in_report = {};
 };
 
-std::string run_probe(const std::vector<std::string>& args) {
+std::string run_settings_probe(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {CONTEXT_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto result = run_capture(argv);
@@ -79,7 +79,7 @@ TEST(ContextSettings, ResolutionTable) {
         {{"probe:log-level="}, "--log-level=debug", {"input value not valid: , using next method"}},
     };
     for (const auto& c : cases) {
-        const std::string out = run_probe(c.args);
+        const std::string out = run_settings_probe(c.args);
         const std::string where = "args: " + testing::PrintToString(c.args) + "\n" + out;
         EXPECT_EQ(count_of(out, "method_or_default_type: "), 1u) << where;
         EXPECT_NE(out.find("resolved: " + c.resolved + "\n"), std::string::npos) << where;
@@ -92,13 +92,13 @@ TEST(ContextSettings, ResolutionTable) {
 
 TEST(ContextSettings, ResolvedOncePerProcess) {
     // A later ask with an offered value gets the stored value and prints no report.
-    std::string out = run_probe({"probe:log-level", "probe:log-level=trace"});
+    std::string out = run_settings_probe({"probe:log-level", "probe:log-level=trace"});
     EXPECT_EQ(count_of(out, "method_or_default_type: "), 1u) << out;
     EXPECT_EQ(count_of(out, "resolved: --log-level=debug\n"), 2u) << out;
 
     // Racing first asks may each resolve and report; every one gets the value kept first.
     for (int round = 0; round < 5; ++round) {
-        out = run_probe({"probe:race"});
+        out = run_settings_probe({"probe:race"});
         const std::size_t reports =
             count_of(out, "method_or_default_type: ContextSharedElementLogLevelFilter");
         EXPECT_GE(reports, 1u) << out;

@@ -205,15 +205,15 @@ TEST(IoError, SystemErrorsNameKindCodeAndMessage) {
               "Error { kind: InvalidData, message: \"stream did not contain valid UTF-8\" }");
 }
 
-enum class Waker { UsingFutureContextWaker, DisableFutureContextWaker };
+enum class WakerMode { UsingFutureContextWaker, DisableFutureContextWaker };
 
 }  // namespace
 
 template <>
-struct vb::DebugOf<Waker> {
-    static std::string text(Waker w, bool) {
-        return w == Waker::UsingFutureContextWaker ? "UsingFutureContextWaker"
-                                                   : "DisableFutureContextWaker";
+struct vb::DebugOf<WakerMode> {
+    static std::string text(WakerMode w, bool) {
+        return w == WakerMode::UsingFutureContextWaker ? "UsingFutureContextWaker"
+                                                       : "DisableFutureContextWaker";
     }
 };
 
@@ -225,7 +225,8 @@ struct Spaced {
 
 TEST(ToDebugSource, OneLineWithSingleSpaces) {
     EXPECT_EQ(vb::to_debug_source(Spaced{}), "A { b: 1, }");
-    EXPECT_EQ(vb::to_debug_source(Waker::DisableFutureContextWaker), "DisableFutureContextWaker");
+    EXPECT_EQ(vb::to_debug_source(WakerMode::DisableFutureContextWaker),
+              "DisableFutureContextWaker");
     EXPECT_EQ(vb::to_debug_source(std::vector<int>{1, 2}), "[1, 2]");
     EXPECT_EQ(vb::to_debug_source(vb::CrateError::from_str("a")), "CrateError, 1: [a]");
     EXPECT_EQ(vb::to_debug_source(std::string("two\nlines")), "\"two\\nlines\"");

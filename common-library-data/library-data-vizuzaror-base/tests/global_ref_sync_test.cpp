@@ -121,27 +121,29 @@ TEST(GlobalRefSync, SetRefSyncRunsTheMakerButNeverReplacesAnEntry) {
     EXPECT_EQ(*(*again)->token, 1);
 }
 
-struct Outer {
+struct NestedOuter {
     static constexpr std::string_view kFullTypeName = "registry_test::nested::Outer";
-    std::shared_ptr<struct Inner> inner;
+    std::shared_ptr<struct NestedInner> inner;
 };
-struct Inner {
+struct NestedInner {
     static constexpr std::string_view kFullTypeName = "registry_test::nested::Inner";
     int value = 5;
 };
 
 TEST(GlobalRefSync, AMakerMayLookUpOtherElements) {
     StdoutCapture output;
-    auto outer = GlobalRefSync::get_ref_sync_or_init<Outer>(
-        [] { return Outer{GlobalRefSync::get_ref_sync_or_init<Inner>([] { return Inner{}; })}; });
+    auto outer = GlobalRefSync::get_ref_sync_or_init<NestedOuter>([] {
+        return NestedOuter{
+            GlobalRefSync::get_ref_sync_or_init<NestedInner>([] { return NestedInner{}; })};
+    });
     const std::string text = output.finish();
     EXPECT_EQ(count_of(text, " get_ref_sync_or_init type empty"), 2u) << text;
-    auto inner = GlobalRefSync::get_ref_sync_or_init<Inner>([] { return Inner{7}; });
+    auto inner = GlobalRefSync::get_ref_sync_or_init<NestedInner>([] { return NestedInner{7}; });
     EXPECT_EQ(outer->inner.get(), inner.get());
     EXPECT_EQ(inner->value, 5);
 }
 
-struct Foreign {
+struct SyncForeign {
     static constexpr std::string_view kFullTypeName = "registry_test::foreign::Foreign";
 };
 
@@ -149,13 +151,13 @@ struct Foreign {
 void store_foreign_entry() {
     const GlobalRefSync sync = GlobalRefSync::name_map_data_sync();
     std::unique_lock lock(sync.map->lock);
-    sync.map->entries[GlobalRefUnion::type_key<Foreign>()] =
+    sync.map->entries[GlobalRefUnion::type_key<SyncForeign>()] =
         PointerBox::from_value(std::make_shared<int>(3)).into_raw_address();
 }
 
 TEST(GlobalRefSync, AnEntryOfAnotherTypeGivesTheCastErrorAndStays) {
     store_foreign_entry();
-    const auto found = GlobalRefSync::lookup_ref_sync<Foreign>();
+    const auto found = GlobalRefSync::lookup_ref_sync<SyncForeign>();
     ASSERT_FALSE(found.has_value());
     ASSERT_EQ(found.error().size(), 1u);
     EXPECT_THAT(found.error().compact(),
@@ -163,8 +165,8 @@ TEST(GlobalRefSync, AnEntryOfAnotherTypeGivesTheCastErrorAndStays) {
                     R"(CrateError, 1: \[vizuzaror_base/registry/pointer_box\.hpp:[0-9]+, )"
                     R"(PointerBox::cast_box_raw_pointer_ref error, )"
                     R"(alloc::sync::Arc<registry_test::foreign::Foreign>\])"));
-    GlobalRefSync::set_ref_sync<Foreign>([] { return Foreign{}; });
-    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<Foreign>().error(), found.error());
+    GlobalRefSync::set_ref_sync<SyncForeign>([] { return SyncForeign{}; });
+    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<SyncForeign>().error(), found.error());
 }
 
 TEST(GlobalRefSyncDeathTest, AnUnreadableEntryEndsTheProcessAfterBoundedLookups) {
@@ -173,7 +175,7 @@ TEST(GlobalRefSyncDeathTest, AnUnreadableEntryEndsTheProcessAfterBoundedLookups)
         {
             ::dup2(STDERR_FILENO, STDOUT_FILENO);
             store_foreign_entry();
-            GlobalRefSync::get_ref_sync_or_init<Foreign>([] { return Foreign{}; });
+            GlobalRefSync::get_ref_sync_or_init<SyncForeign>([] { return SyncForeign{}; });
         },
         "PointerBox::cast_box_raw_pointer_ref error(.|\n)*"
         "get_ref_sync_or_init gave up after 3 lookups, type key: registry_test::foreign::Foreign-");
@@ -229,7 +231,7 @@ TEST(GlobalRefSync, MakersOfTwoThreadsThatNeedEachOthersElementBothFinish) {
     EXPECT_EQ(GlobalRefSync::lookup_ref_sync<RingB>().value().get(), b_seen_by_main);
 }
 
-struct Raced {
+struct SyncRaced {
     static constexpr std::string_view kFullTypeName = "registry_test::race::Raced";
     int serial = 0;
 };
@@ -237,7 +239,7 @@ struct Raced {
 TEST(GlobalRefSync, SixteenThreadsRacingTheFirstLookupAllGetTheFirstInsertedObject) {
     constexpr int kThreads = 16;
     std::atomic<int> made{0};
-    std::vector<const Raced*> seen(kThreads);
+    std::vector<const SyncRaced*> seen(kThreads);
     std::latch start(kThreads);
     StdoutCapture output;
     {
@@ -245,15 +247,16 @@ TEST(GlobalRefSync, SixteenThreadsRacingTheFirstLookupAllGetTheFirstInsertedObje
         for (int i = 0; i < kThreads; ++i)
             threads.emplace_back([&, i] {
                 start.arrive_and_wait();
-                seen[i] =
-                    GlobalRefSync::get_ref_sync_or_init<Raced>([&] { return Raced{++made}; }).get();
+                seen[i] = GlobalRefSync::get_ref_sync_or_init<SyncRaced>([&] {
+                              return SyncRaced{++made};
+                          }).get();
             });
     }
     const std::string text = output.finish();
     EXPECT_GE(made.load(), 1);
     EXPECT_LE(made.load(), kThreads);
-    EXPECT_EQ(std::set<const Raced*>(seen.begin(), seen.end()).size(), 1u);
-    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<Raced>().value().get(), seen[0]);
+    EXPECT_EQ(std::set<const SyncRaced*>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_EQ(GlobalRefSync::lookup_ref_sync<SyncRaced>().value().get(), seen[0]);
     // Every thread that missed printed its miss, whole.
     const std::size_t misses = count_of(text, "CrateError, 2:\n");
     EXPECT_GE(misses, static_cast<std::size_t>(made.load()));

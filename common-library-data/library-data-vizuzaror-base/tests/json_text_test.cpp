@@ -26,7 +26,7 @@ using vizuzaror_base::serde_to_json_string;
 
 namespace {
 
-constexpr std::string_view kSource = "src/texts/json_text.cpp";
+constexpr std::string_view kJsonTextSource = "src/texts/json_text.cpp";
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -281,11 +281,11 @@ TEST(JsonText, ReadersAcceptOneValueOnly) {
         const auto value = serde_from_json_string<ordered_json>(c.text);
         ASSERT_FALSE(value) << c.text;
         ASSERT_EQ(value.error().size(), 2u);
-        const auto reader = message_after(element(value.error(), 0), kSource);
+        const auto reader = message_after(element(value.error(), 0), kJsonTextSource);
         ASSERT_TRUE(reader) << element(value.error(), 0);
         EXPECT_TRUE(reader->starts_with("JsonReadError {\n    message: ")) << *reader;
         EXPECT_NE(reader->find(c.reason), std::string::npos) << *reader;
-        EXPECT_EQ(message_after(element(value.error(), 1), kSource),
+        EXPECT_EQ(message_after(element(value.error(), 1), kJsonTextSource),
                   "serde_from_json_string error: " + c.text);
     }
     EXPECT_TRUE(
@@ -299,13 +299,13 @@ TEST(JsonText, ReaderErrorsNameWhereReadingStopped) {
     const auto value = serde_from_json_string<ordered_json>("{\n  \"a\": 1,\n  \"a\": 2\n}");
     ASSERT_FALSE(value);
     EXPECT_EQ(
-        message_after(element(value.error(), 0), kSource),
+        message_after(element(value.error(), 0), kJsonTextSource),
         "JsonReadError {\n    message: \"duplicate field `a`\",\n    line: 3,\n    column: 5,\n}");
 
     // A mapping failure stops at the end of the text.
     const auto message = serde_from_json_string<TestMessage>("{\"id\": 1}");
     ASSERT_FALSE(message);
-    EXPECT_EQ(message_after(element(message.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(message.error(), 0), kJsonTextSource),
               "JsonReadError {\n    message: \"CrateError, 1: [missing field `values`]\",\n"
               "    line: 1,\n    column: 9,\n}");
     EXPECT_FALSE(serde_from_json_string<PlainRecord>("{\"m_env_key\": 1, \"m_source\": []}"));
@@ -317,7 +317,7 @@ TEST(JsonText, ByteReaderCountsBytes) {
     const auto value = serde_from_json_string_byte<ordered_json>(bytes);
     ASSERT_FALSE(value);
     ASSERT_EQ(value.error().size(), 2u);
-    EXPECT_EQ(message_after(element(value.error(), 1), kSource),
+    EXPECT_EQ(message_after(element(value.error(), 1), kJsonTextSource),
               "serde_from_json_string_byte error, byte size: 10");
 }
 
@@ -329,9 +329,9 @@ TEST(JsonText, WriterFailures) {
     ASSERT_EQ(pretty.error().size(), 2u);
     const std::string first = element(pretty.error(), 0);
     const std::string second = element(pretty.error(), 1);
-    EXPECT_EQ(message_after(first, kSource),
+    EXPECT_EQ(message_after(first, kJsonTextSource),
               "JsonWriteError {\n    message: \"string is not UTF-8 at byte 4\",\n}");
-    EXPECT_EQ(message_after(second, kSource), "with_formatter error");
+    EXPECT_EQ(message_after(second, kJsonTextSource), "with_formatter error");
     // Both texts carry the same position.
     EXPECT_EQ(first.substr(0, first.find(',')), second.substr(0, second.find(',')));
     EXPECT_NE(first.substr(0, first.find(',')),
@@ -340,7 +340,7 @@ TEST(JsonText, WriterFailures) {
     const auto compact = serde_to_json_byte_vector(message);
     ASSERT_FALSE(compact);
     ASSERT_EQ(compact.error().size(), 1u);
-    EXPECT_EQ(message_after(element(compact.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(compact.error(), 0), kJsonTextSource),
               "serde_to_json_byte_vector error: JsonWriteError {\n    message: \"string is not "
               "UTF-8 at byte 4\",\n}");
 }

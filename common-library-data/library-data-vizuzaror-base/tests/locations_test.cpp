@@ -39,7 +39,8 @@ std::string line_of(const std::string& out, const std::string& what) {
     return out.substr(begin, out.find('\n', begin) - begin);
 }
 
-std::string run_probe(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+std::string run_locations_probe(const std::vector<std::string>& args,
+                                const std::vector<std::string>& env) {
     std::vector<std::string> argv = {LOCATIONS_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto result = run_capture(argv, &env);
@@ -55,12 +56,12 @@ TEST(Locations, TreeBelowTheWorkRootIsCreatedAndCanonical) {
     const std::string work = real_root + "/shared-file-system/virav-data-root";
     const std::vector<std::string> env = {"VIRAV_DATA_ROOT=" + (box.dir / "link").string(),
                                           "HOME=/nonexistent"};
-    const std::string out =
-        run_probe({"probe:work-root", "--log-directory-suffix= run-7 ", "probe:log",
-                   "probe:temporary=", "probe:temporary=job", "probe:symbol=v 1.2",
-                   "probe:cached=x", "probe:image-class", "probe:build-cache", "probe:random",
-                   "probe:random", "probe:random-suffix=my job", "probe:memory-shared"},
-                  env);
+    const std::string out = run_locations_probe(
+        {"probe:work-root", "--log-directory-suffix= run-7 ", "probe:log",
+         "probe:temporary=", "probe:temporary=job", "probe:symbol=v 1.2", "probe:cached=x",
+         "probe:image-class", "probe:build-cache", "probe:random", "probe:random",
+         "probe:random-suffix=my job", "probe:memory-shared"},
+        env);
     EXPECT_EQ(line_of(out, "work-root"), work);
     EXPECT_EQ(line_of(out, "log"), work + "/log/run-7");
     EXPECT_EQ(line_of(out, "temporary"), work + "/temporary-data");
@@ -112,14 +113,14 @@ TEST(Locations, RootResolutionTable) {
         std::vector<std::string> args = c.args;
         args.push_back("probe:root");
         args.push_back("probe:work-root");
-        const std::string out = run_probe(args, c.env);
+        const std::string out = run_locations_probe(args, c.env);
         EXPECT_EQ(line_of(out, "root"), c.root) << out;
         EXPECT_NE(out.find("current process id: "), std::string::npos);
         EXPECT_NE(out.find("method_or_default_type: ContextSharedElementRootDirectoryPath"),
                   std::string::npos);
     }
     // Neither variable: the directory of the code that resolved the root (here the probe program).
-    const std::string out = run_probe({"probe:root"}, {});
+    const std::string out = run_locations_probe({"probe:root"}, {});
     EXPECT_EQ(line_of(out, "root"), fs::canonical(LOCATIONS_PROBE).parent_path().string()) << out;
     EXPECT_NE(out.find("method_or_default_type: String error: CrateError, 2:"), std::string::npos)
         << out;
@@ -131,17 +132,18 @@ TEST(Locations, LogSuffixThatLeavesTheLogDirectoryIsRefused) {
         fs::canonical(box.dir).string() + "/shared-file-system/virav-data-root";
     const std::vector<std::string> env = {"VIRAV_DATA_ROOT=" + box.dir.string()};
     for (const std::string bad : {"../../escape", "/etc", "a/../../b"}) {
-        const std::string out = run_probe({"--log-directory-suffix=" + bad, "probe:log"}, env);
+        const std::string out =
+            run_locations_probe({"--log-directory-suffix=" + bad, "probe:log"}, env);
         EXPECT_TRUE(
             std::regex_match(line_of(out, "log"), std::regex(work + "/log/\\d{4}-\\d{2}-\\d{2}")))
             << out;
         EXPECT_NE(out.find("log directory suffix refused"), std::string::npos);
     }
-    std::string out = run_probe({"--log-directory-suffix=", "probe:log"}, env);
+    std::string out = run_locations_probe({"--log-directory-suffix=", "probe:log"}, env);
     EXPECT_EQ(line_of(out, "log"), work + "/log");
-    out = run_probe({"--log-directory-suffix=a/b", "probe:log", "probe:set-suffix=night",
-                     "probe:log", "probe:set-suffix=../x", "probe:log"},
-                    env);
+    out = run_locations_probe({"--log-directory-suffix=a/b", "probe:log", "probe:set-suffix=night",
+                               "probe:log", "probe:set-suffix=../x", "probe:log"},
+                              env);
     EXPECT_NE(out.find("log: " + work + "/log/a/b\n"), std::string::npos);
     // The refused replacement keeps the suffix it had.
     EXPECT_EQ(test_support::count_of(out, "log: " + work + "/log/night\n"), 2u) << out;
@@ -152,7 +154,7 @@ TEST(Locations, EnvironmentPathSettingAndChildren) {
     Sandbox box;
     const std::vector<std::string> env = {"VIRAV_DATA_ROOT=" + box.dir.string(),
                                           "PATH=/usr/bin:/bin:/bin"};
-    const std::string out = run_probe(
+    const std::string out = run_locations_probe(
         {"probe:env-append=/opt/p", "probe:env-append=/opt/p", "probe:env-append=/usr/bin",
          "probe:getenv=PATH", "probe:getenv=QT_PLUGIN_PATH", "probe:env-console", "probe:child"},
         env);
@@ -177,7 +179,7 @@ TEST(Locations, EnvironmentPathSettingAndChildren) {
 
     // A process given that value applies each variable's own entries, without copying PATH
     // entries into QT_PLUGIN_PATH.
-    const std::string second = run_probe(
+    const std::string second = run_locations_probe(
         {"--env-path-parameter=" + python, "probe:env-console", "probe:getenv=QT_PLUGIN_PATH"},
         {"VIRAV_DATA_ROOT=" + box.dir.string(), "PATH=/usr/bin"});
     EXPECT_EQ(line_of(second, "getenv"), "/opt/p:/usr/bin");
@@ -196,8 +198,8 @@ TEST(Locations, LibraryReportsItsOwnPath) {
 
     // In the program itself the library path is the canonical executable.
     Sandbox box;
-    const std::string out =
-        run_probe({"probe:library", "probe:exec"}, {"VIRAV_DATA_ROOT=" + box.dir.string()});
+    const std::string out = run_locations_probe({"probe:library", "probe:exec"},
+                                                {"VIRAV_DATA_ROOT=" + box.dir.string()});
     EXPECT_EQ(line_of(out, "library"), fs::canonical(LOCATIONS_PROBE).string());
     EXPECT_EQ(line_of(out, "exec"), fs::canonical(LOCATIONS_PROBE).string());
     EXPECT_EQ(test_support::count_of(out, "process_id: "), 1u);
@@ -206,7 +208,7 @@ TEST(Locations, LibraryReportsItsOwnPath) {
 // The start-up line lists the process's arguments with the user part of every URL redacted.
 TEST(Locations, TheStartUpLineShowsNoCredentialsOfAUrlArgument) {
     Sandbox box;
-    const std::string out = run_probe(
+    const std::string out = run_locations_probe(
         {"--built-in-dsn=https://0f1e2d3c4b5a69788796a5b4c3d2e1f0@127.0.0.1:9/41", "probe:exec"},
         {"VIRAV_DATA_ROOT=" + box.dir.string()});
     EXPECT_NE(out.find(" argument: ["), std::string::npos) << out;

@@ -35,12 +35,12 @@ std::string head_through_json_object(const LogRecordFields& fields) {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-struct Case {
+struct RecordCase {
     const char* name;
     LogRecordFields fields;
 };
 
-const Case kCases[] = {
+const RecordCase kCases[] = {
     {"plain",
      {{0, 0, 0, 0},
       "2024-05-01T12:34:56.123456+0800",
@@ -69,7 +69,7 @@ const Case kCases[] = {
 };
 
 TEST(LogRecordText, HeadIsTheJsonObjectsPrettyTextByteForByte) {
-    for (const Case& c : kCases) {
+    for (const RecordCase& c : kCases) {
         std::string head = "kept before ";
         LogRecordText::append_head(head, c.fields);
         EXPECT_EQ(head, "kept before " + head_through_json_object(c.fields)) << c.name;
@@ -115,7 +115,7 @@ TEST(LogRecordText, LongTextsMatchWhereverTheirSpecialBytesFall) {
 }
 
 TEST(LogRecordText, RecordTextIsHeadMessageAndTwoLineFeedsWithRoomForTheFileLineFeed) {
-    for (const Case& c : kCases) {
+    for (const RecordCase& c : kCases) {
         for (const std::string message : {"", "one line", "two\nlines \xe4\xb8\xad \"q\""}) {
             const auto args = fmt::make_format_args(message);
             const vizuzaror_base::LogRecord record(vizuzaror_base::LogLevel::Info, "", "f", 1, "{}",

@@ -26,7 +26,7 @@ using vizuzaror_base::serde_to_compress_url_safe_string;
 
 namespace {
 
-constexpr std::string_view kSource = "src/texts/message_text.cpp";
+constexpr std::string_view kMessageTextSource = "src/texts/message_text.cpp";
 
 TestMessage sample() {
     TestMessage m;
@@ -67,13 +67,13 @@ TEST(MessageText, DecodeFailures) {
     ASSERT_EQ(from_bytes.error().size(), 1u);
     const std::string decode_error =
         CrateError::from_str("failed to decode message TestMessage at field id").detailed();
-    EXPECT_EQ(message_after(element(from_bytes.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(from_bytes.error(), 0), kMessageTextSource),
               "proto decode error: " + decode_error + ", type: TestMessage, buffer size: 1");
 
     const auto from_text = proto_from_compress_url_safe_string<TestMessage>("08");
     ASSERT_FALSE(from_text);
     ASSERT_EQ(from_text.error().size(), 1u);
-    EXPECT_EQ(message_after(element(from_text.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(from_text.error(), 0), kMessageTextSource),
               "proto_from_compress_url_safe_string with proto error: TestMessage, " +
                   from_bytes.error().detailed());
 
@@ -97,7 +97,7 @@ TEST(MessageText, ArgumentsThatAreNoMessage) {
     for (const auto& c : refused) {
         const auto message = proto_from_url_safe_argument<TestMessage>(c.text);
         ASSERT_FALSE(message) << c.text;
-        EXPECT_EQ(message_after(element(message.error(), 0), kSource), c.message);
+        EXPECT_EQ(message_after(element(message.error(), 0), kMessageTextSource), c.message);
     }
     EXPECT_EQ(proto_from_url_safe_argument<TestMessage>(encoded).value(), sample());
     // Percent escapes count once decoded.
@@ -111,7 +111,7 @@ TEST(MessageText, ArgumentsThatAreNoMessage) {
     const auto missing = proto_from_first_url_safe_argument<TestMessage>(none);
     ASSERT_FALSE(missing);
     ASSERT_EQ(missing.error().size(), 3u);
-    EXPECT_EQ(message_after(element(missing.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(missing.error(), 0), kMessageTextSource),
               "no argument holds an encoded TestMessage");
     EXPECT_NE(element(missing.error(), 2).find("odd length 1, 7"), std::string::npos);
 }
@@ -137,7 +137,7 @@ TEST(MessageText, SerdeFailures) {
     const auto empty = serde_from_compress_url_safe_string<TestMessage>("");
     ASSERT_FALSE(empty);
     ASSERT_EQ(empty.error().size(), 1u);
-    const auto message = message_after(element(empty.error(), 0), kSource);
+    const auto message = message_after(element(empty.error(), 0), kMessageTextSource);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->starts_with(
         "deserialize crate_test::test_message::TestMessage, error: JsonReadError {\n    message: "
@@ -149,26 +149,27 @@ TEST(MessageText, SerdeFailures) {
         serde_from_compress_url_safe_string<std::map<std::string, PlainRecord>>("5B5D");
     ASSERT_FALSE(record);
     EXPECT_TRUE(
-        message_after(element(record.error(), 0), kSource)
+        message_after(element(record.error(), 0), kMessageTextSource)
             ->starts_with(
                 "deserialize alloc::collections::btree::map::BTreeMap<alloc::string::String, "
                 "crate_test::test_message::PlainRecord>, error: "));
     const auto list = serde_from_compress_url_safe_string<std::vector<std::int32_t>>("7B7D");
     ASSERT_FALSE(list);
-    EXPECT_TRUE(message_after(element(list.error(), 0), kSource)
+    EXPECT_TRUE(message_after(element(list.error(), 0), kMessageTextSource)
                     ->starts_with("deserialize alloc::vec::Vec<i32>, error: "));
     EXPECT_EQ(vizuzaror_base::TraitSourcePath<std::optional<TestMessage>>::struct_name(),
               "Option<TestMessage>");
 
     // A hexadecimal failure comes back unchanged.
-    EXPECT_FALSE(message_after(
-        element(serde_from_compress_url_safe_string<TestMessage>("%FF").error(), 0), kSource));
+    EXPECT_FALSE(
+        message_after(element(serde_from_compress_url_safe_string<TestMessage>("%FF").error(), 0),
+                      kMessageTextSource));
 
     TestMessage bad;
     bad.name = "\xFF";
     const auto written = serde_to_compress_url_safe_string(bad);
     ASSERT_FALSE(written);
     ASSERT_EQ(written.error().size(), 1u);
-    EXPECT_EQ(message_after(element(written.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(written.error(), 0), kMessageTextSource),
               "to_compress_string error: " + vizuzaror_base::pretty_string(bad).error().detailed());
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text_count.hpp"
+
 namespace test_support {
 
 class StdoutCapture {
@@ -39,14 +41,5 @@ class StdoutCapture {
     int saved_ = -1;
     std::string text_;
 };
-
-// How often `needle` occurs in `text`.
-inline std::size_t count_of(const std::string& text, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos;
-         at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
 
 }  // namespace test_support

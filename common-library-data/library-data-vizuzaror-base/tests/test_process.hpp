@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text_count.hpp"
+
 extern char** environ;
 
 namespace test_support {
@@ -46,13 +48,6 @@ inline ProcessOutput run_capture(const std::vector<std::string>& argv,
     close(fds[0]);
     if (rc == 0) waitpid(pid, &result.status, 0);
     return result;
-}
-
-inline std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 }  // namespace test_support

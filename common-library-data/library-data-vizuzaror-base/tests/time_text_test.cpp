@@ -18,7 +18,7 @@ using vizuzaror_base::parse_time_str_inner;
 
 namespace {
 
-constexpr std::string_view kSource = "src/texts/date_time_text.cpp";
+constexpr std::string_view kTimeTextSource = "src/texts/date_time_text.cpp";
 constexpr std::int32_t kLocal = 8 * 3600;
 
 using outside_tool::lines_of;
@@ -200,7 +200,7 @@ TEST(TimeText, ValuesOutOfRangeAreNotWritten) {
         const auto text = c.v.to_time_string_year_month();
         ASSERT_FALSE(text) << c.component;
         ASSERT_EQ(text.error().size(), 1u);
-        const auto message = message_after(element(text.error(), 0), kSource);
+        const auto message = message_after(element(text.error(), 0), kTimeTextSource);
         EXPECT_EQ(message, fmt::format("TraitTimeIntoString error: InvalidComponent(\n    \"{}\",\n"
                                        "): DateTimeValue {{ year: {}, month: {}, day: {}, hour: "
                                        "{}, minute: 0, second: {}, nanosecond: {}, "
@@ -259,14 +259,14 @@ TEST(TimeText, FailedReadingsChainEveryAttempt) {
         ASSERT_FALSE(v) << text;
         const CrateError& error = v.error();
         ASSERT_EQ(error.size(), 3u) << text;
-        const auto second = message_after(element(error, 1), kSource);
+        const auto second = message_after(element(error, 1), kTimeTextSource);
         ASSERT_TRUE(second);
         EXPECT_EQ(*second, fmt::format("i64 from str error: {}", text));
         const CrateError* attempt = nested(error, 2);
         for (int k = 10; k >= 1; --k) {
             ASSERT_TRUE(attempt) << text << " attempt " << k;
             ASSERT_EQ(attempt->size(), k > 1 ? 3u : 2u) << text;
-            const auto described = message_after(element(*attempt, 1), kSource);
+            const auto described = message_after(element(*attempt, 1), kTimeTextSource);
             ASSERT_TRUE(described);
             EXPECT_TRUE(described->starts_with(
                 fmt::format("parse time error: {}, with description: ", text)));
@@ -274,17 +274,18 @@ TEST(TimeText, FailedReadingsChainEveryAttempt) {
         }
     }
     const auto empty = DateTimeValue::from_time_string("");
-    EXPECT_EQ(message_after(element(empty.error(), 0), kSource), "ParseIntError { kind: Empty }");
+    EXPECT_EQ(message_after(element(empty.error(), 0), kTimeTextSource),
+              "ParseIntError { kind: Empty }");
     const auto blank = DateTimeValue::from_time_string(" 1");
-    EXPECT_EQ(message_after(element(blank.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(blank.error(), 0), kTimeTextSource),
               "ParseIntError { kind: InvalidDigit }");
     const auto huge = DateTimeValue::from_time_string("99999999999999999999");
-    EXPECT_EQ(message_after(element(huge.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(huge.error(), 0), kTimeTextSource),
               "ParseIntError { kind: PosOverflow }");
     // The first attempt is the microsecond form.
     const CrateError* first = nested(empty.error(), 2);
     for (int k = 10; k > 1; --k) first = nested(*first, 2);
-    EXPECT_EQ(message_after(element(*first, 1), kSource),
+    EXPECT_EQ(message_after(element(*first, 1), kTimeTextSource),
               "parse time error: , with description: [year]-[month]-[day]T[hour]:[minute]:[second]"
               ".[subsecond digits:6][offset_hour sign:mandatory][offset_minute]");
 }
@@ -293,10 +294,10 @@ TEST(TimeText, InstantsOutOfRange) {
     const auto v = DateTimeValue::from_time_string("253402300800");
     ASSERT_FALSE(v);
     ASSERT_EQ(v.error().size(), 3u);
-    EXPECT_EQ(message_after(element(v.error(), 0), kSource),
+    EXPECT_EQ(message_after(element(v.error(), 0), kTimeTextSource),
               "ComponentRange { name: \"timestamp\", minimum: -377705116800, maximum: "
               "253402300799, value: 253402300800, conditional_range: false }");
-    EXPECT_EQ(message_after(element(v.error(), 1), kSource),
+    EXPECT_EQ(message_after(element(v.error(), 1), kTimeTextSource),
               "from_unix_timestamp error: 253402300800");
     EXPECT_FALSE(DateTimeValue::from_time_string("-377705116801"));
 }
@@ -323,8 +324,8 @@ TEST(TimeText, SingleAttempts) {
         const auto v = parse_time_str_inner(c.description, c.text);
         ASSERT_FALSE(v) << c.text;
         ASSERT_EQ(v.error().size(), 2u);
-        EXPECT_EQ(message_after(element(v.error(), 0), kSource), c.rendering);
-        EXPECT_EQ(message_after(element(v.error(), 1), kSource),
+        EXPECT_EQ(message_after(element(v.error(), 0), kTimeTextSource), c.rendering);
+        EXPECT_EQ(message_after(element(v.error(), 1), kTimeTextSource),
                   fmt::format("parse time error: {}, with description: {}", c.text, c.description));
     }
     // An offset hour without a mandatory sign may omit it; the day and hour suffice otherwise.
@@ -351,8 +352,8 @@ TEST(TimeText, DescriptionErrors) {
         const auto v = parse_time_str_inner(c.description, "2024");
         ASSERT_FALSE(v) << c.description;
         ASSERT_EQ(v.error().size(), 2u);
-        EXPECT_EQ(message_after(element(v.error(), 0), kSource), c.rendering);
-        EXPECT_EQ(message_after(element(v.error(), 1), kSource),
+        EXPECT_EQ(message_after(element(v.error(), 0), kTimeTextSource), c.rendering);
+        EXPECT_EQ(message_after(element(v.error(), 1), kTimeTextSource),
                   fmt::format("parse description error: {}", c.description));
     }
 }

@@ -31,8 +31,8 @@ std::string record_path(const test_support::ScratchDirectory& root) {
     return storage_directory(root) + "/probe-record/ProbeRecord-1.0.json.txt";
 }
 
-test_support::ProcessOutput run_probe(const test_support::ScratchDirectory& root,
-                                      const std::string& scenario) {
+test_support::ProcessOutput run_storage_probe(const test_support::ScratchDirectory& root,
+                                              const std::string& scenario) {
     return test_support::run_capture(
         {STORAGE_PROBE, scenario, "--rooting-directory=" + root.path(), "--console-log=0"});
 }
@@ -58,7 +58,7 @@ std::string all_logs(const test_support::ScratchDirectory& root) {
 
 TEST(TraitBasicStorage, WritesAtMostOnceInSixtySecondsPerFile) {
     test_support::ScratchDirectory root;
-    const auto run = run_probe(root, "throttle");
+    const auto run = run_storage_probe(root, "throttle");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> expected = {"one at 1000: Written",
                                                "two at 1059: Throttled",
@@ -85,7 +85,7 @@ TEST(TraitBasicStorage, WritesAtMostOnceInSixtySecondsPerFile) {
 
 TEST(TraitBasicStorage, MissingFileGivesTheEmptyRecordStoredAtOnce) {
     test_support::ScratchDirectory root;
-    const auto first = run_probe(root, "load");
+    const auto first = run_storage_probe(root, "load");
     ASSERT_EQ(first.status, 0) << first.out;
     const auto ids = lines_of(first.out, "id: ");
     ASSERT_EQ(ids.size(), 1u);
@@ -97,7 +97,7 @@ TEST(TraitBasicStorage, MissingFileGivesTheEmptyRecordStoredAtOnce) {
     EXPECT_THAT(all_logs(root), HasSubstr("ProbeRecord load_from_file_result error: "));
 
     // The next process reads the stored record back.
-    const auto second = run_probe(root, "load");
+    const auto second = run_storage_probe(root, "load");
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_EQ(lines_of(second.out, "id: "), ids);
     // Nothing else was left beside the record.
@@ -112,7 +112,7 @@ TEST(TraitBasicStorage, InvalidRecordFileIsKeptAsideBeforeItIsReplaced) {
         test_support::ScratchDirectory root;
         std::filesystem::create_directories(storage_directory(root) + "/probe-record");
         test_support::write_text(record_path(root), content);
-        const auto run = run_probe(root, "load");
+        const auto run = run_storage_probe(root, "load");
         ASSERT_EQ(run.status, 0) << run.out;
         const auto ids = lines_of(run.out, "id: ");
         ASSERT_EQ(ids.size(), 1u);
@@ -133,7 +133,7 @@ TEST(TraitBasicStorage, UnreadableRecordFileIsLeftInPlace) {
     test_support::ScratchDirectory root;
     // A directory where the file should be: it exists but cannot be read as a file.
     std::filesystem::create_directories(record_path(root));
-    const auto run = run_probe(root, "load");
+    const auto run = run_storage_probe(root, "load");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(lines_of(run.out, "id: ").size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(record_path(root)));
@@ -144,7 +144,7 @@ TEST(TraitBasicStorage, UnreadableRecordFileIsLeftInPlace) {
 
 TEST(TraitBasicStorage, RacingFirstLoadsShareOneRecord) {
     test_support::ScratchDirectory root;
-    const auto run = run_probe(root, "race");
+    const auto run = run_storage_probe(root, "race");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto ids = lines_of(run.out, "id: ");
     ASSERT_EQ(ids.size(), 8u);
@@ -179,7 +179,7 @@ TEST(TraitBasicStorage, RacingProcessesShareOneRecordOnAMissingOrCorruptFile) {
             {
                 std::vector<std::jthread> starters;
                 for (auto& run : runs)
-                    starters.emplace_back([&root, &run] { run = run_probe(root, "race"); });
+                    starters.emplace_back([&root, &run] { run = run_storage_probe(root, "race"); });
             }
             std::set<std::string> ids;
             for (const auto& run : runs) {
@@ -203,7 +203,7 @@ TEST(TraitBasicStorage, UnstorableRecordGivesOneIdentityPerProcessLoggedOnce) {
     test_support::write_text(storage_directory(root) + "/probe-record", "not a directory");
     std::set<std::string> all;
     for (int process = 0; process < 2; ++process) {
-        const auto run = run_probe(root, "race");
+        const auto run = run_storage_probe(root, "race");
         ASSERT_EQ(run.status, 0) << run.out;
         const auto lines = lines_of(run.out, "id: ");
         ASSERT_EQ(lines.size(), 8u) << run.out;

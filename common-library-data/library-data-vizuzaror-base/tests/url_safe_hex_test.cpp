@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-constexpr std::string_view kSource = "src/texts/url_safe_hex.cpp";
+constexpr std::string_view kHexSource = "src/texts/url_safe_hex.cpp";
 
 std::string without_line_breaks(std::string text) {
     std::erase(text, '\n');
@@ -119,7 +119,7 @@ TEST(UrlSafeHex, PairFailures) {
         ASSERT_FALSE(bytes) << c.text;
         ASSERT_EQ(bytes.error().size(), 1u);
         EXPECT_EQ(
-            positioned_text::message_after(positioned_text::element(bytes.error(), 0), kSource),
+            positioned_text::message_after(positioned_text::element(bytes.error(), 0), kHexSource),
             kInvalidDigit + std::string(c.pair))
             << c.text;
     }
@@ -154,7 +154,7 @@ TEST(UrlSafeHex, Utf8Failures) {
         ASSERT_FALSE(bytes) << c.text;
         ASSERT_EQ(bytes.error().size(), 1u);
         EXPECT_EQ(
-            positioned_text::message_after(positioned_text::element(bytes.error(), 0), kSource),
+            positioned_text::message_after(positioned_text::element(bytes.error(), 0), kHexSource),
             "from_url_safe_string error: " + std::string(c.rendering) + ", " + c.text)
             << c.text;
     }

@@ -15,11 +15,6 @@ namespace {
 
 using namespace task_test;
 
-template <class T>
-CrateResult<T> block_on(Task<CrateResult<T>> task) {
-    return ConstRunTimeNative::block_on_future<T>(box_future(std::move(task)));
-}
-
 // A tree with files of both cases, hidden entries, a directory link, a file link and an empty
 // directory.
 class AsyncListing : public testing::Test {

@@ -17,16 +17,6 @@ using namespace task_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-template <class T>
-CrateResult<T> block_on(Task<CrateResult<T>> task) {
-    return ConstRunTimeNative::block_on_future<T>(box_future(std::move(task)));
-}
-
-template <class T>
-struct PendingJob {
-    Poll<CrateResult<T>> poll(Context&) { return kPending; }
-};
-
 Task<CrateResult<int>> value_now(int value) { co_return value; }
 
 Task<CrateResult<int>> value_after(CrossedDuration duration, int value) {

@@ -52,13 +52,14 @@ Task<CrateResult<int>> signal_then_read(AsyncRwLock<int>& gate, UnboundedSender<
     co_return *guard;
 }
 
-Task<CrateResult<int>> block_worker(AsyncRwLock<int>& gate, UnboundedSender<int> blocked) {
+Task<CrateResult<int>> block_stepped_out_worker(AsyncRwLock<int>& gate,
+                                                UnboundedSender<int> blocked) {
     co_return ConstRunTimeNative::block_on_future(
         box_future(signal_then_read(gate, std::move(blocked))));
 }
 
-Task<CrateResult<int>> release_after(int count, UnboundedReceiver<int> blocked,
-                                     std::unique_ptr<AsyncWriteGuard<int>> holder) {
+Task<CrateResult<int>> release_parked_after(int count, UnboundedReceiver<int> blocked,
+                                            std::unique_ptr<AsyncWriteGuard<int>> holder) {
     for (int i = 0; i < count; ++i) (void)co_await blocked.recv();
     holder.reset();
     co_return 0;
@@ -72,8 +73,8 @@ bool block_at_once(Runtime& rt, int count) {
     **holder = 7;
     auto [tx, rx] = unbounded_channel<int>();
     std::vector<JoinHandle<CrateResult<int>>> tasks;
-    for (int i = 0; i < count; ++i) tasks.push_back(rt.spawn(block_worker(gate, tx)));
-    auto releaser = rt.spawn(release_after(count, std::move(rx), std::move(holder)));
+    for (int i = 0; i < count; ++i) tasks.push_back(rt.spawn(block_stepped_out_worker(gate, tx)));
+    auto releaser = rt.spawn(release_parked_after(count, std::move(rx), std::move(holder)));
     const auto all = ConstRunTimeNative::block_on_future(box_future(
         [](std::vector<JoinHandle<CrateResult<int>>> blocked) -> Task<CrateResult<bool>> {
             bool read = true;
@@ -129,12 +130,6 @@ TEST(ParkedThreads, AWorkerThatBlocksBesideAnIdleOneStartsAndWakesNoThread) {
     // Every thread is one of the workers: none took a blocked worker's place or parked after.
     EXPECT_EQ(rt.parked_threads(), 0u);
     EXPECT_EQ(runtime_threads("bi").size(), rt.started_workers());
-}
-
-Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }
-
-Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
-    co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
 }
 
 TEST(ParkedThreads, AParkedThreadEndsAfterItsKeepAliveOrAtShutdown) {

@@ -160,12 +160,6 @@ TEST(BlockOnFuture, TwoBlockedThreadsWaitForEachOther) {
     EXPECT_EQ(got_b, 1);
 }
 
-Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }
-
-Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
-    co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
-}
-
 // Blocks on a task spawned on the runtime that blocks in turn.
 Task<CrateResult<std::vector<std::string>>> names_while_blocked_on(Runtime& rt) {
     co_return ConstRunTimeNative::block_on_future(box_future(rt.spawn(names_while_blocked())));

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 
 namespace runtime_test {
 
@@ -44,6 +46,13 @@ inline std::vector<std::string> thread_names() {
     std::vector<std::string> names;
     for_each_thread([&](const std::string&, const std::string& name) { names.push_back(name); });
     return names;
+}
+
+// The system names of the process's threads, read by a task, and by a task that blocks its worker
+// on that one.
+inline Task<CrateResult<std::vector<std::string>>> list_thread_names() { co_return thread_names(); }
+inline Task<CrateResult<std::vector<std::string>>> names_while_blocked() {
+    co_return ConstRunTimeNative::block_on_future(box_future(list_thread_names()));
 }
 
 // The voluntary context switches so far of the process's threads whose names start so.

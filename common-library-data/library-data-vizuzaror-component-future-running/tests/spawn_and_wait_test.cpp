@@ -32,12 +32,6 @@ class EndlessJob {
     std::shared_ptr<Seen> seen_;
 };
 
-// A job that stays pending.
-template <class T>
-struct PendingJob {
-    Poll<CrateResult<T>> poll(Context&) { return kPending; }
-};
-
 Task<CrateResult<std::string>> job_value(CrateResult<std::string> value) { co_return value; }
 
 // Polls a future once with a waker that wakes nothing.

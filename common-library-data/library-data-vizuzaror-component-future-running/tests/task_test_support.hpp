@@ -8,6 +8,7 @@
 #include "runtime_test_support.hpp"
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
+#include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vizuzaror_future_running/const_task_center.hpp"
 
 namespace task_test {
@@ -23,6 +24,18 @@ class ReadyFinisher final : public FutureCrossed<CrateResult<void>> {
   private:
     CrateResult<void> output_;
 };
+
+// A job that stays pending.
+template <class T>
+struct PendingJob {
+    Poll<CrateResult<T>> poll(Context&) { return kPending; }
+};
+
+// Runs a task to its end on the calling thread.
+template <class T>
+CrateResult<T> block_on(Task<CrateResult<T>> task) {
+    return ConstRunTimeNative::block_on_future<T>(box_future(std::move(task)));
+}
 
 inline TaskFinisher ready_finisher(CrateResult<void> output = {}) {
     return TaskFinisher(std::make_unique<ReadyFinisher>(std::move(output)));

@@ -13,14 +13,15 @@ namespace {
 
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::LogLevel;
-using Packer = DirectoryCompressWithCommand;
+using CommandPacker = DirectoryCompressWithCommand;
 
-vizuzaror_base::Task<CrateResult<void>> tar_step(std::string source, std::string tar_file_path) {
+vizuzaror_base::Task<CrateResult<void>> command_tar_step(std::string source,
+                                                         std::string tar_file_path) {
     const detail::ParentAndName where = detail::split_parent_and_name(source);
     // "-cf" and no "-z": the tar file is a plain tar, which the gzip step compresses once.
     auto launcher =
         vudo_async_process::ProcessLauncher{
-            {}, vudo_async_process::ProcessCommand(std::string(Packer::kProgram))}
+            {}, vudo_async_process::ProcessCommand(std::string(CommandPacker::kProgram))}
             .extra_arg("-cf")
             .extra_arg(tar_file_path)
             .extra_arg(where.m_name);
@@ -29,7 +30,7 @@ vizuzaror_base::Task<CrateResult<void>> tar_step(std::string source, std::string
     if (!child) co_return std::unexpected(VIZ_ERR(child.error().debug_text(true)));
     auto status = co_await child->wait();
     if (!status) co_return std::unexpected(VIZ_ERR(status.error().debug_text(true)));
-    VIZ_LOG_AT(LogLevel::Info, Packer::kTarget,
+    VIZ_LOG_AT(LogLevel::Info, CommandPacker::kTarget,
                "tar compress command exit status: {}, file path: {}", status->debug_text(false),
                tar_file_path);
     if (!status->success()) {
@@ -44,7 +45,7 @@ vizuzaror_base::Task<CrateResult<void>> tar_step(std::string source, std::string
 vizuzaror_base::BoxFuture<CrateResult<void>>
 DirectoryCompressWithCommand::generate_tar_file_with_path(std::string tar_file_path) const {
     return vizuzaror_base::box_future(
-        tar_step(source_current_std_directory_path(), std::move(tar_file_path)));
+        command_tar_step(source_current_std_directory_path(), std::move(tar_file_path)));
 }
 
 }  // namespace vudo_compress

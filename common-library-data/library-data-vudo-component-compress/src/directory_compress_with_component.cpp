@@ -32,7 +32,7 @@ using vizuzaror_base::CrateResult;
 using vizuzaror_base::FileTypeWithPath;
 using vizuzaror_base::IoError;
 using vizuzaror_base::LogLevel;
-using Packer = DirectoryCompressWithComponent;
+using ComponentPacker = DirectoryCompressWithComponent;
 
 // Output goes out in blocks of this size, the last one unpadded: an empty tree gives exactly
 // the closing 1024 zero bytes.
@@ -99,7 +99,7 @@ CrateResult<void> copy_file_data(archive* a, int fd, std::int64_t header_size,
     char probe = 0;
     const bool longer = !shorter && ::read(fd, &probe, 1) > 0;
     if (shorter || longer) {
-        VIZ_LOG_AT(LogLevel::Warn, Packer::kTarget,
+        VIZ_LOG_AT(LogLevel::Warn, ComponentPacker::kTarget,
                    "file size changed while archived, its entry keeps the header size: {}, "
                    "header size: {}, file {} than that",
                    entry.debug_text(), header_size, shorter ? "shorter" : "longer");
@@ -142,7 +142,8 @@ CrateResult<void> append_file(archive* a, const FileTypeWithPath& entry, const s
 
 CrateResult<void> append_link(archive* a, const FileTypeWithPath& entry, const std::string& name,
                               const std::string& target) {
-    VIZ_LOG_AT(LogLevel::Trace, Packer::kTarget, "link path, source: {}, target: {}", name, target);
+    VIZ_LOG_AT(LogLevel::Trace, ComponentPacker::kTarget, "link path, source: {}, target: {}", name,
+               target);
     struct stat st {};
     if (::lstat(entry.m_file_disk_path.c_str(), &st) != 0)
         return std::unexpected(VIZ_ERR("meta data link error: " + errno_failure()));
@@ -175,7 +176,7 @@ CrateResult<std::string> archive_root_name(const std::string& source) {
     return std::unexpected(VIZ_ERR("tar entry root name error, directory: " + source));
 }
 
-CrateResult<void> write_tar(const Packer& packer, const std::string& tar_file_path) {
+CrateResult<void> write_tar(const ComponentPacker& packer, const std::string& tar_file_path) {
     auto tar_file = vizuzaror_base::FileSystem::new_read_write_result(tar_file_path);
     if (!tar_file) {
         return std::unexpected(
@@ -215,7 +216,8 @@ CrateResult<void> write_tar(const Packer& packer, const std::string& tar_file_pa
     return {};
 }
 
-vizuzaror_base::Task<CrateResult<void>> tar_step(Packer packer, std::string tar_file_path) {
+vizuzaror_base::Task<CrateResult<void>> tar_step(ComponentPacker packer,
+                                                 std::string tar_file_path) {
     co_return write_tar(packer, tar_file_path);
 }
 

@@ -18,7 +18,7 @@ using compress_test::shell;
 using vudo_compress::CompressShared;
 using vudo_compress::GNUZipCompressMethod;
 
-constexpr std::size_t kMiB = 1u << 20;
+constexpr std::size_t kMebibyte = 1u << 20;
 
 // The sizes of the batches handed to the callback, and what they held.
 std::vector<std::size_t> batches_of(const std::string& path, std::string& seen) {
@@ -44,9 +44,9 @@ TEST(GNUZipCompress, TheSizeCasesHoldAndEveryOutputIsTheInputsGzip) {
     const Case cases[] = {
         {0, {}},
         {100, {100}},
-        {16 * kMiB, {16 * kMiB}},
-        {16 * kMiB + 1, {16 * kMiB + 1}},
-        {40 * kMiB, {32 * kMiB, 8 * kMiB}},
+        {16 * kMebibyte, {16 * kMebibyte}},
+        {16 * kMebibyte + 1, {16 * kMebibyte + 1}},
+        {40 * kMebibyte, {32 * kMebibyte, 8 * kMebibyte}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

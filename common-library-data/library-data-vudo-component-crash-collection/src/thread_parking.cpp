@@ -27,7 +27,7 @@ std::atomic<std::size_t> g_slot_count{0};
 // 1 while the threads are held; parked handlers wait on it.
 std::atomic<int> g_holding{0};
 // How many asked threads have parked or are gone; the parking thread waits on it.
-std::atomic<int> g_answered{0};
+std::atomic<int> g_parked_answered{0};
 
 void futex_wait(std::atomic<int>& word, int expected, long timeout_ms) {
     timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000};
@@ -62,8 +62,8 @@ void park_handler(int sig, siginfo_t* info, void* context) {
         if (slot.cpu.has_fpstate)
             std::memcpy(&slot.cpu.fpstate, uc->uc_mcontext.fpregs, sizeof slot.cpu.fpstate);
         __atomic_store_n(&slot.saved, 1, __ATOMIC_RELEASE);
-        g_answered.fetch_add(1);
-        futex_wake(g_answered);
+        g_parked_answered.fetch_add(1);
+        futex_wake(g_parked_answered);
         while (g_holding.load() == 1) futex_wait(g_holding, 1, -1);
         break;
     }
@@ -123,7 +123,7 @@ void ThreadParking::park_others(const ProcSource& process, pid_t crashed, pid_t 
                                 MmapArray<pid_t>& scratch, long deadline_ms) {
     if (!slots_ || g_slots != slots_) return;
     const pid_t pid = getpid();
-    g_answered.store(0);
+    g_parked_answered.store(0);
     g_slot_count.store(0);
     g_holding.store(1);
     const long deadline = monotonic_ms() + deadline_ms;
@@ -142,16 +142,16 @@ void ThreadParking::park_others(const ProcSource& process, pid_t crashed, pid_t 
             if (syscall(SYS_tgkill, pid, tid, parking_signal()) != 0) {
                 // Gone already: nothing to wait for.
                 __atomic_store_n(&slot.saved, 2, __ATOMIC_RELEASE);
-                g_answered.fetch_add(1);
+                g_parked_answered.fetch_add(1);
             }
         }
         if (count == before) break;
         for (;;) {
-            const int answered = g_answered.load();
+            const int answered = g_parked_answered.load();
             if (answered >= static_cast<int>(count)) break;
             const long left = deadline - monotonic_ms();
             if (left <= 0) return;
-            futex_wait(g_answered, answered, left);
+            futex_wait(g_parked_answered, answered, left);
         }
     }
 }

@@ -9,13 +9,11 @@ namespace vudo_google_proto_generator {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 // A string_view initialiser that carries its length: from a bare literal the compiler counts the
 // characters in constant evaluation, which for the five long names of every type was a tenth of
 // the parse of a file that includes many messages.
 std::string view_literal(std::string_view s) {
-    return "{" + quoted(s) + ", " + std::to_string(s.size()) + "}";
+    return "{" + quoted_literal(s) + ", " + std::to_string(s.size()) + "}";
 }
 
 std::string field_decl_type(const FieldInfo& f) {

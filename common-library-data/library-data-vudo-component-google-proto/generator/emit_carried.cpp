@@ -9,8 +9,6 @@ namespace vudo_google_proto_generator {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 std::size_t carried_count(const MessageInfo& m) {
     std::size_t n = m.oneofs.size();
     for (const auto& f : m.fields) n += f.label == Label::Required ? 1 : 0;
@@ -63,7 +61,7 @@ void emit_carried_definitions(Printer& p, const MessageInfo& m) {
     if (nested) p << "    namespace cf = ::vudo_google_proto::carried_field;\n";
     bool used = false;
     for (const auto& f : m.fields) {
-        const std::string name = quoted(f.name);
+        const std::string name = quoted_literal(f.name);
         if (const auto slot = carried_slot(m, f)) {
             const std::string missing = "s.missing(m_carried, " + std::to_string(*slot) + ")";
             p << "    if (!s.choices && " << missing << ") return s.found(" << name << ");\n";
@@ -85,18 +83,18 @@ void emit_carried_definitions(Printer& p, const MessageInfo& m) {
         bool nested = false;
         for (const auto& f : o.members) nested = nested || f.is_message;
         if (!nested) {
-            p << "    if (s.choices && " << missing << ") return s.found(" << quoted(o.name)
+            p << "    if (s.choices && " << missing << ") return s.found(" << quoted_literal(o.name)
               << ");\n";
             continue;
         }
         p << "    if (" << missing << ") {\n";
-        p << "        if (s.choices) return s.found(" << quoted(o.name) << ");\n";
+        p << "        if (s.choices) return s.found(" << quoted_literal(o.name) << ");\n";
         p << "    } else if (" << o.cpp_name << ") {\n";
         p << "        switch (" << o.cpp_name << "->index()) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             if (!f.is_message) continue;
-            p << "            case " << i << ": if (cf::search_msg(s, " << quoted(f.name)
+            p << "            case " << i << ": if (cf::search_msg(s, " << quoted_literal(f.name)
               << ", std::get<" << i << ">(*" << o.cpp_name << ").value)) return true; break;\n";
         }
         p << "            default: break;\n        }\n    }\n";

@@ -8,8 +8,6 @@ namespace vudo_google_proto_generator {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 std::string render(const FieldInfo& f, const std::string& value) {
     std::string fn;
     switch (f.label) {
@@ -46,18 +44,19 @@ void emit_debug_definitions(Printer& p, const MessageInfo& m) {
     p << "    namespace df = ::vudo_google_proto::debug_field;\n";
     p << "    df::StructText text(kStructName, pretty);\n";
     for (const auto& f : m.fields) {
-        p << "    text.add(" << quoted(f.name) << ", " << render(f, f.cpp_name) << ");\n";
+        p << "    text.add(" << quoted_literal(f.name) << ", " << render(f, f.cpp_name) << ");\n";
     }
     for (const auto& o : m.oneofs) {
-        p << "    if (!" << o.cpp_name << ") {\n        text.add(" << quoted(o.name)
+        p << "    if (!" << o.cpp_name << ") {\n        text.add(" << quoted_literal(o.name)
           << ", \"None\");\n";
         p << "    } else {\n        switch (" << o.cpp_name << "->index()) {\n";
         for (std::size_t i = 0; i < o.members.size(); ++i) {
             const auto& f = o.members[i];
             const std::string value =
                 "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
-            p << "            case " << i << ": text.add(" << quoted(o.name) << ", df::alternative("
-              << quoted(f.alt_name) << ", " << render(f, value) << ", pretty)); break;\n";
+            p << "            case " << i << ": text.add(" << quoted_literal(o.name)
+              << ", df::alternative(" << quoted_literal(f.alt_name) << ", " << render(f, value)
+              << ", pretty)); break;\n";
         }
         p << "            default: break;\n        }\n    }\n";
     }

@@ -8,8 +8,6 @@ namespace vudo_google_proto_generator {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 // Writes `value` into the JSON value `slot`.
 std::string write_call(const FieldInfo& f, const std::string& slot, const std::string& value) {
     const std::string fn = f.label == Label::Optional   ? "write_opt"
@@ -42,11 +40,12 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     p << "    namespace jf = ::vudo_google_proto::json_field;\n";
     p << "    jf::start_object(out);\n";
     for (const auto& f : m.fields) {
-        p << "    " << write_call(f, "jf::slot(out, " + quoted(f.json_name) + ")", f.cpp_name)
+        p << "    "
+          << write_call(f, "jf::slot(out, " + quoted_literal(f.json_name) + ")", f.cpp_name)
           << ";\n";
     }
     for (const auto& o : m.oneofs) {
-        const std::string slot = "jf::slot(out, " + quoted(o.json_name) + ")";
+        const std::string slot = "jf::slot(out, " + quoted_literal(o.json_name) + ")";
         p << "    if (!" << o.cpp_name << ") {\n        jf::set_null(" << slot
           << ");\n    } else {\n";
         p << "        switch (" << o.cpp_name << "->index()) {\n";
@@ -55,7 +54,8 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
             const std::string value =
                 "std::get<" + std::to_string(i) + ">(*" + o.cpp_name + ").value";
             p << "            case " << i << ": "
-              << write_call(f, "jf::alt_slot(" + slot + ", " + quoted(f.alt_name) + ")", value)
+              << write_call(f, "jf::alt_slot(" + slot + ", " + quoted_literal(f.alt_name) + ")",
+                            value)
               << "; break;\n";
         }
         p << "            default: break;\n        }\n    }\n";
@@ -72,19 +72,19 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
     std::size_t index = 0;
     for (const auto& f : m.fields) {
         p << "    if (auto st = " << read_fn(f) << "(*fields, " << index++ << ", "
-          << quoted(f.json_name) << ", out." << f.cpp_name << "); !st) return st;\n";
+          << quoted_literal(f.json_name) << ", out." << f.cpp_name << "); !st) return st;\n";
         if (const auto slot = carried_slot(m, f)) p << "    out.m_carried.mark(" << *slot << ");\n";
     }
     for (const auto& o : m.oneofs) {
         p << "    {\n        static constexpr std::array<std::string_view, " << o.members.size()
           << "> kAlternatives = {";
         for (std::size_t i = 0; i < o.members.size(); ++i)
-            p << (i ? ", " : "") << quoted(o.members[i].alt_name);
+            p << (i ? ", " : "") << quoted_literal(o.members[i].alt_name);
         p << "};\n";
         p << "        std::optional<std::size_t> alt;\n        const ::vudo_google_proto::Json* "
              "value = nullptr;\n";
         p << "        if (auto st = jf::read_oneof(*fields, " << index++ << ", "
-          << quoted(o.json_name) << ", " << quoted(o.type_name)
+          << quoted_literal(o.json_name) << ", " << quoted_literal(o.type_name)
           << ", kAlternatives, alt, value); !st) return st;\n";
         p << "        if (!alt) {\n            out." << o.cpp_name
           << ".reset();\n        } else {\n";
@@ -99,7 +99,7 @@ void emit_json_definitions(Printer& p, const MessageInfo& m) {
               << (f.is_message ? "jf::read_msg(" : "jf::read_value(") << "*value, " << read.target
               << ");\n";
             p << "                    if (!st) return jf::at_key(jf::at_key(std::move(st), "
-              << quoted(f.alt_name) << "), " << quoted(o.json_name) << ");\n";
+              << quoted_literal(f.alt_name) << "), " << quoted_literal(o.json_name) << ");\n";
             if (!read.after.empty()) p << "                    " << read.after << "\n";
             p << "                    break;\n";
             p << "                }\n";

@@ -19,6 +19,9 @@ struct NumberedItem {
     const FieldInfo* field;
     const OneofInfo* oneof;
 };
+// The text between double quotes, as a C++ string literal of plain text.
+inline std::string quoted_literal(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
 std::vector<NumberedItem> numbered_items(const MessageInfo& m);
 
 // Declarations inside the struct and definitions in the source, of every codec.

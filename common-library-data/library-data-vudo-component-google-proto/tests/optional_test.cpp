@@ -18,14 +18,14 @@ namespace straddle = cases::oneof_order::straddle_either_data;
 using Held = vgp::Optional<Straddle>;
 
 // Longer than any small-string buffer, so every copy allocates.
-const std::string kLong(100, 'x');
+const std::string kLongText(100, 'x');
 
 TEST(FieldOptional, AssignsFromAlternativesEmptiesAndKeepsValuesAcrossCopies) {
     cases::OneofOrder m;
     ASSERT_TRUE(m.straddle_either_data.has_value());  // a oneof holds its first member
-    m.straddle_either_data = straddle::MemberFive{kLong};
+    m.straddle_either_data = straddle::MemberFive{kLongText};
     EXPECT_EQ(m.straddle_either_data->index(), 1u);
-    EXPECT_EQ(std::get<1>(*m.straddle_either_data).value, kLong);
+    EXPECT_EQ(std::get<1>(*m.straddle_either_data).value, kLongText);
 
     const cases::OneofOrder copied = m;
     cases::OneofOrder moved = std::move(m);
@@ -46,9 +46,9 @@ TEST(FieldOptional, AssignsFromAlternativesEmptiesAndKeepsValuesAcrossCopies) {
     EXPECT_FALSE(moved.straddle_either_data);
 
     cases::Tree tree;
-    tree.first.emplace()->label = kLong;  // a message that holds itself, through a box
+    tree.first.emplace()->label = kLongText;  // a message that holds itself, through a box
     cases::Tree again = tree;
-    EXPECT_EQ((*again.first)->label, kLong);
+    EXPECT_EQ((*again.first)->label, kLongText);
     again.first.reset();
     EXPECT_NE(again, tree);
 }

@@ -17,7 +17,7 @@ std::string hex_of(const M& m) {
 }
 
 template <class M>
-M decoded(std::string_view bytes_hex) {
+M decoded_from_hex(std::string_view bytes_hex) {
     auto r = M::decode(hex(bytes_hex));
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().compact());
     return r ? *r : M{};
@@ -27,11 +27,11 @@ TEST(SharedMessageBytes, NegativeClientTypeIsATenByteVarint) {
     ProtoClientInfo info;
     EXPECT_EQ(info.client_type, -100);
     EXPECT_EQ(hex_of(info), "08 9C FF FF FF FF FF FF FF FF 01 12 00");
-    EXPECT_EQ(decoded<ProtoClientInfo>(hex_of(info)), info);
+    EXPECT_EQ(decoded_from_hex<ProtoClientInfo>(hex_of(info)), info);
 }
 
 TEST(SharedMessageBytes, UndeclaredEnumNumberSurvivesAndReadsAsDefault) {
-    const auto info = decoded<ProtoClientInfo>("08 03 12 01 61");
+    const auto info = decoded_from_hex<ProtoClientInfo>("08 03 12 01 61");
     EXPECT_EQ(info.client_type, 3);
     EXPECT_EQ(info.get_client_type(), ProtoClientType::WebClientUnknown);
     EXPECT_EQ(hex_of(info), "08 03 12 01 61");
@@ -47,7 +47,7 @@ TEST(SharedMessageBytes, SharedMemoryIdentDefaultsToItsFirstMember) {
     ProtoSharedMemoryIdent cleared;
     cleared.clear();
     EXPECT_EQ(hex_of(cleared), "");
-    const auto from_nothing = decoded<ProtoSharedMemoryIdent>("");
+    const auto from_nothing = decoded_from_hex<ProtoSharedMemoryIdent>("");
     EXPECT_EQ(from_nothing, ProtoSharedMemoryIdent{});
     EXPECT_NE(from_nothing, cleared);
     EXPECT_EQ(hex_of(from_nothing), "5A 02 50 00");
@@ -68,8 +68,10 @@ TEST(SharedMessageBytes, SharedMemoryIdentDefaultsToItsFirstMember) {
     ident.shared_memory_type_either_data =
         m::shared_memory_type_either_data::GenericDataMemoryInfo{generic};
     EXPECT_EQ(hex_of(ident), "7A 04 18 02 52 00");
-    EXPECT_EQ(decoded<ProtoSharedMemoryIdent>("7A 04 18 02 52 00").shared_memory_type_either_data,
-              decoded<ProtoSharedMemoryIdent>("7A 02 18 02").shared_memory_type_either_data);
+    EXPECT_EQ(
+        decoded_from_hex<ProtoSharedMemoryIdent>("7A 04 18 02 52 00")
+            .shared_memory_type_either_data,
+        decoded_from_hex<ProtoSharedMemoryIdent>("7A 02 18 02").shared_memory_type_either_data);
 }
 
 TEST(SharedMessageBytes, RemoteInfoWithoutRoomWritesOnlyTheUser) {
@@ -113,7 +115,7 @@ TEST(EnvelopeBytes, ClearedDefaultAndServerQuery) {
     cleared.clear();
     EXPECT_EQ(hex_of(cleared), "");
     EXPECT_EQ(hex_of(CommandDataToTarget{}), "52 03 82 4E 00");
-    EXPECT_EQ(decoded<CommandDataToTarget>(""), CommandDataToTarget{});
+    EXPECT_EQ(decoded_from_hex<CommandDataToTarget>(""), CommandDataToTarget{});
 
     CommandDataToTarget query;
     query.to_target_either_data = alt::ToServerRequestData{};
@@ -139,13 +141,13 @@ TEST(EnvelopeBytes, AlternativesKeepPositionOrderAndKeyBytes) {
         e.to_target_either_data = all[i];
         const std::string text = hex_of(e);
         EXPECT_EQ(text.substr(0, keys[i].size()), keys[i]) << "position " << i;
-        EXPECT_EQ(decoded<CommandDataToTarget>(text), e);
+        EXPECT_EQ(decoded_from_hex<CommandDataToTarget>(text), e);
     }
 }
 
 TEST(EnvelopeBytes, MergeReplaceAndSkip) {
     // Two fields 211: the second (empty) body merges into the first's module alternative 20.
-    const auto merged = decoded<CommandDataToTarget>("9A 0D 03 A2 01 00 9A 0D 00");
+    const auto merged = decoded_from_hex<CommandDataToTarget>("9A 0D 03 A2 01 00 9A 0D 00");
     const auto* held =
         std::get_if<alt::ToNativeModuleRequestResponseData>(&*merged.to_target_either_data);
     ASSERT_NE(held, nullptr);
@@ -154,11 +156,11 @@ TEST(EnvelopeBytes, MergeReplaceAndSkip) {
                                    to_native_module_target_either_data::ToUdpClientRequestData>(
             *held->value.to_native_module_target_either_data));
     // 211 then 10: only the Vidoz request is left.
-    const auto replaced = decoded<CommandDataToTarget>("9A 0D 00 52 00");
+    const auto replaced = decoded_from_hex<CommandDataToTarget>("9A 0D 00 52 00");
     EXPECT_TRUE(
         std::holds_alternative<alt::ToVidozLiveClientRequestData>(*replaced.to_target_either_data));
     // Field 50 is skipped.
-    const auto skipped = decoded<CommandDataToTarget>("92 03 01 00 F2 01 02 52 00");
+    const auto skipped = decoded_from_hex<CommandDataToTarget>("92 03 01 00 F2 01 02 52 00");
     EXPECT_TRUE(std::holds_alternative<alt::ToServerRequestData>(*skipped.to_target_either_data));
 }
 
@@ -196,7 +198,7 @@ TEST(PacketBytes, DefaultPacket) {
 }
 
 TEST(PacketBytes, OnlyContextDecodesOntoTheDefaults) {
-    const auto packet = decoded<ProtoPacketData>("1A 02 69 64");
+    const auto packet = decoded_from_hex<ProtoPacketData>("1A 02 69 64");
     EXPECT_EQ(packet.context_id, "id");
     const auto* target = std::get_if<dest::TargetClientInfo>(&*packet.destination);
     ASSERT_NE(target, nullptr);
@@ -212,7 +214,7 @@ TEST(PacketBytes, UndeclaredFieldsOfEveryWireTypeAreSkipped) {
         const auto r = ProtoPacketData::decode(hex(std::string(field) + " 1A 01 78"));
         ASSERT_TRUE(r.has_value()) << field << ": " << r.error().compact();
         EXPECT_EQ(r->context_id, "x");
-        EXPECT_EQ(hex_of(*r), hex_of(decoded<ProtoPacketData>("1A 01 78")));
+        EXPECT_EQ(hex_of(*r), hex_of(decoded_from_hex<ProtoPacketData>("1A 01 78")));
     }
 }
 

@@ -21,7 +21,7 @@ namespace shm_utils = vudo_shared_memory::shm_utils;
 
 namespace {
 
-std::string run_python(const std::string& arguments) {
+std::string run_segment_script(const std::string& arguments) {
     const std::string command = "python3 " RAW_SCREEN_SEGMENT_PY " " + arguments;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -34,7 +34,7 @@ std::string run_python(const std::string& arguments) {
 
 std::map<std::string, std::string> read_outside(const std::string& name) {
     std::map<std::string, std::string> facts;
-    std::istringstream lines(run_python("read " + name));
+    std::istringstream lines(run_segment_script("read " + name));
     for (std::string key, value; lines >> key;) {
         std::getline(lines, value);
         facts[key] = value.empty() ? value : value.substr(1);
@@ -185,9 +185,9 @@ TEST_F(RawScreenSegment, SegmentsMadeOutsideThatAreShortOrUnfinishedReadAsNothin
     };
     std::uint32_t index = 3;
     for (const Case& c : cases) {
-        run_python("make " + name(index) + " " + std::to_string(c.width) + " " +
-                   std::to_string(c.height) + " " + std::to_string(c.size) + " " +
-                   std::to_string(c.marker));
+        run_segment_script("make " + name(index) + " " + std::to_string(c.width) + " " +
+                           std::to_string(c.height) + " " + std::to_string(c.size) + " " +
+                           std::to_string(c.marker));
         // What the vector held before never passes for a frame.
         std::vector<std::uint8_t> read(3, 0xEE);
         std::uint32_t width = 0, height = 0;

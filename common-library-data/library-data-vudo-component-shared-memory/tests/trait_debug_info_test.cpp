@@ -13,7 +13,8 @@ using shm_test::contains;
 
 namespace {
 
-namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident;
+namespace ident_file_ns =
+    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident;
 namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::
     shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
 

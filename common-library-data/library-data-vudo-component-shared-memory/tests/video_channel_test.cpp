@@ -37,7 +37,7 @@ VideoSharedDataReader make_reader(const VideoMemoryNecessaryInfo& info) {
     return *std::move(reader);
 }
 
-std::string run_python(const std::string& arguments) {
+std::string run_header_script(const std::string& arguments) {
     const std::string command = "python3 " SHM_SEGMENT_HEADER_PY " " + arguments;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -74,7 +74,7 @@ TEST(VideoSharedData, AnOutsideProgramSeesTheHeaderAndTheFirstFrame) {
     const auto writer =
         make_writer(meta_of(1280, 720), info, &SharedMemoryClockMethod::monotonic_seconds);
     const std::string name = shm_test::link_name_text(info.m_shared_memory_info);
-    const std::string before = run_python("read " + name);
+    const std::string before = run_header_script("read " + name);
     EXPECT_EQ(header_line(before, "size"), std::to_string(4 * (1280 * 720 * 4 + 32) + 640));
     EXPECT_EQ(header_line(before, "newest"), "255");
     EXPECT_EQ(header_line(before, "mask"), "0");
@@ -85,7 +85,7 @@ TEST(VideoSharedData, AnOutsideProgramSeesTheHeaderAndTheFirstFrame) {
     meta.m_padding = 0x1122334455667788;
     std::vector<std::uint8_t> frame(640 * 360 * 4, 7);
     ASSERT_TRUE(writer.write_memory_data(frame.data(), meta));
-    const std::string after = run_python("read " + name);
+    const std::string after = run_header_script("read " + name);
     EXPECT_EQ(header_line(after, "newest"), "0");
     EXPECT_EQ(header_line(after, "mask"), "0");
     // Width, height, bytes per pixel, rotation, is_rgba, seven zero bytes, m_padding as given.
@@ -265,7 +265,7 @@ TEST(VideoSharedData, MarksWrittenFromOutsideHoldTheirSlotsForSixSeconds) {
     shm_test::g_fake_seconds = 5000;
     VideoMemoryNecessaryInfo info;
     const auto writer = make_writer(meta_of(8, 8), info);
-    run_python("mark " + shm_test::link_name_text(info.m_shared_memory_info) + " 5000 4");
+    run_header_script("mark " + shm_test::link_name_text(info.m_shared_memory_info) + " 5000 4");
     std::vector<std::uint8_t> frame(8 * 8 * 4);
     struct Case {
         std::int64_t now;

@@ -18,7 +18,7 @@ using shm_test::contains;
 namespace {
 
 // "wrote <n> keys <key>:<name>,..." as key to segment name.
-std::map<std::uint64_t, std::string> keys_of(const std::optional<std::string>& line) {
+std::map<std::uint64_t, std::string> keys_of_line(const std::optional<std::string>& line) {
     std::map<std::uint64_t, std::string> keys;
     EXPECT_TRUE(line && line->rfind("wrote ", 0) == 0) << line.value_or("(nothing)");
     if (!line) return keys;
@@ -44,16 +44,16 @@ TEST(VideoIdentViewProcesses, TheRenderViewFollowsGrowthAndTheSmallerWriterGoes)
 
     const std::uint64_t k720 = key_of(1280, 720), k1080 = key_of(1920, 1080);
     engine.write_line("write 1280 720 60");
-    auto keys = keys_of(engine.read_line_starting("wrote "));
+    auto keys = keys_of_line(engine.read_line_starting("wrote "));
     ASSERT_EQ(keys.size(), 1u);
     ASSERT_TRUE(keys.contains(k720));
     const std::string link_720 = keys[k720];
     EXPECT_EQ(reader.read_line_starting("following "), "following " + std::to_string(k720));
 
     engine.write_line("write 640 360 60");
-    EXPECT_EQ(keys_of(engine.read_line_starting("wrote ")).size(), 1u);
+    EXPECT_EQ(keys_of_line(engine.read_line_starting("wrote ")).size(), 1u);
     engine.write_line("write 1920 1080 60");
-    keys = keys_of(engine.read_line_starting("wrote "));
+    keys = keys_of_line(engine.read_line_starting("wrote "));
     EXPECT_EQ(keys.size(), 2u);
     EXPECT_EQ(reader.read_line_starting("following "), "following " + std::to_string(k1080));
     EXPECT_TRUE(shm_test::segment_exists(link_720));
@@ -62,7 +62,7 @@ TEST(VideoIdentViewProcesses, TheRenderViewFollowsGrowthAndTheSmallerWriterGoes)
     engine.write_line("age 120");
     EXPECT_EQ(engine.read_line_starting("aged"), "aged");
     engine.write_line("write 1920 1080 1");
-    keys = keys_of(engine.read_line_starting("wrote "));
+    keys = keys_of_line(engine.read_line_starting("wrote "));
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_TRUE(keys.contains(k1080));
     EXPECT_FALSE(shm_test::segment_exists(link_720));

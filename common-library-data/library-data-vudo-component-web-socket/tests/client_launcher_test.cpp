@@ -30,7 +30,7 @@ ProtoRemoteInfo fixed_port(std::uint32_t port, std::int32_t remote_type = 1) {
     return remote;
 }
 
-ProtoClientInfo client(std::int32_t type, std::string id) {
+ProtoClientInfo launcher_client(std::int32_t type, std::string id) {
     ProtoClientInfo info;
     info.client_type = type;
     info.client_id = std::move(id);
@@ -90,7 +90,8 @@ TEST(ContextSharedWebSocketRemoteHosts, ParsesBothHostsOrRefusesTheText) {
 
 TEST(ClientDataStream, FullUrlCarriesTheIdentityText) {
     const ClientDataStream<ProtoPacketData> stream{
-        client(0, "abc"), fixed_port(20104), ClientQueue<ProtoPacketData>::make(HubQueueLimits{})};
+        launcher_client(0, "abc"), fixed_port(20104),
+        ClientQueue<ProtoPacketData>::make(HubQueueLimits{})};
     const auto url = park_on_future(ClientDataStream<ProtoPacketData>::get_wss_url(stream));
     ASSERT_TRUE(url) << url.error().detailed();
     EXPECT_EQ(*url, "ws://127.0.0.1:20104/08001203616263");
@@ -127,7 +128,7 @@ TEST(ClientRequest, RefusedUrlsGiveOneEntryAtTheFixedPosition) {
 }
 
 // Contexts waiting in the launcher's queue, in order.
-std::vector<std::string> drain(const Launcher& launcher) {
+std::vector<std::string> drain_launcher(const Launcher& launcher) {
     auto receiver = launcher.m_queue.receiver().try_write();
     std::vector<std::string> contexts;
     while (auto item = receiver.value()->try_recv()) {
@@ -139,21 +140,21 @@ std::vector<std::string> drain(const Launcher& launcher) {
 
 TEST(ClientWebSocketLauncher, OnePairOneQueueAnotherAddressAnotherQueue) {
     const auto envelope = std::make_shared<const CommandDataToTarget>();
-    const auto first =
-        park_on_future(Launcher::once_ref_cell_web_client_socket(client(0, "pair"), fixed_port(1)));
-    const auto again =
-        park_on_future(Launcher::once_ref_cell_web_client_socket(client(0, "pair"), fixed_port(1)));
-    const auto other =
-        park_on_future(Launcher::once_ref_cell_web_client_socket(client(0, "pair"), fixed_port(0)));
+    const auto first = park_on_future(
+        Launcher::once_ref_cell_web_client_socket(launcher_client(0, "pair"), fixed_port(1)));
+    const auto again = park_on_future(
+        Launcher::once_ref_cell_web_client_socket(launcher_client(0, "pair"), fixed_port(1)));
+    const auto other = park_on_future(
+        Launcher::once_ref_cell_web_client_socket(launcher_client(0, "pair"), fixed_port(0)));
     ASSERT_TRUE(first.launch_packet("one", envelope));
     ASSERT_TRUE(again.launch_packet("two", envelope));
     ASSERT_TRUE(other.launch_packet("elsewhere", envelope));
-    EXPECT_EQ(drain(first), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(drain(other), (std::vector<std::string>{"elsewhere"}));
+    EXPECT_EQ(drain_launcher(first), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(drain_launcher(other), (std::vector<std::string>{"elsewhere"}));
 }
 
 TEST(ClientWebSocketLauncher, LaunchPacketIsACompactQueryToItsOwnHub) {
-    const Launcher launcher(client(12, "q"), fixed_port(20104),
+    const Launcher launcher(launcher_client(12, "q"), fixed_port(20104),
                             ClientQueue<ProtoPacketData>::make(HubQueueLimits{}));
     ASSERT_TRUE(launcher.launch_packet("ask", std::make_shared<const CommandDataToTarget>()));
     auto receiver = launcher.m_queue.receiver().try_write();
@@ -163,12 +164,12 @@ TEST(ClientWebSocketLauncher, LaunchPacketIsACompactQueryToItsOwnHub) {
     auto split = TraitDataStreamPacket<ProtoPacketData>::into_meta_content(item->m_packet);
     ASSERT_TRUE(split) << split.error().detailed();
     EXPECT_EQ(split->second.index(), 0u);
-    EXPECT_EQ(split->first.m_self_device_info, client(12, "q"));
+    EXPECT_EQ(split->first.m_self_device_info, launcher_client(12, "q"));
     EXPECT_EQ(split->first.m_remote_server, fixed_port(20104));
 }
 
 TEST(ClientWebSocketLauncher, PastItsBoundAPacketIsRefused) {
-    const Launcher launcher(client(12, "bound"), fixed_port(1),
+    const Launcher launcher(launcher_client(12, "bound"), fixed_port(1),
                             ClientQueue<ProtoPacketData>::make(HubQueueLimits{2, 1 << 20, {}}));
     const auto envelope = std::make_shared<const CommandDataToTarget>();
     ASSERT_TRUE(launcher.launch_packet("1", envelope));
@@ -178,7 +179,7 @@ TEST(ClientWebSocketLauncher, PastItsBoundAPacketIsRefused) {
     const std::string text = refused.error().detailed();
     EXPECT_NE(text.find("launch_packet error: "), std::string::npos) << text;
     EXPECT_NE(text.find("queue full, limits: 2 packets"), std::string::npos) << text;
-    EXPECT_EQ(drain(launcher), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(drain_launcher(launcher), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(launcher.launch_packet("4", envelope));
 }
 
@@ -194,15 +195,15 @@ TEST(DistributedClient, APairsLoopStartsOnceAndItsOutcomeIsKept) {
         return std::unexpected(VIZ_ERR("no runtime"));
     };
     using Pair = DistributedClient<ProtoPacketData>::Pair;
-    EXPECT_TRUE(
-        park_on_future(distributed.client_connected(Pair(client(0, "a"), fixed_port(1)), ok)));
-    EXPECT_TRUE(
-        park_on_future(distributed.client_connected(Pair(client(0, "a"), fixed_port(1)), failing)));
+    EXPECT_TRUE(park_on_future(
+        distributed.client_connected(Pair(launcher_client(0, "a"), fixed_port(1)), ok)));
+    EXPECT_TRUE(park_on_future(
+        distributed.client_connected(Pair(launcher_client(0, "a"), fixed_port(1)), failing)));
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(
-        park_on_future(distributed.client_connected(Pair(client(0, "a"), fixed_port(2)), failing)));
-    EXPECT_FALSE(
-        park_on_future(distributed.client_connected(Pair(client(0, "a"), fixed_port(2)), ok)));
+    EXPECT_FALSE(park_on_future(
+        distributed.client_connected(Pair(launcher_client(0, "a"), fixed_port(2)), failing)));
+    EXPECT_FALSE(park_on_future(
+        distributed.client_connected(Pair(launcher_client(0, "a"), fixed_port(2)), ok)));
     EXPECT_EQ(starts, 2);
 }
 

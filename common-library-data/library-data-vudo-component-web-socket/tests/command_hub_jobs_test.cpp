@@ -27,7 +27,9 @@ using vizuzaror_base::CrateResult;
 using vizuzaror_base::park_on_future;
 using vudo_system_info::SystemGeneratorWrapper;
 
-std::size_t waiting() { return (*once_cell_receive_response<LiveEngineResponse>())->size(); }
+std::size_t waiting_live_responses() {
+    return (*once_cell_receive_response<LiveEngineResponse>())->size();
+}
 
 // Waits, a few milliseconds at a time, until the condition holds or ten seconds have passed.
 template <class Condition>
@@ -88,10 +90,10 @@ TEST(CommandHubJobs, AFinishedReportWaitsForTheBodyAndReachesItUnchanged) {
 TEST(CommandHubJobs, DroppingAPromisedRequestCallsItOffAndEmptiesItsPendingEntry) {
     std::optional<LiveEngineResponsePromise> promise =
         CommandHubJobs::start_promised_request_job(LiveEngineRequest{}, 1);
-    ASSERT_TRUE(eventually([] { return waiting() == 1; }));
+    ASSERT_TRUE(eventually([] { return waiting_live_responses() == 1; }));
     promise.reset();
     // Well before the six-second deadline.
-    EXPECT_TRUE(eventually([] { return waiting() == 0; }));
+    EXPECT_TRUE(eventually([] { return waiting_live_responses() == 0; }));
 }
 
 TEST(CommandHubJobs, AnUnansweredRequestEndsAtItsDeadlineAndLeavesTheMap) {
@@ -106,7 +108,7 @@ TEST(CommandHubJobs, AnUnansweredRequestEndsAtItsDeadlineAndLeavesTheMap) {
         EXPECT_NE(answer.error().detailed().find("CrossedAsyncSleep time out for 1"),
                   std::string::npos)
             << answer.error().detailed();
-        EXPECT_EQ(waiting(), 0u);
+        EXPECT_EQ(waiting_live_responses(), 0u);
     });
 }
 

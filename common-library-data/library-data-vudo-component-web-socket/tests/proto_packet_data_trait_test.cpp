@@ -12,7 +12,7 @@
 namespace {
 
 using namespace vudo_web_socket;
-using Trait = TraitDataStreamPacket<ProtoPacketData>;
+using PacketTrait = TraitDataStreamPacket<ProtoPacketData>;
 using ClientInfo = TraitWebSocketClientInfo<ProtoClientInfo>;
 namespace destination =
     ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
@@ -72,7 +72,7 @@ TEST(ProtoPacketDataTrait, EffectiveCode) {
     for (const auto& [code, effective] : cases) {
         ProtoPacketData packet;
         packet.code_enum_type_data = code;
-        EXPECT_EQ(Trait::code_type_enum(packet), effective) << code.value_or(-999);
+        EXPECT_EQ(PacketTrait::code_type_enum(packet), effective) << code.value_or(-999);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(ProtoPacketDataTrait, SplitRefusesWhatCannotBeRouted) {
     for (const auto& c : cases) {
         ProtoPacketData packet;
         packet.destination = c.destination;
-        auto split = Trait::into_meta_content(packet);
+        auto split = PacketTrait::into_meta_content(packet);
         if (c.fault) {
             ASSERT_FALSE(split) << c.name;
             EXPECT_NE(split.error().detailed().find(c.fault), std::string::npos)
@@ -123,9 +123,9 @@ TEST(ProtoPacketDataTrait, RebuildKeepsTheSenderPartAndNormalisesTheCode) {
     packet.code_enum_type_data = 7;
     packet.destination = destination::TargetClientInfo{client(12, "dl")};
     packet.to_target_data.to_target_either_data = either::ToServerRequestData{};
-    auto split = Trait::into_meta_content(packet);
+    auto split = PacketTrait::into_meta_content(packet);
     ASSERT_TRUE(split);
-    const ProtoPacketData rebuilt = Trait::from_meta_content(split->first, split->second);
+    const ProtoPacketData rebuilt = PacketTrait::from_meta_content(split->first, split->second);
     ProtoPacketData expected = packet;
     expected.code_enum_type_data = 2;
     EXPECT_EQ(rebuilt, expected);
@@ -135,12 +135,12 @@ TEST(ProtoPacketDataTrait, QueryAnswerListsTypesAscending) {
     namespace to_server = ::vudo_google_proto::command::module_server::to_server::command_to_server;
     const OnlineMap<ProtoClientInfo> online{{11, {client(11, "b"), client(11, "c")}},
                                             {0, {client(0, "a")}}};
-    const auto envelope = Trait::from_server_query(online);
+    const auto envelope = PacketTrait::from_server_query(online);
     const auto& response =
         std::get<either::ToServerResponseData>(*envelope.to_target_either_data).value;
     const auto& listed = std::get<0>(*response.to_server_response_either_data).value.online_device;
     EXPECT_EQ(listed, (std::vector{client(0, "a"), client(11, "b"), client(11, "c")}));
-    const auto empty = Trait::from_server_query({});
+    const auto empty = PacketTrait::from_server_query({});
     EXPECT_TRUE(std::get<0>(*std::get<either::ToServerResponseData>(*empty.to_target_either_data)
                                  .value.to_server_response_either_data)
                     .value.online_device.empty());
@@ -153,12 +153,12 @@ TEST(ProtoPacketDataTrait, MessagesInEachCodeReadBack) {
     packet.destination = destination::TargetTypeInfo{0};
     for (const std::int32_t code : {2, 3, 4}) {
         packet.code_enum_type_data = code;
-        const auto bytes = Trait::to_msg(packet);
+        const auto bytes = PacketTrait::to_msg(packet);
         ASSERT_TRUE(bytes);
         if (code == 3) {
             EXPECT_EQ(bytes->front(), '{');
         }
-        const auto back = Trait::from_msg(binary(*bytes));
+        const auto back = PacketTrait::from_msg(binary(*bytes));
         ASSERT_TRUE(back) << back.error().detailed();
         EXPECT_EQ(*back, packet) << code;
     }
@@ -179,16 +179,16 @@ TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
     for (const std::size_t extra : {0, 1}) {
         auto bytes = compact;
         bytes.resize(bytes.size() + extra, 0x55);
-        const auto back = Trait::from_msg(binary(bytes));
+        const auto back = PacketTrait::from_msg(binary(bytes));
         ASSERT_TRUE(back) << back.error().detailed();
         EXPECT_EQ(*back, minimal);
     }
-    const auto proto_only_context = Trait::from_msg(binary(bytes_of("1A0178")));
+    const auto proto_only_context = PacketTrait::from_msg(binary(bytes_of("1A0178")));
     ASSERT_TRUE(proto_only_context);
     EXPECT_EQ(proto_only_context->destination,
               ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::Destination(
                   destination::TargetClientInfo{ProtoClientInfo{}}));
-    const auto json = Trait::from_msg(binary(
+    const auto json = PacketTrait::from_msg(binary(
         bytes_of(vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(std::string_view(
             R"({"client_info":{"client_type":0,"client_id":""},"remote_info":{"remote_type":1,)"
             R"("port_listening_data_info":{"port_info_either_data_enum":null}},"context_id":"",)"
@@ -196,7 +196,7 @@ TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
     ASSERT_TRUE(json) << json.error().detailed();
     EXPECT_FALSE(json->destination.has_value());
 
-    const auto none = Trait::from_msg(binary({0xFF, 0xFF, 0x01}));
+    const auto none = PacketTrait::from_msg(binary({0xFF, 0xFF, 0x01}));
     ASSERT_FALSE(none);
     const std::string text = none.error().detailed();
     const auto proto_at = text.find("proto decode error: ");
@@ -211,7 +211,7 @@ TEST(ProtoPacketDataTrait, GoldenCompactVectorAndTheDecoderCascade) {
     EXPECT_NE(text.find("json deserialize error"), std::string::npos);
 
     const auto text_message =
-        Trait::from_msg(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
+        PacketTrait::from_msg(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
     ASSERT_FALSE(text_message);
     EXPECT_NE(text_message.error().detailed().find("msg type not support: "), std::string::npos);
 }
@@ -220,11 +220,11 @@ TEST(ProtoPacketDataTrait, CompactTagsOutsideTheLayoutFail) {
     std::vector<std::uint8_t> bad_tag = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     bad_tag[0] = 0;
-    EXPECT_FALSE(Trait::from_msg(binary(bad_tag)));
+    EXPECT_FALSE(PacketTrait::from_msg(binary(bad_tag)));
     std::vector<std::uint8_t> bad_index = bad_tag;
     bad_index.back() = 1;
     for (std::uint8_t b : {3, 0, 0, 0}) bad_index.push_back(b);
-    EXPECT_FALSE(Trait::from_msg(binary(bad_index)));
+    EXPECT_FALSE(PacketTrait::from_msg(binary(bad_index)));
 }
 
 TEST(ProtoPacketDataTrait, AReadKeepsTheMessageOnlyWhenWritingThePacketGivesItBack) {
@@ -238,7 +238,7 @@ TEST(ProtoPacketDataTrait, AReadKeepsTheMessageOnlyWhenWritingThePacketGivesItBa
         return with;
     };
     // Field 15, varint 1: a field this schema does not have.
-    auto unknown_field = Trait::to_proto_buffer(encoded(2));
+    auto unknown_field = PacketTrait::to_proto_buffer(encoded(2));
     unknown_field.insert(unknown_field.end(), {0x78, 0x01});
     struct Case {
         const char* name;
@@ -246,31 +246,31 @@ TEST(ProtoPacketDataTrait, AReadKeepsTheMessageOnlyWhenWritingThePacketGivesItBa
         bool kept;
     };
     const Case cases[] = {
-        {"protocol buffers, code 2", Trait::to_proto_buffer(encoded(2)), true},
-        {"protocol buffers, no code", Trait::to_proto_buffer(encoded(std::nullopt)), false},
-        {"protocol buffers, code 3", Trait::to_proto_buffer(encoded(3)), false},
+        {"protocol buffers, code 2", PacketTrait::to_proto_buffer(encoded(2)), true},
+        {"protocol buffers, no code", PacketTrait::to_proto_buffer(encoded(std::nullopt)), false},
+        {"protocol buffers, code 3", PacketTrait::to_proto_buffer(encoded(3)), false},
         {"protocol buffers, unknown field", unknown_field, false},
-        {"JSON, code 3", *Trait::to_msg(encoded(3)), false},
-        {"compact, code 4", *Trait::to_msg(encoded(4)), false},
+        {"JSON, code 3", *PacketTrait::to_msg(encoded(3)), false},
+        {"compact, code 4", *PacketTrait::to_msg(encoded(4)), false},
     };
     for (const Case& c : cases) {
-        const auto read = Trait::from_msg(binary(c.bytes));
-        const auto received = Trait::from_msg_received(binary(c.bytes));
+        const auto read = PacketTrait::from_msg(binary(c.bytes));
+        const auto received = PacketTrait::from_msg_received(binary(c.bytes));
         ASSERT_TRUE(read) << c.name;
         ASSERT_TRUE(received) << c.name << ": " << received.error().detailed();
         EXPECT_EQ(received->m_packet, *read) << c.name;
         EXPECT_EQ(!received->m_wire.empty(), c.kept) << c.name;
         if (c.kept) {
             EXPECT_EQ(received->m_wire, c.bytes) << c.name;
-            EXPECT_EQ(*Trait::to_msg(received->m_packet), c.bytes) << c.name;
+            EXPECT_EQ(*PacketTrait::to_msg(received->m_packet), c.bytes) << c.name;
         }
     }
-    const auto none = Trait::from_msg_received(binary({0xFF, 0xFF, 0x01}));
+    const auto none = PacketTrait::from_msg_received(binary({0xFF, 0xFF, 0x01}));
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().detailed(),
-              Trait::from_msg(binary({0xFF, 0xFF, 0x01})).error().detailed());
+              PacketTrait::from_msg(binary({0xFF, 0xFF, 0x01})).error().detailed());
     const auto text =
-        Trait::from_msg_received(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
+        PacketTrait::from_msg_received(WebSocketMessage{WebSocketMessage::Kind::Text, {'{', '}'}});
     ASSERT_FALSE(text);
     EXPECT_NE(text.error().detailed().find("msg type not support: "), std::string::npos);
 }

@@ -19,7 +19,7 @@ using Server = DistributedServer<ProtoClientInfo, ProtoPacketData>;
 namespace destination =
     ::vudo_google_proto::web_socket::proto_packet_data::proto_packet_data::destination;
 
-ProtoClientInfo client(std::int32_t type, std::string id) {
+ProtoClientInfo server_client(std::int32_t type, std::string id) {
     ProtoClientInfo info;
     info.client_type = type;
     info.client_id = std::move(id);
@@ -56,13 +56,13 @@ vizuzaror_base::CrateResult<void> route(const std::shared_ptr<Server>& server,
 
 TEST(DistributedServer, AnIdentityIsOnlineWhileAnyOfItsConnectionsIs) {
     const auto server = std::make_shared<Server>(HubQueueLimits{});
-    const auto dup = client(11, "dup");
+    const auto dup = server_client(11, "dup");
     park_on_future(server->device_online(dup));
     park_on_future(server->device_online(dup));
-    park_on_future(server->device_online(client(7, "odd")));
+    park_on_future(server->device_online(server_client(7, "odd")));
     auto online = park_on_future(server->online_map_set());
     EXPECT_EQ(online.at(11).size(), 1u);
-    EXPECT_EQ(online.at(-100), (std::set{client(7, "odd")}));
+    EXPECT_EQ(online.at(-100), (std::set{server_client(7, "odd")}));
     park_on_future(server->device_offline(dup));
     EXPECT_EQ(park_on_future(server->online_map_set()).count(11), 1u);
     park_on_future(server->device_offline(dup));
@@ -73,15 +73,18 @@ TEST(DistributedServer, AnIdentityIsOnlineWhileAnyOfItsConnectionsIs) {
 
 TEST(DistributedServer, RoutingByDestination) {
     const auto server = std::make_shared<Server>(HubQueueLimits{});
-    const auto a = client(0, "a"), b = client(0, "b"), c = client(0, "c"), d = client(12, "d");
+    const auto a = server_client(0, "a"), b = server_client(0, "b"), c = server_client(0, "c"),
+               d = server_client(12, "d");
     for (const auto& who : {c, a, b, d}) park_on_future(server->device_online(who));
 
     ASSERT_TRUE(route(server, a, packet_from(a, "to-type", destination::TargetTypeInfo{0})));
     ASSERT_TRUE(route(server, a, packet_from(a, "none-online", destination::TargetTypeInfo{201})));
-    ASSERT_TRUE(route(server, d,
-                      packet_from(d, "first", destination::TargetClientInfo{client(12, "later")})));
-    ASSERT_TRUE(route(
-        server, a, packet_from(a, "second", destination::TargetClientInfo{client(12, "later")})));
+    ASSERT_TRUE(
+        route(server, d,
+              packet_from(d, "first", destination::TargetClientInfo{server_client(12, "later")})));
+    ASSERT_TRUE(
+        route(server, a,
+              packet_from(a, "second", destination::TargetClientInfo{server_client(12, "later")})));
     ProtoPacketData query =
         packet_from(d, "query", destination::TargetRemoteInfo{ProtoRemoteInfo{}});
     ASSERT_TRUE(route(server, d, query));
@@ -89,14 +92,14 @@ TEST(DistributedServer, RoutingByDestination) {
     EXPECT_EQ(drain(server, a), std::vector<std::string>{"to-type@a"});
     EXPECT_EQ(drain(server, b), std::vector<std::string>{"to-type@a"});
     EXPECT_EQ(drain(server, c), std::vector<std::string>{"to-type@a"});
-    EXPECT_EQ(drain(server, client(12, "later")),
+    EXPECT_EQ(drain(server, server_client(12, "later")),
               (std::vector<std::string>{"first@d", "second@a"}));
     EXPECT_EQ(drain(server, d), std::vector<std::string>{"query@d"});
 }
 
 TEST(DistributedServer, RoutingFailuresNameTheirCause) {
     const auto server = std::make_shared<Server>(HubQueueLimits{});
-    const auto a = client(0, "a");
+    const auto a = server_client(0, "a");
     ProtoRemoteInfo foreign;
     foreign.remote_type = 2;
     struct Case {
@@ -106,7 +109,7 @@ TEST(DistributedServer, RoutingFailuresNameTheirCause) {
     ProtoPacketData no_destination = packet_from(a, "n", destination::TargetTypeInfo{0});
     no_destination.destination.reset();
     const Case cases[] = {
-        {packet_from(client(0, "someone"), "s", destination::TargetClientInfo{a}),
+        {packet_from(server_client(0, "someone"), "s", destination::TargetClientInfo{a}),
          "client_info is not the connection's identity: "},
         {packet_from(a, "t", destination::TargetTypeInfo{3}), "ProtoClientType error: 3"},
         {packet_from(a, "r", destination::TargetRemoteInfo{foreign}),
@@ -123,9 +126,9 @@ TEST(DistributedServer, RoutingFailuresNameTheirCause) {
 }
 
 TEST(DeviceQueue, PacketsPastEitherBoundAreDropped) {
-    const auto target = client(12, "never");
-    ProtoPacketData big =
-        packet_from(client(0, "a"), std::string(1000, 'x'), destination::TargetClientInfo{target});
+    const auto target = server_client(12, "never");
+    ProtoPacketData big = packet_from(server_client(0, "a"), std::string(1000, 'x'),
+                                      destination::TargetClientInfo{target});
     struct Case {
         HubQueueLimits limits;
         int pushed;
@@ -150,22 +153,22 @@ TEST(DeviceQueue, PacketsPastEitherBoundAreDropped) {
 TEST(DeviceQueue, AQueueWithoutConnectionsGoesAfterTheOfflineLimit) {
     const auto server =
         std::make_shared<Server>(HubQueueLimits{10, 1u << 20, std::chrono::nanoseconds(0)});
-    auto kept = park_on_future(server->distributed_message(client(0, "connected")));
+    auto kept = park_on_future(server->distributed_message(server_client(0, "connected")));
     kept.connection_started();
-    (void)park_on_future(server->distributed_message(client(0, "idle")));
+    (void)park_on_future(server->distributed_message(server_client(0, "idle")));
     EXPECT_EQ(park_on_future(server->queue_count()), 2u);
-    (void)park_on_future(server->distributed_message(client(0, "other")));
+    (void)park_on_future(server->distributed_message(server_client(0, "other")));
     // "idle" has had no connection past the limit; "connected" has one.
     EXPECT_EQ(park_on_future(server->queue_count()), 2u);
     const auto online = park_on_future(server->m_device_queues->read());
-    EXPECT_EQ(online->count(client(0, "idle")), 0u);
-    EXPECT_EQ(online->count(client(0, "connected")), 1u);
+    EXPECT_EQ(online->count(server_client(0, "idle")), 0u);
+    EXPECT_EQ(online->count(server_client(0, "connected")), 1u);
 }
 
 TEST(DistributedServer, OnlyAPacketForwardedToOneDeviceKeepsItsMessage) {
     const auto server = std::make_shared<Server>(HubQueueLimits{});
-    const ProtoClientInfo engine = client(0, "engine");
-    const ProtoClientInfo page = client(1, "page");
+    const ProtoClientInfo engine = server_client(0, "engine");
+    const ProtoClientInfo page = server_client(1, "page");
     park_on_future(server->device_online(engine));
     park_on_future(server->device_online(page));
     const std::vector<std::uint8_t> wire = {1, 2, 3};

@@ -21,16 +21,17 @@ namespace sm10 = native::to_service_manager::to_service_manager_10_debug_message
 namespace sm11 = native::to_service_manager::to_service_manager_11_launch_process;
 namespace udp10 = native::to_udp_client::to_udp_client_10_debug_message;
 namespace udp11 = native::to_udp_client::to_udp_client_11_download_file_to_disk;
-namespace udp12 = native::to_udp_client::to_udp_client_12_cancel_download_task;
+namespace udp12_cancel = native::to_udp_client::to_udp_client_12_cancel_download_task;
 
 template <class Request, class Success>
-using Trait = TraitSendBasicRequestWithWrapper<RequestLauncherBasicWrapper<Request, Success>>;
-using Debug = Trait<sm10::ToServiceManager10DebugMessageRequest,
-                    sm10::ToServiceManager10DebugMessageResponseSuccess>;
-using Cancel = Trait<udp12::ToUdpClient12CancelDownloadTaskRequest,
-                     udp12::ToUdpClient12CancelDownloadTaskResponseSuccess>;
-using Download = Trait<udp11::ToUdpClient11DownloadFileToDiskRequest,
-                       udp11::ToUdpClient11DownloadFileToDiskResponseSuccess>;
+using WrappedTrait =
+    TraitSendBasicRequestWithWrapper<RequestLauncherBasicWrapper<Request, Success>>;
+using Debug = WrappedTrait<sm10::ToServiceManager10DebugMessageRequest,
+                           sm10::ToServiceManager10DebugMessageResponseSuccess>;
+using WrappedCancel = WrappedTrait<udp12_cancel::ToUdpClient12CancelDownloadTaskRequest,
+                                   udp12_cancel::ToUdpClient12CancelDownloadTaskResponseSuccess>;
+using Download = WrappedTrait<udp11::ToUdpClient11DownloadFileToDiskRequest,
+                              udp11::ToUdpClient11DownloadFileToDiskResponseSuccess>;
 
 // Each member's request lands in the alternative of its command, an equal copy.
 template <class T>
@@ -49,29 +50,30 @@ void expect_request_in_alternative(typename T::Request request, std::size_t inde
 }
 
 TEST(TypedRequest, EachRequestGoesIntoItsCommandsAlternative) {
-    udp12::ToUdpClient12CancelDownloadTaskRequest cancel;
+    udp12_cancel::ToUdpClient12CancelDownloadTaskRequest cancel;
     cancel.target_cancel_disk_path = "/tmp/target.bin";
-    expect_request_in_alternative<Cancel>(cancel, 2);
+    expect_request_in_alternative<WrappedCancel>(cancel, 2);
     expect_request_in_alternative<Debug>({}, 0);
-    expect_request_in_alternative<Trait<sm11::ToServiceManager11LaunchProcessRequest,
-                                        sm11::ToServiceManager11LaunchProcessResponseSuccess>>({},
-                                                                                               1);
-    expect_request_in_alternative<Trait<udp10::ToUdpClient10DebugMessageRequest,
-                                        udp10::ToUdpClient10DebugMessageResponseSuccess>>({}, 0);
+    expect_request_in_alternative<
+        WrappedTrait<sm11::ToServiceManager11LaunchProcessRequest,
+                     sm11::ToServiceManager11LaunchProcessResponseSuccess>>({}, 1);
+    expect_request_in_alternative<WrappedTrait<udp10::ToUdpClient10DebugMessageRequest,
+                                               udp10::ToUdpClient10DebugMessageResponseSuccess>>({},
+                                                                                                 0);
     expect_request_in_alternative<Download>({}, 1);
     EXPECT_EQ(Debug::kTargetClientType, 11);
-    EXPECT_EQ(Cancel::kTargetClientType, 12);
+    EXPECT_EQ(WrappedCancel::kTargetClientType, 12);
 }
 
 TEST(TypedRequest, TheSuccessComesOutOfTheSetsResponse) {
-    Cancel::SetResponse response;
-    udp12::ToUdpClient12CancelDownloadTaskResponse answer;
+    WrappedCancel::SetResponse response;
+    udp12_cancel::ToUdpClient12CancelDownloadTaskResponse answer;
     answer.to_udp_client_response_either_state_data_12.emplace(std::in_place_index<0>);
     std::get<0>(*answer.to_udp_client_response_either_state_data_12)
         .value.target_disk_cancel_success_path = "/tmp/target.bin";
     response.to_udp_client_response_either_data.emplace(std::in_place_index<2>);
     std::get<2>(*response.to_udp_client_response_either_data).value = answer;
-    auto success = park_on_future(Cancel::from_command_response(response));
+    auto success = park_on_future(WrappedCancel::from_command_response(response));
     ASSERT_TRUE(success) << success.error().detailed();
     EXPECT_EQ(success->target_disk_cancel_success_path, "/tmp/target.bin");
 }

@@ -38,7 +38,7 @@ void* driver_static(const char* name) {
     return nullptr;
 }
 
-CFUUIDBytes bytes_of(CFUUIDRef uuid) { return CFUUIDGetUUIDBytes(uuid); }
+CFUUIDBytes uuid_bytes_of(CFUUIDRef uuid) { return CFUUIDGetUUIDBytes(uuid); }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ TEST(VeltranoDriverEntry, QueryInterfaceHandsOutTheDriverForItsTwoInterfaces) {
                               Case{"plug-in type", kAudioServerPlugInTypeUUID, E_NOINTERFACE},
                               Case{"another", other, E_NOINTERFACE}}) {
             void* answer = nullptr;
-            EXPECT_EQ(table.QueryInterface(hosted.driver, bytes_of(c.uuid), &answer), c.answer)
+            EXPECT_EQ(table.QueryInterface(hosted.driver, uuid_bytes_of(c.uuid), &answer), c.answer)
                 << c.name;
             if (c.answer == S_OK) {
                 EXPECT_EQ(answer, hosted.driver) << c.name;
@@ -96,10 +96,10 @@ TEST(VeltranoDriverEntry, QueryInterfaceHandsOutTheDriverForItsTwoInterfaces) {
         }
         EXPECT_EQ(table.Release(hosted.driver), count - 1);
         void* answer = nullptr;
-        EXPECT_EQ(table.QueryInterface(hosted.driver, bytes_of(IUnknownUUID), nullptr),
+        EXPECT_EQ(table.QueryInterface(hosted.driver, uuid_bytes_of(IUnknownUUID), nullptr),
                   kAudioHardwareIllegalOperationError);
         int stranger = 0;
-        EXPECT_EQ(table.QueryInterface(&stranger, bytes_of(IUnknownUUID), &answer),
+        EXPECT_EQ(table.QueryInterface(&stranger, uuid_bytes_of(IUnknownUUID), &answer),
                   kAudioHardwareBadObjectError);
         EXPECT_EQ(answer, nullptr);
     });

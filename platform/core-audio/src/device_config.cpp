@@ -12,25 +12,26 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class Kind { Whole, Fraction };
+enum class NumberKind { Whole, Fraction };
 
 // A number of the range; counts and rates must be whole (2.0 is, 2.7 is not: it is refused,
 // never cut to 2).
 template <class T>
 std::expected<void, std::string> read_number(const Json& device, const char* key, T& into,
-                                             double low, double high, Kind kind = Kind::Whole) {
+                                             double low, double high,
+                                             NumberKind kind = NumberKind::Whole) {
     if (!device.contains(key)) return {};
     const Json& value = device[key];
     const double number = value.is_number() ? value.get<double>() : low - 1;
-    const bool whole = kind == Kind::Fraction || std::trunc(number) == number;
+    const bool whole = kind == NumberKind::Fraction || std::trunc(number) == number;
     if (!whole || number < low || number > high)
         return std::unexpected(fmt::format("\"{}\" is no {}number from {} to {}", key,
-                                           kind == Kind::Whole ? "whole " : "", low, high));
+                                           kind == NumberKind::Whole ? "whole " : "", low, high));
     into = static_cast<T>(number);
     return {};
 }
 
-std::expected<DeviceConfig, std::string> read_device(const Json& device) {
+std::expected<DeviceConfig, std::string> read_device_config(const Json& device) {
     DeviceConfig config;
     if (!device.is_object()) return std::unexpected("a device is no object");
     for (const char* key : {"uid", "name"})
@@ -68,7 +69,7 @@ std::expected<DeviceConfig, std::string> read_device(const Json& device) {
           read_number(device, "buffer_frames", config.buffer_frames, 16, 8192),
           read_number(device, "safety_offset", config.safety_offset, 0, 65536),
           read_number(device, "latency", config.latency, 0, 65536),
-          read_number(device, "clock_scalar", config.clock_scalar, 0.5, 2.0, Kind::Fraction)})
+          read_number(device, "clock_scalar", config.clock_scalar, 0.5, 2.0, NumberKind::Fraction)})
         if (!step) return std::unexpected(fmt::format("\"{}\": {}", config.uid, step.error()));
     for (auto [key, flag] : {std::pair{"default_input", &config.default_input},
                              std::pair{"default_output", &config.default_output}}) {
@@ -92,7 +93,7 @@ std::expected<std::vector<DeviceConfig>, std::string> load_device_config(const s
             fmt::format("{} holds no JSON object with a \"devices\" array", path));
     std::vector<DeviceConfig> devices;
     for (const Json& entry : document["devices"]) {
-        auto device = read_device(entry);
+        auto device = read_device_config(entry);
         if (!device) return std::unexpected(fmt::format("{}: {}", path, device.error()));
         for (const DeviceConfig& earlier : devices)
             if (earlier.uid == device->uid)

@@ -18,8 +18,6 @@ namespace {
 
 using namespace standin_test;
 
-constexpr AudioObjectID kSpeakers = 16, kHeadphones = 32, kMicrophone = 48, kLineIn = 64;
-
 class DeviceProperties : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -17,8 +17,6 @@ namespace {
 
 using namespace standin_test;
 
-constexpr AudioObjectID kSpeakers = 16, kHeadphones = 32, kMicrophone = 48;
-
 struct Heard {
     void add(std::vector<AudioObjectPropertyAddress> addresses) {
         std::lock_guard hold(lock);

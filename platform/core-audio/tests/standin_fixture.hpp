@@ -17,6 +17,9 @@
 
 namespace standin_test {
 
+// The object identifiers of the default configuration's devices.
+constexpr AudioObjectID kSpeakers = 16, kHeadphones = 32, kMicrophone = 48, kLineIn = 64;
+
 // The stand-in's settings are read by reload(), on the test's thread, while no other thread of
 // the test reads the environment.
 inline void set_setting(const char* name, const std::string& value) {

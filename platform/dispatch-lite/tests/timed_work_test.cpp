@@ -20,11 +20,11 @@ std::uint64_t now() {
 }
 
 // Counts its destruction: how the tests see a callable freed.
-struct Tracked {
+struct TimedTracked {
     std::shared_ptr<Count> freed;
-    explicit Tracked(std::shared_ptr<Count> count) : freed(std::move(count)) {}
-    Tracked(Tracked&& other) noexcept : freed(std::move(other.freed)) {}
-    ~Tracked() {
+    explicit TimedTracked(std::shared_ptr<Count> count) : freed(std::move(count)) {}
+    TimedTracked(TimedTracked&& other) noexcept : freed(std::move(other.freed)) {}
+    ~TimedTracked() {
         if (freed) freed->add();
     }
     void operator()() const {}
@@ -71,7 +71,8 @@ TEST(TimedWork, ItemsDueAtOneTimeRunInTheOrderQueuedAndPassedTimesAtOnce) {
 TEST(TimedWork, ForeverNeverRunsAndFreesTheCallable) {
     auto freed = std::make_shared<Count>();
     dispatch_after(DISPATCH_TIME_FOREVER,
-                   dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), Tracked(freed));
+                   dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   TimedTracked(freed));
     EXPECT_TRUE(freed->wait_for(1));
     EXPECT_EQ(freed->value(), 1);
 }

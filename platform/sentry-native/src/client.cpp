@@ -42,7 +42,7 @@ std::string_view status_text(sentry_session_status_t status) {
     return "ok";
 }
 
-std::string now_text() { return utc_time_stamp(std::chrono::system_clock::now()); }
+std::string client_now_text() { return utc_time_stamp(std::chrono::system_clock::now()); }
 
 std::optional<std::string> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,7 +60,7 @@ std::string file_name_of(const std::string& path) {
 nlohmann::ordered_json envelope_header(const std::string& event_id) {
     nlohmann::ordered_json header;
     if (!event_id.empty()) header["event_id"] = event_id;
-    header["sent_at"] = now_text();
+    header["sent_at"] = client_now_text();
     return header;
 }
 
@@ -155,7 +155,7 @@ Uuid Client::capture(const Event& event) {
     const Uuid id = new_uuid();
     nlohmann::ordered_json body;
     body["event_id"] = uuid_hex(id);
-    body["timestamp"] = now_text();
+    body["timestamp"] = client_now_text();
     body["platform"] = "native";
     body["level"] = level_text(event.level);
     body["logger"] = event.logger;
@@ -219,7 +219,7 @@ Uuid Client::send_transaction(const TransactionData& transaction,
     body["type"] = "transaction";
     body["transaction"] = transaction.name;
     body["start_timestamp"] = transaction.start;
-    body["timestamp"] = now_text();
+    body["timestamp"] = client_now_text();
     body["platform"] = "native";
     if (!started_->options.release.empty()) body["release"] = started_->options.release;
     body["contexts"] = {{"trace",

@@ -12,11 +12,6 @@ namespace vidoz::standin {
 
 namespace {
 
-int record(const std::string& line, int code) {
-    CallLog::instance().append(fmt::format("{} -> {}", line, code));
-    return code;
-}
-
 std::string text_of(const char* text) { return text ? text : ""; }
 
 bool is_volume(int volume) { return volume >= 0 && volume <= 100; }

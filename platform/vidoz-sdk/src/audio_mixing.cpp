@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::int32_t kMixing = 0;
 
-int record(const std::string& line, int code) {
-    CallLog::instance().append(fmt::format("{} -> {}", line, code));
-    return code;
-}
-
 }  // namespace
 
 AudioMixing::AudioMixing(std::function<void()> finished) : finished_(std::move(finished)) {}

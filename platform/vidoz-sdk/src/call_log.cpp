@@ -1,5 +1,7 @@
 #include "call_log.hpp"
 
+#include <fmt/format.h>
+
 #include "vidoz_sdk/vidoz_standin_probe.hpp"
 
 namespace vidoz::standin {
@@ -7,6 +9,11 @@ namespace vidoz::standin {
 CallLog& CallLog::instance() {
     static CallLog* log = new CallLog();  // used by engine threads until the process ends
     return *log;
+}
+
+int record(std::string_view line, int code) {
+    CallLog::instance().append(fmt::format("{} -> {}", line, code));
+    return code;
 }
 
 std::vector<std::string> call_log() { return CallLog::instance().snapshot(); }

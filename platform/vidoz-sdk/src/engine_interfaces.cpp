@@ -13,11 +13,6 @@ namespace vidoz::standin {
 
 namespace {
 
-int record(std::string line, int code) {
-    CallLog::instance().append(fmt::format("{} -> {}", line, code));
-    return code;
-}
-
 // The text for the log of an id buffer that may lack its terminator.
 std::string id_text(const char* id) {
     if (!id) return "<null>";

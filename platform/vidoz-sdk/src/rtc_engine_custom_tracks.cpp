@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "call_log.hpp"
 #include "pushed_frames.hpp"
 #include "rtc_engine_impl.hpp"
 

@@ -33,7 +33,7 @@ EngineSlot& slot() {
     return *engine_slot;
 }
 
-std::string text_of(const char* text) { return text ? text : ""; }
+std::string engine_text_of(const char* text) { return text ? text : ""; }
 
 bool is_camera(media::VIDEO_SOURCE_TYPE source) {
     return source == media::VIDEO_SOURCE_CAMERA_PRIMARY ||
@@ -143,11 +143,6 @@ int RtcEngineImpl::check_ready() const {
     return 0;
 }
 
-int RtcEngineImpl::record(std::string line, int code) {
-    CallLog::instance().append(fmt::format("{} -> {}", line, code));
-    return code;
-}
-
 std::unique_lock<std::mutex> RtcEngineImpl::usable(int& code) {
     std::unique_lock guard(lock_);
     code = check_ready();
@@ -159,13 +154,13 @@ int RtcEngineImpl::initialize(const rtc::RtcEngineContext& context) {
     const std::string line = fmt::format(
         "initialize appId={} channelProfile={} audioScenario={} areaCode=0x{:X} logFile={} "
         "logSizeKB={} logLevel={} handler={}",
-        text_of(context.appId), static_cast<int>(context.channelProfile), context.audioScenario,
-        context.areaCode, text_of(context.logConfig.filePath), context.logConfig.fileSizeInKB,
-        static_cast<int>(context.logConfig.level),
+        engine_text_of(context.appId), static_cast<int>(context.channelProfile),
+        context.audioScenario, context.areaCode, engine_text_of(context.logConfig.filePath),
+        context.logConfig.fileSizeInKB, static_cast<int>(context.logConfig.level),
         context.eventHandler ? context.eventHandler->eventHandlerType() : "none");
     if (released_) return record(line, -ERR_NOT_INITIALIZED);
     if (initialized_) return record(line, -ERR_REFUSED);
-    if (text_of(context.appId).empty()) return record(line, -ERR_INVALID_APP_ID);
+    if (engine_text_of(context.appId).empty()) return record(line, -ERR_INVALID_APP_ID);
     if (!context.eventHandler) return record(line, -ERR_INVALID_ARGUMENT);
     initialized_ = true;
     handler_ = context.eventHandler;
@@ -221,7 +216,7 @@ int RtcEngineImpl::setClientRole(rtc::CLIENT_ROLE_TYPE role) {
 
 void RtcEngineImpl::post_join(const rtc::RtcConnection& connection,
                               rtc::IRtcEngineEventHandler* handler, bool main_channel) {
-    const std::string channel = text_of(connection.channelId);
+    const std::string channel = engine_text_of(connection.channelId);
     events_.post(channel_event(
         handler, channel, connection.localUid, main_channel,
         [channel, uid = connection.localUid](rtc::IRtcEngineEventHandler& plain) {
@@ -235,7 +230,7 @@ void RtcEngineImpl::post_join(const rtc::RtcConnection& connection,
 void RtcEngineImpl::post_leave(const rtc::RtcConnection& connection,
                                rtc::IRtcEngineEventHandler* handler, bool main_channel) {
     events_.post(channel_event(
-        handler, text_of(connection.channelId), connection.localUid, main_channel,
+        handler, engine_text_of(connection.channelId), connection.localUid, main_channel,
         [](rtc::IRtcEngineEventHandler& plain) { plain.onLeaveChannel(rtc::RtcStats{}); },
         [](rtc::IRtcEngineEventHandlerEx& ex, const rtc::RtcConnection& left) {
             ex.onLeaveChannel(left, rtc::RtcStats{});
@@ -247,9 +242,9 @@ int RtcEngineImpl::joinChannel(const char* token, const char* channelId, uid_t u
     std::lock_guard guard(lock_);
     const std::string line =
         fmt::format("joinChannel token={} channel={} uid={} options={}", token_text(token),
-                    text_of(channelId), uid, options_text(options));
+                    engine_text_of(channelId), uid, options_text(options));
     if (const int code = check_ready()) return record(line, code);
-    if (text_of(channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
+    if (engine_text_of(channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
     if (main_channel_) return record(line, -ERR_JOIN_CHANNEL_REJECTED);
     if (options.clientRoleType.has_value()) role_ = options.clientRoleType.value();
     record(line, 0);
@@ -298,7 +293,8 @@ int RtcEngineImpl::joinChannelEx(const char* token, const rtc::RtcConnection& co
                     connection_text(connection), options_text(options),
                     eventHandler ? eventHandler->eventHandlerType() : "engine");
     if (const int code = check_ready()) return record(line, code);
-    if (text_of(connection.channelId).empty()) return record(line, -ERR_INVALID_CHANNEL_NAME);
+    if (engine_text_of(connection.channelId).empty())
+        return record(line, -ERR_INVALID_CHANNEL_NAME);
     const ChannelKey key{connection.channelId, connection.localUid};
     if (ex_channels_.contains(key) || main_channel_ == key)
         return record(line, -ERR_JOIN_CHANNEL_REJECTED);
@@ -328,12 +324,12 @@ int RtcEngineImpl::leaveChannelEx(const rtc::RtcConnection& connection) {
     const std::string line = "leaveChannelEx connection=" + connection_text(connection);
     if (const int code = check_ready()) return record(line, code);
     const auto found =
-        ex_channels_.find(ChannelKey{text_of(connection.channelId), connection.localUid});
+        ex_channels_.find(ChannelKey{engine_text_of(connection.channelId), connection.localUid});
     if (found == ex_channels_.end()) return record(line, -ERR_LEAVE_CHANNEL_REJECTED);
     post_leave(connection, found->second, false);
     take_channel_presence(found->first, left);
     ex_channels_.erase(found);
-    take_remote_videos(text_of(connection.channelId), ended);
+    take_remote_videos(engine_text_of(connection.channelId), ended);
     return record(line, 0);
 }
 
@@ -511,7 +507,8 @@ int RtcEngineImpl::setVideoEncoderConfigurationEx(const rtc::VideoEncoderConfigu
 }
 
 int RtcEngineImpl::check_connection(const rtc::RtcConnection& connection) const {
-    return ex_channels_.contains(ChannelKey{text_of(connection.channelId), connection.localUid})
+    return ex_channels_.contains(
+               ChannelKey{engine_text_of(connection.channelId), connection.localUid})
                ? 0
                : -ERR_NOT_READY;
 }
@@ -856,13 +853,13 @@ int deliver_capture_frame(media::VIDEO_SOURCE_TYPE source, int width, int height
 
 int start_remote_video(const char* channel, uid_t uid, int width, int height) {
     const auto engine = RtcEngineImpl::live();
-    return engine ? engine->start_remote_video(text_of(channel), uid, width, height)
+    return engine ? engine->start_remote_video(engine_text_of(channel), uid, width, height)
                   : -ERR_NOT_INITIALIZED;
 }
 
 int stop_remote_video(const char* channel, uid_t uid) {
     const auto engine = RtcEngineImpl::live();
-    return engine ? engine->stop_remote_video(text_of(channel), uid) : -ERR_NOT_INITIALIZED;
+    return engine ? engine->stop_remote_video(engine_text_of(channel), uid) : -ERR_NOT_INITIALIZED;
 }
 
 bool engine_alive() { return RtcEngineImpl::alive(); }

@@ -170,7 +170,6 @@ class RtcEngineImpl final : public rtc::IRtcEngineEx,
 
     // 0, or the code of a call the engine cannot take (released, not initialised).
     int check_ready() const;
-    int record(std::string line, int code);
     // 0, or the code for a camera configuration the engine refuses.
     static int check_camera(const rtc::CameraCapturerConfiguration& config);
     // Starts the capture thread of a source that is not capturing; under the lock.

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "call_log.hpp"
 #include "option_text.hpp"
 #include "rtc_engine_impl.hpp"
 

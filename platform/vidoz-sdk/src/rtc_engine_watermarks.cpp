@@ -6,16 +6,14 @@
 #include <array>
 #include <fstream>
 
+#include "call_log.hpp"
 #include "option_text.hpp"
 #include "rtc_engine_impl.hpp"
+#include "screen_sources.hpp"
 
 namespace vidoz::standin {
 
 namespace {
-
-std::string rectangle_text(const rtc::Rectangle& r) {
-    return fmt::format("{},{} {}x{}", r.x, r.y, r.width, r.height);
-}
 
 std::string options_text(const rtc::WatermarkOptions& options) {
     return fmt::format("{{visibleInPreview={} landscape={} portrait={} ratio={},{},{} mode={}}}",

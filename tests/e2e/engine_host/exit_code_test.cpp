@@ -10,7 +10,7 @@ using engine_host_e2e::all_fixtures;
 using engine_host_e2e::all_fixtures_but;
 using engine_host_e2e::HostStage;
 
-const std::string kFaceMood = "face_mood_11_0_video_python_face_task(set)";
+const std::string kExitFaceMood = "face_mood_11_0_video_python_face_task(set)";
 
 struct ExitCase {
     std::string name;
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--feature-flag=401;402;401"},
                                "",
                                255,
-                               {kFaceMood}},
+                               {kExitFaceMood}},
                       ExitCase{"MustCrashWithoutCommandHub",
                                all_fixtures_but("plugin-command-hub"),
                                {"--feature-flag=LiveServiceMustCrash"},
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--feature-flag=501"},
                                "",
                                255,
-                               {kFaceMood}},
+                               {kExitFaceMood}},
                       // Without the face-mood plug-in the dispatch goes on.
                       ExitCase{"FaceMoodMissing",
                                all_fixtures_but("plugin-face-mood"),
@@ -67,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--process-category=WebClientServiceManager"},
                                "face_mood_11_0_video_python_face_task=take:-5",
                                0,
-                               {kFaceMood}},
+                               {kExitFaceMood}},
                       ExitCase{"EntryResultsStayInTheProxy",
                                all_fixtures(),
                                {"--feature-flag=401;402"},
                                "screen_probe_20_00_capture_screen_image=return:-7;"
                                "screen_probe_20_01_compare_area_image=return:-9",
                                0,
-                               {kFaceMood, "screen_probe_20_00_capture_screen_image()",
+                               {kExitFaceMood, "screen_probe_20_00_capture_screen_image()",
                                 "screen_probe_20_01_compare_area_image()"}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 

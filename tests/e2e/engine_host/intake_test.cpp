@@ -13,7 +13,7 @@ using vudo_proto_helpers::ServiceParameterRequestMethod;
 
 const std::string kVerez = "--process-category=WebClientVerezClient";
 
-std::string launch_argument(const ServiceParameterRequest& request) {
+std::string intake_launch_argument(const ServiceParameterRequest& request) {
     return ServiceParameterRequestMethod::to_launch_argument(request);
 }
 
@@ -39,7 +39,7 @@ TEST(Intake, LogLevelFromTheParameterUnlessItsArgumentIsGiven) {
         ServiceParameterRequest request;
         request.log_level_engine_live_info.log_level_field = c.level;
         std::vector<std::string> arguments = c.arguments;
-        arguments.push_back(launch_argument(request));
+        arguments.push_back(intake_launch_argument(request));
         arguments.push_back(kVerez);
         const auto run = stage.run(arguments);
         ASSERT_EQ(run.exit_code(), 0) << run.out;
@@ -56,7 +56,7 @@ TEST(Intake, ConsoleOffOnlyWhenTheParameterSaysSo) {
         HostStage stage;
         ServiceParameterRequest request;
         request.console_log_output = console;
-        const auto run = stage.run({launch_argument(request), kVerez});
+        const auto run = stage.run({intake_launch_argument(request), kVerez});
         ASSERT_EQ(run.exit_code(), 0) << run.out;
         // The console sink writes every record with its counter line.
         EXPECT_EQ(run.out.find("global ident: ") != std::string::npos, console) << run.out;
@@ -68,10 +68,10 @@ TEST(Intake, ParameterSuffixReplacesTheArgumentsSuffix) {
         HostStage stage;
         ServiceParameterRequest request;
         if (in_parameter) request.directory_config.log_directory_input_suffix = "from-parameter";
-        const auto run =
-            stage.run({"--rooting-directory=" + stage.root().string(),
-                       "--log-directory-suffix=from-argument", launch_argument(request), kVerez},
-                      "", std::chrono::seconds(60), false);
+        const auto run = stage.run(
+            {"--rooting-directory=" + stage.root().string(), "--log-directory-suffix=from-argument",
+             intake_launch_argument(request), kVerez},
+            "", std::chrono::seconds(60), false);
         ASSERT_EQ(run.exit_code(), 0) << run.out;
         const std::string used = in_parameter ? "from-parameter" : "from-argument";
         const std::string other = in_parameter ? "from-argument" : "from-parameter";
@@ -96,7 +96,7 @@ TEST(Intake, RootDirectoryFromTheParameter) {
     ServiceParameterRequest request;
     request.directory_config.service_rooting_directory_path = stage.root().string();
     const auto run =
-        stage.run({"--log-directory-suffix=host-test", launch_argument(request), kVerez}, "",
+        stage.run({"--log-directory-suffix=host-test", intake_launch_argument(request), kVerez}, "",
                   std::chrono::seconds(60), false);
     ASSERT_EQ(run.exit_code(), 0) << run.out;
     EXPECT_TRUE(std::filesystem::exists(stage.log_directory("host-test"))) << run.out;
@@ -106,7 +106,7 @@ TEST(Intake, SentryPairsBecomeOneMapTheLaterPairWinning) {
     HostStage stage;
     ServiceParameterRequest request;
     request.sentry_key_extra_value_vector = {{"b", "2"}, {"a", "1"}, {"b", "3"}};
-    const auto run = stage.run({launch_argument(request), kVerez});
+    const auto run = stage.run({intake_launch_argument(request), kVerez});
     ASSERT_EQ(run.exit_code(), 0) << run.out;
     const std::string resolution =
         resolution_of(run.out, "ContextSharedElementCrashProtoVersionInfo");

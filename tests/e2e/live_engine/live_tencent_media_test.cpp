@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr live_engine_e2e::CommandCase kCases[] = {
+constexpr live_engine_e2e::CommandCase kMediaCases[] = {
     {"encoder", nullptr, "setVideoEncoderParam resolution 114, resMode 0, fps 15, bitrate 4096"},
     {"remote render", nullptr,
      "setRemoteRenderParams student stream: 0, rotation: 0, fillMode: 1, mirrorType: 2"},
@@ -57,7 +57,7 @@ TEST(LiveTencent, MediaRoomAndRecordingCommandsCallTheCloudWithConvertedValues) 
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
-    live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
+    live_engine_e2e::expect_answers_and_calls(kMediaCases, run.client, cloud_log);
     EXPECT_EQ(live_engine_e2e::answer_of(run.client, "watermark gets"), "/mark.png\n/missing\n")
         << run.client;
     // Both additions show the one cached file.

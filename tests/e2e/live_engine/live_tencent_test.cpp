@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr live_engine_e2e::CommandCase kCases[] = {
+constexpr live_engine_e2e::CommandCase kTencentCases[] = {
     {"alloc", "success_tencent_live_26_response", nullptr},
     {"expand", "expand_result_list", "cloud 0 createSubCloud cloud 3"},
     {"delete refused", "failed_tencent_live_25_response", nullptr},
@@ -36,7 +36,7 @@ TEST(LiveTencent, EachCommandReachesTheCloudInOrderAndTheExperimentalTextIsNodes
     ASSERT_FALSE(run.host.timed_out) << run.host.out;
     const std::string cloud_log = live_engine_e2e::files_below(*stage, "trtc-sdk.log");
     ASSERT_FALSE(cloud_log.empty()) << run.host.out << run.client;
-    live_engine_e2e::expect_answers_and_calls(kCases, run.client, cloud_log);
+    live_engine_e2e::expect_answers_and_calls(kTencentCases, run.client, cloud_log);
     const std::string text = live_engine_e2e::answer_of(run.client, "experimental text");
     ASSERT_FALSE(text.empty()) << run.client;
     EXPECT_NE(cloud_log.find("callExperimentalAPI " + text), std::string::npos) << text << "\n"

@@ -21,7 +21,7 @@ constexpr const char* kDevices =
     "recording|Broken Microphone|";
 
 // The client's answer to the case `name`: from its "=== name" line to the next case's.
-std::string answer_of(const std::string& out, const std::string& name) {
+std::string case_answer_of(const std::string& out, const std::string& name) {
     const std::string head = "=== " + name + "\n";
     const std::size_t at = out.find(head);
     if (at == std::string::npos) return "";
@@ -29,7 +29,7 @@ std::string answer_of(const std::string& out, const std::string& name) {
     return out.substr(from, out.find("=== ", from) - from);
 }
 
-struct LiveRun {
+struct SoundDeviceRun {
     live_engine_e2e::ClientRun run;
     std::string engine_log;
     std::string bell;
@@ -37,8 +37,8 @@ struct LiveRun {
 
 // Runs the client's table (`table` in LIVE_VIDOZ_TABLE) with the devices of this test, a 1.5 s
 // bell and no reuse margin for shared sounds.
-LiveRun run_table(const char* table) {
-    LiveRun live;
+SoundDeviceRun run_table(const char* table) {
+    SoundDeviceRun live;
     const auto stage =
         live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                      {"plugin-vidoz-adapter", VIDOZ_ADAPTER_PLUGIN}});
@@ -70,12 +70,12 @@ struct LiveCase {
     std::string call;  // empty: none
 };
 
-void expect_cases(const LiveRun& live, const std::vector<LiveCase>& cases) {
+void expect_cases(const SoundDeviceRun& live, const std::vector<LiveCase>& cases) {
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
     ASSERT_FALSE(live.engine_log.empty()) << live.run.host.out << live.run.client;
     std::size_t from = 0;  // each call comes after the one before it
     for (const LiveCase& c : cases) {
-        const std::string answer = answer_of(live.run.client, c.name);
+        const std::string answer = case_answer_of(live.run.client, c.name);
         EXPECT_NE(answer.find(c.answer), std::string::npos) << c.name << "\n" << live.run.client;
         if (c.call.empty()) continue;
         const std::size_t at = live.engine_log.find(c.call, from);
@@ -85,7 +85,7 @@ void expect_cases(const LiveRun& live, const std::vector<LiveCase>& cases) {
 }
 
 TEST(LiveVidozSoundsAndDevices, ListsChoicesAndSharedClassSoundsReachTheEngine) {
-    const LiveRun live = run_table("all");
+    const SoundDeviceRun live = run_table("all");
     const std::string& bell = live.bell;
     expect_cases(
         live,
@@ -113,7 +113,8 @@ TEST(LiveVidozSoundsAndDevices, ListsChoicesAndSharedClassSoundsReachTheEngine) 
             {"free", "success_vidoz_38_response", ""},
         });
     // The recorders' failure lists no device, and the stopped sound made no SDK call.
-    EXPECT_EQ(answer_of(live.run.client, "recorders").find("device_list {"), std::string::npos);
+    EXPECT_EQ(case_answer_of(live.run.client, "recorders").find("device_list {"),
+              std::string::npos);
     EXPECT_EQ(live.engine_log.find("playEffect soundId=5", live.engine_log.find("stopEffect")),
               std::string::npos)
         << live.engine_log;
@@ -122,7 +123,7 @@ TEST(LiveVidozSoundsAndDevices, ListsChoicesAndSharedClassSoundsReachTheEngine) 
 TEST(LiveVidozSoundsAndDevices, WithoutCameraAccessTheVideoManagerIsNotTouched) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): set while no other thread of the test runs.
     setenv("VIDEO_CAPTURE_AUTHORIZATION_STATUS", "denied", 1);
-    const LiveRun live = run_table("camera-denied");
+    const SoundDeviceRun live = run_table("camera-denied");
     const std::string denied =
         "debug_message: \"plugin_g_vidoz_adapter_50_0_valid_has_video_capture_access: false\"";
     expect_cases(live, {

@@ -63,13 +63,13 @@ WindowFacts look_at_the_window(pid_t pid, const std::string& scratch) {
     return facts;
 }
 
-struct LiveRun {
+struct WindowRun {
     ClientRun run;
     std::optional<WindowFacts> window;
 };
 
-LiveRun run_live_engine(bool with_display) {
-    LiveRun live;
+WindowRun run_live_engine(bool with_display) {
+    WindowRun live;
     const auto stage = live_engine_e2e::live_stage({{"plugin-command-hub", COMMAND_HUB_PLUGIN},
                                                     {"plugin-trtc-adapter", TRTC_ADAPTER_PLUGIN},
                                                     {"plugin-window-pump", WINDOW_PUMP_PLUGIN}});
@@ -84,7 +84,7 @@ LiveRun run_live_engine(bool with_display) {
 TEST(LiveWindow, CommandTwentySixMakesOneHiddenWindowOfTheHostOnItsMainThread) {
     TestDisplay display;
     ASSERT_TRUE(display.start());
-    const LiveRun live = run_live_engine(true);
+    const WindowRun live = run_live_engine(true);
     display.stop();
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;
     EXPECT_NE(live.run.client.find("success_tencent_live_26_response"), std::string::npos)
@@ -114,7 +114,7 @@ TEST(LiveWindow, WithoutADisplayTheCommandSucceedsAndTheGlfwErrorIsLogged) {
     const char* kept = std::getenv("DISPLAY");
     const std::string display = kept ? kept : "";
     unsetenv("DISPLAY");
-    const LiveRun live = run_live_engine(false);
+    const WindowRun live = run_live_engine(false);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     // NOLINTEND(concurrency-mt-unsafe)
     ASSERT_FALSE(live.run.host.timed_out) << live.run.host.out;

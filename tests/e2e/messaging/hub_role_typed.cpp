@@ -25,7 +25,7 @@ namespace udp10 = native::to_udp_client::to_udp_client_10_debug_message;
 namespace udp11 = native::to_udp_client::to_udp_client_11_download_file_to_disk;
 namespace udp12 = native::to_udp_client::to_udp_client_12_cancel_download_task;
 
-void print_line(const std::string& line) {
+void print_typed_line(const std::string& line) {
     (void)!::write(STDOUT_FILENO, line.data(), line.size());
 }
 
@@ -35,8 +35,8 @@ Task<CrateResult<void>> typed_request(std::string member, Request request) {
         TraitSendBasicRequestFFIWithWrapper<RequestLauncherBasicWrapper<Request, Success>>;
     auto exchange = Sender::request_native_for_response({std::move(request)});
     auto answer = co_await std::move(exchange);
-    print_line(answer ? "typed " + member + ": " + answer->debug_render(false) + "\n"
-                      : "typed " + member + " error: " + answer.error().detailed() + "\n");
+    print_typed_line(answer ? "typed " + member + ": " + answer->debug_render(false) + "\n"
+                            : "typed " + member + " error: " + answer.error().detailed() + "\n");
     co_return CrateResult<void>{};
 }
 

@@ -9,7 +9,7 @@ using ipc_addon::IpcCommandDataToTarget;
 using ipc_addon::IpcPacketData;
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
-using Trait = vudo_web_socket::TraitDataStreamPacket<IpcPacketData>;
+using PacketTrait = vudo_web_socket::TraitDataStreamPacket<IpcPacketData>;
 
 namespace destination =
     ipc_addon::earlier::web_socket::proto_packet_data::proto_packet_data::destination;
@@ -17,7 +17,8 @@ namespace either =
     ipc_addon::earlier::command::command_data_to_target::command_data_to_target::to_target_data;
 namespace to_server = ::vudo_google_proto::command::module_server::to_server::command_to_server;
 
-CrateResult<std::pair<Trait::Meta, Trait::Content>> Trait::into_meta_content(Packet packet) {
+CrateResult<std::pair<PacketTrait::Meta, PacketTrait::Content>> PacketTrait::into_meta_content(
+    Packet packet) {
     Meta meta{std::move(packet.context_id), packet.client_info, packet.remote_info, 2};
     if (!packet.destination) return std::unexpected(VIZ_ERR("destination empty"));
     auto envelope = std::make_shared<const Envelope>(std::move(packet.to_target_data));
@@ -46,7 +47,7 @@ CrateResult<std::pair<Trait::Meta, Trait::Content>> Trait::into_meta_content(Pac
         Content(DataStreamPacketContentToServerQueryOf<Envelope>{std::move(envelope)})};
 }
 
-IpcPacketData Trait::from_meta_content(Meta meta, Content content) {
+IpcPacketData PacketTrait::from_meta_content(Meta meta, Content content) {
     IpcPacketData packet;
     packet.client_info = std::move(meta.m_self_device_info);
     packet.context_id = std::move(meta.m_context_id);
@@ -67,7 +68,7 @@ IpcPacketData Trait::from_meta_content(Meta meta, Content content) {
     return packet;
 }
 
-IpcCommandDataToTarget Trait::from_server_query(const OnlineMap<Client>& online) {
+IpcCommandDataToTarget PacketTrait::from_server_query(const OnlineMap<Client>& online) {
     // The server set is carried as bytes in this envelope; its online answer is the hub's own
     // message, whose identity has the same fields.
     to_server::ToServer10OnlineResponse listed;
@@ -110,13 +111,13 @@ CrateError not_binary(const vudo_web_socket::WebSocketMessage& message) {
 
 }  // namespace
 
-CrateResult<IpcPacketData> Trait::from_msg(const WebSocketMessage& message) {
+CrateResult<IpcPacketData> PacketTrait::from_msg(const WebSocketMessage& message) {
     if (message.m_kind != WebSocketMessage::Kind::Binary)
         return std::unexpected(not_binary(message));
     return decode_any(message.m_bytes);
 }
 
-CrateResult<vudo_web_socket::ReceivedPacket<IpcPacketData>> Trait::from_msg_received(
+CrateResult<vudo_web_socket::ReceivedPacket<IpcPacketData>> PacketTrait::from_msg_received(
     WebSocketMessage message) {
     if (message.m_kind != WebSocketMessage::Kind::Binary)
         return std::unexpected(not_binary(message));

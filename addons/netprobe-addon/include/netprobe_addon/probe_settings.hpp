@@ -54,6 +54,9 @@ inline constexpr std::string_view kDefaultPublicAddressServices =
 inline constexpr std::string_view kDefaultResolvConf = "/etc/resolv.conf";
 
 // "1.2.3.4", "1.2.3.4:5353", "2001:db8::1", "[2001:db8::1]:5353".
+// The text without ASCII blanks (space, tab, CR, LF) at either end.
+std::string_view trimmed(std::string_view text);
+
 std::optional<NameServer> parse_name_server(std::string_view text);
 std::vector<NameServer> parse_name_servers(std::string_view list, char separator);
 std::optional<AddressService> parse_address_service(std::string_view url);

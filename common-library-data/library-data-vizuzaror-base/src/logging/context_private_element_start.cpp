@@ -21,7 +21,7 @@ namespace vizuzaror_base {
 
 namespace {
 
-const CrateResult<std::string>& read_exec_path() {
+const CrateResult<std::string>& recorded_exec_path() {
     return ProcessStartFacts::once_cell_process_start_facts().m_exec_path;
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> read_library_path() {
         &search);
     if (!search.found) return std::nullopt;
     if (search.is_main_program) {
-        const auto& exec = read_exec_path();
+        const auto& exec = recorded_exec_path();
         if (!exec) return std::nullopt;
         return *exec;
     }
@@ -89,7 +89,7 @@ void fault_hook() {
 
 std::shared_ptr<const ContextPrivateElement> build_private_context() {
     auto context = std::make_shared<ContextPrivateElement>();
-    context->m_current_exec_path = read_exec_path();
+    context->m_current_exec_path = recorded_exec_path();
     if (!context->m_current_exec_path)
         BaseLogBuilder::log_message_to_console(
             context->m_current_exec_path.error()

@@ -25,7 +25,7 @@ constexpr std::size_t kIndexedMembers = 16;
 // The shortest decimal text that reads back to the same double: plain notation for magnitudes
 // from 1e-4 up to below 1e16 (a whole number keeps ".0"), otherwise exponent notation with a
 // signed exponent of at least two digits (1e+16, 1.5e-05).
-std::string float_text(double value) {
+std::string json_float_text(double value) {
     if (!std::isfinite(value)) return "null";
     char buf[64];
     const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
@@ -82,7 +82,7 @@ class JsonWriter {
                 out_ += std::to_string(value.get<std::uint64_t>());
                 break;
             case Json::value_t::number_float:
-                out_ += float_text(value.get<double>());
+                out_ += json_float_text(value.get<double>());
                 break;
             case Json::value_t::string:
                 return write_string(value.get_ref<const std::string&>());

@@ -14,10 +14,10 @@
 
 namespace vudo_proto_helpers {
 
-using Method = ServiceParameterRequestMethod;
+using RequestMethod = ServiceParameterRequestMethod;
 using vizuzaror_base::GlobalRefSync;
 
-std::optional<ServiceParameterRequest> Method::find_service_input_parameter(
+std::optional<ServiceParameterRequest> RequestMethod::find_service_input_parameter(
     const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         // One argument at a time, so that each one that holds no parameter is reported before
@@ -33,7 +33,8 @@ std::optional<ServiceParameterRequest> Method::find_service_input_parameter(
     return std::nullopt;
 }
 
-std::shared_ptr<const ServiceParameterRequest> Method::once_cell_service_input_parameter_src() {
+std::shared_ptr<const ServiceParameterRequest>
+RequestMethod::once_cell_service_input_parameter_src() {
     return GlobalRefSync::get_ref_sync_or_init<OptionArcServiceParameterRequest>([] {
                OptionArcServiceParameterRequest element;
                if (auto request = find_service_input_parameter(
@@ -46,7 +47,7 @@ std::shared_ptr<const ServiceParameterRequest> Method::once_cell_service_input_p
         ->m_request;
 }
 
-ServiceParameterRequest Method::effective_service_input_parameter(
+ServiceParameterRequest RequestMethod::effective_service_input_parameter(
     const ServiceParameterRequest* source) {
     ServiceParameterRequest request = source ? *source : ServiceParameterRequest{};
     DirectoryConfig directories;
@@ -62,7 +63,8 @@ ServiceParameterRequest Method::effective_service_input_parameter(
     return request;
 }
 
-std::shared_ptr<const ServiceParameterRequest> Method::once_cell_service_input_parameter_default() {
+std::shared_ptr<const ServiceParameterRequest>
+RequestMethod::once_cell_service_input_parameter_default() {
     return GlobalRefSync::get_ref_sync_or_init<OptionDefaultArcServiceParameterRequest>([] {
                const auto source = once_cell_service_input_parameter_src();
                return OptionDefaultArcServiceParameterRequest{
@@ -72,7 +74,7 @@ std::shared_ptr<const ServiceParameterRequest> Method::once_cell_service_input_p
         ->m_request;
 }
 
-std::vector<FeatureEnum> Method::feature_enum_vec(const ServiceParameterRequest& request) {
+std::vector<FeatureEnum> RequestMethod::feature_enum_vec(const ServiceParameterRequest& request) {
     std::vector<FeatureEnum> features;
     if (!request.feature_flag_data) return features;
     for (std::int32_t number : request.feature_flag_data->feature_vec_enum) {
@@ -82,12 +84,13 @@ std::vector<FeatureEnum> Method::feature_enum_vec(const ServiceParameterRequest&
     return features;
 }
 
-bool Method::is_feature_enum_enabled(const ServiceParameterRequest& request, FeatureEnum feature) {
+bool RequestMethod::is_feature_enum_enabled(const ServiceParameterRequest& request,
+                                            FeatureEnum feature) {
     const auto features = feature_enum_vec(request);
     return std::find(features.begin(), features.end(), feature) != features.end();
 }
 
-void Method::update_feature_flag_from_input_arg(ServiceParameterRequest& request) {
+void RequestMethod::update_feature_flag_from_input_arg(ServiceParameterRequest& request) {
     if (!request.feature_flag_data) request.feature_flag_data = FeatureFlagMessage{};
     for (FeatureEnum feature :
          ContextSharedElementFeatureFlag::once_cell_element_arc_default()->m_feature_flag)
@@ -96,7 +99,7 @@ void Method::update_feature_flag_from_input_arg(ServiceParameterRequest& request
         ContextSharedElementProcessCategory::current_client_type();
 }
 
-std::string Method::to_launch_argument(const ServiceParameterRequest& request) {
+std::string RequestMethod::to_launch_argument(const ServiceParameterRequest& request) {
     return vizuzaror_base::proto_to_compress_url_safe_string(request);
 }
 

@@ -16,7 +16,7 @@
 
 namespace vudo_proto_helpers {
 
-using Method = ServiceParameterResponseMethod;
+using ResponseMethod = ServiceParameterResponseMethod;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::LogLevel;
 
@@ -45,21 +45,22 @@ CrateResult<std::string_view> tagged_content(std::string_view text, std::string_
 }
 
 void log_parsed(const ServiceParameterResponse& response) {
-    VIZ_LOG_AT(LogLevel::Info, Method::kTarget, "parse from_console_output service response: {}",
-               response.debug_text_pretty());
+    VIZ_LOG_AT(LogLevel::Info, ResponseMethod::kTarget,
+               "parse from_console_output service response: {}", response.debug_text_pretty());
 }
 
 }  // namespace
 
-std::string Method::include_proto_bin_content(std::string_view text) {
+std::string ResponseMethod::include_proto_bin_content(std::string_view text) {
     return std::string(kProtoOpenTag) + std::string(text) + std::string(kProtoCloseTag);
 }
 
-std::string Method::include_json_bin_content(std::string_view text) {
+std::string ResponseMethod::include_json_bin_content(std::string_view text) {
     return std::string(kJsonOpenTag) + std::string(text) + std::string(kJsonCloseTag);
 }
 
-ServiceParameterResponse Method::from_hub_listening(std::int32_t client_type, std::uint16_t port) {
+ServiceParameterResponse ResponseMethod::from_hub_listening(std::int32_t client_type,
+                                                            std::uint16_t port) {
     ServiceParameterResponse response;
     response.proto_build_info = AutoProtoBuildInfoMethod::get_compiled_time_stamp_target();
     response.current_web_socket_listening_port = port;
@@ -73,28 +74,29 @@ ServiceParameterResponse Method::from_hub_listening(std::int32_t client_type, st
     return response;
 }
 
-std::string Method::to_proto_console_line(const ServiceParameterResponse& response) {
+std::string ResponseMethod::to_proto_console_line(const ServiceParameterResponse& response) {
     return include_proto_bin_content(vizuzaror_base::proto_to_compress_url_safe_string(response));
 }
 
-std::string Method::to_json_console_line(const ServiceParameterResponse& response) {
+std::string ResponseMethod::to_json_console_line(const ServiceParameterResponse& response) {
     return include_json_bin_content(vizuzaror_base::StringByteShip::from_byte_to_string_url_safe(
         std::string_view(response.to_json_pretty())));
 }
 
-void Method::print_proto_launched(const ServiceParameterResponse& response) {
+void ResponseMethod::print_proto_launched(const ServiceParameterResponse& response) {
     const std::string line = to_proto_console_line(response);
     VIZ_LOG_AT(LogLevel::Info, kTarget, "service launched: {}", line);
     vizuzaror_base::BaseLogBuilder::log_message_to_console(line);
 }
 
-void Method::print_json_launched(const ServiceParameterResponse& response) {
+void ResponseMethod::print_json_launched(const ServiceParameterResponse& response) {
     const std::string line = to_json_console_line(response);
     VIZ_LOG_AT(LogLevel::Info, kTarget, "service json launched: {}", line);
     vizuzaror_base::BaseLogBuilder::log_message_to_console(line);
 }
 
-CrateResult<ServiceParameterResponse> Method::parse_from_console_output(std::string_view text) {
+CrateResult<ServiceParameterResponse> ResponseMethod::parse_from_console_output(
+    std::string_view text) {
     VIZ_LOG_AT(LogLevel::Trace, kTarget, "parse from proto bin string: {}", text);
     auto content = tagged_content(text, kProtoOpenTag, kProtoCloseTag);
     if (!content) return std::unexpected(std::move(content.error()));
@@ -108,7 +110,7 @@ CrateResult<ServiceParameterResponse> Method::parse_from_console_output(std::str
     return response;
 }
 
-CrateResult<ServiceParameterResponse> Method::parse_from_console_json_output(
+CrateResult<ServiceParameterResponse> ResponseMethod::parse_from_console_json_output(
     std::string_view text) {
     auto content = tagged_content(text, kJsonOpenTag, kJsonCloseTag);
     if (!content) return std::unexpected(std::move(content.error()));
@@ -126,8 +128,8 @@ CrateResult<ServiceParameterResponse> Method::parse_from_console_json_output(
     return response;
 }
 
-CrateResult<crab_base::WebSocketClientServiceMeta> Method::to_web_socket_client_service_meta(
-    const ServiceParameterResponse& response) {
+CrateResult<crab_base::WebSocketClientServiceMeta>
+ResponseMethod::to_web_socket_client_service_meta(const ServiceParameterResponse& response) {
     auto type = vizuzaror_base::value_unwrap_position(response.service_web_client_type);
     if (!type) return std::unexpected(std::move(type.error()));
     auto process_id = vizuzaror_base::value_unwrap_position(response.service_socket_process_id);

@@ -14,13 +14,13 @@ namespace {
 
 namespace vgp = ::vudo_google_proto;
 namespace tl = vgp::command::module_live_tencent;
-using ClientRequest =
+using TencentClientRequest =
     tl::to_tencent_live_client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
-using ClientResponse =
+using TencentClientResponse =
     tl::to_tencent_live_client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
-using RenderRequest =
+using TencentRenderRequest =
     tl::to_tencent_live_render::command_to_tencent_live_render::CommandToTencentLiveRenderRequest;
-using RenderResponse =
+using TencentRenderResponse =
     tl::to_tencent_live_render::command_to_tencent_live_render::CommandToTencentLiveRenderResponse;
 using vudo_proto_helpers::kTencentLiveClientAnswers;
 using vudo_proto_helpers::kTencentLiveRenderAnswers;
@@ -36,7 +36,7 @@ struct Vector {
 
 // The JSON text gives the bytes, and the bytes give the JSON text back, key for key.
 template <class M>
-void expect_both_ways(const std::vector<Vector>& vectors) {
+void expect_tencent_both_ways(const std::vector<Vector>& vectors) {
     for (const auto& [json, wire] : vectors) {
         const auto from_json = M::from_json_text(json);
         ASSERT_TRUE(from_json.has_value()) << json << ": " << from_json.error().compact();
@@ -51,7 +51,7 @@ void expect_both_ways(const std::vector<Vector>& vectors) {
 const std::string kEngine1 = R"("engine_pointer_info":{"engine_pointer":1,"instance_index":0})";
 
 TEST(TencentBytes, ClientEnvelopeVectors) {
-    expect_both_ways<ClientRequest>({
+    expect_tencent_both_ways<TencentClientRequest>({
         {R"({"to_tencent_live_request_either_data":{"EmptyCommandEitherFieldData":{}}})",
          "82 4E 00"},
         {R"({"to_tencent_live_request_either_data":{"TestLogInfo":0}})", "A0 06 00"},
@@ -62,7 +62,7 @@ TEST(TencentBytes, ClientEnvelopeVectors) {
         {R"({"to_tencent_live_request_either_data":{"AChangeAudioState13Request":{"engine_pointer_info":{"engine_pointer":0,"instance_index":0},"change_audio_state_either_data":{"MuteDataLocalAudio":{"mute_local":true}}}}})",
          "6A 0A 0A 04 08 00 10 00 62 02 08 01"},
     });
-    expect_both_ways<ClientResponse>({
+    expect_tencent_both_ways<TencentClientResponse>({
         // Command 15 answers with members 5 and 6.
         {R"({"to_tencent_live_response_either_data":{"AAllocSharedMemoryTencent15Response":{"to_tencent_live_response_either_state_data_15":{"FailedTencentLive15Response":{"debug_message":"x"}}}}})",
          "7A 05 32 03 0A 01 78"},
@@ -71,40 +71,40 @@ TEST(TencentBytes, ClientEnvelopeVectors) {
 
 TEST(TencentBytes, DefaultsOfTheEnvelopesAndCommands) {
     // Zero bytes give the first declared member: the empty request, command 10's success.
-    const auto request = ClientRequest::decode({});
+    const auto request = TencentClientRequest::decode({});
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->to_tencent_live_request_either_data->index(), 0u);
     EXPECT_EQ(hex(request->encode_to_vec()), "82 4E 00");
-    EXPECT_EQ(hex(ClientRequest{}.encode_to_vec()), "82 4E 00");
-    const auto response = ClientResponse::decode({});
+    EXPECT_EQ(hex(TencentClientRequest{}.encode_to_vec()), "82 4E 00");
+    const auto response = TencentClientResponse::decode({});
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(response->to_tencent_live_response_either_data->index(), 0u);
-    EXPECT_EQ(RenderRequest::decode({})->to_tencent_render_request_either_data->index(), 0u);
-    EXPECT_EQ(hex(RenderRequest::decode({})->encode_to_vec()), "82 4E 00");
+    EXPECT_EQ(TencentRenderRequest::decode({})->to_tencent_render_request_either_data->index(), 0u);
+    EXPECT_EQ(hex(TencentRenderRequest::decode({})->encode_to_vec()), "82 4E 00");
     // Event 10's success holds its required text, written although empty.
-    EXPECT_EQ(hex(RenderResponse::decode({})->encode_to_vec()), "52 04 0A 02 0A 00");
+    EXPECT_EQ(hex(TencentRenderResponse::decode({})->encode_to_vec()), "52 04 0A 02 0A 00");
 
     // An unset oneof writes nothing.
-    ClientRequest unset;
+    TencentClientRequest unset;
     unset.to_tencent_live_request_either_data.reset();
     EXPECT_EQ(unset.encoded_len(), 0u);
 
     // The compact form numbers the request members from 0 (1248) to 23 (the diagnostic 100), in
     // declaration order.
-    EXPECT_EQ(
-        ClientRequest::decode(bytes("A0 06 00"))->to_tencent_live_request_either_data->index(),
-        23u);
+    EXPECT_EQ(TencentClientRequest::decode(bytes("A0 06 00"))
+                  ->to_tencent_live_request_either_data->index(),
+              23u);
     const auto alternatives = vgp::default_enum_vector<
-        decltype(ClientRequest::to_tencent_live_request_either_data)::value_type>();
+        decltype(TencentClientRequest::to_tencent_live_request_either_data)::value_type>();
     ASSERT_EQ(alternatives.size(), 24u);
-    ClientRequest command16;
+    TencentClientRequest command16;
     command16.to_tencent_live_request_either_data = alternatives[7];
     EXPECT_TRUE(hex(command16.encode_to_vec()).starts_with("82 01 "))
         << hex(command16.encode_to_vec());
 }
 
 TEST(TencentBytes, RenderEventVectors) {
-    expect_both_ways<RenderRequest>({
+    expect_tencent_both_ways<TencentRenderRequest>({
         // Event 14: the empty member first, then the user, available, and the engine reference.
         {R"({"to_tencent_render_request_either_data":{"ROnRemoteUserPublishChanged14Request":{"stream_user_id":"u7","available":true,)" +
              kEngine1 + R"(,"remote_user_stream_either_data":{"VideoDataPublish":{}}}}})",
@@ -133,7 +133,7 @@ TEST(TencentBytes, RenderEventVectors) {
              R"(,"record_event_either_data":{"OnRecordProcess11Data":{"duration_micro_sec":1500000,"storage_file_path":"p"}}}}})",
          "BA 01 0F 3A 04 08 01 10 00 5A 07 08 E0 C6 5B 5A 01 70"},
     });
-    expect_both_ways<RenderResponse>({
+    expect_tencent_both_ways<TencentRenderResponse>({
         {R"({"to_tencent_render_response_either_data":{"ROnRoomEvent12Response":{"to_tencent_render_response_either_state_data_12":{"SuccessRender12Response":{}}}}})",
          "62 02 0A 00"},
         {R"({"to_tencent_render_response_either_data":{"ROnAudioVideoStateChanged16Response":{"to_tencent_render_response_either_state_data_16":{"FailedRender16Response":{"error_message":"no"}}}}})",
@@ -166,14 +166,14 @@ TEST(TencentJson, KeysOfCamelCaseAndReservedFieldNames) {
 }
 
 TEST(TencentDecode, ErrorsNameTheirPath) {
-    const auto underflow = ClientRequest::decode(bytes("52 05"));
+    const auto underflow = TencentClientRequest::decode(bytes("52 05"));
     ASSERT_FALSE(underflow.has_value());
     EXPECT_NE(underflow.error().compact().find(
                   "CommandToTencentLiveClientRequest.to_tencent_live_request_either_data: buffer "
                   "underflow"),
               std::string::npos)
         << underflow.error().compact();
-    const auto render = RenderResponse::decode(bytes("52 03 0A"));
+    const auto render = TencentRenderResponse::decode(bytes("52 03 0A"));
     ASSERT_FALSE(render.has_value());
     EXPECT_NE(render.error().compact().find(
                   "CommandToTencentLiveRenderResponse.to_tencent_render_response_either_data"),
@@ -206,10 +206,10 @@ TEST(TencentDecode, EnumAccessorsGiveTheDeclaredDefaults) {
 }
 
 TEST(TencentDebugText, CredentialsAreHidden) {
-    const auto entry = ClientRequest::from_json_text(
+    const auto entry = TencentClientRequest::from_json_text(
         R"({"to_tencent_live_request_either_data":{"ARoomEnterLeaveTencent18Request":{"engine_pointer_info":{"engine_pointer":1,"instance_index":0},"enter_leave_room_either_data":{"EnterRoomParameterField":{"enter_room_parameter":{"sdk_app_id":1,"user_id":"teacher","user_sig":"SIG-SECRET","room_info":null,"role_field":20,"stream_id":null,"user_define_record_id":null,"private_map_key":"MAP-SECRET","business_info":null,"room_ident_either_data":{"StringRoomId":"class"}},"enter_room_scene":0}}}}})");
     ASSERT_TRUE(entry.has_value()) << entry.error().compact();
-    const auto room_switch = ClientRequest::from_json_text(
+    const auto room_switch = TencentClientRequest::from_json_text(
         R"({"to_tencent_live_request_either_data":{"AInstanceConfig24Request":{"engine_pointer_info":{"engine_pointer":1,"instance_index":0},"instance_config_either_data":{"SwitchRoomField12Data":{"switching_room_info":{"room_ident_either_data":{"RoomIdNumber":5}},"user_sig_data":"SIGDATA-SECRET","private_map_key":"KEY-SECRET"}}}}})");
     ASSERT_TRUE(room_switch.has_value()) << room_switch.error().compact();
     for (const std::string& text : {entry->debug_text(), entry->debug_text_pretty(),
@@ -220,18 +220,18 @@ TEST(TencentDebugText, CredentialsAreHidden) {
 }
 
 TEST(TencentAnswers, TableRowsAreTheSchemasMembers) {
-    live_answer_checks::expect_table_matches_schema<ClientResponse>(
+    live_answer_checks::expect_table_matches_schema<TencentClientResponse>(
         kTencentLiveClientAnswers,
         "proto_google_orrin/command/module_live_tencent/to_tencent_live_client/"
         "command_to_tencent_live_client.proto",
-        [](ClientResponse& m) -> auto& { return m.to_tencent_live_response_either_data; },
+        [](TencentClientResponse& m) -> auto& { return m.to_tencent_live_response_either_data; },
         "success_tencent_live_N_response", "failed_tencent_live_N_response",
         [](std::uint32_t) { return "debug_message"; });
-    live_answer_checks::expect_table_matches_schema<RenderResponse>(
+    live_answer_checks::expect_table_matches_schema<TencentRenderResponse>(
         kTencentLiveRenderAnswers,
         "proto_google_orrin/command/module_live_tencent/to_tencent_live_render/"
         "command_to_tencent_live_render.proto",
-        [](RenderResponse& m) -> auto& { return m.to_tencent_render_response_either_data; },
+        [](TencentRenderResponse& m) -> auto& { return m.to_tencent_render_response_either_data; },
         "success_render_N_response", "failed_render_N_response",
         [](std::uint32_t) { return "error_message"; });
 }
@@ -247,12 +247,13 @@ TEST(TencentAnswers, RepliesThatDoNotAnswerGiveTheCommandsFailure) {
         {"92 01 00", "answer of command 18 without a success or failure member"},
     };
     for (const auto& [reply, missing] : replies) {
-        EXPECT_TRUE(ClientResponse::decode(bytes(reply)).has_value()) << reply;
+        EXPECT_TRUE(TencentClientResponse::decode(bytes(reply)).has_value()) << reply;
         const auto state = LiveAnswerCheck::answered(bytes(reply), kTencentLiveClientAnswers, 18);
         ASSERT_FALSE(state.has_value()) << reply;
         const std::string reason = state.error().compact();
         EXPECT_NE(reason.find(missing), std::string::npos) << reason;
-        const auto given = ClientResponse::decode(LiveAnswerCheck::failed_reply(*row, reason));
+        const auto given =
+            TencentClientResponse::decode(LiveAnswerCheck::failed_reply(*row, reason));
         ASSERT_TRUE(given.has_value());
         EXPECT_EQ(given->to_tencent_live_response_either_data->index(), 8u);
         EXPECT_NE(given->to_json_text().find("FailedTencentLive18Response"), std::string::npos);

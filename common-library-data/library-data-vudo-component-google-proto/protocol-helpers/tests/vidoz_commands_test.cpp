@@ -15,10 +15,10 @@ namespace {
 namespace vgp = ::vudo_google_proto;
 namespace vc = vgp::command::module_live_vidoz::to_vidoz_live_client;
 namespace vr = vgp::command::module_live_vidoz::to_vidoz_live_render;
-using ClientRequest = vc::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
-using ClientResponse = vc::command_to_vidoz_live_client::CommandToVidozLiveClientResponse;
-using RenderRequest = vr::command_to_vidoz_live_render::CommandToVidozLiveRenderRequest;
-using RenderResponse = vr::command_to_vidoz_live_render::CommandToVidozLiveRenderResponse;
+using VidozClientRequest = vc::command_to_vidoz_live_client::CommandToVidozLiveClientRequest;
+using VidozClientResponse = vc::command_to_vidoz_live_client::CommandToVidozLiveClientResponse;
+using VidozRenderRequest = vr::command_to_vidoz_live_render::CommandToVidozLiveRenderRequest;
+using VidozRenderResponse = vr::command_to_vidoz_live_render::CommandToVidozLiveRenderResponse;
 using vudo_proto_helpers::kVidozLiveClientAnswers;
 using vudo_proto_helpers::kVidozLiveRenderAnswers;
 using vudo_proto_helpers::LiveAnswerCheck;
@@ -38,7 +38,7 @@ void expect_bytes(const M& message, const std::string& wire) {
 
 // The JSON text gives the bytes, and the bytes give the JSON text back, key for key.
 template <class M>
-void expect_both_ways(const std::vector<std::pair<std::string, std::string>>& vectors) {
+void expect_vidoz_both_ways(const std::vector<std::pair<std::string, std::string>>& vectors) {
     for (const auto& [json, wire] : vectors) {
         const auto from_json = M::from_json_text(json);
         ASSERT_TRUE(from_json.has_value()) << json << ": " << from_json.error().compact();
@@ -50,10 +50,10 @@ void expect_both_ways(const std::vector<std::pair<std::string, std::string>>& ve
 }
 
 // The request index holding command `number` at its default value.
-ClientRequest default_command(std::uint32_t number) {
+VidozClientRequest default_command(std::uint32_t number) {
     const auto alternatives = vgp::default_enum_vector<
-        decltype(ClientRequest::to_live_vidoz_request_either_data)::value_type>();
-    ClientRequest request;
+        decltype(VidozClientRequest::to_live_vidoz_request_either_data)::value_type>();
+    VidozClientRequest request;
     request.to_live_vidoz_request_either_data = alternatives.at(number - 9);
     return request;
 }
@@ -81,8 +81,8 @@ TEST(VidozBytes, CommandDefaults) {
         SCOPED_TRACE(number);
         expect_bytes(default_command(number), wire);
     }
-    expect_bytes(ClientRequest{}, "82 4E 00");
-    ClientRequest unset;
+    expect_bytes(VidozClientRequest{}, "82 4E 00");
+    VidozClientRequest unset;
     unset.to_live_vidoz_request_either_data.reset();
     EXPECT_EQ(unset.encoded_len(), 0u);
 }
@@ -121,7 +121,7 @@ TEST(VidozBytes, NestedRequestLayouts) {
 }
 
 TEST(VidozBytes, ReplyVectors) {
-    expect_both_ways<ClientResponse>({
+    expect_vidoz_both_ways<VidozClientResponse>({
         {R"({"to_live_vidoz_response_either_data":{"ASetVideoMirror12Response":{"to_vidoz_response_either_state_data_12":{"FailedVidoz12Response":{"debug_message":"x"}}}}})",
          "62 05 12 03 0A 01 78"},
         // Replies 27, 38 and 39 answer with members 5 and 6.
@@ -144,7 +144,7 @@ TEST(VidozBytes, ReplyVectors) {
 }
 
 TEST(VidozBytes, RenderEventVectors) {
-    expect_both_ways<RenderRequest>({
+    expect_vidoz_both_ways<VidozRenderRequest>({
         {R"({"to_render_vidoz_request_either_data":{"ROnPermissionError11Request":{"permission_data_field":2}}})",
          "5A 02 08 02"},
         {R"({"to_render_vidoz_request_either_data":{"ROnConnectionStateChanged27Request":{"connection_info_case_either_data":{"ConnectionOnLostCommandData":{}}}}})",
@@ -152,7 +152,7 @@ TEST(VidozBytes, RenderEventVectors) {
         {R"({"to_render_vidoz_request_either_data":{"ROnEffectChanged28Request":{"connection_info_case_either_data":{"AudioEffectFinishedData10":{"sound_id":5}}}}})",
          "E2 01 04 52 02 08 05"},
     });
-    expect_both_ways<RenderResponse>({
+    expect_vidoz_both_ways<VidozRenderResponse>({
         {R"({"to_render_vidoz_response_either_data":{"ROnPermissionError11Response":{"to_vidoz_render_response_either_state_data_11":{"SuccessRender11Response":{}}}}})",
          "5A 02 0A 00"},
         {R"({"to_render_vidoz_response_either_data":{"ROnUserOffline16Response":{"to_vidoz_render_response_either_state_data_16":{"SuccessRender16Response":{}}}}})",
@@ -161,7 +161,7 @@ TEST(VidozBytes, RenderEventVectors) {
     // Event 24 at zero writes all 33 required statistics: a body of 121 bytes, 124 in the index.
     namespace e24 = vr::to_render_24_on_communication_status;
     EXPECT_EQ(e24::ToRender24OnCommunicationStatusRequest{}.encoded_len(), 121u);
-    RenderRequest statistics;
+    VidozRenderRequest statistics;
     statistics.to_render_vidoz_request_either_data =
         vr::command_to_vidoz_live_render::command_to_vidoz_live_render_request::
             to_render_vidoz_request_either_data::ROnCommunicationStatus24Request{};
@@ -171,33 +171,33 @@ TEST(VidozBytes, RenderEventVectors) {
 
 TEST(VidozDecode, DefaultsAndMemberRules) {
     // Zero bytes give the empty request and reply 10's success.
-    EXPECT_EQ(ClientRequest::decode({})->to_live_vidoz_request_either_data->index(), 0u);
-    const auto empty = ClientResponse::decode({});
+    EXPECT_EQ(VidozClientRequest::decode({})->to_live_vidoz_request_either_data->index(), 0u);
+    const auto empty = VidozClientResponse::decode({});
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(empty->to_json_text().find("SuccessVidoz10Response") != std::string::npos, true)
         << empty->to_json_text();
-    const auto failed = ClientResponse::decode(bytes("62 02 12 00"));
+    const auto failed = VidozClientResponse::decode(bytes("62 02 12 00"));
     ASSERT_TRUE(failed.has_value());
     EXPECT_NE(failed->to_json_text().find(R"("FailedVidoz12Response":{"debug_message":""})"),
               std::string::npos)
         << failed->to_json_text();
     // A later member replaces an earlier one.
-    const auto later = ClientResponse::decode(bytes("62 02 0A 00 72 02 0A 00"));
+    const auto later = VidozClientResponse::decode(bytes("62 02 0A 00 72 02 0A 00"));
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(later->to_live_vidoz_response_either_data->index(), 4u);
     // Index fields 48 and 1248 in a reply are skipped and gone from the re-encoding.
-    const auto skipped = ClientResponse::decode(bytes("62 02 0A 00 82 03 00 82 4E 00"));
+    const auto skipped = VidozClientResponse::decode(bytes("62 02 0A 00 82 03 00 82 4E 00"));
     ASSERT_TRUE(skipped.has_value());
     EXPECT_EQ(hex(skipped->encode_to_vec()), "62 02 0A 00");
     // An undeclared field inside a command body is dropped.
-    const auto inner = ClientRequest::decode(bytes("62 04 08 01 38 05"));
+    const auto inner = VidozClientRequest::decode(bytes("62 04 08 01 38 05"));
     ASSERT_TRUE(inner.has_value());
     EXPECT_EQ(hex(inner->encode_to_vec()), "62 02 08 01");
 }
 
 TEST(VidozDecode, BadTokenTextNamesItsPath) {
     // Command 17 whose options carry field 36 with the byte FF.
-    const auto join = ClientRequest::decode(bytes("8A 01 06 32 04 A2 02 01 FF"));
+    const auto join = VidozClientRequest::decode(bytes("8A 01 06 32 04 A2 02 01 FF"));
     ASSERT_FALSE(join.has_value());
     const std::string text = join.error().compact();
     EXPECT_NE(text.find("ChannelMediaOption.o_36_token: "), std::string::npos) << text;
@@ -272,18 +272,18 @@ TEST(VidozDebugText, TokensAreHidden) {
 }
 
 TEST(VidozAnswers, TableRowsAreTheSchemasMembers) {
-    live_answer_checks::expect_table_matches_schema<ClientResponse>(
+    live_answer_checks::expect_table_matches_schema<VidozClientResponse>(
         kVidozLiveClientAnswers,
         "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_client/"
         "command_to_vidoz_live_client.proto",
-        [](ClientResponse& m) -> auto& { return m.to_live_vidoz_response_either_data; },
+        [](VidozClientResponse& m) -> auto& { return m.to_live_vidoz_response_either_data; },
         "success_vidoz_N_response", "failed_vidoz_N_response",
         [](std::uint32_t) { return "debug_message"; });
-    live_answer_checks::expect_table_matches_schema<RenderResponse>(
+    live_answer_checks::expect_table_matches_schema<VidozRenderResponse>(
         kVidozLiveRenderAnswers,
         "proto_google_orrin/command/module_live_vidoz/to_vidoz_live_render/"
         "command_to_vidoz_live_render.proto",
-        [](RenderResponse& m) -> auto& { return m.to_render_vidoz_response_either_data; },
+        [](VidozRenderResponse& m) -> auto& { return m.to_render_vidoz_response_either_data; },
         "success_render_N_response", "failed_render_N_response",
         [](std::uint32_t event) { return event == 10 ? "error_message" : "debug_message"; });
 }
@@ -292,7 +292,7 @@ TEST(VidozAnswers, ReplyOfAnotherCommandDoesNotAnswer) {
     // Command 29 answered with reply 12, or with no bytes: both decode as a success, neither
     // answers command 29.
     for (const std::string reply : {"62 02 0A 00", ""}) {
-        EXPECT_TRUE(ClientResponse::decode(bytes(reply)).has_value());
+        EXPECT_TRUE(VidozClientResponse::decode(bytes(reply)).has_value());
         EXPECT_FALSE(
             LiveAnswerCheck::answered(bytes(reply), kVidozLiveClientAnswers, 29).has_value())
             << reply;

@@ -102,7 +102,7 @@ constexpr std::string_view category_name(FailureCategory c) {
 }
 
 // "\"" + text with quotes and backslashes escaped + "\"".
-std::string quoted(std::string_view text) {
+std::string quoted_text(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') out += '\\';
@@ -129,10 +129,10 @@ std::string DecodeFailure::debug_text(bool detailed) const {
     const std::string name(category_name(category));
     const std::string fmt = format ? std::string(format_name(*format)) : "Unknown";
     if (!detailed)
-        return name + "(" + name + "Error { format: " + fmt + ", message: " + quoted(message) +
+        return name + "(" + name + "Error { format: " + fmt + ", message: " + quoted_text(message) +
                " })";
     return name + "(\n    " + name + "Error {\n        format: " + fmt +
-           ",\n        message: " + quoted(message) + ",\n    },\n)";
+           ",\n        message: " + quoted_text(message) + ",\n    },\n)";
 }
 
 std::expected<void, DecodeFailure> check_dimensions(ImageFormat format, std::uint64_t width,

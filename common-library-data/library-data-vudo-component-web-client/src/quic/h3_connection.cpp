@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kBodyReserveBytes = 256 * 1024;
 
-QuicConnectionState& state_of(void* user_data) {
+QuicConnectionState& h3_state_of(void* user_data) {
     return *static_cast<QuicConnectionState*>(user_data);
 }
 
@@ -33,7 +33,7 @@ void push_event(QuicConnectionState& state, std::int64_t stream_id, H3Event even
 
 int on_data(nghttp3_conn*, std::int64_t stream_id, const std::uint8_t* data, std::size_t length,
             void* user_data, void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     // The connection's window is credited at once; the stream's only as its reader takes bytes.
     ngtcp2_conn_extend_max_offset(state.conn, length);
     H3StreamState* stream = stream_of(state, stream_id);
@@ -57,20 +57,21 @@ int on_data(nghttp3_conn*, std::int64_t stream_id, const std::uint8_t* data, std
 
 int on_deferred_consume(nghttp3_conn*, std::int64_t stream_id, std::size_t consumed,
                         void* user_data, void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     ngtcp2_conn_extend_max_stream_offset(state.conn, stream_id, consumed);
     ngtcp2_conn_extend_max_offset(state.conn, consumed);
     return 0;
 }
 
 int on_begin_headers(nghttp3_conn*, std::int64_t stream_id, void* user_data, void*) {
-    if (H3StreamState* stream = stream_of(state_of(user_data), stream_id)) stream->headers.clear();
+    if (H3StreamState* stream = stream_of(h3_state_of(user_data), stream_id))
+        stream->headers.clear();
     return 0;
 }
 
 int on_header(nghttp3_conn*, std::int64_t stream_id, std::int32_t, nghttp3_rcbuf* name,
               nghttp3_rcbuf* value, std::uint8_t, void* user_data, void*) {
-    H3StreamState* stream = stream_of(state_of(user_data), stream_id);
+    H3StreamState* stream = stream_of(h3_state_of(user_data), stream_id);
     if (!stream) return 0;
     const nghttp3_vec n = nghttp3_rcbuf_get_buf(name);
     const nghttp3_vec v = nghttp3_rcbuf_get_buf(value);
@@ -80,7 +81,7 @@ int on_header(nghttp3_conn*, std::int64_t stream_id, std::int32_t, nghttp3_rcbuf
 }
 
 int on_end_headers(nghttp3_conn*, std::int64_t stream_id, int fin, void* user_data, void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     H3StreamState* stream = stream_of(state, stream_id);
     if (!stream) return 0;
     push_event(state, stream_id,
@@ -90,7 +91,7 @@ int on_end_headers(nghttp3_conn*, std::int64_t stream_id, int fin, void* user_da
 }
 
 int on_end_stream(nghttp3_conn*, std::int64_t stream_id, void* user_data, void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     H3StreamState* stream = stream_of(state, stream_id);
     if (!stream || stream->ended) return 0;
     stream->ended = true;
@@ -100,20 +101,20 @@ int on_end_stream(nghttp3_conn*, std::int64_t stream_id, void* user_data, void*)
 
 int on_stop_sending(nghttp3_conn*, std::int64_t stream_id, std::uint64_t code, void* user_data,
                     void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     const int rv = ngtcp2_conn_shutdown_stream_read(state.conn, stream_id, code);
     return rv == 0 || rv == NGTCP2_ERR_STREAM_NOT_FOUND ? 0 : NGHTTP3_ERR_CALLBACK_FAILURE;
 }
 
 int on_reset_stream(nghttp3_conn*, std::int64_t stream_id, std::uint64_t code, void* user_data,
                     void*) {
-    QuicConnectionState& state = state_of(user_data);
+    QuicConnectionState& state = h3_state_of(user_data);
     const int rv = ngtcp2_conn_shutdown_stream_write(state.conn, stream_id, code);
     return rv == 0 || rv == NGTCP2_ERR_STREAM_NOT_FOUND ? 0 : NGHTTP3_ERR_CALLBACK_FAILURE;
 }
 
 int on_shutdown(nghttp3_conn*, std::int64_t id, void* user_data) {
-    push_event(state_of(user_data), id,
+    push_event(h3_state_of(user_data), id,
                H3Event{H3Event::Kind::goaway, {}, false, static_cast<std::uint64_t>(id)});
     return 0;
 }

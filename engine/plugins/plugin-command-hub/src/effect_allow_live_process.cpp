@@ -22,25 +22,25 @@ constexpr std::array<LivePluginStub*, 4> kLivePlugins = {
     &plugin_r_live_unified_v_20_0_allow_process_video_buffer,
 };
 
-constexpr vudo_base::EntryBody kEntry(
+constexpr vudo_base::EntryBody kAllowLiveEntry(
     "plugin_g_command_hub_10_1 effect_allow_live_process_video_buffer error: ");
 
 }  // namespace
 
 std::int32_t plugin_g_command_hub_10_1_effect_allow_live_process_video_buffer
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_BYTES) {
-    return kEntry.guarded([&] {
-        if (!data && length != 0) return kEntry.failed_null("data");
+    return kAllowLiveEntry.guarded([&] {
+        if (!data && length != 0) return kAllowLiveEntry.failed_null("data");
         auto info = vizuzaror_base::proto_from_buffer_vector<ProcessEnabledInfo>(
             std::span<const std::uint8_t>(data, data ? length : 0));
-        if (!info) return kEntry.failed(info.error());
+        if (!info) return kAllowLiveEntry.failed(info.error());
         if (!info->engine_pointer_either_data)
-            return kEntry.failed(vizuzaror_base::CrateError::from_str(
+            return kAllowLiveEntry.failed(vizuzaror_base::CrateError::from_str(
                 VIZ_POS_MSG("EnginePointerEitherData value_unwrap_position is empty")));
         const std::int32_t called =
             kLivePlugins[info->engine_pointer_either_data->index()](data, length);
         if (called == 0) return 0;
-        return kEntry.failed(vizuzaror_base::CrateError::from_str(
+        return kAllowLiveEntry.failed(vizuzaror_base::CrateError::from_str(
             VIZ_POS_MSG("allow_process_video_buffer error: " + std::to_string(called))));
     });
 }

@@ -168,7 +168,7 @@ Response capture_response(const request_ns::ACaptureFrameToPngBuffer13Request& r
     return response;
 }
 
-constexpr vudo_base::EntryBody kEntry(
+constexpr vudo_base::EntryBody kFrameMemoryEntry(
     "plugin_g_command_hub_11_0 process_to_native_memory_client_request error: ");
 
 }  // namespace
@@ -196,21 +196,21 @@ vizuzaror_base::CrateResult<Response> ProcessorRequestFrameMemory::receive_to_fr
 
 std::int32_t plugin_g_command_hub_11_0_process_to_native_memory_client_request
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_REQUEST_WITH_REPLY) {
-    using command_hub::kEntry;
-    return kEntry.guarded([&] {
-        if (!request && request_len != 0) return kEntry.failed_null("request");
-        if (!reply) return kEntry.failed_null("reply");
+    using command_hub::kFrameMemoryEntry;
+    return kFrameMemoryEntry.guarded([&] {
+        if (!request && request_len != 0) return kFrameMemoryEntry.failed_null("request");
+        if (!reply) return kFrameMemoryEntry.failed_null("reply");
         auto decoded = vizuzaror_base::proto_from_buffer_vector<
             command_hub::shared_memory_client::CommandToSharedMemoryClientRequest>(
             std::span<const std::uint8_t>(request, request ? request_len : 0));
-        if (!decoded) return kEntry.failed(decoded.error());
+        if (!decoded) return kFrameMemoryEntry.failed(decoded.error());
         auto response =
             command_hub::ProcessorRequestFrameMemory::receive_to_frame_memory_request(*decoded);
-        if (!response) return kEntry.failed(response.error());
+        if (!response) return kFrameMemoryEntry.failed(response.error());
         const std::vector<std::uint8_t> bytes = response->encode_to_vec();
         const std::int32_t code = reply(ctx, bytes.data(), bytes.size());
         if (code == 0) return 0;
-        return kEntry.failed(vizuzaror_base::CrateError::from_str(
+        return kFrameMemoryEntry.failed(vizuzaror_base::CrateError::from_str(
             VIZ_POS_MSG("i_set_proto_closure error: " + std::to_string(code))));
     });
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxStepped = RandomImageStorage::kMaxSide + 13;
 constexpr std::size_t kMaxImageBytes = kMaxStepped * kMaxStepped * sizeof(std::uint32_t);
 
-constexpr vudo_base::EntryBody kEntry(
+constexpr vudo_base::EntryBody kRandomImageEntry(
     "plugin_g_command_hub_11_1 generate_random_image_buffer error: ");
 
 }  // namespace
@@ -41,25 +41,25 @@ RandomImageStorage::generator_from_ident(std::size_t ident, std::size_t max_widt
 
 }  // namespace command_hub
 
-using command_hub::kEntry;
+using command_hub::kRandomImageEntry;
 using command_hub::RandomImageStorage;
 
 std::int32_t plugin_g_command_hub_11_1_generate_random_image_buffer
 VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_RANDOM_IMAGE) {
-    return kEntry.guarded([&] {
-        if (!out_width) return kEntry.failed_null("out_width");
-        if (!out_height) return kEntry.failed_null("out_height");
-        if (!reply) return kEntry.failed_null("reply");
+    return kRandomImageEntry.guarded([&] {
+        if (!out_width) return kRandomImageEntry.failed_null("out_width");
+        if (!out_height) return kRandomImageEntry.failed_null("out_height");
+        if (!reply) return kRandomImageEntry.failed_null("reply");
         if (max_width > RandomImageStorage::kMaxSide || max_height > RandomImageStorage::kMaxSide)
-            return kEntry.failed(vizuzaror_base::CrateError::from_str(VIZ_POS_MSG(
+            return kRandomImageEntry.failed(vizuzaror_base::CrateError::from_str(VIZ_POS_MSG(
                 "max size above " + std::to_string(RandomImageStorage::kMaxSide) + ": " +
                 std::to_string(max_width) + " x " + std::to_string(max_height))));
         auto generator = vudo_base::block_on_task(
             RandomImageStorage::generator_from_ident(generator_ident, max_width, max_height));
-        if (!generator) return kEntry.failed(generator.error());
+        if (!generator) return kRandomImageEntry.failed(generator.error());
         const auto image = generator->next_image_buffer(command_hub::kMaxImageBytes);
         if (image.pixels.empty())
-            return kEntry.failed(vizuzaror_base::CrateError::from_str(
+            return kRandomImageEntry.failed(vizuzaror_base::CrateError::from_str(
                 VIZ_POS_MSG("image size out of range: " + std::to_string(image.width) + " x " +
                             std::to_string(image.height))));
         *out_width = image.width;
@@ -68,7 +68,7 @@ VUDO_PLUGIN_PARAMS(VUDO_PLUGIN_FORM_RANDOM_IMAGE) {
             reply(ctx, reinterpret_cast<const std::uint8_t*>(image.pixels.data()),
                   image.pixels.size() * sizeof(std::uint32_t));
         if (replied == 0) return 0;
-        return kEntry.failed(vizuzaror_base::CrateError::from_str(
+        return kRandomImageEntry.failed(vizuzaror_base::CrateError::from_str(
             VIZ_POS_MSG("i_set_string_closure error: " + std::to_string(replied))));
     });
 }

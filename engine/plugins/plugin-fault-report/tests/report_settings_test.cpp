@@ -33,7 +33,7 @@ other = 1
 m_log_level = "info"
 )";
 
-HostRun run_host(const ScratchDirectory& root, const std::vector<std::string>& arguments) {
+HostRun run_settings_host(const ScratchDirectory& root, const std::vector<std::string>& arguments) {
     auto run = fault_report_test::run_in_root(root, FAULT_REPORT_HOST, arguments);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
     return run;
@@ -62,7 +62,7 @@ TEST(ReportSettings, ACrashHandOffOfTheTomlKindAnswersEveryQuestion) {
     const ScratchDirectory root;
     const std::string toml = root / "client.toml";
     test_support::write_text(toml, kClientToml);
-    const HostRun run = run_host(
+    const HostRun run = run_settings_host(
         root, {"--toml-config-path=" + toml, "--extra-version-info=b:2;a:1", "--sentry-key=k1",
                "--sentry-value=v1", "--sentry-key=k2", "--sentry-value=v2", "--sentry-key=k3",
                "step:facts", "step:handoff=crash:/var/log/app/crash-this-1-x.dmp:toml", "step:70_0",
@@ -113,7 +113,7 @@ TEST(ReportSettings, ALogDirectoryHandOffNamesTheDirectoryAndItsKind) {
     const ScratchDirectory root;
     const std::string toml = root / "client.toml";
     test_support::write_text(toml, kClientToml);
-    const HostRun run = run_host(
+    const HostRun run = run_settings_host(
         root,
         {"--toml-config-path=" + toml, "step:handoff=log:/var/log/app/day-7:builtin", "step:70_3"});
     const auto tags = run.all("tag");
@@ -128,8 +128,8 @@ TEST(ReportSettings, ALogDirectoryHandOffNamesTheDirectoryAndItsKind) {
 TEST(ReportSettings, ACallbackThatAnswersNonZeroStopsTheWalk) {
     const ScratchDirectory root;
     const HostRun run =
-        run_host(root, {"--sentry-key=k", "--sentry-value=v", "step:handoff=log:/l/d:toml",
-                        "step:70_3=1", "step:70_3=3"});
+        run_settings_host(root, {"--sentry-key=k", "--sentry-value=v", "step:handoff=log:/l/d:toml",
+                                 "step:70_3=1", "step:70_3=3"});
     const auto tags = run.all("tag");
     ASSERT_EQ(tags.size(), 4u) << run.out;
     EXPECT_EQ(tags[0], "z_log_directory_name=d");
@@ -143,7 +143,7 @@ TEST(ReportSettings, ACallbackThatAnswersNonZeroStopsTheWalk) {
 
 TEST(ReportSettings, WithoutAHandOffTheDsnAndTheTagsFail) {
     const ScratchDirectory root;
-    const HostRun run = run_host(root, {"step:handoff=empty", "step:70_2", "step:70_3"});
+    const HostRun run = run_settings_host(root, {"step:handoff=empty", "step:70_2", "step:70_3"});
     EXPECT_EQ(run.first("70_2"), "-1 ");
     EXPECT_EQ(run.first("70_3"), "-1");
     EXPECT_TRUE(run.all("tag").empty()) << run.out;
@@ -168,7 +168,7 @@ TEST(ReportSettings, ATomlHandOffWithoutTheReportHalfHasNoDsnButItsTags) {
         if (with_file) config.push_back("--toml-config-path=" + toml);
         std::vector<std::string> arguments = config;
         arguments.insert(arguments.end(), {"step:handoff=log:/l/d:toml", "step:70_2", "step:70_3"});
-        const HostRun run = run_host(root, arguments);
+        const HostRun run = run_settings_host(root, arguments);
         EXPECT_EQ(run.first("70_2"), "-1 ");
         const auto errors =
             run.records_with("ERROR", "plugin_g_fault_report_70_2_sentry_dsn_url_path error: ");
@@ -189,7 +189,7 @@ TEST(ReportSettings, ATomlHandOffWithoutTheReportHalfHasNoDsnButItsTags) {
 
 TEST(ReportSettings, ACrashHandOffWithoutItsDumpPathSetsNoTag) {
     const ScratchDirectory root;
-    const HostRun run = run_host(root, {"step:handoff=crash-no-dump:toml", "step:70_3"});
+    const HostRun run = run_settings_host(root, {"step:handoff=crash-no-dump:toml", "step:70_3"});
     EXPECT_EQ(run.first("70_3"), "-1");
     EXPECT_TRUE(run.all("tag").empty()) << run.out;
     const auto errors =
@@ -201,7 +201,7 @@ TEST(ReportSettings, ACrashHandOffWithoutItsDumpPathSetsNoTag) {
 
 TEST(ReportSettings, NullCallbacksAreRefused) {
     const ScratchDirectory root;
-    const HostRun run = run_host(root, {"step:null"});
+    const HostRun run = run_settings_host(root, {"step:null"});
     EXPECT_EQ(run.first("null"), "-1 -1 -1 -1");
     EXPECT_EQ(run.records_with("ERROR", " callback is null").size(), 4u) << run.out;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using namespace quic_fetch;
 using vizuzaror_base::CrateResult;
-using Role =
+using UdpClientRole =
     vudo_web_socket::TraitWebSocketSenderReceiver<vudo_web_socket::WebSocketLauncherUdpClient>;
 
 constexpr vudo_base::EntryBody kBlockingEntry(
@@ -41,13 +41,13 @@ CrateResult<SendWrapper> take_checked_request(void* request_slot, std::int32_t t
 vizuzaror_base::Task<CrateResult<ReceivedWrapper>> hub_request(SendWrapper request,
                                                                std::int32_t target_client_type,
                                                                std::int32_t packet_code) {
-    const auto client = Role::once_cell_category_client();
+    const auto client = UdpClientRole::once_cell_category_client();
     if (!client) co_return std::unexpected(client.error());
     const auto deadline =
         vudo_web_socket::ContextSharedWebSocketRequestDeadlineSec::once_cell_element_arc_default();
     // A destination that never answers: on expiry the exchange is dropped and its guard takes
     // the pending entry out, so neither a blocked thread nor an entry outlives the deadline.
-    auto answer = Role::request_to_client_type_for_wrapped_response<ReceivedWrapper>(
+    auto answer = UdpClientRole::request_to_client_type_for_wrapped_response<ReceivedWrapper>(
         **client, std::move(request), packet_code, target_client_type);
     co_return co_await vizuzaror_future_running::CrossedAsyncSleep::time_out(
         std::move(answer), vizuzaror_future_running::CrossedDuration::from_secs(deadline->m_value));

@@ -9,15 +9,15 @@ namespace {
 
 using vizuzaror_base::CrateResult;
 using vudo_web_socket::WebSocketLauncherUdpClient;
-using Role = vudo_web_socket::TraitWebSocketSenderReceiver<WebSocketLauncherUdpClient>;
+using UdpClientRole = vudo_web_socket::TraitWebSocketSenderReceiver<WebSocketLauncherUdpClient>;
 
 constexpr vudo_base::EntryBody kOnlineEntry(
     "plugin_g_quic_fetch_13_2_udp_client_check_self_online error: ");
 
 vizuzaror_base::Task<CrateResult<void>> hub_lists_downloader() {
-    const auto client = Role::once_cell_category_client();
+    const auto client = UdpClientRole::once_cell_category_client();
     if (!client) co_return std::unexpected(client.error());
-    auto listed = co_await Role::check_only_target_client_type_connected(
+    auto listed = co_await UdpClientRole::check_only_target_client_type_connected(
         **client, WebSocketLauncherUdpClient::kClientType);
     if (!listed) co_return std::unexpected(std::move(listed).error());
     co_return CrateResult<void>();

@@ -18,7 +18,8 @@ DownloadExtraInfoWrapper DownloadExtraInfoWrapper::from_download_request(
 }
 
 void DownloadExtraInfoWrapper::mark_finished() {
-    m_detail.current_strategy_time_micro_sec_cost = vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
+    m_detail.current_strategy_time_micro_sec_cost =
+        vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
 }
 
 msg11::StrategyDetailInfo DownloadExtraInfoWrapper::pick_detail_info() {
@@ -70,7 +71,8 @@ DownloadExtraInfoWrapper::Op<void> DownloadExtraInfoWrapper::update_add_disk_io_
 
 DownloadExtraInfoWrapper::Op<void>
 DownloadExtraInfoWrapper::update_header_receive_time_micro_sec_cost() {
-    m_detail.header_receive_time_micro_sec_cost = vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
+    m_detail.header_receive_time_micro_sec_cost =
+        vizuzaror_base::elapsed_micros() - m_created_time_micro_sec;
     return done();
 }
 

@@ -19,7 +19,7 @@ namespace trtc_adapter {
 
 namespace {
 
-constexpr const char* kSource = "tencent_rtc_engine_31_custom_video_capture";
+constexpr const char* kCaptureSource = "tencent_rtc_engine_31_custom_video_capture";
 constexpr auto kStatusPeriod = std::chrono::milliseconds(60000);
 constexpr std::uint32_t kIntervalWithoutFps = 66;
 
@@ -80,8 +80,8 @@ void capture_loop(trtc::ITRTCCloud* cloud, std::uint32_t interval_ms, std::uint3
         }
         if (now - last_status >= static_cast<std::uint64_t>(kStatusPeriod.count())) {
             TencentLiveLogger::print_tencent_log_string_info(fmt::format(
-                "[{}][fn:startCustomVideoCapture]read_ok:{}, sent:{}, width:{}, height:{}", kSource,
-                read_ok, sent, width, height));
+                "[{}][fn:startCustomVideoCapture]read_ok:{}, sent:{}, width:{}, height:{}",
+                kCaptureSource, read_ok, sent, width, height));
             last_status = now;
         }
         if (interval_ms != 0) {
@@ -90,8 +90,9 @@ void capture_loop(trtc::ITRTCCloud* cloud, std::uint32_t interval_ms, std::uint3
                                      [&] { return ctx->stop.load(); });
         }
     }
-    TencentLiveLogger::print_tencent_log_string_info(fmt::format(
-        "[{}][fn:startCustomVideoCapture]thread exit, stream_type:{}", kSource, stream_type));
+    TencentLiveLogger::print_tencent_log_string_info(
+        fmt::format("[{}][fn:startCustomVideoCapture]thread exit, stream_type:{}", kCaptureSource,
+                    stream_type));
 }
 
 // Sets the stop flag and wakes the thread's pause; the caller has taken the context out.
@@ -109,7 +110,7 @@ bool startCustomVideoCapture(trtc::ITRTCCloud* cloud, std::uint32_t fps, std::ui
                              std::uint64_t shm_key, std::uint32_t shm_index) {
     if (cloud == nullptr) {
         TencentLiveLogger::print_tencent_log_string_error(
-            fmt::format("[{}][fn:startCustomVideoCapture]engine is null", kSource));
+            fmt::format("[{}][fn:startCustomVideoCapture]engine is null", kCaptureSource));
         return true;
     }
     const std::uint64_t key = capture_key(cloud, stream_type);
@@ -121,7 +122,7 @@ bool startCustomVideoCapture(trtc::ITRTCCloud* cloud, std::uint32_t fps, std::ui
         if (g_ctx_map.contains(key)) {
             TencentLiveLogger::print_tencent_log_string_warn(
                 fmt::format("[{}][fn:startCustomVideoCapture]already started, stream_type:{}",
-                            kSource, stream_type));
+                            kCaptureSource, stream_type));
             return true;
         }
         g_ctx_map.emplace(key, ctx);
@@ -129,7 +130,7 @@ bool startCustomVideoCapture(trtc::ITRTCCloud* cloud, std::uint32_t fps, std::ui
     TencentLiveLogger::print_tencent_log_string_info(fmt::format(
         "[{}][fn:startCustomVideoCapture]custom video capture enabled, fps:{}, stream_type:{}, "
         "shm_key:{:x}_{}",
-        kSource, fps, stream_type, shm_key, shm_index));
+        kCaptureSource, fps, stream_type, shm_key, shm_index));
     const std::uint32_t interval_ms = fps == 0 ? kIntervalWithoutFps : 1000 / fps;
     std::thread thread;
     try {
@@ -143,7 +144,7 @@ bool startCustomVideoCapture(trtc::ITRTCCloud* cloud, std::uint32_t fps, std::ui
         }
         TencentLiveLogger::print_tencent_log_string_error(fmt::format(
             "[{}][fn:startCustomVideoCapture]thread start failed, stream_type:{}, error: {}",
-            kSource, stream_type, error.what()));
+            kCaptureSource, stream_type, error.what()));
         return false;
     }
     {
@@ -165,8 +166,9 @@ namespace {
 void join_stopped(const std::vector<std::shared_ptr<CaptureCtx>>& stopping) {
     for (const auto& ctx : stopping) {
         if (ctx->thread.joinable()) ctx->thread.join();
-        TencentLiveLogger::print_tencent_log_string_info(fmt::format(
-            "[{}][fn:stopCustomVideoCapture]stopped, stream_type:{}", kSource, ctx->stream_type));
+        TencentLiveLogger::print_tencent_log_string_info(
+            fmt::format("[{}][fn:stopCustomVideoCapture]stopped, stream_type:{}", kCaptureSource,
+                        ctx->stream_type));
     }
 }
 

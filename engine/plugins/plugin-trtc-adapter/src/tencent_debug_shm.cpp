@@ -27,9 +27,9 @@ using ImagePngBufferWithIdentElement =
     ::vudo_google_proto::business::shared_memory_proto::image_png_buffer_array_with_ident::
         image_png_buffer_array_with_ident::ImagePngBufferWithIdentElement;
 
-constexpr const char* kSource = "trtc_test";
+constexpr const char* kDebugSource = "trtc_test";
 constexpr const char* kDefaultTestImage = "trtc-test-image.png";
-constexpr std::int32_t kTencentScreen = 15;
+constexpr std::int32_t kDebugTencentScreen = 15;
 constexpr std::uint32_t kTestInstance = 1;
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -38,7 +38,7 @@ void log_error(const std::string& text) { TencentLiveLogger::print_tencent_log_s
 // Instance 1, TencentScreen: the one identifier of both tests.
 ProtoSharedMemoryIdent test_ident() {
     TencentObserverIdent ident(kTestInstance);
-    ident.set_device(kTencentScreen);
+    ident.set_device(kDebugTencentScreen);
     return ident.proto();
 }
 
@@ -68,28 +68,28 @@ bool load_png_bgra(const std::string& path, std::vector<std::uint8_t>& pixels, s
                    std::uint32_t& height) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]open file failed: {}", kSource, path));
+        log_error(fmt::format("[{}][fn:load_png_bgra]open file failed: {}", kDebugSource, path));
         return false;
     }
     const std::streamoff size = file.tellg();
     if (size <= 0) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]empty file: {}", kSource, path));
+        log_error(fmt::format("[{}][fn:load_png_bgra]empty file: {}", kDebugSource, path));
         return false;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]read file failed: {}", kSource, path));
+        log_error(fmt::format("[{}][fn:load_png_bgra]read file failed: {}", kDebugSource, path));
         return false;
     }
     if (bytes.size() < sizeof kPngSignature ||
         !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]not a png file: {}", kSource, path));
+        log_error(fmt::format("[{}][fn:load_png_bgra]not a png file: {}", kDebugSource, path));
         return false;
     }
     auto image = vudo_image_buffer::BufferedImage::from_img_buffer(bytes);
     if (!image) {
-        log_error(fmt::format("[{}][fn:load_png_bgra]png decode failed: {}, {}", kSource, path,
+        log_error(fmt::format("[{}][fn:load_png_bgra]png decode failed: {}, {}", kDebugSource, path,
                               image.error().compact()));
         return false;
     }
@@ -107,18 +107,18 @@ void testWriteShm() {
     std::vector<std::uint8_t> pixels;
     std::uint32_t width = 0, height = 0;
     if (!load_png_bgra(path, pixels, width, height)) {
-        log_error(fmt::format("[{}][fn:testWriteShm]load_png_bgra failed: {}", kSource, path));
+        log_error(fmt::format("[{}][fn:testWriteShm]load_png_bgra failed: {}", kDebugSource, path));
         return;
     }
     const std::vector<std::uint8_t> ident = test_ident().encode_to_vec();
     const std::int32_t code = plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data(
         ident.data(), ident.size(), pixels.data(), width, height, 4, 0, false);
     if (code != 0) {
-        log_error(fmt::format("[{}][fn:testWriteShm]write shm failed: {}", kSource, code));
+        log_error(fmt::format("[{}][fn:testWriteShm]write shm failed: {}", kDebugSource, code));
         return;
     }
     TencentLiveLogger::print_tencent_log_string_info(
-        fmt::format("[{}][fn:testWriteShm]write shm ok, size: {}x{}", kSource, width, height));
+        fmt::format("[{}][fn:testWriteShm]write shm ok, size: {}x{}", kDebugSource, width, height));
 }
 
 void testReadShm() {
@@ -127,18 +127,18 @@ void testReadShm() {
     const std::int32_t code = plugin_r_frame_store_12_3_shared_memory_writer_read_data(
         ident.data(), ident.size(), &element, &keep_element);
     if (code != 0) {
-        log_error(fmt::format("[{}][fn:testReadShm]read shm failed: {}", kSource, code));
+        log_error(fmt::format("[{}][fn:testReadShm]read shm failed: {}", kDebugSource, code));
         return;
     }
     const auto& result = element.image_png_response_either_data;
     if (!result || result->index() != 0 ||
         std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
             .value.proto_image_png_buffer.empty()) {
-        log_error(fmt::format("[{}][fn:testReadShm]read shm no image buffer", kSource));
+        log_error(fmt::format("[{}][fn:testReadShm]read shm no image buffer", kDebugSource));
         return;
     }
     TencentLiveLogger::print_tencent_log_string_info(fmt::format(
-        "[{}][fn:testReadShm]read shm ok, png bytes: {}", kSource,
+        "[{}][fn:testReadShm]read shm ok, png bytes: {}", kDebugSource,
         std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
             .value.proto_image_png_buffer.size()));
 }

@@ -23,7 +23,9 @@ namespace {
 constexpr const char* kProxyHost = "127.0.0.1";
 constexpr std::uint32_t kProxyPort = 8898;
 
-std::uintptr_t address_of(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+std::uintptr_t engine_address_of(const void* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
 
 }  // namespace
 
@@ -47,7 +49,7 @@ TencentRtcInnerEngine::TencentRtcInnerEngine(std::uint64_t instance_index)
     }
     m_cloud = trtc::getTRTCShareInstance()->createSubCloud();
     TencentLiveLogger::print_tencent_log_string_info(
-        fmt::format("cloud_with_root pointer address: 0x{:X}", address_of(m_cloud)));
+        fmt::format("cloud_with_root pointer address: 0x{:X}", engine_address_of(m_cloud)));
 }
 
 TencentRtcInnerEngine::~TencentRtcInnerEngine() {
@@ -85,7 +87,7 @@ void TencentRtcInnerEngine::change_device_proto_ident(std::int32_t device) {
 void config_shared_inner_instance(TencentRtcInnerEngine& inner, TencentRtcEngine& root) {
     trtc::ITRTCCloud* cloud = inner.cloud();
     TencentLiveLogger::print_tencent_log_string_info(
-        fmt::format("config_shared_inner_instance pointer: 0x{:X}", address_of(cloud)));
+        fmt::format("config_shared_inner_instance pointer: 0x{:X}", engine_address_of(cloud)));
     cloud->setLogCompressEnabled(false);
     std::size_t level = 0;
     cloud->setLogLevel(

@@ -17,8 +17,8 @@ namespace tencent_shared_memory_either_data_type =
 
 namespace {
 
-constexpr std::uint32_t kBytesPerPixel = 4;
-constexpr std::int32_t kTencentCamera = 14;
+constexpr std::uint32_t kRenderBytesPerPixel = 4;
+constexpr std::int32_t kRenderTencentCamera = 14;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void TencentVideoRenderObserver::onRenderVideoFrame(const char* userId, trtc::TR
     else
         std::get<tencent_shared_memory_either_data_type::TencentDeviceField>(
             either.emplace(std::in_place_index<0>))
-            .value = m_ident.device().value_or(kTencentCamera);
+            .value = m_ident.device().value_or(kRenderTencentCamera);
     write_to_memory(std::move(ident), *frame);
 }
 
@@ -50,7 +50,7 @@ void TencentVideoRenderObserver::write_to_memory(ProtoSharedMemoryIdent ident,
     const std::vector<std::uint8_t> bytes = ident.encode_to_vec();
     const std::int32_t code = plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data(
         bytes.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(frame.data), frame.width,
-        frame.height, kBytesPerPixel, rotation,
+        frame.height, kRenderBytesPerPixel, rotation,
         frame.videoFormat == trtc::TRTCVideoPixelFormat_RGBA32);
     if (code == 0) return;
     const std::string text =

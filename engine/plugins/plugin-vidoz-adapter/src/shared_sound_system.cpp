@@ -68,7 +68,9 @@ vizuzaror_base::CrateResult<std::int32_t> SharedSoundSystem::create_or_get_share
     for (const auto& [sound_id, deadline] : file.shared_ids) {
         const auto owner = shared_id_to_class.find(sound_id);
         const bool own = owner != shared_id_to_class.end() && owner->second == class_id;
-        if (own || !sound_id_taken(sound_id, static_cast<std::int64_t>(vizuzaror_base::elapsed_micros()), engine)) {
+        if (own ||
+            !sound_id_taken(sound_id, static_cast<std::int64_t>(vizuzaror_base::elapsed_micros()),
+                            engine)) {
             reused = sound_id;
             break;
         }

@@ -18,7 +18,7 @@ std::mutex g_custom_capture_mutex;
 namespace {
 
 // The capture is command 47's: its log lines carry that handler's name.
-constexpr const char* kFile = "vidoz_rtc_engine_47_custom_video_capture";
+constexpr const char* kCaptureFile = "vidoz_rtc_engine_47_custom_video_capture";
 constexpr std::int64_t kReportEveryMs = 60'000;
 
 std::int64_t steady_now_ms() {
@@ -65,13 +65,13 @@ void custom_capture_thread(CustomCaptureArgs args) {
                 VidozLogger::print_vidoz_log_string_warn(fmt::format(
                     "[{}][fn:c_47_custom_video_capture]pushVideoFrame err:{}, track_id:{}, "
                     "width:{}, height:{}",
-                    kFile, code, args.track_id, width, height));
+                    kCaptureFile, code, args.track_id, width, height));
         }
         if (report)
             VidozLogger::print_vidoz_log_string_info(
                 fmt::format("[{}][fn:c_47_custom_video_capture]read_ok:{}, pushed:{}, width:{}, "
                             "height:{}",
-                            kFile, read_ok, pushed, width, height));
+                            kCaptureFile, read_ok, pushed, width, height));
         if (args.interval_ms != 0) {
             // The pause ends early when the capture is stopped.
             std::unique_lock guard(ctx.lock);
@@ -80,7 +80,7 @@ void custom_capture_thread(CustomCaptureArgs args) {
         }
     }
     VidozLogger::print_vidoz_log_string_info(fmt::format(
-        "[{}][fn:c_47_custom_video_capture]thread exit, track_id:{}", kFile, args.track_id));
+        "[{}][fn:c_47_custom_video_capture]thread exit, track_id:{}", kCaptureFile, args.track_id));
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ constexpr std::int32_t kRequestNotParsed = -1006;
 constexpr std::int32_t kWindowMissing = -13;
 constexpr std::uint64_t kPollIntervalMicros = 1'000'000;
 
-std::uintptr_t address_of(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+std::uintptr_t loop_address_of(const void* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
 
 }  // namespace
 
@@ -110,7 +112,7 @@ std::int32_t ContextLoopManager::config_self_context_thread(void* pointer) {
         request.m_core_profile, request.m_forward_compat);
     L::print_window_pump_log_info(
         fmt::format("plugin_m_context_logic_20_init_glfw_context window pointer: 0x{:X}, return {}",
-                    address_of(m_context_window_pointer), made));
+                    loop_address_of(m_context_window_pointer), made));
     if (m_context_window_pointer) {
         const std::int32_t current = m_closure_make_current(pointer);
         if (current != 0) {

@@ -11,12 +11,13 @@ namespace audio_relay {
 
 namespace {
 
-AudioObjectPropertyAddress at(AudioObjectPropertySelector selector,
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal) {
+AudioObjectPropertyAddress property_at(
+    AudioObjectPropertySelector selector,
+    AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal) {
     return {selector, scope, kAudioObjectPropertyElementMain};
 }
 
-const AudioObjectPropertyAddress kPhysicalFormat = at(kAudioStreamPropertyPhysicalFormat);
+const AudioObjectPropertyAddress kPhysicalFormat = property_at(kAudioStreamPropertyPhysicalFormat);
 
 }  // namespace
 
@@ -83,7 +84,8 @@ OSStatus CAPlayThroughHost::stop() {
 }
 
 std::vector<AudioObjectID> CAPlayThroughHost::inputStreams(AudioObjectID device) {
-    const auto streams_address = at(kAudioDevicePropertyStreams, kAudioDevicePropertyScopeInput);
+    const auto streams_address =
+        property_at(kAudioDevicePropertyStreams, kAudioDevicePropertyScopeInput);
     UInt32 size = 0;
     if (checkErr(AudioObjectGetPropertyDataSize(device, &streams_address, 0, nullptr, &size)))
         return {};
@@ -93,7 +95,7 @@ std::vector<AudioObjectID> CAPlayThroughHost::inputStreams(AudioObjectID device)
         return {};
     streams.resize(size / sizeof(AudioObjectID));
     std::vector<AudioObjectID> inputs;
-    const auto direction_address = at(kAudioStreamPropertyDirection);
+    const auto direction_address = property_at(kAudioStreamPropertyDirection);
     for (AudioObjectID stream : streams) {
         UInt32 direction = 0;
         UInt32 direction_size = sizeof direction;

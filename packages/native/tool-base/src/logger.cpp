@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "dispatch_lite/dispatch.h"
+#include "tool_base/main_loop.hpp"
 
 namespace tool_base {
 namespace {
@@ -87,8 +88,6 @@ Writer& writer() {
     static auto* made = new Writer();
     return *made;
 }
-
-bool on_main_thread() { return ::syscall(SYS_gettid) == ::getpid(); }
 
 std::string one_word(std::string text, char space) {
     std::string word;

@@ -21,9 +21,9 @@ namespace tool_base {
 
 namespace asio = boost::asio;
 
-namespace {
-
 bool on_main_thread() { return ::syscall(SYS_gettid) == ::getpid(); }
+
+namespace {
 
 // Runs a piece of work of the loop; an exception it lets out is logged and goes no further.
 void guarded(const std::function<void()>& work) {

@@ -11,7 +11,7 @@
 namespace audio_server_host {
 namespace {
 
-std::string text_of(CFTypeRef string) {
+std::string type_text_of(CFTypeRef string) {
     if (CFGetTypeID(string) != CFStringGetTypeID()) return {};
     const char* text =
         CFStringGetCStringPtr(static_cast<CFStringRef>(string), kCFStringEncodingUTF8);
@@ -51,7 +51,7 @@ std::expected<std::string, HostError> factory_function(CFBundleRef bundle) {
         if (CFGetTypeID(text) != CFStringGetTypeID()) continue;
         CFUUIDRef factory = CFUUIDCreateFromString(nullptr, static_cast<CFStringRef>(text));
         if (!factory) continue;
-        const std::string name = text_of(value_under_uuid(functions, factory));
+        const std::string name = type_text_of(value_under_uuid(functions, factory));
         CFRelease(factory);
         if (!name.empty()) return name;
     }
@@ -61,7 +61,7 @@ std::expected<std::string, HostError> factory_function(CFBundleRef bundle) {
 
 std::string path_of(CFURLRef url) {
     CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
-    std::string text = text_of(path);
+    std::string text = type_text_of(path);
     if (path) CFRelease(path);
     return text;
 }
@@ -84,7 +84,7 @@ std::expected<LoadedPlugIn, HostError> load_plugin(const std::string& bundle_pat
         CFRelease(bundle);
         return std::unexpected(HostError{std::move(why)});
     };
-    LoadedPlugIn loaded{bundle, text_of(CFBundleGetIdentifier(bundle)), {}, nullptr};
+    LoadedPlugIn loaded{bundle, type_text_of(CFBundleGetIdentifier(bundle)), {}, nullptr};
     if (loaded.identifier.empty()) return fail("the bundle has no CFBundleIdentifier");
     auto function = factory_function(bundle);
     if (!function) return fail(function.error().message);

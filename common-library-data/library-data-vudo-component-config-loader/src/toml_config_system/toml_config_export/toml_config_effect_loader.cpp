@@ -10,7 +10,7 @@ namespace {
 using toml_mapping::TableView;
 using toml_mapping::TomlMapped;
 
-TomlMapped<TomlConfigEffectLoader> map_document(const toml::table& document) {
+TomlMapped<TomlConfigEffectLoader> map_effect_document(const toml::table& document) {
     const TableView root(document, {});
     auto effect = root.structure("m_effect", "TomlEffectStruct");
     if (!effect) return std::unexpected(std::move(effect).error());
@@ -25,7 +25,8 @@ TomlMapped<TomlConfigEffectLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigEffectLoader> TomlConfigEffectLoader::from_toml_text(
     std::string_view text) {
-    return toml_mapping::read_document<TomlConfigEffectLoader>(text, &map_document, VIZ_POS());
+    return toml_mapping::read_document<TomlConfigEffectLoader>(text, &map_effect_document,
+                                                               VIZ_POS());
 }
 
 std::string TomlEffectFaceUConfigStruct::debug_text(bool pretty) const {

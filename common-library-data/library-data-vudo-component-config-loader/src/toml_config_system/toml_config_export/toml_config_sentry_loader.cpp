@@ -11,7 +11,7 @@ namespace {
 using toml_mapping::TableView;
 using toml_mapping::TomlMapped;
 
-TomlMapped<TomlConfigSentryLoader> map_document(const toml::table& document) {
+TomlMapped<TomlConfigSentryLoader> map_sentry_document(const toml::table& document) {
     const TableView root(document, {});
     auto sentry = root.structure("m_sentry", "TomlSentryStruct");
     if (!sentry) return std::unexpected(std::move(sentry).error());
@@ -28,7 +28,8 @@ TomlMapped<TomlConfigSentryLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigSentryLoader> TomlConfigSentryLoader::from_toml_text(
     std::string_view text) {
-    return toml_mapping::read_document<TomlConfigSentryLoader>(text, &map_document, VIZ_POS());
+    return toml_mapping::read_document<TomlConfigSentryLoader>(text, &map_sentry_document,
+                                                               VIZ_POS());
 }
 
 std::string TomlSentryConfigStruct::debug_text(bool pretty) const {

@@ -10,7 +10,7 @@ namespace {
 using toml_mapping::TableView;
 using toml_mapping::TomlMapped;
 
-TomlMapped<TomlConfigHookLoader> map_document(const toml::table& document) {
+TomlMapped<TomlConfigHookLoader> map_hook_document(const toml::table& document) {
     const TableView root(document, {});
     auto category = root.structure("m_hook_category", "TomlConfigHookLoaderCategory");
     if (!category) return std::unexpected(std::move(category).error());
@@ -28,7 +28,7 @@ TomlMapped<TomlConfigHookLoader> map_document(const toml::table& document) {
 
 vizuzaror_base::CrateResult<TomlConfigHookLoader> TomlConfigHookLoader::from_toml_text(
     std::string_view text) {
-    return toml_mapping::read_document<TomlConfigHookLoader>(text, &map_document, VIZ_POS());
+    return toml_mapping::read_document<TomlConfigHookLoader>(text, &map_hook_document, VIZ_POS());
 }
 
 std::string TomlConfigHookLoaderCategoryVidoz::debug_text(bool pretty) const {

@@ -9,6 +9,9 @@
 
 namespace tool_base {
 
+// Whether the calling thread is the process's main thread, the one the loop runs on.
+bool on_main_thread();
+
 class MainLoop {
   public:
     // The process's loop, made at the first use; never destroyed.

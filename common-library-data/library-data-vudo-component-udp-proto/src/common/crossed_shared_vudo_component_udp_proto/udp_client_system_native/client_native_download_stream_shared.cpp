@@ -86,7 +86,8 @@ struct DiskBatch {
 // Counts one disk write of `started` up to now, under the write lock.
 Task<CrateResult<void>> count_write(const SharedExtraInfo& extra_info, std::uint64_t started) {
     auto record = co_await extra_info->write();
-    auto timed = co_await (*record)->update_add_disk_io_time_micro_sec(vizuzaror_base::elapsed_micros() - started);
+    auto timed = co_await (*record)->update_add_disk_io_time_micro_sec(
+        vizuzaror_base::elapsed_micros() - started);
     if (!timed) co_return timed;
     co_return co_await (*record)->update_add_disk_io_count();
 }

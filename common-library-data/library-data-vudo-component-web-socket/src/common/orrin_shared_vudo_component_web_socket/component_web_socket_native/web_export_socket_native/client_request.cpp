@@ -14,14 +14,15 @@ vizuzaror_base::CrateError refused(std::string_view reason) {
                                                 ", Url(\n    " + std::string(reason) + ",\n)");
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted_text(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
 
 vizuzaror_base::CrateResult<ClientRequest> ClientRequest::from_url(std::string_view url) {
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed)
-        return std::unexpected(refused("UnableToParse(" + quoted(parsed.error().message()) + ")"));
+        return std::unexpected(
+            refused("UnableToParse(" + quoted_text(parsed.error().message()) + ")"));
     if (parsed->scheme() != "ws") return std::unexpected(refused("UnsupportedUrlScheme"));
     if (parsed->host().empty()) return std::unexpected(refused("EmptyHostName"));
     ClientRequest request;
@@ -29,7 +30,7 @@ vizuzaror_base::CrateResult<ClientRequest> ClientRequest::from_url(std::string_v
     const std::string_view port = parsed->port();
     const auto read = std::from_chars(port.data(), port.data() + port.size(), request.m_port);
     if (!parsed->has_port() || read.ec != std::errc() || read.ptr != port.data() + port.size())
-        return std::unexpected(refused("InvalidPort(" + quoted(port) + ")"));
+        return std::unexpected(refused("InvalidPort(" + quoted_text(port) + ")"));
     request.m_target = parsed->encoded_path().empty() ? "/" : std::string(parsed->encoded_path());
     return request;
 }
