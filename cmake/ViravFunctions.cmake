@@ -4,10 +4,13 @@
 # must not merge across plug-ins, or each plug-in's runtime, logger and counters become one.
 add_compile_options(-fvisibility=hidden $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden> -fno-gnu-unique)
 
+# The link scripts are written only when their text changes (file(CONFIGURE)): every deliverable
+# depends on its script, so a configure that rewrote them would link everything again.
 set(VIRAV_PLUGIN_VERSION_SCRIPT "${CMAKE_BINARY_DIR}/generated/plugin.version")
-file(WRITE "${VIRAV_PLUGIN_VERSION_SCRIPT}" "{\n  global: plugin_*;\n  local: *;\n};\n")
+file(CONFIGURE OUTPUT "${VIRAV_PLUGIN_VERSION_SCRIPT}"
+  CONTENT "{\n  global: plugin_*;\n  local: *;\n};\n" @ONLY)
 set(VIRAV_HOST_DYNAMIC_LIST "${CMAKE_BINARY_DIR}/generated/engine-host.dynamic")
-file(WRITE "${VIRAV_HOST_DYNAMIC_LIST}" "{\n  binary_g_engine_host_*;\n};\n")
+file(CONFIGURE OUTPUT "${VIRAV_HOST_DYNAMIC_LIST}" CONTENT "{\n  binary_g_engine_host_*;\n};\n" @ONLY)
 
 # COMMAND ${VIRAV_STAGE} <folder> <file>...: in a custom command, puts the files into the folder
 # as hard links (cmake/stage_files.cmake), for tests that run a program beside its plug-ins.
@@ -32,6 +35,16 @@ function(virav_framework_library target)
     "${CMAKE_CURRENT_SOURCE_DIR}/include" "${VIRAV_GENERATED_INCLUDE}"
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# virav_benchmark(<target>...): programs that measure, run by hand. The `benchmarks` target builds
+# them (the release preset's figures come from there); the other builds leave them out of their
+# default target, since no test runs them.
+function(virav_benchmark)
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    add_dependencies(benchmarks ${target})
+  endforeach()
 endfunction()
 
 # virav_library_tests(<target> [LEAVING] [LIBS ...]): one GoogleTest program from the folder's
@@ -59,7 +72,8 @@ function(virav_plugin name)
   if(ARG_EXPORTS)
     set(script "${CMAKE_BINARY_DIR}/generated/${name}.version")
     list(JOIN ARG_EXPORTS ";\n    " extra)
-    file(WRITE "${script}" "{\n  global: plugin_*;\n    ${extra};\n  local: *;\n};\n")
+    file(CONFIGURE OUTPUT "${script}"
+      CONTENT "{\n  global: plugin_*;\n    ${extra};\n  local: *;\n};\n" @ONLY)
   endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   if(ARG_CALLS_PLUGINS)
@@ -91,7 +105,8 @@ function(virav_node_addon name)
   if(extra)
     set(extra "\n    ${extra};")
   endif()
-  file(WRITE "${script}" "{\n  global: napi_register_module_v1;${extra}\n  local: *;\n};\n")
+  file(CONFIGURE OUTPUT "${script}"
+    CONTENT "{\n  global: napi_register_module_v1;${extra}\n  local: *;\n};\n" @ONLY)
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} SYSTEM PRIVATE "${VIRAV_NODE_API_INCLUDE_DIR}")
   target_compile_definitions(${name} PRIVATE NAPI_VERSION=8)

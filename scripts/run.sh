@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the deliverables, then runs the main job: a class day as the
-# interface application drives it (scripts/class-day/class-day.mjs, see its head), with its work
-# root under the build folder. It prints one line per step and ends with the run's exit status.
+# Installs what is missing and builds the deliverables (no test), then runs the main job: a class
+# day as the interface application drives it (scripts/class-day/class-day.mjs, see its head),
+# with its work root under the build folder. It prints one line per step and ends with the run's
+# exit status.
 #
 # With --warm-up it starts engine-host as a user would, in the engine warm-up role instead, with a
 # work root under the build folder. The warm-up calls one entry of each plug-in library through
@@ -18,7 +19,8 @@ case "${1:-}" in
 esac
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+# The deliverables and the class day's stand-in programs, not the tests.
+cmake --build --preset default --target deliverables
 
 if [ "${1:-}" != "--warm-up" ]; then
   exec node scripts/class-day/class-day.mjs build/default
