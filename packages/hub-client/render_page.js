@@ -1,9 +1,10 @@
 'use strict';
-// The render page (client type 1) of the end-to-end tests. An engine wraps each event of the
-// Tencent or the Vidoz render set into a hub packet to the page; the page reads the event and
-// answers under the packet's context to its sender. Also starts programs and the page host
-// (PAGE_HOST in the data root VIRAV_DATA_ROOT), reads the hub port of its launch line and the
-// levels of its log records, and runs a script's case or body to its exit status.
+// The render page (client type 1), as the tests and the class day's video page play it. An engine
+// wraps each event of the Tencent or the Vidoz render set into a hub packet to the page; the page
+// reads the event and answers under the packet's context to its sender. For the page tests it
+// also starts programs and the page host (PAGE_HOST in the data root VIRAV_DATA_ROOT), reads the
+// hub port of its launch line and the levels of its log records, and runs a script's case or body
+// to its exit status.
 
 const assert = require('assert/strict');
 const path = require('path');

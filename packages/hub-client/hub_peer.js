@@ -1,7 +1,8 @@
 'use strict';
-// A hub peer for the end-to-end tests and benchmarks: it joins a hub with the `ws` client, builds
-// and reads hub packets in the three encodings (protocol buffers through protobufjs on the
-// schema files, JSON text, compact binary) and waits for messages with deadlines.
+// A hub peer for the tests, the benchmarks and the class day: it joins a hub with the `ws` client,
+// builds and reads hub packets in the three encodings (protocol buffers through protobufjs on the
+// schema files, JSON text, compact binary) and waits for messages with deadlines. `WebSocket` is
+// the `ws` module it is built on, for the servers and raw connections of the tests.
 
 const path = require('path');
 const protobuf = require('protobufjs');
@@ -211,4 +212,4 @@ class Peer {
   terminate() { this.ws.terminate(); return this.closedPromise; }
 }
 
-module.exports = { Peer, identityText, emptyEngineRequest, encodePacket, decodePacket, packetMessage, CompactReader };
+module.exports = { Peer, WebSocket, identityText, emptyEngineRequest, encodePacket, decodePacket, packetMessage, CompactReader };
