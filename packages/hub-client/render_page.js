@@ -7,8 +7,6 @@
 // to its exit status.
 
 const assert = require('assert/strict');
-const path = require('path');
-const protobuf = require('protobufjs');
 const { spawn } = require('child_process');
 const { Peer, packetMessage } = require('./hub_peer');
 
@@ -103,10 +101,7 @@ const launchLine = /service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-
 
 // The hub port of the host's launch answer (the hex of its launch line), read with the schema.
 function launchPort(hex) {
-  const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
-  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
+  const M = packetMessage().root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
   return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
 }
 

@@ -14,7 +14,6 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync, spawn } = require('child_process');
-const protobuf = require(path.join(process.env.HUB_CLIENT, 'node_modules', 'protobufjs'));
 const { Peer, packetMessage } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 const forms = require(path.join(process.env.HUB_CLIENT, 'schema_forms'));
 
@@ -81,14 +80,8 @@ function startEntryHost(servicePid, watchedPid) {
   return start(process.env.QUIC_FETCH_ONLINE_HOST, downloaderArguments(servicePid, watchedPid));
 }
 
-let udpTypes = null;
 function udpType(name) {
-  if (!udpTypes) {
-    udpTypes = new protobuf.Root();
-    udpTypes.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-    udpTypes.loadSync('proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.proto', { keepCase: true });
-  }
-  return udpTypes.lookupType(`command.module_native.to_udp_client.command_to_udp_client.${name}`);
+  return packetMessage().root.lookupType(`command.module_native.to_udp_client.command_to_udp_client.${name}`);
 }
 
 // Commands to client type 12 and their answers; packets of other contexts wait for their turn.
