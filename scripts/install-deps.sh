@@ -47,10 +47,10 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The hub's end-to-end tests, its benchmarks and the class day of scripts/run.sh drive Node 20 `ws`
-# clients; their npm packages are locked in tests/e2e/hub and installed again only when the lock
-# file changed.
-hub_e2e="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/e2e/hub"
+# The hub's JavaScript client (packages/hub-client), which the tests, the benchmarks and the class
+# day of scripts/run.sh use, runs on Node 20; its npm packages are locked in the package and
+# installed again only when the lock file changed.
+hub_client="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packages/hub-client"
 if ! command -v node >/dev/null || [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
   echo "install-deps: Node.js 20 or later (with npm) is needed for the hub tests" >&2
   exit 1
@@ -62,10 +62,10 @@ if [ ! -f /usr/include/node/node_api.h ] && [ ! -f "$addons_dir/node_modules/nod
   echo "install-deps: npm install node-api-headers in $addons_dir"
   (cd "$addons_dir" && npm install --no-audit --no-fund --ignore-scripts --no-save node-api-headers)
 fi
-if ! cmp -s "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"; then
-  echo "install-deps: npm ci in $hub_e2e"
-  (cd "$hub_e2e" && npm ci --no-audit --no-fund --ignore-scripts)
-  cp "$hub_e2e/package-lock.json" "$hub_e2e/node_modules/.package-lock.json.installed"
+if ! cmp -s "$hub_client/package-lock.json" "$hub_client/node_modules/.package-lock.json.installed"; then
+  echo "install-deps: npm ci in $hub_client"
+  (cd "$hub_client" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$hub_client/package-lock.json" "$hub_client/node_modules/.package-lock.json.installed"
 fi
 # The IPC add-on's Node tests call its C exports through koffi; koffi, ws and protobufjs are locked
 # in addons/ipc-addon/tests and installed again only when the lock file changed.

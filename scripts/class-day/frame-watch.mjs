@@ -10,8 +10,8 @@ import { createRequire } from 'node:module';
 import { until } from './run-steps.mjs';
 
 const require = createRequire(import.meta.url);
-const { encodePng } = require('../../tests/e2e/hub/png_image');
-const { frameNumber, onPattern } = require('../../tests/e2e/hub/standin_patterns');
+const { encodePng } = require('../../packages/hub-client/png_image');
+const { frameNumber, onPattern } = require('../../packages/hub-client/standin_patterns');
 
 const kPeriodMicros = 2000;
 

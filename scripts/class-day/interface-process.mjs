@@ -23,9 +23,9 @@ import { vidozClass, vidozPeer } from './vidoz-class.mjs';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 process.env.PROTO_ROOT = path.join(repo, 'common-library-data/library-data-vudo-component-google-proto/proto');
 const require = createRequire(import.meta.url);
-const { Peer } = require('../../tests/e2e/hub/hub_peer');
-const { LiveEngineClient } = require('../../tests/e2e/hub/live_engine_client');
-const { Requester, serviceLaunchAnswer } = require('../../tests/e2e/hub/service_manager_client');
+const { Peer } = require('../../packages/hub-client/hub_peer');
+const { LiveEngineClient } = require('../../packages/hub-client/live_engine_client');
+const { Requester, serviceLaunchAnswer } = require('../../packages/hub-client/service_manager_client');
 
 const { build, root, suffix, folder, seconds } = JSON.parse(process.argv[2]);
 const bin = path.join(build, 'bin');

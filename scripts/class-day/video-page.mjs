@@ -7,8 +7,8 @@ import { createRequire } from 'node:module';
 import { until } from './run-steps.mjs';
 
 const require = createRequire(import.meta.url);
-const { Peer, packetMessage } = require('../../tests/e2e/hub/hub_peer');
-const { answerRender, renderOf } = require('../../tests/e2e/hub/render_page');
+const { Peer, packetMessage } = require('../../packages/hub-client/hub_peer');
+const { answerRender, renderOf } = require('../../packages/hub-client/render_page');
 
 // The event's kind: its alternative's name without "r_" and "_request" ("on_room_event_12").
 function kindOf(render) {

@@ -8,8 +8,8 @@
 //     counted and each pair's order checked.
 
 const { spawn } = require('child_process');
-const { Peer, emptyEngineRequest, encodePacket, identityText, packetMessage } = require('../../../tests/e2e/hub/hub_peer');
-const WebSocket = require('ws');
+const { Peer, WebSocket, emptyEngineRequest, encodePacket, identityText, packetMessage } =
+  require('../../../packages/hub-client/hub_peer');
 
 const hubPort = Number(process.env.HUB_PORT);
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];

@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
-const { Peer, packetMessage } = require('../../../tests/e2e/hub/hub_peer');
+const { Peer, packetMessage } = require('../../../packages/hub-client/hub_peer');
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 

@@ -6,7 +6,6 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../../.." && pwd)"
 build="${1:-$repo/build/default}"
-export NODE_PATH="$repo/tests/e2e/hub/node_modules"
 export HUB_ROLE_HOST="$build/tests/e2e/bridge/stage/hub-role-host"
 export PROTO_ROOT="$repo/common-library-data/library-data-vudo-component-google-proto/proto"
 node "$here/role_round_trip_bench.js" < /dev/null

@@ -18,7 +18,7 @@ import { fileURLToPath } from 'node:url';
 import { programsOfRoot, segmentsOf } from '../../../scripts/class-day/run-processes.mjs';
 
 const require = createRequire(import.meta.url);
-const { frameNumber, onPattern } = require('../hub/standin_patterns');
+const { frameNumber, onPattern } = require('../../../packages/hub-client/standin_patterns');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [build, root] = process.argv.slice(2).map((p) => path.resolve(p));
 const program = path.join(here, '..', '..', '..', 'scripts', 'class-day', 'class-day.mjs');

@@ -1,18 +1,18 @@
 'use strict';
-// A fake hub for one hub-client-probe: a Node `ws` server that starts the probe (PROBE, its files
-// under PROBE_ROOT) at its own port and checks what a hub client does: the identity of its
-// upgrade path, its backlog first and in order, launch_packet's code and destination, delivery
-// past a failing handler, one connection although `connected` was called twice, pongs to pings,
-// and a reconnection about a second after the link is dropped, after a text frame and after a
-// packet for a client type; then a probe without handlers, which drops what it receives without
-// a record and keeps its connection. Exits 0 when every check holds.
+// A fake hub for one hub-client-probe: a Node `ws` server (of the hub client in HUB_CLIENT) that
+// starts the probe (PROBE, its files under PROBE_ROOT) at its own port and checks what a hub
+// client does: the identity of its upgrade path, its backlog first and in order, launch_packet's
+// code and destination, delivery past a failing handler, one connection although `connected` was
+// called twice, pongs to pings, and a reconnection about a second after the link is dropped,
+// after a text frame and after a packet for a client type; then a probe without handlers, which
+// drops what it receives without a record and keeps its connection. Exits 0 when every check
+// holds.
 
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync, spawn } = require('child_process');
-const WebSocket = require('ws');
-const { encodePacket, decodePacket, CompactReader } = require('./hub_peer');
+const { WebSocket, encodePacket, decodePacket, CompactReader } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 
 const root = process.env.PROBE_ROOT;
 const connections = [];

@@ -373,7 +373,7 @@ class HubEndToEnd : public ::testing::Test {
         env.insert(env.end(),
                    {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
                     "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
-                    "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+                    "PROTOC=" VIRAV_PROTOC, "HUB_CLIENT=" HUB_CLIENT});
         // NOLINTEND(bugprone-suspicious-missing-comma)
         return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
     }
@@ -643,10 +643,10 @@ TEST_F(HubEndToEnd, ProbeKeepsTryingUntilItsHubAppears) {
 TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
     // Each setting is one literal joined with a path the build defines, not a missing comma.
     // NOLINTBEGIN(bugprone-suspicious-missing-comma)
-    const auto [status, out] = run(
-        {"node", HUB_SCRIPTS "/fake_hub.js"},
-        {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
-         "PROTOC=" VIRAV_PROTOC, "NODE_PATH=" HUB_SCRIPTS "/node_modules"});
+    const auto [status, out] =
+        run({"node", HUB_SCRIPTS "/fake_hub.js"},
+            {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(),
+             "PROTO_ROOT=" VIRAV_PROTO_ROOT, "PROTOC=" VIRAV_PROTOC, "HUB_CLIENT=" HUB_CLIENT});
     // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(status, 0) << out;
 }

@@ -1,6 +1,7 @@
 'use strict';
 // The end-to-end cases against a running hub-host: `node hub_scenarios.js <case>` with HUB_PORT
-// (and PROTO_ROOT, PROTOC, HUB_OUT, HUB_PID). Exits 0 when every check of the case holds.
+// (and HUB_CLIENT, PROTO_ROOT, PROTOC, HUB_OUT, HUB_PID). Exits 0 when every check of the case
+// holds.
 
 const assert = require('assert/strict');
 const crypto = require('crypto');
@@ -8,7 +9,7 @@ const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { Peer, decodePacket, emptyEngineRequest, encodePacket, identityText } = require('./hub_peer');
+const { Peer, decodePacket, emptyEngineRequest, encodePacket, identityText } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 
 const port = Number(process.env.HUB_PORT);
 const open = (type, id, options) => Peer.open(port, type, id, options);

@@ -1,9 +1,9 @@
 #pragma once
 // The live engine under the real engine-host for the end-to-end tests: a stage of the fixture
 // plug-ins with some real plug-ins in their place, and a run in which a Node client script talks
-// to the engine over its hub (tests/e2e/hub/live_engine_client.js) while the host serves in its
-// live-engine role; the host is stopped once the client is done. The clients print each answer
-// of their table after a line "=== <case name>", which the table checks read back.
+// to the engine over its hub (live_engine_client.js of packages/hub-client) while the host serves
+// in its live-engine role; the host is stopped once the client is done. The clients print each
+// answer of their table after a line "=== <case name>", which the table checks read back.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -77,7 +77,7 @@ struct ClientRun {
 inline ClientRun run_with_client(const HostStage& stage, const std::string& script,
                                  const std::function<void()>& while_serving = {}) {
     // NOLINTBEGIN(concurrency-mt-unsafe): set before the client's thread starts.
-    setenv("HUB_SCRIPTS", HUB_SCRIPTS, 1);
+    setenv("HUB_CLIENT", HUB_CLIENT, 1);
     setenv("PROTO_ROOT", VIRAV_PROTO_ROOT, 1);
     setenv("PROTOC", VIRAV_PROTOC, 1);
     // NOLINTEND(concurrency-mt-unsafe)

@@ -1,11 +1,11 @@
 'use strict';
 // The interface's side of the live window case: `node live_window_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT and PROTOC. It asks the live engine for a Tencent engine root with face
+// HUB_CLIENT, PROTO_ROOT and PROTOC. It asks the live engine for a Tencent engine root with face
 // category 2 (command 26) and prints the answer as protoc decodes it, then exits 0.
 
 const path = require('path');
 const { LiveEngineClient, decodeText, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 runClient(async () => {
   const client = await LiveEngineClient.open(process.argv[2], 'live-window-page');

@@ -4,7 +4,8 @@
 // `gets`.
 
 const http = require('http');
-const { encodePng } = require('../hub/png_image');
+const path = require('path');
+const { encodePng } = require(path.join(process.env.HUB_CLIENT, 'png_image'));
 
 // A loopback server of one 64 x 32 picture; every other path answers 404 with an HTML page.
 async function pictureServer(gets) {

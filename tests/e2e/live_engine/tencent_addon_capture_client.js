@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Tencent custom capture of a raw screen segment written by the
-// frame-reader add-on: `node tencent_addon_capture_client.js <root>` with HUB_SCRIPTS,
+// frame-reader add-on: `node tencent_addon_capture_client.js <root>` with HUB_CLIENT,
 // PROTO_ROOT, PROTOC, FRAME_READER_ADDON (the built .node) and RAW_SCREEN_SEGMENT_PY (a reader of
 // segments through Python's mmap). It makes an engine root (26) and one instance (25), writes an
 // 8 x 8 frame holding every byte value once into the segment of the engine and instance 0 with
@@ -14,7 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 const addon = require(process.env.FRAME_READER_ADDON);
 
 const root = process.argv[2];

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Tencent preview read by the frame-reader add-on:
-// `node tencent_addon_preview_client.js <root>` with HUB_SCRIPTS, PROTO_ROOT, PROTOC and
+// `node tencent_addon_preview_client.js <root>` with HUB_CLIENT, PROTO_ROOT, PROTOC and
 // FRAME_READER_ADDON (the built .node). It makes an engine root (26) and one instance (25),
 // allocates the camera's channel of instance 0 (15) and starts the preview (12); then, in this
 // node process, the add-on opens a reader from the reader information of 15's answer and reads
@@ -12,8 +12,8 @@
 const fs = require('fs');
 const path = require('path');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
-const { frameNumber, onPattern } = require(path.join(process.env.HUB_SCRIPTS, 'standin_patterns'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
+const { frameNumber, onPattern } = require(path.join(process.env.HUB_CLIENT, 'standin_patterns'));
 const addon = require(process.env.FRAME_READER_ADDON);
 
 const root = process.argv[2];

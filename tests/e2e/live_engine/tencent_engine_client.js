@@ -1,13 +1,13 @@
 'use strict';
 // The interface's side of the live Tencent case: `node tencent_engine_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT and PROTOC. It sends one table of Tencent commands to the live engine
+// HUB_CLIENT, PROTO_ROOT and PROTOC. It sends one table of Tencent commands to the live engine
 // in order, the engine root taken from command 26's answer, and prints every answer as protoc
 // decodes it after a line "=== <case name>". Last it prints the experimental call's text as Node
 // writes its object with JSON.stringify(o, null, 4), after "=== experimental text", and exits 0.
 
 const path = require('path');
 const { LiveEngineClient, decodeText, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const experiment = { api: 'enableAudioAGC',
   params: { configs: [{ key: 'level', value: '3', default: '1' }], enable: true } };

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Tencent frame case: `node tencent_frames_client.js <root>`
-// with HUB_SCRIPTS, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and
+// with HUB_CLIENT, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and
 // the stand-in whose pattern it checks). It makes an engine root (26) and one instance (25),
 // allocates the camera's channel of instance 0 (15), starts the preview (12), runs one reading
 // process on the reader information of 15's answer, then captures the channel as PNG (17) into
@@ -12,7 +12,7 @@ const path = require('path');
 const { execFile } = require('child_process');
 const { promisify } = require('util');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const root = process.argv[2];
 const at = (engine, index) => ({ engine_pointer: engine, instance_index: index });

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Tencent media case: `node tencent_media_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT and PROTOC. After an engine root (26) with one instance (25) it sends
+// HUB_CLIENT, PROTO_ROOT and PROTOC. After an engine root (26) with one instance (25) it sends
 // one table of the instance's video, audio, mute, room, screen, music, stream, recording and
 // watermark commands in order, and prints every answer as protoc decodes it after
 // "=== <case name>"; last, after "=== watermark gets", the paths its picture server was asked for.
@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const { pictureServer } = require('./picture_server');
 const { LiveEngineClient, decodeText, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const root = process.argv[2];
 const at = (engine, index = 0) => ({ engine_pointer: engine, instance_index: index });

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Tencent events: `node tencent_render_events_client.js <root>`
-// with HUB_SCRIPTS, PROTO_ROOT, PROTOC and TRTC_ROOM_PEER. As the render page (client type 1) it
+// with HUB_CLIENT, PROTO_ROOT, PROTOC and TRTC_ROOM_PEER. As the render page (client type 1) it
 // makes an engine root with one instance (26, 25), enters room 88 as "teacher" (18) and answers
 // every render command the engine sends (the client's own rule); a stand-in peer "student" with its camera on then joins
 // the room. It prints one line per render command of interest after "=== render" and exits 0.
@@ -8,7 +8,7 @@
 const path = require('path');
 const { spawn } = require('child_process');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 runClient(async () => {
   const client = await LiveEngineClient.open(process.argv[2], 'live-tencent-events-page');

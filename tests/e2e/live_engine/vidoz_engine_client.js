@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Vidoz case: `node vidoz_engine_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT and PROTOC. It finds the live engine's hub through the port file under
+// HUB_CLIENT, PROTO_ROOT and PROTOC. It finds the live engine's hub through the port file under
 // the work root, joins it as a `ws` client and sends one table of Vidoz commands in order, each as
 // a code-2 packet, the engine's handle taken from the first command 13's answer. It prints every
 // answer as protoc decodes it after a line "=== <case name>", then exits 0.
@@ -8,7 +8,7 @@
 const path = require('path');
 const { pictureServer } = require('./picture_server');
 const { LiveEngineClient, decodeText, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const room = { channel_name: 'room', user_id: 7 };
 const side = { channel_name: 'side', user_id: 9 };

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Vidoz frame case: `node vidoz_frames_client.js <root>` with
-// HUB_SCRIPTS, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and the
+// HUB_CLIENT, PROTO_ROOT, PROTOC, FRAME_READER and FRAME_PATTERN (the reading program and the
 // stand-in whose pattern it checks). It makes an engine, has command 27 create the channels of
 // the first camera and of remote users 7 and 8, starts the camera and joins a channel (whose
 // users 7 and 8 send video), then runs one reading process per channel at once on the reader
@@ -15,7 +15,7 @@ const path = require('path');
 const { execFile } = require('child_process');
 const { promisify } = require('util');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const camera = { vidoz_data_memory_info: { vidoz_device_field: 1 } };
 const user = (id) => ({ vidoz_data_memory_info: { vidoz_remote_user_id_field: id } });

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Vidoz channel events: `node vidoz_render_events_client.js
-// <root>` with HUB_SCRIPTS, PROTO_ROOT and PROTOC. As the render page (client type 1) it makes an
+// <root>` with HUB_CLIENT, PROTO_ROOT and PROTOC. As the render page (client type 1) it makes an
 // engine (13), joins channel "class-7" as user 1 (17) and answers every render event the engine
 // sends (the client's own rule). With VIDOZ_CHANNEL_PEER, the engine's process and this one
 // naming a channel directory in VIDOZ_CHANNEL_SERVICE_DIR, a stand-in engine user 2 of another
@@ -10,7 +10,7 @@
 const path = require('path');
 const { spawn } = require('child_process');
 const { LiveEngineClient, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const channel = (c) => (c ? `${c.channel_name} ${c.user_id}` : '-');
 

@@ -1,6 +1,6 @@
 'use strict';
 // The interface's side of the live Vidoz devices and class sounds: `node
-// vidoz_sound_device_client.js <root>` with HUB_SCRIPTS, PROTO_ROOT and PROTOC, the sound file
+// vidoz_sound_device_client.js <root>` with HUB_CLIENT, PROTO_ROOT and PROTOC, the sound file
 // at LIVE_VIDOZ_BELL. It joins the live engine's hub as a `ws` client and sends one table of
 // Vidoz commands in order, the engine's handle taken from command 13's answer: the device lists,
 // choices and a volume query, class sounds that share an SDK sound once the earlier one has
@@ -12,7 +12,7 @@
 
 const path = require('path');
 const { LiveEngineClient, decodeText, runClient } =
-  require(path.join(process.env.HUB_SCRIPTS, 'live_engine_client'));
+  require(path.join(process.env.HUB_CLIENT, 'live_engine_client'));
 
 const bell = process.env.LIVE_VIDOZ_BELL;
 const list = (e, kind) => ({ a_get_device_list_30_request: { engine_ptr: e,

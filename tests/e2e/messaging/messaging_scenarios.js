@@ -1,13 +1,13 @@
 'use strict';
 // The messaging cases across processes: `node messaging_scenarios.js <case>` with HUB_ROLE_HOST,
-// HUB_SCRIPTS, PROTO_ROOT, PROTOC and VIRAV_DATA_ROOT. The case starts hub-role-host with the
+// HUB_CLIENT, PROTO_ROOT, PROTOC and VIRAV_DATA_ROOT. The case starts hub-role-host with the
 // stand-ins' plan, joins its hub as a `ws` client of type 1 and exits 0 when every check holds.
 
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
-const { Peer, CompactReader, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { Peer, CompactReader, packetMessage } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 
 // Starts hub-role-host for the role with the stand-ins' plan; resolves with its hub's port.
 function startRole(role, plan, callLog, extra = []) {

@@ -1,6 +1,6 @@
 'use strict';
 // The online check across processes: `node online_scenarios.js <case>` with HUB_ROLE_HOST,
-// HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT. A case starts hub-role-host with --check-online,
+// HUB_CLIENT, PROTO_ROOT and VIRAV_DATA_ROOT. A case starts hub-role-host with --check-online,
 // plays the other side (a `ws` client of its hub, or a `ws` fake hub the role joins through its
 // port file) and exits 0 when every check holds.
 
@@ -8,8 +8,7 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const roles = require('./role_process');
-const WebSocket = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'ws'));
-const { Peer, CompactReader } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { Peer, WebSocket, CompactReader } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 
 const root = process.env.VIRAV_DATA_ROOT;
 // hub-role-host for the role with its check.

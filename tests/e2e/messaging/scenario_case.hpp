@@ -27,7 +27,7 @@ inline std::string run_scenario(const std::string& script, const std::string& na
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("HUB_ROLE_HOST=" HUB_ROLE_HOST);
-    env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
+    env.push_back("HUB_CLIENT=" HUB_CLIENT);
     env.push_back("PROTOC=" VIRAV_PROTOC);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());

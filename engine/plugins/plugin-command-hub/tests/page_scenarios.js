@@ -1,13 +1,13 @@
 'use strict';
 // The command hub's requests to the page across processes: `node page_scenarios.js <case>` with
-// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts command-hub-page-host,
+// PAGE_HOST, HUB_CLIENT, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts command-hub-page-host,
 // plays the page (client type 1) with `ws` where it has one, and exits 0 when every check holds.
 
 const assert = require('assert/strict');
 const path = require('path');
-const { Peer } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
+const { Peer } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
 const { answerRender, displayAnswer, launchLine, launchPort, nextRender, runCase, startHost } =
-  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
+  require(path.join(process.env.HUB_CLIENT, 'render_page'));
 
 // The page's next request: its set ("tencent" or "vidoz"), its display text and the packet.
 async function nextDisplay(page) {

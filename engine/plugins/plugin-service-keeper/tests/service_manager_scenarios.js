@@ -2,7 +2,7 @@
 // The service manager across processes: `node service_manager_scenarios.js <case>` with
 // STAGE_HOST (engine-host staged beside the fixture plug-ins, the real service keeper and
 // single-instance plug-ins and the downloader double), STAGE_ROOT, FIXTURE_CALL_LOG,
-// QUIC_FETCH_LOG, HUB_SCRIPTS and PROTO_ROOT. A case starts engine-host in role 11, joins the
+// QUIC_FETCH_LOG, HUB_CLIENT and PROTO_ROOT. A case starts engine-host in role 11, joins the
 // service manager's hub as a `ws` client of the interface's main process (type 4) when it sends
 // requests itself, and exits 0 when every check holds. Every process it started, children of the
 // service manager included, is killed at its end.
@@ -12,8 +12,8 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { spawn } = require('child_process');
-const { Peer } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
-const { Requester, serviceLaunchAnswer } = require(path.join(process.env.HUB_SCRIPTS, 'service_manager_client'));
+const { Peer } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
+const { Requester, serviceLaunchAnswer } = require(path.join(process.env.HUB_CLIENT, 'service_manager_client'));
 
 const host = process.env.STAGE_HOST;
 const root = process.env.STAGE_ROOT;

@@ -1,13 +1,13 @@
 'use strict';
 // The Tencent adapter's render commands at the page: `node trtc_render_page.js <case>` with
-// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts trtc-render-page-host,
+// PAGE_HOST, HUB_CLIENT, PROTO_ROOT and VIRAV_DATA_ROOT. The case starts trtc-render-page-host,
 // plays the page (client type 1) with `ws`, decodes every command with protobufjs and exits 0
 // when every check holds.
 
 const assert = require('assert/strict');
 const path = require('path');
 const { answerRender, levels, nextRender, openPage, runCase, startHost } =
-  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
+  require(path.join(process.env.HUB_CLIENT, 'render_page'));
 
 const nextCommand = (page) => nextRender(page, 'tencent');
 

@@ -1,6 +1,6 @@
 'use strict';
 // The Vidoz adapter's render events at the page: `node vidoz_render_page.js <case>` with
-// PAGE_HOST, HUB_SCRIPTS, PROTO_ROOT and VIRAV_DATA_ROOT (and CHANNEL_SERVICE and CHANNEL_PEER,
+// PAGE_HOST, HUB_CLIENT, PROTO_ROOT and VIRAV_DATA_ROOT (and CHANNEL_SERVICE and CHANNEL_PEER,
 // the channel service and the stand-in's peer program, for the peer case). The case starts
 // vidoz-render-page-host, plays the page (client type 1) with `ws`, decodes every event with
 // protobufjs and exits 0 when every check holds.
@@ -8,7 +8,7 @@
 const assert = require('assert/strict');
 const path = require('path');
 const { answerRender, levels, nextRender, openPage, runCase, startHost, startProgram } =
-  require(path.join(process.env.HUB_SCRIPTS, 'render_page'));
+  require(path.join(process.env.HUB_CLIENT, 'render_page'));
 
 const nextEvent = (page) => nextRender(page, 'vidoz');
 

@@ -22,7 +22,7 @@ std::string run_case(const std::string& name) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("PAGE_HOST=" PAGE_HOST);
-    env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
+    env.push_back("HUB_CLIENT=" HUB_CLIENT);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
     env.push_back("CHANNEL_SERVICE=" CHANNEL_SERVICE_PROGRAM);

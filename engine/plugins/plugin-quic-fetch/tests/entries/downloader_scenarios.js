@@ -2,7 +2,7 @@
 // The downloader across processes: `node downloader_scenarios.js <case>` with STAGE_HOST
 // (engine-host staged beside the fixture plug-ins and the real downloader plug-in), STAGE_ROOT,
 // QUIC_FETCH_ONLINE_HOST (the start entry in a host of its own),
-// HUB_ROLE_HOST, HUB_SCRIPTS, PROTO_ROOT and PROTOC, and for the download cases WWW (Caddy's
+// HUB_ROLE_HOST, HUB_CLIENT, PROTO_ROOT and PROTOC, and for the download cases WWW (Caddy's
 // files), HTTPS_PORT, CADDY_CA, FAULT_PORT (the fault server) and TARGETS (the allowed root).
 // hub-role-host in the service-manager role hosts the hub; engine-host joins it as the downloader
 // (client type 12); a `ws` client of the interface sends the downloader's commands and answers
@@ -14,9 +14,8 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync, spawn } = require('child_process');
-const protobuf = require(path.join(process.env.HUB_SCRIPTS, 'node_modules', 'protobufjs'));
-const { Peer, packetMessage } = require(path.join(process.env.HUB_SCRIPTS, 'hub_peer'));
-const forms = require(path.join(process.env.HUB_SCRIPTS, 'schema_forms'));
+const { Peer, packetMessage } = require(path.join(process.env.HUB_CLIENT, 'hub_peer'));
+const forms = require(path.join(process.env.HUB_CLIENT, 'schema_forms'));
 
 const root = process.env.STAGE_ROOT;
 const started = [];
@@ -81,14 +80,8 @@ function startEntryHost(servicePid, watchedPid) {
   return start(process.env.QUIC_FETCH_ONLINE_HOST, downloaderArguments(servicePid, watchedPid));
 }
 
-let udpTypes = null;
 function udpType(name) {
-  if (!udpTypes) {
-    udpTypes = new protobuf.Root();
-    udpTypes.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-    udpTypes.loadSync('proto_google_orrin/command/module_native/to_udp_client/command_to_udp_client.proto', { keepCase: true });
-  }
-  return udpTypes.lookupType(`command.module_native.to_udp_client.command_to_udp_client.${name}`);
+  return packetMessage().root.lookupType(`command.module_native.to_udp_client.command_to_udp_client.${name}`);
 }
 
 // Commands to client type 12 and their answers; packets of other contexts wait for their turn.

@@ -49,7 +49,7 @@ std::string run_case(const std::string& name, const std::vector<std::string>& ex
     env.push_back("STAGE_ROOT=" + stage.root().string());
     env.push_back("HUB_ROLE_HOST=" HUB_ROLE_HOST);
     env.push_back("QUIC_FETCH_ONLINE_HOST=" QUIC_FETCH_ONLINE_HOST);
-    env.push_back("HUB_SCRIPTS=" HUB_SCRIPTS);
+    env.push_back("HUB_CLIENT=" HUB_CLIENT);
     env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
     env.push_back("PROTOC=" VIRAV_PROTOC);
     env.insert(env.end(), extra_env.begin(), extra_env.end());

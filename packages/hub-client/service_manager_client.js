@@ -22,13 +22,8 @@ class Requester {
   // Sends the `CommandToServiceManagerRequest` object; returns its context.
   send(command) {
     const context = `${this.peer.identity[1]}-${++this.sequence}`;
-    const M = packetMessage();
-    this.peer.sendRaw(Buffer.from(M.encode(M.fromObject({
-      client_info: { client_type: this.peer.identity[0], client_id: this.peer.identity[1] },
-      remote_info: { remote_type: 1, port_listening_data_info: { static_listening_port: this.peer.port } },
-      context_id: context, code_enum_type_data: 2, target_type_info: 11,
-      to_target_data: { to_native_module_request_response_data: { to_service_manager_request_data: command } },
-    })).finish()));
+    this.peer.send({ context, code: 2, dest: { type: 11 },
+      envelope: { to_native_module_request_response_data: { to_service_manager_request_data: command } } });
     return context;
   }
 

@@ -1,13 +1,12 @@
 'use strict';
-// The render page (client type 1) of the end-to-end tests. An engine wraps each event of the
-// Tencent or the Vidoz render set into a hub packet to the page; the page reads the event and
-// answers under the packet's context to its sender. Also starts programs and the page host
-// (PAGE_HOST in the data root VIRAV_DATA_ROOT), reads the hub port of its launch line and the
-// levels of its log records, and runs a script's case or body to its exit status.
+// The render page (client type 1), as the tests and the class day's video page play it. An engine
+// wraps each event of the Tencent or the Vidoz render set into a hub packet to the page; the page
+// reads the event and answers under the packet's context to its sender. For the page tests it
+// also starts programs and the page host (PAGE_HOST in the data root VIRAV_DATA_ROOT), reads the
+// hub port of its launch line and the levels of its log records, and runs a script's case or body
+// to its exit status.
 
 const assert = require('assert/strict');
-const path = require('path');
-const protobuf = require('protobufjs');
 const { spawn } = require('child_process');
 const { Peer, packetMessage } = require('./hub_peer');
 
@@ -102,10 +101,7 @@ const launchLine = /service launched: \[launch-parameter\]([0-9A-F]+)\[\/launch-
 
 // The hub port of the host's launch answer (the hex of its launch line), read with the schema.
 function launchPort(hex) {
-  const root = new protobuf.Root();
-  root.resolvePath = (origin, target) => path.join(process.env.PROTO_ROOT, target);
-  root.loadSync('proto_google_orrin/business/parameter_launching/service_parameter.proto', { keepCase: true });
-  const M = root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
+  const M = packetMessage().root.lookupType('business.parameter_launching.service_parameter.ServiceParameterResponse');
   return M.decode(Buffer.from(hex, 'hex')).current_web_socket_listening_port;
 }
 

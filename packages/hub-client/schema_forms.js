@@ -9,7 +9,8 @@
 // optional field or one-of written as null, a one-of as {"Alternative": payload} with the
 // alternative's name in PascalCase, a byte string as an array of numbers. Compact: little-endian
 // fixed widths, strings and repeated fields with an 8-byte length, an optional field or one-of
-// behind a presence byte, a one-of's alternative as its 4-byte declaration index.
+// behind a presence byte, a one-of's alternative as its 4-byte declaration index. A message field
+// given as a Buffer is taken for that message's compact bytes and written as they stand.
 
 const scalarWidths = {
   int32: 4, uint32: 4, sint32: 4, fixed32: 4, sfixed32: 4, enum: 4,
@@ -134,7 +135,8 @@ function writeScalar(w, field, value) {
 }
 
 function writeValue(w, field, value) {
-  if (isMessage(field)) writeMessage(w, resolved(field), value);
+  if (isMessage(field) && Buffer.isBuffer(value)) w.push(value);
+  else if (isMessage(field)) writeMessage(w, resolved(field), value);
   else writeScalar(w, field, value);
 }
 
@@ -171,7 +173,8 @@ function toCompact(type, object) {
   return w.bytes();
 }
 
-class Reader {
+// Reads the compact form's fixed-width values from `at` on; a read past the end throws.
+class CompactReader {
   constructor(buffer) { this.b = buffer; this.at = 0; }
   take(n) {
     if (this.at + n > this.b.length) throw new Error(`compact form ends at ${this.b.length}, ${n} more bytes wanted at ${this.at}`);
@@ -181,14 +184,17 @@ class Reader {
   }
   u8() { return this.take(1)[0]; }
   u32() { return this.take(4).readUInt32LE(); }
-  len() { return Number(this.take(8).readBigUInt64LE()); }
+  i32() { return this.take(4).readInt32LE(); }
+  u64() { return this.take(8).readBigUInt64LE(); }
+  len() { return Number(this.u64()); }
+  str() { return this.take(this.len()).toString('utf8'); }
 }
 
 const signed = new Set(['int32', 'sint32', 'sfixed32', 'enum', 'int64', 'sint64', 'sfixed64']);
 
 function readScalar(r, field) {
   const type = isEnum(field) ? 'enum' : field.type;
-  if (type === 'string') return r.take(r.len()).toString('utf8');
+  if (type === 'string') return r.str();
   if (type === 'bytes') return Buffer.from(r.take(r.len()));
   const b = r.take(scalarWidths[type]);
   if (type === 'bool') return b[0] !== 0;
@@ -224,6 +230,6 @@ function readMessage(r, type) {
   return out;
 }
 
-function fromCompact(type, buffer) { return readMessage(new Reader(buffer), type); }
+function fromCompact(type, buffer) { return readMessage(new CompactReader(buffer), type); }
 
-module.exports = { toJson, fromJson, toCompact, fromCompact };
+module.exports = { toJson, fromJson, toCompact, fromCompact, CompactReader };
