@@ -9,9 +9,10 @@
 # A preset's tests (and, after the default build's, the scale check and lint) run in the
 # background while the next preset builds, the build at a lower priority: the tests mostly wait on
 # processes, sockets and clocks, and the build takes what they leave. One preset's tests run at a
-# time, so at most two trees are on disk.
+# time, so at most two trees are on disk. The release build, which runs no test, comes last, so
+# that it fills the time of the last tests instead of leaving them alone at the end.
 #
-# VIRAV_TEST_PRESETS picks the presets (default: "default release sanitize tsan").
+# VIRAV_TEST_PRESETS picks the presets (default: "default sanitize tsan release").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a
 # machine with little disk holds at most two trees (.ci/run sets it); its default tree is then
 # built for its tests alone: line tables instead of full debug information, -Og instead of -O2.
@@ -152,7 +153,7 @@ after_build() {
   prune "${preset}"
 }
 
-for preset in ${VIRAV_TEST_PRESETS:-default release sanitize tsan}; do
+for preset in ${VIRAV_TEST_PRESETS:-default sanitize tsan release}; do
   echo "== preset ${preset}"
   reuse=""
   if [[ "${preset}" != default && -x "${generator}" ]]; then
