@@ -30,6 +30,7 @@ packages=(
   jq
   sox
   libsoxr-dev
+  libsndfile1-dev libxml2-dev
 )
 
 missing=()

@@ -37,7 +37,7 @@ DeviceIo::DeviceIo(const Device& device)
       nominal_rate_(device.config.sample_rate),
       buffer_frames_(device.config.buffer_frames) {
     if (device.config.input && !device.config.input->wav.empty()) {
-        auto sound = read_wav(device.config.input->wav);
+        auto sound = wav_tracks::read_wav(device.config.input->wav);
         if (sound)
             input_sound_ = std::move(*sound);
         else

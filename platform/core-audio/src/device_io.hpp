@@ -16,6 +16,7 @@
 #include "core_audio/audio_hardware.h"
 #include "io_engine.hpp"
 #include "wav_media.hpp"
+#include "wav_tracks/wav_writer.hpp"
 
 namespace core_audio {
 
@@ -74,8 +75,8 @@ class DeviceIo final : public IoEngine {
     UInt32 buffer_frames_;
     // Held by the IO thread while procedures run, so that a stop returns after its cycle.
     std::mutex cycle_lock_;
-    WavSound input_sound_;
-    WavWriter output_file_;
+    wav_tracks::WavSound input_sound_;
+    wav_tracks::WavWriter output_file_;
 };
 
 // The host clock in nanoseconds.

@@ -63,7 +63,7 @@ bool HalSystem::reload() {
     if (const char* directory = std::getenv("VIRAV_CORE_AUDIO_STATE_DIR"))
         shared_state = std::make_unique<SharedState>(*this, directory);
     if (const char* path = std::getenv("VIRAV_CORE_AUDIO_SYSTEM_SOUND")) {
-        auto sound = read_wav(path);
+        auto sound = wav_tracks::read_wav(path);
         if (sound)
             system_sound = std::make_unique<SystemSound>(*this, std::move(*sound));
         else

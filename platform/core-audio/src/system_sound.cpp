@@ -15,7 +15,7 @@ const AudioObjectPropertyAddress kDefaultOutput{kAudioHardwarePropertyDefaultOut
 
 }  // namespace
 
-SystemSound::SystemSound(HalSystem& system, WavSound sound)
+SystemSound::SystemSound(HalSystem& system, wav_tracks::WavSound sound)
     : system_(system),
       sound_(std::move(sound)),
       queue_(dispatch_queue_create("core-audio.system-sound", DISPATCH_QUEUE_SERIAL)) {

@@ -17,7 +17,7 @@ class HalSystem;
 
 class SystemSound {
   public:
-    SystemSound(HalSystem& system, WavSound sound);
+    SystemSound(HalSystem& system, wav_tracks::WavSound sound);
     ~SystemSound();
     SystemSound(const SystemSound&) = delete;
     SystemSound& operator=(const SystemSound&) = delete;
@@ -32,7 +32,7 @@ class SystemSound {
     void leave();  // under lock_
 
     HalSystem& system_;
-    const WavSound sound_;
+    const wav_tracks::WavSound sound_;
     std::atomic<std::uint64_t> position_{0};
     dispatch_queue_t queue_;
     const AudioObjectPropertyListenerBlockLiteral listener_{&SystemSound::default_output_changed,

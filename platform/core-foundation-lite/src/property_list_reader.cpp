@@ -1,8 +1,18 @@
-// The XML property list reader: the document's one value, with line numbers in its errors and a
-// bound on nesting, so that no input can run it out of stack.
+// The XML property list reader: libxml2 parses the document and hands its elements and texts to
+// a builder that makes the values. Entities are XML's own and character references only (an
+// entity a document declares is unknown, so none can expand), nothing is fetched, nesting is
+// bounded so that no input runs the builder out of stack, and errors name the parser's line.
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,281 +23,326 @@
 namespace cf_lite {
 namespace {
 
-constexpr int kDeepest = 128;
+constexpr std::size_t kDeepestContainers = 128;
 
-class Reader {
+enum class Element { kPlist, kDict, kArray, kKey, kString, kInteger, kReal, kData, kTrue, kFalse };
+
+struct ElementName {
+    const char* name;
+    Element element;
+};
+
+constexpr ElementName kValueElements[] = {
+    {"dict", Element::kDict},       {"array", Element::kArray}, {"string", Element::kString},
+    {"integer", Element::kInteger}, {"real", Element::kReal},   {"data", Element::kData},
+    {"true", Element::kTrue},       {"false", Element::kFalse},
+};
+
+// An element being read: its text, or the members made so far.
+struct OpenElement {
+    OpenElement(Element kind, std::string element_name)
+        : element(kind), name(std::move(element_name)) {}
+    Element element;
+    std::string name;
+    std::string text;                                      // of a key or a scalar
+    std::vector<CFTypeRef> members;                        // of an array, or a plist's value
+    std::vector<std::pair<CFTypeRef, CFTypeRef>> entries;  // of a dict
+    CFTypeRef key = nullptr;                               // a dict's key awaiting its value
+};
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+class Builder {
   public:
-    explicit Reader(const std::string& text) : text_(text) {}
+    Builder() = default;
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    ~Builder() {
+        for (OpenElement& open : open_) release(open);
+        if (value_) CFRelease(value_);
+    }
 
-    // The value, or nullptr with the reason in `error()`.
-    CFTypeRef document() {
-        if (text_.starts_with("bplist")) return fail("binary property lists are not supported");
-        skip_prolog();
-        bool wrapped = false;
-        if (text_.compare(at_, 6, "<plist") == 0) {
-            if (!open_tag("plist")) return nullptr;
-            wrapped = true;
+    void attach(xmlParserCtxtPtr parser) { parser_ = parser; }
+
+    // The value, taken; nullptr when the document gave none.
+    CFTypeRef take() { return std::exchange(value_, nullptr); }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    // The parser's own error, in the reader's words where it has them.
+    void parser_error(const xmlError& error) {
+        if (failed() || error.level < XML_ERR_ERROR) return;
+        std::string why;
+        switch (error.code) {
+            case XML_ERR_DOCUMENT_EMPTY:
+                why = "a value expected";
+                break;
+            case XML_ERR_DOCUMENT_END:
+                why = "text after the property list";
+                break;
+            case XML_ERR_TAG_NOT_FINISHED:
+                why = "</" + (open_.empty() ? std::string("plist") : open_.back().name) +
+                      "> expected";
+                break;
+            case XML_ERR_INVALID_HEX_CHARREF:
+            case XML_ERR_INVALID_DEC_CHARREF:
+            case XML_ERR_INVALID_CHARREF:
+                why = "bad character reference";
+                break;
+            default:
+                why = trimmed(error.message ? error.message : "not well-formed XML");
+                // libxml2 reports a reference to a character outside XML as any bad character,
+                // under the name of its function that reads references.
+                if (error.code == XML_ERR_INVALID_CHAR && why.starts_with("xmlParseCharRef"))
+                    why = "bad character reference";
         }
-        CFTypeRef value = this->value(0);
-        if (!value) return nullptr;
-        if (wrapped) {
-            skip_space_and_comments();
-            if (!take("</plist>")) {
-                CFRelease(value);
-                return fail("</plist> expected");
+        error_ = "line " + std::to_string(error.line) + ": " + why;
+    }
+
+    void start(const std::string& name) {
+        if (failed()) return;
+        if (open_.empty() && name == "plist") {
+            open_.emplace_back(Element::kPlist, name);
+            return;
+        }
+        if (!open_.empty()) {
+            OpenElement& parent = open_.back();
+            switch (parent.element) {
+                case Element::kPlist:
+                    if (!parent.members.empty()) return fail("</plist> expected");
+                    break;
+                case Element::kDict:
+                    if (parent.key) break;
+                    if (name != "key") return fail("<key> expected");
+                    open_.emplace_back(Element::kKey, name);
+                    return;
+                case Element::kArray:
+                    break;
+                default:
+                    return fail("markup inside <" + parent.name + ">");
             }
         }
-        skip_space_and_comments();
-        if (at_ != text_.size()) {
-            CFRelease(value);
-            return fail("text after the property list");
+        const ElementName* kind = std::ranges::find(kValueElements, name, &ElementName::name);
+        if (kind == std::end(kValueElements))
+            return fail("<" + name + "> is not a supported value");
+        if (containers_ > kDeepestContainers) return fail("nesting deeper than 128");
+        if (kind->element == Element::kDict || kind->element == Element::kArray) ++containers_;
+        open_.emplace_back(kind->element, name);
+    }
+
+    void text(const char* characters, int length) {
+        if (failed()) return;
+        const std::string_view text(characters, static_cast<std::size_t>(length));
+        if (open_.empty()) return;
+        OpenElement& open = open_.back();
+        switch (open.element) {
+            case Element::kPlist:
+            case Element::kDict:
+            case Element::kArray:
+                if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+                if (open.element == Element::kPlist && !open.members.empty())
+                    return fail("</plist> expected");
+                return fail(open.element == Element::kDict && !open.key ? "<key> expected"
+                                                                        : "a value expected");
+            default:
+                open.text.append(text);
         }
+    }
+
+    void end() {
+        if (failed() || open_.empty()) return;
+        OpenElement closed = std::move(open_.back());
+        open_.pop_back();
+        if (closed.element == Element::kDict || closed.element == Element::kArray) --containers_;
+        const CFTypeRef value = made(closed);
+        release(closed);
+        if (!value) return;
+        if (open_.empty()) {
+            value_ = value;
+            return;
+        }
+        OpenElement& parent = open_.back();
+        if (parent.element == Element::kDict) {
+            if (closed.element == Element::kKey) {
+                parent.key = value;
+                return;
+            }
+            auto same = std::ranges::find_if(parent.entries, [&](const auto& entry) {
+                return CFEqual(entry.first, parent.key);
+            });
+            if (same != parent.entries.end()) {
+                CFRelease(parent.key);
+                CFRelease(same->second);
+                same->second = value;
+            } else {
+                parent.entries.emplace_back(parent.key, value);
+            }
+            parent.key = nullptr;
+            return;
+        }
+        parent.members.push_back(value);
+    }
+
+    // Ends the parse with the reason, at the parser's line.
+    void fail(std::string why) {
+        if (failed()) return;
+        error_ = "line " + std::to_string(xmlSAX2GetLineNumber(parser_)) + ": " + why;
+        xmlStopParser(parser_);
+    }
+
+  private:
+    // The closed element's value (one reference; its members taken from it), or nullptr after a
+    // failure.
+    CFTypeRef made(OpenElement& closed) {
+        CFTypeRef value = nullptr;
+        switch (closed.element) {
+            case Element::kPlist:
+                if (closed.members.empty()) return fail("a value expected"), nullptr;
+                value = closed.members.front();
+                closed.members.clear();
+                return value;
+            case Element::kDict:
+                if (closed.key) return fail("a value expected"), nullptr;
+                value = new_dictionary(std::exchange(closed.entries, {}));
+                break;
+            case Element::kArray:
+                value = new_array(std::exchange(closed.members, {}));
+                break;
+            case Element::kKey:
+            case Element::kString:
+                value = new_string(std::move(closed.text));
+                break;
+            case Element::kTrue:
+                return kCFBooleanTrue;
+            case Element::kFalse:
+                return kCFBooleanFalse;
+            case Element::kData: {
+                std::string bytes;
+                if (!base64_decode(closed.text, bytes))
+                    return fail("<data> that is not base64"), nullptr;
+                value = new_data(std::move(bytes));
+                break;
+            }
+            case Element::kInteger: {
+                const std::string digits = trimmed(closed.text);
+                errno = 0;
+                char* stop = nullptr;
+                const long long whole = std::strtoll(digits.c_str(), &stop, 0);
+                if (digits.empty() || *stop || errno == ERANGE)
+                    return fail("an integer that is not a 64-bit integer"), nullptr;
+                value = new_integer(whole);
+                break;
+            }
+            case Element::kReal: {
+                const std::string digits = trimmed(closed.text);
+                char* stop = nullptr;
+                const double real = std::strtod(digits.c_str(), &stop);
+                if (digits.empty() || *stop) return fail("a real that is no number"), nullptr;
+                value = new_real(real);
+                break;
+            }
+        }
+        if (!value) fail("out of memory");
         return value;
     }
 
-    std::string error() const { return "line " + std::to_string(line_of(at_)) + ": " + error_; }
-
-  private:
-    std::nullptr_t fail(std::string why) {
-        if (error_.empty()) error_ = std::move(why);
-        return nullptr;
-    }
-
-    CFTypeRef made(CFTypeRef value) { return value ? value : fail("out of memory"); }
-
-    int line_of(std::size_t position) const {
-        int line = 1;
-        for (std::size_t i = 0; i < position && i < text_.size(); ++i) line += text_[i] == '\n';
-        return line;
-    }
-
-    bool take(std::string_view literal) {
-        if (text_.compare(at_, literal.size(), literal) != 0) return false;
-        at_ += literal.size();
-        return true;
-    }
-
-    void skip_space() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                      text_[at_] == '\n' || text_[at_] == '\r'))
-            ++at_;
-    }
-
-    // Space, comments and processing instructions.
-    void skip_space_and_comments() {
-        for (;;) {
-            skip_space();
-            if (text_.compare(at_, 4, "<!--") == 0) {
-                const std::size_t end = text_.find("-->", at_ + 4);
-                at_ = end == std::string::npos ? text_.size() : end + 3;
-            } else if (text_.compare(at_, 2, "<?") == 0) {
-                const std::size_t end = text_.find("?>", at_ + 2);
-                at_ = end == std::string::npos ? text_.size() : end + 2;
-            } else {
-                return;
-            }
+    static void release(OpenElement& open) {
+        for (CFTypeRef member : open.members) CFRelease(member);
+        for (auto& [key, member] : open.entries) {
+            CFRelease(key);
+            CFRelease(member);
         }
+        if (open.key) CFRelease(open.key);
+        open.members.clear();
+        open.entries.clear();
+        open.key = nullptr;
     }
 
-    void skip_prolog() {
-        if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
-        for (;;) {
-            skip_space_and_comments();
-            if (text_.compare(at_, 9, "<!DOCTYPE") != 0) return;
-            const std::size_t end = text_.find('>', at_);
-            at_ = end == std::string::npos ? text_.size() : end + 1;
-        }
-    }
-
-    // "<name ...>" (true) or "<name .../>" (empty set); at_ is at '<'.
-    bool open_tag(std::string_view name, bool* empty = nullptr) {
-        if (!take("<") || !take(name))
-            return fail(std::string("<") + std::string(name) + "> expected") != nullptr;
-        const std::size_t end = text_.find('>', at_);
-        if (end == std::string::npos) return fail("unfinished tag") != nullptr;
-        const bool closed = end > at_ && text_[end - 1] == '/';
-        if (empty)
-            *empty = closed;
-        else if (closed)
-            return fail(std::string("<") + std::string(name) + "> may not be empty") != nullptr;
-        at_ = end + 1;
-        return true;
-    }
-
-    // The name of the element that starts at at_ ('<' skipped in the name).
-    std::string element_name() const {
-        std::size_t end = at_ + 1;
-        while (end < text_.size() && text_[end] != '>' && text_[end] != '/' && text_[end] != ' ' &&
-               text_[end] != '\t' && text_[end] != '\n' && text_[end] != '\r')
-            ++end;
-        return text_.substr(at_ + 1, end - at_ - 1);
-    }
-
-    // The text of an element up to its end tag, entities and CDATA decoded.
-    bool element_text(std::string_view name, bool empty, std::string& out) {
-        if (empty) return true;
-        const std::string end_tag = "</" + std::string(name) + ">";
-        for (;;) {
-            if (at_ >= text_.size()) return fail(end_tag + " expected") != nullptr;
-            if (take(end_tag)) return true;
-            if (take("<![CDATA[")) {
-                const std::size_t end = text_.find("]]>", at_);
-                if (end == std::string::npos) return fail("unfinished CDATA section") != nullptr;
-                out.append(text_, at_, end - at_);
-                at_ = end + 3;
-            } else if (text_.compare(at_, 4, "<!--") == 0) {
-                skip_space_and_comments();
-            } else if (text_[at_] == '<') {
-                return fail("markup inside <" + std::string(name) + ">") != nullptr;
-            } else if (text_[at_] == '&') {
-                if (!entity(out)) return false;
-            } else {
-                out.push_back(text_[at_++]);
-            }
-        }
-    }
-
-    bool entity(std::string& out) {
-        const std::size_t end = text_.find(';', at_);
-        if (end == std::string::npos || end - at_ > 12) return fail("unfinished entity") != nullptr;
-        const std::string name = text_.substr(at_ + 1, end - at_ - 1);
-        at_ = end + 1;
-        if (name == "lt")
-            out.push_back('<');
-        else if (name == "gt")
-            out.push_back('>');
-        else if (name == "amp")
-            out.push_back('&');
-        else if (name == "quot")
-            out.push_back('"');
-        else if (name == "apos")
-            out.push_back('\'');
-        else if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x';
-            char* stop = nullptr;
-            const std::string digits = name.substr(hex ? 2 : 1);
-            const unsigned long point = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-            if (digits.empty() || *stop || !append_utf8(out, point))
-                return fail("bad character reference") != nullptr;
-        } else {
-            return fail("unknown entity &" + name + ";") != nullptr;
-        }
-        return true;
-    }
-
-    CFTypeRef value(int depth) {
-        if (depth > kDeepest) return fail("nesting deeper than 128");
-        skip_space_and_comments();
-        if (at_ >= text_.size() || text_[at_] != '<' || text_.compare(at_, 2, "</") == 0)
-            return fail("a value expected");
-        const std::string name = element_name();
-        bool empty = false;
-        if (name == "dict" || name == "array") {
-            if (!open_tag(name, &empty)) return nullptr;
-            return name == "dict" ? dictionary(depth, empty) : array(depth, empty);
-        }
-        if (name == "true" || name == "false") {
-            if (!open_tag(name, &empty)) return nullptr;
-            std::string inside;
-            if (!element_text(name, empty, inside)) return nullptr;
-            return name == "true" ? kCFBooleanTrue : kCFBooleanFalse;
-        }
-        if (name != "string" && name != "integer" && name != "real" && name != "data")
-            return fail("<" + name + "> is not a supported value");
-        if (!open_tag(name, &empty)) return nullptr;
-        std::string inside;
-        if (!element_text(name, empty, inside)) return nullptr;
-        if (name == "string") {
-            if (!valid_utf8(inside)) return fail("a string that is not UTF-8");
-            return made(new_string(std::move(inside)));
-        }
-        if (name == "data") {
-            std::string bytes;
-            if (!base64_decode(inside, bytes)) return fail("<data> that is not base64");
-            return made(new_data(std::move(bytes)));
-        }
-        const std::string trimmed = trim(inside);
-        if (name == "integer") {
-            errno = 0;
-            char* stop = nullptr;
-            const long long whole = std::strtoll(trimmed.c_str(), &stop, 0);
-            if (trimmed.empty() || *stop || errno == ERANGE)
-                return fail("an integer that is not a 64-bit integer");
-            return made(new_integer(whole));
-        }
-        char* stop = nullptr;
-        const double real = std::strtod(trimmed.c_str(), &stop);
-        if (trimmed.empty() || *stop) return fail("a real that is no number");
-        return made(new_real(real));
-    }
-
-    CFTypeRef dictionary(int depth, bool empty) {
-        std::vector<std::pair<CFTypeRef, CFTypeRef>> entries;
-        auto drop = [&entries] {
-            for (auto& [key, held] : entries) {
-                CFRelease(key);
-                CFRelease(held);
-            }
-            return nullptr;
-        };
-        while (!empty) {
-            skip_space_and_comments();
-            if (take("</dict>")) break;
-            bool key_empty = false;
-            if (element_name() != "key") return fail("<key> expected"), drop();
-            if (!open_tag("key", &key_empty)) return drop();
-            std::string key_text;
-            if (!element_text("key", key_empty, key_text)) return drop();
-            if (!valid_utf8(key_text)) return fail("a key that is not UTF-8"), drop();
-            CFTypeRef member = value(depth + 1);
-            if (!member) return drop();
-            CFStringRef key = new_string(std::move(key_text));
-            if (!key) return fail("out of memory"), CFRelease(member), drop();
-            auto same = entries.begin();
-            while (same != entries.end() && !CFEqual(same->first, key)) ++same;
-            if (same != entries.end()) {
-                CFRelease(key);
-                CFRelease(same->second);
-                same->second = member;
-            } else {
-                entries.emplace_back(key, member);
-            }
-        }
-        return made(new_dictionary(std::move(entries)));
-    }
-
-    CFTypeRef array(int depth, bool empty) {
-        std::vector<CFTypeRef> values;
-        while (!empty) {
-            skip_space_and_comments();
-            if (take("</array>")) break;
-            CFTypeRef member = value(depth + 1);
-            if (!member) {
-                for (CFTypeRef held : values) CFRelease(held);
-                return nullptr;
-            }
-            values.push_back(member);
-        }
-        return made(new_array(std::move(values)));
-    }
-
-    static std::string trim(const std::string& text) {
-        const std::size_t first = text.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) return {};
-        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    }
-
-    const std::string& text_;
-    std::size_t at_ = 0;
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::vector<OpenElement> open_;
+    std::size_t containers_ = 0;  // dicts and arrays open
+    CFTypeRef value_ = nullptr;
     std::string error_;
 };
+
+Builder& builder_of(void* context) { return *static_cast<Builder*>(context); }
+
+void on_start(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar*, int,
+              const xmlChar**, int, int, const xmlChar**) {
+    std::string name = reinterpret_cast<const char*>(local_name);
+    if (prefix) name = reinterpret_cast<const char*>(prefix) + (":" + name);
+    builder_of(context).start(name);
+}
+
+void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    builder_of(context).end();
+}
+
+void on_text(void* context, const xmlChar* characters, int length) {
+    builder_of(context).text(reinterpret_cast<const char*>(characters), length);
+}
+
+// Every entity but XML's own (which the parser resolves before asking) is unknown.
+xmlEntityPtr on_entity(void* context, const xmlChar* name) {
+    builder_of(context).fail(std::string("unknown entity &") + reinterpret_cast<const char*>(name) +
+                             ";");
+    return nullptr;
+}
+
+void on_error(void* context, xmlErrorPtr error) {
+    if (error) builder_of(context).parser_error(*error);
+}
 
 }  // namespace
 
 CFTypeRef read_property_list(const std::string& text, std::string& error) {
-    Reader reader(text);
-    CFTypeRef value = reader.document();
-    if (!value) error = reader.error();
+    if (text.starts_with("bplist")) {
+        error = "line 1: binary property lists are not supported";
+        return nullptr;
+    }
+    if (text.empty()) {
+        error = "line 1: a value expected";
+        return nullptr;
+    }
+    if (text.size() > INT_MAX) {
+        error = "line 1: a property list larger than 2 GiB";
+        return nullptr;
+    }
+    static std::once_flag initialized;
+    std::call_once(initialized, xmlInitParser);
+
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = on_start;
+    handler.endElementNs = on_end;
+    handler.characters = on_text;
+    handler.ignorableWhitespace = on_text;
+    handler.cdataBlock = on_text;
+    handler.getEntity = on_entity;
+    handler.serror = on_error;
+
+    Builder builder;
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
+        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())), &xmlFreeParserCtxt);
+    if (!parser || !parser->sax) {
+        error = "line 1: out of memory";
+        return nullptr;
+    }
+    // The context's own handler (freed with it) takes ours, and the callbacks get the builder.
+    // With user data of its own the parser never looks an entity up in the declarations it keeps.
+    *parser->sax = handler;
+    parser->userData = &builder;
+    builder.attach(parser.get());
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
+    xmlParseDocument(parser.get());
+    // Declarations in a document type go into a document of the parser's own.
+    if (parser->myDoc) xmlFreeDoc(parser->myDoc);
+    parser->myDoc = nullptr;
+    CFTypeRef value = builder.failed() ? nullptr : builder.take();
+    if (!value) error = builder.failed() ? builder.error() : "line 1: a value expected";
     return value;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The XML property list text: the reader and writer behind CFPropertyListCreateWithData and
-// CFPropertyListCreateData, and the character and base64 helpers they share.
+// CFPropertyListCreateData, and the base64 of <data> that they share.
 
 #include <string>
 
@@ -13,8 +13,6 @@ CFTypeRef read_property_list(const std::string& text, std::string& error);
 // The document of the value; false with the reason in `error` for a value a list cannot hold.
 bool write_property_list(CFTypeRef value, std::string& text, std::string& error);
 
-// Appends the code point as UTF-8; false for one that XML text cannot hold.
-bool append_utf8(std::string& out, unsigned long point);
 std::string base64_encode(const std::string& bytes);
 // Whitespace is skipped; false for any other character outside the alphabet or a bad end.
 bool base64_decode(const std::string& text, std::string& bytes);

@@ -1,7 +1,11 @@
-// The XML property list writer: one element per value, tab-indented, texts escaped.
+// The XML property list writer: one element per value, written, escaped and tab-indented by
+// libxml2's text writer.
+
+#include <libxml/xmlwriter.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "property_list_text.hpp"
@@ -19,122 +23,129 @@ bool xml_text_allowed(const std::string& text) {
     return true;
 }
 
-void append_escaped(std::string& out, const std::string& text) {
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out.push_back(c);
-    }
+const xmlChar* xml_text(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+std::string real_text(double real) {
+    if (std::isnan(real)) return "nan";
+    if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", real);
+    return text;
 }
 
 class Writer {
   public:
+    explicit Writer(xmlTextWriterPtr writer) : writer_(writer) {}
+
+    // The document: prolog, <plist> and the value. The document type goes on one line, before
+    // indenting begins (an indenting writer breaks it into three).
+    bool document(CFTypeRef value) {
+        return written(xmlTextWriterStartDocument(writer_, "1.0", "UTF-8", nullptr)) &&
+               written(xmlTextWriterWriteDTD(
+                   writer_, xml_text("plist"), xml_text("-//Apple//DTD PLIST 1.0//EN"),
+                   xml_text("http://www.apple.com/DTDs/PropertyList-1.0.dtd"), nullptr)) &&
+               written(xmlTextWriterWriteRaw(writer_, xml_text("\n"))) &&
+               written(xmlTextWriterSetIndent(writer_, 1)) &&
+               written(xmlTextWriterSetIndentString(writer_, xml_text("\t"))) &&
+               written(xmlTextWriterStartElement(writer_, xml_text("plist"))) &&
+               written(
+                   xmlTextWriterWriteAttribute(writer_, xml_text("version"), xml_text("1.0"))) &&
+               this->value(value, 0) && written(xmlTextWriterEndDocument(writer_));
+    }
+
+    std::string error;
+
+  private:
     bool value(CFTypeRef ref, int depth) {
         if (depth > 128) return fail("nesting deeper than 128");
         const Object* object = lookup(ref);
         if (!object) return fail("a member that is no live value");
-        const std::string indent(static_cast<std::size_t>(depth), '\t');
         switch (object->type()) {
             case kStringType: {
                 const auto& text = static_cast<const CFLiteString*>(object)->text;
                 if (!xml_text_allowed(text)) return fail("a string with a control character");
-                out += indent + "<string>";
-                append_escaped(out, text);
-                out += "</string>\n";
-                return true;
+                return element("string", text);
             }
             case kNumberType: {
                 const auto* number = static_cast<const CFLiteNumber*>(object);
-                if (!number->is_float()) {
-                    out += indent + "<integer>" + std::to_string(number->integer) + "</integer>\n";
-                    return true;
-                }
-                out += indent + "<real>" + real_text(number->floating) + "</real>\n";
-                return true;
+                return number->is_float() ? element("real", real_text(number->floating))
+                                          : element("integer", std::to_string(number->integer));
             }
             case kBooleanType:
-                out += indent + (static_cast<const CFLiteBoolean*>(object)->value ? "<true/>\n"
-                                                                                  : "<false/>\n");
-                return true;
+                return empty_element(static_cast<const CFLiteBoolean*>(object)->value ? "true"
+                                                                                      : "false");
             case kDataType:
-                out += indent + "<data>" +
-                       base64_encode(static_cast<const CFLiteData*>(object)->bytes) + "</data>\n";
-                return true;
+                return element("data",
+                               base64_encode(static_cast<const CFLiteData*>(object)->bytes));
             case kArrayType: {
-                const auto& values = static_cast<const CFLiteArray*>(object)->values;
-                if (values.empty()) {
-                    out += indent + "<array/>\n";
-                    return true;
-                }
-                out += indent + "<array>\n";
-                for (CFTypeRef member : values)
+                if (!written(xmlTextWriterStartElement(writer_, xml_text("array")))) return false;
+                for (CFTypeRef member : static_cast<const CFLiteArray*>(object)->values)
                     if (!value(member, depth + 1)) return false;
-                out += indent + "</array>\n";
-                return true;
+                return written(xmlTextWriterEndElement(writer_));
             }
             case kDictionaryType: {
-                const auto& entries = static_cast<const CFLiteDictionary*>(object)->entries;
-                if (entries.empty()) {
-                    out += indent + "<dict/>\n";
-                    return true;
-                }
-                out += indent + "<dict>\n";
-                for (const auto& [key, member] : entries) {
+                if (!written(xmlTextWriterStartElement(writer_, xml_text("dict")))) return false;
+                for (const auto& [key, member] :
+                     static_cast<const CFLiteDictionary*>(object)->entries) {
                     const auto* name = lookup_as<CFLiteString>(key);
                     if (!name) return fail("a dictionary key that is no string");
                     if (!xml_text_allowed(name->text))
                         return fail("a key with a control character");
-                    out += indent + "\t<key>";
-                    append_escaped(out, name->text);
-                    out += "</key>\n";
-                    if (!value(member, depth + 1)) return false;
+                    if (!element("key", name->text) || !value(member, depth + 1)) return false;
                 }
-                out += indent + "</dict>\n";
-                return true;
+                return written(xmlTextWriterEndElement(writer_));
             }
             default:
                 return fail("a value of a kind that property lists do not hold");
         }
     }
 
-    std::string out;
-    std::string error;
+    bool element(const char* name, const std::string& text) {
+        return written(xmlTextWriterWriteElement(writer_, xml_text(name), xml_text(text.c_str())));
+    }
 
-  private:
+    bool empty_element(const char* name) {
+        return written(xmlTextWriterStartElement(writer_, xml_text(name))) &&
+               written(xmlTextWriterEndElement(writer_));
+    }
+
+    // libxml2's writers answer a negative count when they fail, which is only for memory.
+    bool written(int count) { return count >= 0 || fail("out of memory"); }
+
     bool fail(std::string why) {
-        error = std::move(why);
+        if (error.empty()) error = std::move(why);
         return false;
     }
 
-    static std::string real_text(double real) {
-        if (std::isnan(real)) return "nan";
-        if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", real);
-        return text;
-    }
+    xmlTextWriterPtr writer_;
 };
 
 }  // namespace
 
 bool write_property_list(CFTypeRef value, std::string& text, std::string& error) {
-    Writer writer;
-    writer.out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
-    if (!writer.value(value, 0)) {
-        error = writer.error;
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(),
+                                                                      &xmlBufferFree);
+    if (!buffer) {
+        error = "out of memory";
         return false;
     }
-    writer.out += "</plist>\n";
-    text = std::move(writer.out);
+    // The writer flushes into the buffer when it is freed, so it is freed before the buffer is
+    // read.
+    std::unique_ptr<xmlTextWriter, decltype(&xmlFreeTextWriter)> writer(
+        xmlNewTextWriterMemory(buffer.get(), 0), &xmlFreeTextWriter);
+    if (!writer) {
+        error = "out of memory";
+        return false;
+    }
+    Writer document(writer.get());
+    const bool done = document.document(value);
+    writer.reset();
+    if (!done) {
+        error = document.error;
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                static_cast<std::size_t>(xmlBufferLength(buffer.get())));
     return true;
 }
 

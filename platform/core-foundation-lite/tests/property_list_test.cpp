@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cf_owned.hpp"
 #include "outside_tool.hpp"
@@ -75,6 +78,20 @@ TEST(CoreFoundationPropertyList, RoundTripsEveryKindThroughItsOwnText) {
     EXPECT_TRUE(CFEqual(value.get(), again.get())) << text;
 }
 
+// XML turns a carriage return in text into a line feed, so the text carries it as a reference;
+// Python's ElementTree reads the string back with its carriage returns.
+TEST(CoreFoundationPropertyList, CarriageReturnsSurviveTheText) {
+    Owned<CFStringRef> value(CFStringCreateWithCString(nullptr, "a\r\nb\r", kCFStringEncodingUTF8));
+    const std::string text = write(value.get());
+    const auto seen = outside_tool::run(
+        "python3 -c 'import sys, xml.etree.ElementTree as tree; "
+        "sys.stdout.write(repr(tree.parse(sys.stdin).getroot().find(\"string\").text))'",
+        text);
+    EXPECT_EQ(seen, std::optional<std::string>("'a\\r\\nb\\r'")) << text;
+    Owned<CFPropertyListRef> again(read(text));
+    EXPECT_TRUE(CFEqual(value.get(), again.get())) << text;
+}
+
 TEST(CoreFoundationPropertyList, AnotherImplementationReadsAndWritesTheSameValues) {
     Owned<CFDictionaryRef> value(sample());
     const auto rewritten = outside_tool::run(kPythonRoundTrip, write(value.get()));
@@ -110,6 +127,90 @@ TEST(CoreFoundationPropertyList, ReadsEntitiesCommentsCdataAndEmptyElements) {
                      kCFNumberFloat64Type, &real);
     EXPECT_EQ(real, -1500.0);
     EXPECT_EQ(CFDictionaryGetValue(dictionary, CFSTR("t")), kCFBooleanTrue);
+}
+
+// plistlib's rewriting of each of several lists in one run of Python: each list goes in as its
+// length in eight digits and its bytes, and each rewriting comes back so (empty when plistlib
+// refuses the list).
+constexpr const char* kPythonRoundTrips =
+    "python3 -c 'import plistlib,sys\n"
+    "i=sys.stdin.buffer.read()\n"
+    "while i:\n"
+    " n=int(i[:8]); d=i[8:8+n]; i=i[8+n:]\n"
+    " try: r=plistlib.dumps(plistlib.loads(d,fmt=plistlib.FMT_XML),fmt=plistlib.FMT_XML)\n"
+    " except Exception: r=b\"\"\n"
+    " sys.stdout.buffer.write(b\"%08d\" % len(r) + r)'";
+
+std::vector<std::string> python_round_trips(const std::vector<std::string>& texts) {
+    std::string framed;
+    for (const std::string& text : texts) {
+        char length[16];
+        std::snprintf(length, sizeof length, "%08zu", text.size());
+        framed += length + text;
+    }
+    const auto out = outside_tool::run(kPythonRoundTrips, framed);
+    std::vector<std::string> rewritten;
+    for (std::size_t at = 0; out && at + 8 <= out->size();) {
+        const std::size_t size = std::stoul(out->substr(at, 8));
+        rewritten.push_back(out->substr(at + 8, size));
+        at += 8 + size;
+    }
+    return rewritten;
+}
+
+// Lists in XML's less common well-formed shapes are read as plistlib reads them (compared through
+// plistlib's own rewriting of each), and a declared entity is refused by both.
+TEST(CoreFoundationPropertyList, ReadsXmlInAnyWellFormedShapeAsPlistlibDoes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* refusal;  // for a list both refuse
+    };
+    const std::string body =
+        "<plist version=\"1.0\"><dict><key>name</key><string>caf\xC3\xA9 &lt;1&gt;</string>"
+        "<key>list</key><array><integer>7</integer><false/></array></dict></plist>\n";
+    // The same list as ISO-8859-1 and as UTF-16 with its byte order mark, made by iconv.
+    const auto latin1 = outside_tool::run("iconv -f UTF-8 -t ISO-8859-1",
+                                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body);
+    const auto utf16 = outside_tool::run("iconv -f UTF-8 -t UTF-16",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body);
+    ASSERT_TRUE(latin1 && utf16);
+    const std::vector<Case> cases{
+        {"ISO-8859-1", *latin1, nullptr},
+        {"UTF-16", *utf16, nullptr},
+        {"end tags with space before their '>'",
+         "<plist version=\"1.0\" ><string >a</string\n></plist >", nullptr},
+        {"an attribute value holding '>' and '/'", "<plist note=\"a > b/\"><true/></plist>",
+         nullptr},
+        {"a document type whose internal subset holds '>'",
+         "<!DOCTYPE plist [ <!-- a > b --> ]>\n<plist><array><real>2.5</real></array></plist>",
+         nullptr},
+        {"a comment inside a key", "<dict><key>a<!-- > -->b</key><integer>1</integer></dict>",
+         nullptr},
+        {"a declared entity",
+         "<!DOCTYPE plist [<!ENTITY x \"boom\">]><plist><string>&x;</string></plist>",
+         "line 1: unknown entity &x;"},
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) texts.push_back(c.text);
+    const std::vector<std::string> rewritten = python_round_trips(texts);
+    ASSERT_EQ(rewritten.size(), cases.size());
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        std::string why;
+        Owned<CFPropertyListRef> ours(read(c.text, &why));
+        if (c.refusal) {
+            EXPECT_FALSE(ours);
+            EXPECT_EQ(why, c.refusal);
+            EXPECT_EQ(rewritten[n], "");
+            continue;
+        }
+        ASSERT_TRUE(ours) << why;
+        Owned<CFPropertyListRef> theirs(read(rewritten[n], &why));
+        ASSERT_TRUE(theirs) << why << "\n" << rewritten[n];
+        EXPECT_TRUE(CFEqual(ours.get(), theirs.get())) << rewritten[n];
+    }
 }
 
 TEST(CoreFoundationPropertyList, RefusesTextThatIsNoPropertyListWithItsLine) {

@@ -1,47 +1,56 @@
 #include "wav_tracks/wav_file.hpp"
 
-#include <array>
-#include <cstring>
-#include <fstream>
+#include <sndfile.h>
+
+#include <memory>
 
 namespace wav_tracks {
 
 namespace {
 
-std::uint32_t little_32(const char* bytes) {
-    std::uint32_t value = 0;
-    for (int n = 3; n >= 0; --n) value = (value << 8) | static_cast<std::uint8_t>(bytes[n]);
-    return value;
+struct CloseSoundFile {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+struct OpenWav {
+    std::unique_ptr<SNDFILE, CloseSoundFile> file;
+    SF_INFO info{};
+};
+
+// The file opened for reading when libsndfile takes it for a WAV file, else why not.
+std::expected<OpenWav, std::string> open_wav(const std::string& path) {
+    OpenWav wav;
+    wav.file.reset(sf_open(path.c_str(), SFM_READ, &wav.info));
+    if (!wav.file) return std::unexpected(path + " is no WAV file: " + sf_strerror(nullptr));
+    const int container = wav.info.format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
+        SF_FORMAT_INFO named{};
+        named.format = container;
+        sf_command(nullptr, SFC_GET_FORMAT_INFO, &named, sizeof named);
+        return std::unexpected(path + " is no WAV file: it is " +
+                               (named.name ? named.name : "another kind of sound file"));
+    }
+    return wav;
 }
 
 }  // namespace
 
 std::optional<std::int64_t> wav_duration_ms(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 12> riff{};
-    if (!file.read(riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
-        std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
-        return std::nullopt;
-    std::uint32_t byte_rate = 0;
-    for (std::array<char, 8> chunk{}; file.read(chunk.data(), chunk.size());) {
-        const std::uint32_t size = little_32(chunk.data() + 4);
-        if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
-            std::array<char, 16> format{};
-            if (size < format.size() || !file.read(format.data(), format.size()))
-                return std::nullopt;
-            const std::uint32_t audio_format =
-                static_cast<std::uint8_t>(format[0]) | (static_cast<std::uint8_t>(format[1]) << 8);
-            if (audio_format != 1) return std::nullopt;
-            byte_rate = little_32(format.data() + 8);
-            file.seekg(size - format.size() + (size & 1), std::ios::cur);
-        } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
-            if (byte_rate == 0) return std::nullopt;
-            return static_cast<std::int64_t>(std::uint64_t{size} * 1000 / byte_rate);
-        } else {
-            file.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return std::nullopt;
+    const auto wav = open_wav(path);
+    if (!wav) return std::nullopt;
+    return wav->info.frames * 1000 / wav->info.samplerate;
+}
+
+std::expected<WavSound, std::string> read_wav(const std::string& path) {
+    auto wav = open_wav(path);
+    if (!wav) return std::unexpected(std::move(wav.error()));
+    WavSound sound;
+    sound.channels = static_cast<std::uint32_t>(wav->info.channels);
+    sound.sample_rate = static_cast<std::uint32_t>(wav->info.samplerate);
+    sound.samples.resize(static_cast<std::size_t>(wav->info.frames) * sound.channels);
+    const sf_count_t read = sf_readf_float(wav->file.get(), sound.samples.data(), wav->info.frames);
+    sound.samples.resize(static_cast<std::size_t>(read) * sound.channels);
+    return sound;
 }
 
 }  // namespace wav_tracks
