@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "frame_reader/frame_reader_entries.hpp"
-#include "js_values.hpp"
 #include "logger_method.hpp"
 #include "method_read_center.hpp"
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/object_string_field_picker.hpp"
 #include "node_object_field/pending_error.hpp"
+#include "node_object_field/value_of.hpp"
 
 namespace frame_reader_module {
 
@@ -51,7 +52,7 @@ napi_value read_into_given_object(napi_env env, napi_callback_info info, ReadFun
                                   std::int64_t* address_read = nullptr) {
     const auto arguments = node_object_field::exact_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     if (!node_object_field::expect_object(env, (*arguments)[1])) return nullptr;
     if (address_read) *address_read = *address;
@@ -106,13 +107,13 @@ napi_value m_closure_create_reader_with_reader_info(napi_env env, napi_callback_
     if (result != 0)
         return throw_if_failed(
             env, result, "plugin_g_frame_reader_40_00_alloc_or_get_frame_reader_with_proto_info");
-    return number_of(env, static_cast<double>(address));
+    return node_object_field::js_number(env, static_cast<double>(address));
 }
 
 napi_value m_closure_remove_reader(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     return throw_if_failed(env,
                            plugin_g_frame_reader_40_01_drop_frame_reader_with_address(
@@ -123,7 +124,7 @@ napi_value m_closure_remove_reader(napi_env env, napi_callback_info info) {
 napi_value m_closure_reader_read_data_copied(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     return read_into_new_object(env, *address, &plugin_g_frame_reader_40_03_read_data_from_address);
 }
@@ -147,7 +148,7 @@ napi_value m_closure_reader_set_data_copied(napi_env env, napi_callback_info inf
 napi_value m_closure_reader_print_return_integer_data(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto input = i64_of(env, (*arguments)[0]);
+    const auto input = node_object_field::int64_of(env, (*arguments)[0]);
     if (!input) return nullptr;
     const auto value = static_cast<std::uint64_t>(*input);
     LoggerMethod::print_info(fmt::format("input integer value: 0x{:X}", value));
@@ -166,7 +167,7 @@ napi_value m_closure_reader_print_return_integer_data(napi_env env, napi_callbac
             fmt::format("plugin_g_frame_reader_41_00_print_address_with_integer err: {}, "
                         "i_input_ticket: 0x{:X}",
                         result, value));
-    return number_of(env, static_cast<double>(output));
+    return node_object_field::js_number(env, static_cast<double>(output));
 }
 
 // (message, level name).
@@ -195,7 +196,7 @@ napi_value m_closure_must_crash(napi_env env, napi_callback_info info) {
 napi_value m_closure_read_random_data_copied(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto size = i64_of(env, (*arguments)[0]);
+    const auto size = node_object_field::int64_of(env, (*arguments)[0]);
     if (!size) return nullptr;
     return read_into_new_object(env, *size,
                                 &plugin_g_frame_reader_40_04_rand_data_from_cached_address);

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "frame_store_in_process.hpp"
-#include "js_values.hpp"
 #include "logger_method.hpp"
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
 #include "node_object_field/buffer_array_wrapper.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
+#include "node_object_field/value_of.hpp"
 #include "vudo_shared_memory/shm_utils.hpp"
 
 namespace frame_reader_module {
@@ -68,21 +70,21 @@ struct SegmentPlace {
 };
 
 std::optional<SegmentPlace> place_of(napi_env env, napi_value object) {
-    const auto pointer = property_of(env, object, "enginePointer");
+    const auto pointer = node_object_field::property_of(env, object, "enginePointer");
     if (!pointer) return std::nullopt;
-    const auto key = i64_of(env, *pointer);
+    const auto key = node_object_field::int64_of(env, *pointer);
     if (!key) return std::nullopt;
-    const auto instance = property_of(env, object, "instanceIndex");
+    const auto instance = node_object_field::property_of(env, object, "instanceIndex");
     if (!instance) return std::nullopt;
-    const auto index = u32_of(env, *instance);
+    const auto index = node_object_field::uint32_of(env, *instance);
     if (!index) return std::nullopt;
     return SegmentPlace{static_cast<std::uint64_t>(*key), *index};
 }
 
 std::optional<std::uint32_t> u32_field(napi_env env, napi_value object, const char* name) {
-    const auto value = property_of(env, object, name);
+    const auto value = node_object_field::property_of(env, object, name);
     if (!value) return std::nullopt;
-    return u32_of(env, *value);
+    return node_object_field::uint32_of(env, *value);
 }
 
 // True when a raw write is to be logged: never on the first call, then once per 30 seconds.
@@ -140,7 +142,7 @@ napi_value m_closure_write_shm_raw(napi_env env, napi_callback_info info) {
     if (!width) return nullptr;
     const auto height = u32_field(env, request, "height");
     if (!height) return nullptr;
-    const auto buffer_value = property_of(env, request, "buffer");
+    const auto buffer_value = node_object_field::property_of(env, request, "buffer");
     if (!buffer_value) return nullptr;
     const auto buffer = BufferArrayWrapper::from_value(env, *buffer_value);
     if (!buffer) return nullptr;
@@ -173,8 +175,10 @@ napi_value m_closure_read_shm_raw(napi_env env, napi_callback_info info) {
         node_object_field::throw_text(env, "read_frame_from_shm failed");
         return nullptr;
     }
-    if (set_number(env, object, "width", width) && set_number(env, object, "height", height))
-        set_new_copied_buffer(env, object, "buffer", pixels.data(), pixels.size());
+    node_object_field::ObjectBuilder(env, object)
+        .number("width", width)
+        .number("height", height)
+        .set("buffer", node_object_field::js_buffer_copy(env, pixels));
     return nullptr;
 }
 
