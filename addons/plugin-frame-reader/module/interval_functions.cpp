@@ -154,8 +154,9 @@ std::optional<napi_threadsafe_function> make_tsfn(napi_env env, napi_value funct
 std::optional<std::uint64_t> period_of(napi_env env, napi_value value, std::string_view function) {
     const auto period = node_object_field::int64_of(env, value);
     if (!period) return std::nullopt;
-    double number = 0;
-    napi_get_value_double(env, value, &number);
+    const auto exact = node_object_field::double_of(env, value);
+    if (!exact) return std::nullopt;
+    const double number = *exact;
     if (!(number >= 1 && number <= 9007199254740991.0 && std::trunc(number) == number)) {
         node_object_field::throw_text(
             env, fmt::format("{} period err: {}, expect: a positive integer of micro-seconds",

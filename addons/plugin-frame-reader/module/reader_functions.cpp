@@ -12,6 +12,7 @@
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
 #include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/object_string_field_picker.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/value_of.hpp"
@@ -35,11 +36,8 @@ napi_value throw_if_failed(napi_env env, std::int32_t result, std::string_view e
 
 // A new object filled by the read procedure.
 napi_value read_into_new_object(napi_env env, std::int64_t address, ReadFunction read) {
-    napi_value object = nullptr;
-    if (napi_create_object(env, &object) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return nullptr;
-    }
+    const napi_value object = node_object_field::ObjectBuilder(env).value();
+    if (!object) return nullptr;
     return MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(env, object,
                                                                                   address, read)
                ? object
@@ -73,21 +71,18 @@ napi_value m_closure_alloc_reader_manager(napi_env env, napi_callback_info info)
     if (!suffix) return nullptr;
     const auto level = StringAddressWrapper::from_string(env, (*arguments)[2]);
     if (!level) return nullptr;
-    bool console = true;
-    if (napi_get_value_bool(env, (*arguments)[3], &console) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return nullptr;
-    }
+    const auto console = node_object_field::boolean_of(env, (*arguments)[3]);
+    if (!console) return nullptr;
     const std::string extra = ObjectStringFieldPicker::extra_info_generator(env);
     const std::int32_t result = plugin_g_frame_reader_10_0_register_alloc_info(
         root->pointer(), root->length(), suffix->pointer(), suffix->length(), level->pointer(),
-        level->length(), console, bytes_of(extra), extra.size());
+        level->length(), *console, bytes_of(extra), extra.size());
     // Logged once the settings are registered: a record before would build the logger, and so
     // fix the settings, from their defaults.
     LoggerMethod::print_info(fmt::format(
         "[read_method_wrapper][fn:m_closure_alloc_reader_manager]root_path:{}, log_suffix:{}, "
         "log_level:{}, console:{}",
-        root->text(), suffix->text(), level->text(), console));
+        root->text(), suffix->text(), level->text(), *console));
     return throw_if_failed(env, result, "plugin_g_frame_reader_10_0_register_alloc_info");
 }
 
