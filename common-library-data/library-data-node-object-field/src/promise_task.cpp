@@ -83,8 +83,9 @@ struct PromiseTask::Pending {
 
     void settle(std::variant<JsValueMaker, Rejection> outcome) {
         auto settlement = std::make_unique<Settlement>(Settlement{deferred, std::move(outcome)});
+        // Queued, the settlement belongs to the JavaScript thread's call, which deletes it.
         if (napi_call_threadsafe_function(tsfn, settlement.get(), napi_tsfn_nonblocking) == napi_ok)
-            settlement.release();
+            static_cast<void>(settlement.release());
         napi_release_threadsafe_function(tsfn, napi_tsfn_release);
     }
 };
