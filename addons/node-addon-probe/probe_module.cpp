@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
+
 extern "C" __attribute__((visibility("default"))) std::uint64_t node_addon_probe_10_0_twice(
     std::uint64_t value) {
     return value * 2;
@@ -24,25 +27,16 @@ napi_value twice(napi_env env, napi_callback_info info) {
         napi_throw_type_error(env, nullptr, "twice expects a number");
         return nullptr;
     }
-    napi_value result = nullptr;
-    napi_create_int64(
-        env,
-        static_cast<std::int64_t>(node_addon_probe_10_0_twice(static_cast<std::uint64_t>(value))),
-        &result);
-    return result;
+    return node_object_field::js_number(
+        env, static_cast<double>(static_cast<std::int64_t>(
+                 node_addon_probe_10_0_twice(static_cast<std::uint64_t>(value)))));
 }
 
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    napi_value function = nullptr;
-    napi_value version = nullptr;
-    if (napi_create_function(env, "twice", NAPI_AUTO_LENGTH, twice, nullptr, &function) !=
-            napi_ok ||
-        napi_set_named_property(env, exports, "twice", function) != napi_ok ||
-        napi_create_uint32(env, NAPI_VERSION, &version) != napi_ok ||
-        napi_set_named_property(env, exports, "napiVersion", version) != napi_ok) {
-        return nullptr;
-    }
-    return exports;
+    return node_object_field::ObjectBuilder(env, exports)
+        .set("twice", node_object_field::js_function(env, "twice", twice))
+        .number("napiVersion", NAPI_VERSION)
+        .value();
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "node_object_field/console_line.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/module_functions.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
@@ -22,18 +24,12 @@ struct GeoLocation {
     double accuracy = 0;
 };
 
-napi_status location_value(napi_env env, GeoLocation location, napi_value* out) {
-    napi_value object = nullptr;
-    napi_status status = napi_create_object(env, &object);
-    for (const auto& [key, number] :
-         {std::pair{"latitude", location.latitude}, std::pair{"longitude", location.longitude},
-          std::pair{"accuracy", location.accuracy}}) {
-        napi_value value = nullptr;
-        if (status == napi_ok) status = napi_create_double(env, number, &value);
-        if (status == napi_ok) status = napi_set_named_property(env, object, key, value);
-    }
-    *out = object;
-    return status;
+napi_value location_value(napi_env env, GeoLocation location) {
+    return node_object_field::ObjectBuilder(env)
+        .number("latitude", location.latitude)
+        .number("longitude", location.longitude)
+        .number("accuracy", location.accuracy)
+        .value();
 }
 
 napi_value get_geo_location(napi_env env, napi_callback_info) {
@@ -45,8 +41,8 @@ napi_value get_geo_location(napi_env env, napi_callback_info) {
 napi_value request_location_access(napi_env env, napi_callback_info) {
     return node_object_field::spawn_promise(
         env, false, []() -> std::expected<std::int32_t, std::string> { return 0; },
-        [](napi_env env, std::int32_t access, napi_value* out) {
-            return napi_create_int32(env, access, out);
+        [](napi_env env, std::int32_t access) {
+            return node_object_field::js_number(env, access);
         });
 }
 
@@ -57,9 +53,7 @@ bool launch_settings() {
 }
 
 napi_value launch_settings_function(napi_env env, napi_callback_info) {
-    napi_value result = nullptr;
-    napi_get_boolean(env, launch_settings(), &result);
-    return result;
+    return node_object_field::js_boolean(env, launch_settings());
 }
 
 constexpr node_object_field::ModuleFunction kModuleFunctions[] = {

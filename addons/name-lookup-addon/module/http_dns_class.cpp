@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "js_values.hpp"
 #include "name_lookup_addon/http_dns_core.hpp"
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/promise_task.hpp"
 
@@ -28,9 +28,9 @@ napi_value construct(napi_env env, napi_callback_info info) {
     }
     const auto arguments = node_object_field::call_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto timeout = expected_unsigned(env, (*arguments)[0], UINT64_MAX);
+    const auto timeout = node_object_field::expected_unsigned(env, (*arguments)[0], UINT64_MAX);
     if (!timeout) return nullptr;
-    const auto ttl = expected_unsigned(env, (*arguments)[1], UINT64_MAX);
+    const auto ttl = node_object_field::expected_unsigned(env, (*arguments)[1], UINT64_MAX);
     if (!ttl) return nullptr;
     auto core = HttpDNSCore::init(*timeout, *ttl);
     if (!core) {
@@ -50,12 +50,13 @@ napi_value construct(napi_env env, napi_callback_info info) {
     return self;
 }
 
-napi_status query_result_value(napi_env env, QueryResult result, napi_value* out) {
-    napi_status status = napi_create_object(env, out);
-    status = set_string(env, *out, "url", result.url, status);
-    status = set_string(env, *out, "ipText", result.ip_text, status);
-    status = set_string(env, *out, "ip", result.ip, status);
-    return set_string(env, *out, "domain", result.domain, status);
+napi_value query_result_value(napi_env env, const QueryResult& result) {
+    return node_object_field::ObjectBuilder(env)
+        .string("url", result.url)
+        .string("ipText", result.ip_text)
+        .string("ip", result.ip)
+        .string("domain", result.domain)
+        .value();
 }
 
 napi_value query(napi_env env, napi_callback_info info) {
@@ -81,7 +82,7 @@ napi_value query(napi_env env, napi_callback_info info) {
         [core = *static_cast<CoreHolder*>(data), url = std::move(*url)] {
             return std::expected<QueryResult, std::string>(core->query(url));
         },
-        &query_result_value);
+        [](napi_env env, QueryResult result) { return query_result_value(env, result); });
 }
 
 }  // namespace

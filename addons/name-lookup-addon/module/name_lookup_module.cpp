@@ -7,18 +7,21 @@
 #include <string>
 
 #include "http_dns_class.hpp"
-#include "js_values.hpp"
 #include "name_lookup_addon/http_ping.hpp"
 #include "name_lookup_addon/route_trace.hpp"
 #include "name_lookup_addon/system_resolver.hpp"
+#include "node_object_field/array_builder.hpp"
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/module_functions.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
 
 using name_lookup_addon::PingResult;
+using node_object_field::ObjectBuilder;
 using node_object_field::PromiseTask;
 
 napi_value get_ip(napi_env env, napi_callback_info info) {
@@ -32,23 +35,20 @@ napi_value get_ip(napi_env env, napi_callback_info info) {
             const auto address = name_lookup_addon::get_ip(domain);
             return std::expected<std::string, std::string>(address ? address->to_string() : "");
         },
-        [](napi_env env, std::string text, napi_value* out) {
-            return napi_create_string_utf8(env, text.data(), text.size(), out);
-        });
+        [](napi_env env, std::string text) { return node_object_field::js_string(env, text); });
 }
 
-napi_status ping_result_value(napi_env env, PingResult result, napi_value* out) {
-    using name_lookup_addon::set_double;
-    using name_lookup_addon::set_string;
-    napi_status status = napi_create_object(env, out);
-    status = set_string(env, *out, "host", result.host, status);
-    status = set_string(env, *out, "ip", result.ip, status);
-    if (result.ttl) status = set_double(env, *out, "ttl", *result.ttl, status);
-    status = set_double(env, *out, "averageLatency", result.average_latency, status);
-    status = set_double(env, *out, "maxLatency", result.max_latency, status);
-    status = set_double(env, *out, "minLatency", result.min_latency, status);
-    status = set_double(env, *out, "packetLoss", result.packet_loss, status);
-    return set_string(env, *out, "error", result.error, status);
+napi_value ping_result_value(napi_env env, const PingResult& result) {
+    return ObjectBuilder(env)
+        .string("host", result.host)
+        .string("ip", result.ip)
+        .number("ttl", result.ttl)
+        .number("averageLatency", result.average_latency)
+        .number("maxLatency", result.max_latency)
+        .number("minLatency", result.min_latency)
+        .number("packetLoss", result.packet_loss)
+        .string("error", result.error)
+        .value();
 }
 
 napi_value ping(napi_env env, napi_callback_info info) {
@@ -56,7 +56,7 @@ napi_value ping(napi_env env, napi_callback_info info) {
     if (!arguments) return nullptr;
     auto host = node_object_field::expected_string(env, (*arguments)[0]);
     if (!host) return nullptr;
-    const auto count = name_lookup_addon::expected_unsigned(env, (*arguments)[1], UINT8_MAX);
+    const auto count = node_object_field::expected_unsigned(env, (*arguments)[1], UINT8_MAX);
     if (!count) return nullptr;
     napi_value promise = nullptr;
     auto task = PromiseTask::create(env, &promise);
@@ -68,8 +68,8 @@ napi_value ping(napi_env env, napi_callback_info info) {
                 task.abort(std::nullopt);
                 return;
             }
-            task.resolve([result = std::move(*result)](napi_env env, napi_value* out) mutable {
-                return ping_result_value(env, std::move(result), out);
+            task.resolve([result = std::move(*result)](napi_env env) {
+                return ping_result_value(env, result);
             });
         });
     return promise;
@@ -109,7 +109,7 @@ std::optional<std::optional<name_lookup_addon::TraceOption>> trace_option(napi_e
     };
     const auto number = [&](auto& field, std::uint64_t maximum) {
         return [&, env, maximum](napi_value one) {
-            const auto converted = name_lookup_addon::expected_unsigned(env, one, maximum);
+            const auto converted = node_object_field::expected_unsigned(env, one, maximum);
             if (converted)
                 field = static_cast<typename std::decay_t<decltype(field)>::value_type>(*converted);
             return converted.has_value();
@@ -125,28 +125,22 @@ std::optional<std::optional<name_lookup_addon::TraceOption>> trace_option(napi_e
     return std::optional<name_lookup_addon::TraceOption>(std::move(option));
 }
 
-napi_status trace_result_value(napi_env env, name_lookup_addon::TraceResult result,
-                               napi_value* out) {
-    using name_lookup_addon::set_double;
-    using name_lookup_addon::set_string;
-    napi_status status = napi_create_object(env, out);
-    status = set_string(env, *out, "host", result.host, status);
-    if (status != napi_ok || !result.hops) return status;
-    napi_value hops = nullptr;
-    status = napi_create_array_with_length(env, result.hops->size(), &hops);
-    for (std::uint32_t index = 0; status == napi_ok && index < result.hops->size(); ++index) {
-        const auto& hop = (*result.hops)[index];
-        napi_value element = nullptr;
-        status = napi_create_object(env, &element);
-        status = set_double(env, element, "hopNumber", hop.hop_number, status);
-        status = set_string(env, element, "ipAddress", hop.ip_address, status);
-        status = set_double(env, element, "latency", hop.latency, status);
-        status = set_double(env, element, "ttl", hop.ttl, status);
-        if (status == napi_ok) status = napi_set_element(env, hops, index, element);
-    }
-    if (status == napi_ok) status = napi_set_named_property(env, *out, "hops", hops);
-    return set_double(env, *out, "probeTime", static_cast<double>(result.probe_time.value_or(0)),
-                      status);
+// The host, and with the hops the hop list and the probe time.
+napi_value trace_result_value(napi_env env, const name_lookup_addon::TraceResult& result) {
+    ObjectBuilder object(env);
+    object.string("host", result.host);
+    if (!result.hops) return object.value();
+    const auto hop_value = [env](const name_lookup_addon::TraceHop& hop) {
+        return ObjectBuilder(env)
+            .number("hopNumber", hop.hop_number)
+            .string("ipAddress", hop.ip_address)
+            .number("latency", hop.latency)
+            .number("ttl", hop.ttl)
+            .value();
+    };
+    return object.set("hops", node_object_field::js_array(env, *result.hops, hop_value))
+        .number("probeTime", static_cast<double>(result.probe_time.value_or(0)))
+        .value();
 }
 
 napi_value trace(napi_env env, napi_callback_info info) {
@@ -162,7 +156,9 @@ napi_value trace(napi_env env, napi_callback_info info) {
             return std::expected<name_lookup_addon::TraceResult, std::string>(
                 name_lookup_addon::trace(std::move(host), option));
         },
-        &trace_result_value);
+        [](napi_env env, name_lookup_addon::TraceResult result) {
+            return trace_result_value(env, result);
+        });
 }
 
 constexpr node_object_field::ModuleFunction kModuleFunctions[] = {
@@ -176,9 +172,7 @@ constexpr node_object_field::ModuleFunction kModuleFunctions[] = {
 NAPI_MODULE_INIT() {
     if (!node_object_field::register_module_functions(env, exports, kModuleFunctions))
         return nullptr;
-    napi_value http_dns = name_lookup_addon::define_http_dns_class(env);
-    if (http_dns == nullptr ||
-        napi_set_named_property(env, exports, "HttpDNS", http_dns) != napi_ok)
-        return nullptr;
-    return exports;
+    return node_object_field::ObjectBuilder(env, exports)
+        .set("HttpDNS", name_lookup_addon::define_http_dns_class(env))
+        .value();
 }

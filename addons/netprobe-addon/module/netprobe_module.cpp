@@ -7,92 +7,45 @@
 #include <string>
 
 #include "netprobe_addon/net_probe.hpp"
+#include "node_object_field/array_builder.hpp"
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/module_functions.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
 
 using netprobe_addon::DnsLookupResult;
 using netprobe_addon::NsLookupResult;
+using node_object_field::ObjectBuilder;
 using node_object_field::PromiseTask;
 
-napi_status set_string(napi_env env, napi_value object, const char* key, const std::string& text) {
-    napi_value value = nullptr;
-    if (const napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &value);
-        status != napi_ok)
-        return status;
-    return napi_set_named_property(env, object, key, value);
-}
-
-napi_status set_number(napi_env env, napi_value object, const char* key, std::int64_t number) {
-    napi_value value = nullptr;
-    if (const napi_status status = napi_create_double(env, static_cast<double>(number), &value);
-        status != napi_ok)
-        return status;
-    return napi_set_named_property(env, object, key, value);
-}
-
-// Runs the steps in order, stopping at the first that fails.
-template <class... Steps>
-napi_status all_ok(Steps&&... steps) {
-    napi_status status = napi_ok;
-    ((status = status == napi_ok ? steps() : status), ...);
-    return status;
-}
-
-napi_status dns_lookup_value(napi_env env, DnsLookupResult result, napi_value* out) {
-    napi_value object = nullptr;
-    if (const napi_status status = napi_create_object(env, &object); status != napi_ok)
-        return status;
-    napi_status status = set_string(env, object, "host", result.host);
-    if (status == napi_ok && result.alias) status = set_string(env, object, "alias", *result.alias);
-    if (status == napi_ok && result.resolved_addresses) {
-        napi_value array = nullptr;
-        status = napi_create_array_with_length(env, result.resolved_addresses->size(), &array);
-        for (std::uint32_t index = 0;
-             status == napi_ok && index < result.resolved_addresses->size(); ++index) {
-            const auto& data = (*result.resolved_addresses)[index];
-            napi_value element = nullptr;
-            status = all_ok([&] { return napi_create_object(env, &element); },
-                            [&] { return set_string(env, element, "address", data.address); },
-                            [&] { return set_string(env, element, "name", data.name); },
-                            [&] { return napi_set_element(env, array, index, element); });
-        }
-        if (status == napi_ok)
-            status = napi_set_named_property(env, object, "resolvedAddresses", array);
+napi_value dns_lookup_value(napi_env env, const DnsLookupResult& result) {
+    ObjectBuilder object(env);
+    object.string("host", result.host).string("alias", result.alias);
+    if (result.resolved_addresses) {
+        const auto address_value = [env](const netprobe_addon::IpData& data) {
+            return ObjectBuilder(env)
+                .string("address", data.address)
+                .string("name", data.name)
+                .value();
+        };
+        object.set("resolvedAddresses",
+                   node_object_field::js_array(env, *result.resolved_addresses, address_value));
     }
-    if (status == napi_ok && result.timestamp)
-        status = set_number(env, object, "timestamp", *result.timestamp);
-    if (status == napi_ok && result.error) status = set_string(env, object, "error", *result.error);
-    *out = object;
-    return status;
+    return object.number("timestamp", result.timestamp).string("error", result.error).value();
 }
 
-napi_status nslookup_value(napi_env env, NsLookupResult result, napi_value* out) {
-    napi_value object = nullptr;
-    if (const napi_status status = napi_create_object(env, &object); status != napi_ok)
-        return status;
-    napi_status status = set_string(env, object, "host", result.host);
-    if (status == napi_ok && result.resolved_ips) {
-        napi_value array = nullptr;
-        status = napi_create_array_with_length(env, result.resolved_ips->size(), &array);
-        for (std::uint32_t index = 0; status == napi_ok && index < result.resolved_ips->size();
-             ++index) {
-            napi_value element = nullptr;
-            const std::string& address = (*result.resolved_ips)[index];
-            status = napi_create_string_utf8(env, address.data(), address.size(), &element);
-            if (status == napi_ok) status = napi_set_element(env, array, index, element);
-        }
-        if (status == napi_ok) status = napi_set_named_property(env, object, "resolvedIps", array);
-    }
-    if (status == napi_ok && result.query_time)
-        status = set_number(env, object, "queryTime", *result.query_time);
-    if (status == napi_ok && result.timestamp)
-        status = set_number(env, object, "timestamp", *result.timestamp);
-    if (status == napi_ok && result.error) status = set_string(env, object, "error", *result.error);
-    *out = object;
-    return status;
+napi_value nslookup_value(napi_env env, const NsLookupResult& result) {
+    ObjectBuilder object(env);
+    object.string("host", result.host);
+    if (result.resolved_ips)
+        object.set("resolvedIps", node_object_field::js_string_array(env, *result.resolved_ips));
+    return object.number("queryTime", result.query_time)
+        .number("timestamp", result.timestamp)
+        .string("error", result.error)
+        .value();
 }
 
 // The promise of a look-up: the host argument converted, the operation started on a worker.
@@ -113,10 +66,9 @@ napi_value lookup_promise(napi_env env, napi_callback_info info, Operation opera
                     task.abort(std::nullopt);
                     return;
                 }
-                task.resolve(
-                    [result = std::move(*outcome), to_js](napi_env env, napi_value* out) mutable {
-                        return to_js(env, std::move(result), out);
-                    });
+                task.resolve([result = std::move(*outcome), to_js](napi_env env) {
+                    return to_js(env, result);
+                });
             });
         });
     return promise;
@@ -129,8 +81,8 @@ napi_value get_public_ip(napi_env env, napi_callback_info info) {
     if (!task) return nullptr;
     node_object_field::AddonRuntime::of_addon().spawn([task = std::move(*task)]() mutable {
         netprobe_addon::get_public_ip([task = std::move(task)](std::string address) mutable {
-            task.resolve([address = std::move(address)](napi_env env, napi_value* out) {
-                return napi_create_string_utf8(env, address.data(), address.size(), out);
+            task.resolve([address = std::move(address)](napi_env env) {
+                return node_object_field::js_string(env, address);
             });
         });
     });

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "module_functions.hpp"
-#include "node_object_field/pending_error.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 
 namespace {
 
@@ -41,16 +42,10 @@ constexpr ModuleFunction kModuleFunctions[] = {
 struct AllocModuleWrapper {
     // Sets every function on the exports; the first failure throws its Node-API error.
     static bool alloc_module(napi_env env, napi_value exports) {
-        for (const ModuleFunction& entry : kModuleFunctions) {
-            napi_value function = nullptr;
-            if (napi_create_function(env, entry.name, NAPI_AUTO_LENGTH, entry.function, nullptr,
-                                     &function) != napi_ok ||
-                napi_set_named_property(env, exports, entry.name, function) != napi_ok) {
-                node_object_field::throw_last_error(env);
-                return false;
-            }
-        }
-        return true;
+        node_object_field::ObjectBuilder object(env, exports);
+        for (const ModuleFunction& entry : kModuleFunctions)
+            object.set(entry.name, node_object_field::js_function(env, entry.name, entry.function));
+        return object.ok();
     }
 };
 

@@ -18,12 +18,13 @@
 #include <string_view>
 
 #include "frame_reader/frame_reader_entries.hpp"
-#include "js_values.hpp"
 #include "logger_method.hpp"
 #include "method_read_center.hpp"
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/pending_error.hpp"
+#include "node_object_field/value_of.hpp"
 
 namespace frame_reader_module {
 
@@ -100,7 +101,7 @@ std::int32_t IntervalSetCopiedContext::m_interval_set_data_copied_closure(void* 
 // On the JavaScript thread: the interval task's call, also one queued before its removal.
 void call_task_function(napi_env env, napi_value function, void*, void*) {
     if (!env || !function) return;
-    napi_value receiver = undefined_of(env);
+    napi_value receiver = node_object_field::js_undefined(env);
     napi_value result = nullptr;
     napi_call_function(env, receiver, function, 0, nullptr, &result);
 }
@@ -151,10 +152,11 @@ std::optional<napi_threadsafe_function> make_tsfn(napi_env env, napi_value funct
 
 // The period argument: an integer Number of micro-seconds above 0 and exact as a double.
 std::optional<std::uint64_t> period_of(napi_env env, napi_value value, std::string_view function) {
-    const auto period = i64_of(env, value);
+    const auto period = node_object_field::int64_of(env, value);
     if (!period) return std::nullopt;
-    double number = 0;
-    napi_get_value_double(env, value, &number);
+    const auto exact = node_object_field::double_of(env, value);
+    if (!exact) return std::nullopt;
+    const double number = *exact;
     if (!(number >= 1 && number <= 9007199254740991.0 && std::trunc(number) == number)) {
         node_object_field::throw_text(
             env, fmt::format("{} period err: {}, expect: a positive integer of micro-seconds",
@@ -209,7 +211,7 @@ napi_value start(napi_env env,
     LoggerMethod::print_info(fmt::format("i_task_ticket: 0x{:X}, wrapper_address: 0x{:X}",
                                          reinterpret_cast<std::uintptr_t>(at->m_task_ticket),
                                          handle));
-    return number_of(env, static_cast<double>(handle));
+    return node_object_field::js_number(env, static_cast<double>(handle));
 }
 
 std::uint64_t next_handle() {
@@ -225,7 +227,7 @@ napi_value remove(napi_env env, napi_callback_info info,
                   std::string_view function) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto handle = i64_of(env, (*arguments)[0]);
+    const auto handle = node_object_field::int64_of(env, (*arguments)[0]);
     if (!handle) return nullptr;
     const auto number = static_cast<std::uint64_t>(*handle);
     LoggerMethod::print_info(fmt::format("{} wrapper_address: 0x{:X}", function, number));
@@ -278,7 +280,7 @@ napi_value m_closure_remove_interval_task(napi_env env, napi_callback_info info)
 napi_value m_closure_interval_set_data_copied_micro_sec(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 3);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     if (!node_object_field::expect_object(env, (*arguments)[1])) return nullptr;
     const auto period =

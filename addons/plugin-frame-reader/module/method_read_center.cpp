@@ -5,9 +5,11 @@
 #include <cstring>
 #include <optional>
 
-#include "js_values.hpp"
 #include "node_object_field/buffer_array_wrapper.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
+#include "node_object_field/value_of.hpp"
 
 namespace frame_reader_module {
 
@@ -36,7 +38,7 @@ bool buffer_property(napi_env env, napi_value object, std::optional<napi_value>&
         return false;
     }
     if (!has) return true;
-    held = property_of(env, object, MethodReadCenter::m_array_buffer_key);
+    held = node_object_field::property_of(env, object, MethodReadCenter::m_array_buffer_key);
     return held.has_value();
 }
 
@@ -58,47 +60,38 @@ std::int32_t MethodReadCenter::set_object_copied_buffer_center_closure(void* ctx
             return 0;
         }
     }
-    if (napi_create_buffer_copy(target->env, count, bytes, nullptr, &target->fresh) != napi_ok) {
-        node_object_field::throw_last_error(target->env);
-        return -1;
-    }
-    return 0;
+    target->fresh = node_object_field::js_buffer_copy(target->env, {bytes, count});
+    return target->fresh ? 0 : -1;
 }
 
 bool MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(napi_env env,
                                                                             napi_value object,
                                                                             std::int64_t address,
                                                                             ReadFunction read) {
-    napi_value key = nullptr;
-    bool deleted = false;
-    if (napi_create_string_utf8(env, m_read_error, NAPI_AUTO_LENGTH, &key) != napi_ok ||
-        napi_delete_property(env, object, key, &deleted) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return false;
-    }
+    if (!node_object_field::ObjectBuilder(env, object).remove(m_read_error).ok()) return false;
     std::uint64_t width = 0, height = 0, size = 0, rotation = 0;
     bool is_rgba = false;
     FrameTarget target{env, std::nullopt};
     if (!buffer_property(env, object, target.held)) return false;
     const auto ticket = static_cast<std::uint64_t>(address);
-    const std::int32_t result = read(ticket, &width, &height, &size, &rotation, &is_rgba, &target,
-                                     &set_object_copied_buffer_center_closure);
+    const std::int32_t read_result = read(ticket, &width, &height, &size, &rotation, &is_rgba,
+                                          &target, &set_object_copied_buffer_center_closure);
     // A setter that failed left its Node-API error pending: that is what the caller sees.
     bool pending = false;
     if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return false;
-    if (target.fresh &&
-        napi_set_named_property(env, object, m_array_buffer_key, target.fresh) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return false;
-    }
-    if (result != 0)
-        return set_string(env, object, m_read_error,
-                          fmt::format("i_read_closure err: {}, i_ticket: 0x{:X}", result, ticket));
-    return set_number(env, object, "m_width", static_cast<double>(width)) &&
-           set_number(env, object, "m_height", static_cast<double>(height)) &&
-           set_number(env, object, "m_frame_size_u8_count", static_cast<double>(size)) &&
-           set_number(env, object, "m_rotation", static_cast<double>(rotation)) &&
-           set_boolean(env, object, "m_is_rgba", is_rgba);
+    node_object_field::ObjectBuilder result(env, object);
+    if (target.fresh) result.set(m_array_buffer_key, target.fresh);
+    if (read_result != 0)
+        return result
+            .string(m_read_error,
+                    fmt::format("i_read_closure err: {}, i_ticket: 0x{:X}", read_result, ticket))
+            .ok();
+    return result.number("m_width", static_cast<double>(width))
+        .number("m_height", static_cast<double>(height))
+        .number("m_frame_size_u8_count", static_cast<double>(size))
+        .number("m_rotation", static_cast<double>(rotation))
+        .boolean("m_is_rgba", is_rgba)
+        .ok();
 }
 
 }  // namespace frame_reader_module

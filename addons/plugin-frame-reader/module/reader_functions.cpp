@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "frame_reader/frame_reader_entries.hpp"
-#include "js_values.hpp"
 #include "logger_method.hpp"
 #include "method_read_center.hpp"
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/object_string_field_picker.hpp"
 #include "node_object_field/pending_error.hpp"
+#include "node_object_field/value_of.hpp"
 
 namespace frame_reader_module {
 
@@ -34,11 +36,8 @@ napi_value throw_if_failed(napi_env env, std::int32_t result, std::string_view e
 
 // A new object filled by the read procedure.
 napi_value read_into_new_object(napi_env env, std::int64_t address, ReadFunction read) {
-    napi_value object = nullptr;
-    if (napi_create_object(env, &object) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return nullptr;
-    }
+    const napi_value object = node_object_field::ObjectBuilder(env).value();
+    if (!object) return nullptr;
     return MethodReadCenter::m_closure_reader_set_data_copied_extern_with_closure(env, object,
                                                                                   address, read)
                ? object
@@ -51,7 +50,7 @@ napi_value read_into_given_object(napi_env env, napi_callback_info info, ReadFun
                                   std::int64_t* address_read = nullptr) {
     const auto arguments = node_object_field::exact_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     if (!node_object_field::expect_object(env, (*arguments)[1])) return nullptr;
     if (address_read) *address_read = *address;
@@ -72,21 +71,18 @@ napi_value m_closure_alloc_reader_manager(napi_env env, napi_callback_info info)
     if (!suffix) return nullptr;
     const auto level = StringAddressWrapper::from_string(env, (*arguments)[2]);
     if (!level) return nullptr;
-    bool console = true;
-    if (napi_get_value_bool(env, (*arguments)[3], &console) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return nullptr;
-    }
+    const auto console = node_object_field::boolean_of(env, (*arguments)[3]);
+    if (!console) return nullptr;
     const std::string extra = ObjectStringFieldPicker::extra_info_generator(env);
     const std::int32_t result = plugin_g_frame_reader_10_0_register_alloc_info(
         root->pointer(), root->length(), suffix->pointer(), suffix->length(), level->pointer(),
-        level->length(), console, bytes_of(extra), extra.size());
+        level->length(), *console, bytes_of(extra), extra.size());
     // Logged once the settings are registered: a record before would build the logger, and so
     // fix the settings, from their defaults.
     LoggerMethod::print_info(fmt::format(
         "[read_method_wrapper][fn:m_closure_alloc_reader_manager]root_path:{}, log_suffix:{}, "
         "log_level:{}, console:{}",
-        root->text(), suffix->text(), level->text(), console));
+        root->text(), suffix->text(), level->text(), *console));
     return throw_if_failed(env, result, "plugin_g_frame_reader_10_0_register_alloc_info");
 }
 
@@ -106,13 +102,13 @@ napi_value m_closure_create_reader_with_reader_info(napi_env env, napi_callback_
     if (result != 0)
         return throw_if_failed(
             env, result, "plugin_g_frame_reader_40_00_alloc_or_get_frame_reader_with_proto_info");
-    return number_of(env, static_cast<double>(address));
+    return node_object_field::js_number(env, static_cast<double>(address));
 }
 
 napi_value m_closure_remove_reader(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     return throw_if_failed(env,
                            plugin_g_frame_reader_40_01_drop_frame_reader_with_address(
@@ -123,7 +119,7 @@ napi_value m_closure_remove_reader(napi_env env, napi_callback_info info) {
 napi_value m_closure_reader_read_data_copied(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto address = i64_of(env, (*arguments)[0]);
+    const auto address = node_object_field::int64_of(env, (*arguments)[0]);
     if (!address) return nullptr;
     return read_into_new_object(env, *address, &plugin_g_frame_reader_40_03_read_data_from_address);
 }
@@ -147,7 +143,7 @@ napi_value m_closure_reader_set_data_copied(napi_env env, napi_callback_info inf
 napi_value m_closure_reader_print_return_integer_data(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 1);
     if (!arguments) return nullptr;
-    const auto input = i64_of(env, (*arguments)[0]);
+    const auto input = node_object_field::int64_of(env, (*arguments)[0]);
     if (!input) return nullptr;
     const auto value = static_cast<std::uint64_t>(*input);
     LoggerMethod::print_info(fmt::format("input integer value: 0x{:X}", value));
@@ -166,7 +162,7 @@ napi_value m_closure_reader_print_return_integer_data(napi_env env, napi_callbac
             fmt::format("plugin_g_frame_reader_41_00_print_address_with_integer err: {}, "
                         "i_input_ticket: 0x{:X}",
                         result, value));
-    return number_of(env, static_cast<double>(output));
+    return node_object_field::js_number(env, static_cast<double>(output));
 }
 
 // (message, level name).
@@ -195,7 +191,7 @@ napi_value m_closure_must_crash(napi_env env, napi_callback_info info) {
 napi_value m_closure_read_random_data_copied(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::exact_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto size = i64_of(env, (*arguments)[0]);
+    const auto size = node_object_field::int64_of(env, (*arguments)[0]);
     if (!size) return nullptr;
     return read_into_new_object(env, *size,
                                 &plugin_g_frame_reader_40_04_rand_data_from_cached_address);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,13 +11,15 @@
 #include <vector>
 
 #include "frame_store_in_process.hpp"
-#include "js_values.hpp"
 #include "logger_method.hpp"
 #include "module_functions.hpp"
 #include "node_object_field/argument_count.hpp"
 #include "node_object_field/buffer_array_wrapper.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
+#include "node_object_field/value_of.hpp"
 #include "vudo_shared_memory/shm_utils.hpp"
 
 namespace frame_reader_module {
@@ -68,21 +71,21 @@ struct SegmentPlace {
 };
 
 std::optional<SegmentPlace> place_of(napi_env env, napi_value object) {
-    const auto pointer = property_of(env, object, "enginePointer");
+    const auto pointer = node_object_field::property_of(env, object, "enginePointer");
     if (!pointer) return std::nullopt;
-    const auto key = i64_of(env, *pointer);
+    const auto key = node_object_field::int64_of(env, *pointer);
     if (!key) return std::nullopt;
-    const auto instance = property_of(env, object, "instanceIndex");
+    const auto instance = node_object_field::property_of(env, object, "instanceIndex");
     if (!instance) return std::nullopt;
-    const auto index = u32_of(env, *instance);
+    const auto index = node_object_field::uint32_of(env, *instance);
     if (!index) return std::nullopt;
     return SegmentPlace{static_cast<std::uint64_t>(*key), *index};
 }
 
 std::optional<std::uint32_t> u32_field(napi_env env, napi_value object, const char* name) {
-    const auto value = property_of(env, object, name);
+    const auto value = node_object_field::property_of(env, object, name);
     if (!value) return std::nullopt;
-    return u32_of(env, *value);
+    return node_object_field::uint32_of(env, *value);
 }
 
 // True when a raw write is to be logged: never on the first call, then once per 30 seconds.
@@ -112,7 +115,8 @@ napi_value m_closure_write_shm(napi_env env, napi_callback_info info) {
         "[read_method_wrapper][fn:m_closure_write_shm]reader_info size:{}", ident->length));
     std::vector<std::uint8_t> frame(std::size_t{kTestFrameWidth} * kTestFrameHeight * 4);
     for (std::size_t at = 0; at < frame.size(); at += 4)
-        std::copy(std::begin(kTestFramePixel), std::end(kTestFramePixel), frame.begin() + at);
+        std::copy(std::begin(kTestFramePixel), std::end(kTestFramePixel),
+                  frame.begin() + static_cast<std::ptrdiff_t>(at));
     // Both steps run; the first failure is the one thrown.
     std::optional<std::string> failure;
     const std::int32_t inserted = plugin_g_frame_store_12_0_shared_memory_writer_insert(
@@ -140,7 +144,7 @@ napi_value m_closure_write_shm_raw(napi_env env, napi_callback_info info) {
     if (!width) return nullptr;
     const auto height = u32_field(env, request, "height");
     if (!height) return nullptr;
-    const auto buffer_value = property_of(env, request, "buffer");
+    const auto buffer_value = node_object_field::property_of(env, request, "buffer");
     if (!buffer_value) return nullptr;
     const auto buffer = BufferArrayWrapper::from_value(env, *buffer_value);
     if (!buffer) return nullptr;
@@ -173,8 +177,10 @@ napi_value m_closure_read_shm_raw(napi_env env, napi_callback_info info) {
         node_object_field::throw_text(env, "read_frame_from_shm failed");
         return nullptr;
     }
-    if (set_number(env, object, "width", width) && set_number(env, object, "height", height))
-        set_new_copied_buffer(env, object, "buffer", pixels.data(), pixels.size());
+    node_object_field::ObjectBuilder(env, object)
+        .number("width", width)
+        .number("height", height)
+        .set("buffer", node_object_field::js_buffer_copy(env, pixels));
     return nullptr;
 }
 

@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/array_builder.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
+#include "node_object_field/value_of.hpp"
 #include "verez_addon/node_async_closure_wrapper.hpp"
 
 namespace {
@@ -113,11 +116,11 @@ napi_value produce(napi_env env, napi_callback_info info) {
     const auto kind = node_object_field::StringAddressWrapper::from_string(env, (*arguments)[0]);
     if (!kind) return nullptr;
     std::int64_t numbers[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if (napi_get_value_int64(env, (*arguments)[i + 1], &numbers[i]) != napi_ok) {
-            node_object_field::throw_last_error(env);
-            return nullptr;
-        }
+    for (int i = 0; i < 3; ++i) {
+        const auto number = node_object_field::int64_of(env, (*arguments)[i + 1]);
+        if (!number) return nullptr;
+        numbers[i] = *number;
+    }
     producer.thread = std::thread(produce_frames, kind->text(), numbers[0],
                                   static_cast<std::size_t>(numbers[1]), numbers[2]);
     return nullptr;
@@ -127,14 +130,9 @@ napi_value produce(napi_env env, napi_callback_info info) {
 napi_value finish(napi_env env, napi_callback_info) {
     if (producer.thread.joinable()) producer.thread.join();
     std::sort(producer.costs.begin(), producer.costs.end());
-    napi_value result = nullptr;
-    napi_create_array_with_length(env, producer.costs.size(), &result);
-    for (std::size_t i = 0; i < producer.costs.size(); ++i) {
-        napi_value cost = nullptr;
-        napi_create_int64(env, producer.costs[i], &cost);
-        napi_set_element(env, result, static_cast<std::uint32_t>(i), cost);
-    }
-    return result;
+    return node_object_field::js_array(env, producer.costs, [env](auto cost) {
+        return node_object_field::js_number(env, static_cast<double>(cost));
+    });
 }
 
 }  // namespace

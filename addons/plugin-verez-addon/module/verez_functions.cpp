@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/object_string_field_picker.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
@@ -65,10 +66,7 @@ napi_value m_closure_create_node_verez_manager(napi_env env, napi_callback_info 
             env, fmt::format("plugin_g_verez_addon_10_0_create_node_plugin_once err: {}", created));
         return nullptr;
     }
-    napi_value number = nullptr;
-    if (napi_create_uint32(env, port, &number) != napi_ok ||
-        napi_set_named_property(env, *options, "m_listening_port", number) != napi_ok)
-        node_object_field::throw_last_error(env);
+    node_object_field::ObjectBuilder(env, *options).number("m_listening_port", port);
     return nullptr;
 }
 

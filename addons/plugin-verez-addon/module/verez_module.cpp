@@ -2,7 +2,8 @@
 // exports object in one table's order.
 #include <node_api.h>
 
-#include "node_object_field/pending_error.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "verez_functions.hpp"
 
 namespace {
@@ -25,16 +26,10 @@ struct VerezModuleAllocWrapper {
     // Sets every function, created without a name, on the exports; the first failure throws its
     // Node-API error out of the module load.
     static napi_value alloc_module(napi_env env, napi_value exports) {
-        for (const ModuleFunction& entry : kModuleFunctions) {
-            napi_value function = nullptr;
-            if (napi_create_function(env, nullptr, 0, entry.function, nullptr, &function) !=
-                    napi_ok ||
-                napi_set_named_property(env, exports, entry.name, function) != napi_ok) {
-                node_object_field::throw_last_error(env);
-                return nullptr;
-            }
-        }
-        return exports;
+        node_object_field::ObjectBuilder object(env, exports);
+        for (const ModuleFunction& entry : kModuleFunctions)
+            object.set(entry.name, node_object_field::js_function(env, nullptr, entry.function));
+        return object.value();
     }
 };
 

@@ -4,24 +4,25 @@
 // rejects with code "GenericFailure" and its text.
 #include <node_api.h>
 
+#include <cstdint>
 #include <string>
 
+#include "node_object_field/array_builder.hpp"
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/module_functions.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/promise_task.hpp"
 #include "unpack_addon/decompress.hpp"
 #include "unpack_addon/directory_tools.hpp"
 
 namespace {
 
+using node_object_field::ObjectBuilder;
 using node_object_field::PromiseTask;
 
-napi_status set_u32(napi_env env, napi_value object, const char* key, std::uint64_t number) {
-    napi_value value = nullptr;
-    const napi_status status =
-        napi_create_uint32(env, static_cast<std::uint32_t>(number & 0xFFFFFFFF), &value);
-    return status != napi_ok ? status : napi_set_named_property(env, object, key, value);
-}
+// The counts and times are given as their low 32 bits.
+std::uint32_t low_u32(std::uint64_t number) { return static_cast<std::uint32_t>(number); }
 
 // Runs the work on a thread of the blocking pool; it settles the task itself, and an exception
 // it lets out rejects with "Task failed: " and its text.
@@ -57,31 +58,22 @@ napi_value decompress(napi_env env, napi_callback_info info) {
                 task.reject(unpack_addon::failure_text(result));
                 return;
             }
-            task.resolve([output = *extracted](napi_env env, napi_value* out) {
-                napi_status status = napi_create_object(env, out);
-                if (status == napi_ok) status = set_u32(env, *out, "totalTime", output.elapsed_ms);
-                if (status == napi_ok) status = set_u32(env, *out, "fileCount", output.file_count);
-                return status;
+            task.resolve([output = *extracted](napi_env env) {
+                return ObjectBuilder(env)
+                    .number("totalTime", low_u32(output.elapsed_ms))
+                    .number("fileCount", low_u32(output.file_count))
+                    .value();
             });
         });
 }
 
-napi_status stat_map_value(napi_env env, const unpack_addon::StatMap& stats, napi_value* out) {
-    napi_value paths = nullptr;
-    napi_status status = napi_create_object(env, out);
-    if (status == napi_ok)
-        status = napi_create_array_with_length(env, stats.fail_paths.size(), &paths);
-    for (std::uint32_t index = 0; status == napi_ok && index < stats.fail_paths.size(); ++index) {
-        napi_value path = nullptr;
-        const std::string& text = stats.fail_paths[index];
-        status = napi_create_string_utf8(env, text.data(), text.size(), &path);
-        if (status == napi_ok) status = napi_set_element(env, paths, index, path);
-    }
-    if (status == napi_ok) status = napi_set_named_property(env, *out, "failPaths", paths);
-    if (status == napi_ok) status = set_u32(env, *out, "totalCount", stats.total_count);
-    if (status == napi_ok) status = set_u32(env, *out, "failCount", stats.fail_count);
-    if (status == napi_ok) status = set_u32(env, *out, "durationMs", stats.duration_ms);
-    return status;
+napi_value stat_map_value(napi_env env, const unpack_addon::StatMap& stats) {
+    return ObjectBuilder(env)
+        .set("failPaths", node_object_field::js_string_array(env, stats.fail_paths))
+        .number("totalCount", low_u32(stats.total_count))
+        .number("failCount", low_u32(stats.fail_count))
+        .number("durationMs", low_u32(stats.duration_ms))
+        .value();
 }
 
 napi_value remove_dir(napi_env env, napi_callback_info info) {
@@ -98,9 +90,8 @@ napi_value remove_dir(napi_env env, napi_callback_info info) {
                 task.reject(std::move(stats.error()));
                 return;
             }
-            task.resolve([stats = std::move(*stats)](napi_env env, napi_value* out) {
-                return stat_map_value(env, stats, out);
-            });
+            task.resolve(
+                [stats = std::move(*stats)](napi_env env) { return stat_map_value(env, stats); });
         });
 }
 
@@ -115,9 +106,8 @@ napi_value get_dir_size(napi_env env, napi_callback_info info) {
             task.reject(std::move(size.error()));
             return;
         }
-        task.resolve([size = *size](napi_env env, napi_value* out) {
-            return napi_create_bigint_uint64(env, size, out);
-        });
+        task.resolve(
+            [size = *size](napi_env env) { return node_object_field::js_bigint(env, size); });
     });
 }
 

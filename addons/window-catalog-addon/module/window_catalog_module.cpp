@@ -16,6 +16,7 @@
 #include "catalog_values.hpp"
 #include "node_object_field/console_line.hpp"
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/module_functions.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/promise_task.hpp"
@@ -25,17 +26,6 @@ namespace {
 
 namespace binding = window_catalog_binding;
 namespace values = window_catalog_module;
-
-// A number argument as the 32-bit signed id it stands for: the low 32 bits of its integer.
-std::optional<std::int32_t> expected_id(napi_env env, napi_value value) {
-    if (!node_object_field::expected_number(env, value)) return std::nullopt;
-    std::int32_t id = 0;
-    if (napi_get_value_int32(env, value, &id) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return std::nullopt;
-    }
-    return id;
-}
 
 // The call's two flags, the with-image flag and the resize flag.
 std::optional<std::pair<bool, bool>> expected_flags(napi_env env, napi_callback_info info) {
@@ -48,17 +38,12 @@ std::optional<std::pair<bool, bool>> expected_flags(napi_env env, napi_callback_
     return std::pair{*with_image, *with_resize};
 }
 
-// The value `make` gives, or nothing with a JavaScript error pending when a Node-API call
-// failed or the work threw.
+// The value `make` gives, or nothing with a JavaScript error pending when a step failed or the
+// work threw.
 template <class Make>
 napi_value guarded(napi_env env, Make make) {
     try {
-        napi_value value = nullptr;
-        if (make(&value) != napi_ok) {
-            node_object_field::throw_last_error(env);
-            return nullptr;
-        }
-        return value;
+        return make();
     } catch (const std::exception& error) {
         node_object_field::throw_text(env, error.what());
     } catch (...) {
@@ -70,21 +55,21 @@ napi_value guarded(napi_env env, Make make) {
 napi_value get_window_list(napi_env env, napi_callback_info info) {
     const auto flags = expected_flags(env, info);
     if (!flags) return nullptr;
-    return guarded(env, [&](napi_value* out) {
-        return values::window_array(env, binding::window_entries(flags->first, flags->second), out);
+    return guarded(env, [&] {
+        return values::window_array(env, binding::window_entries(flags->first, flags->second));
     });
 }
 
 napi_value get_display_list(napi_env env, napi_callback_info info) {
     const auto flags = expected_flags(env, info);
     if (!flags) return nullptr;
-    return guarded(env, [&](napi_value* out) {
+    return guarded(env, [&] {
         auto displays = binding::display_infos(flags->first, flags->second);
         if (!displays) {
             node_object_field::write_console_line(1, fmt::format("Error: {}", displays.error()));
             displays.emplace();
         }
-        return values::display_array(env, *displays, out);
+        return values::display_array(env, *displays);
     });
 }
 
@@ -93,7 +78,7 @@ template <class Capture>
 napi_value image_promise(napi_env env, napi_callback_info info, Capture capture) {
     const auto arguments = node_object_field::call_arguments(env, info, 2);
     if (!arguments) return nullptr;
-    const auto id = expected_id(env, (*arguments)[0]);
+    const auto id = node_object_field::expected_int32(env, (*arguments)[0]);
     if (!id) return nullptr;
     const auto with_resize = node_object_field::expected_boolean(env, (*arguments)[1]);
     if (!with_resize) return nullptr;
@@ -107,8 +92,8 @@ napi_value image_promise(napi_env env, napi_callback_info info, Capture capture)
                 return std::vector<std::uint8_t>();
             }
         },
-        [](napi_env env, std::vector<std::uint8_t> bytes, napi_value* out) {
-            return values::byte_array(env, bytes, out);
+        [](napi_env env, std::vector<std::uint8_t> bytes) {
+            return node_object_field::js_uint8_array_copy(env, bytes);
         });
 }
 
@@ -123,14 +108,14 @@ napi_value get_display_image(napi_env env, napi_callback_info info) {
 // The three activation calls: the request is taken and nothing on the screen changes.
 napi_value activate_window(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::call_arguments(env, info, 1);
-    if (!arguments || !expected_id(env, (*arguments)[0])) return nullptr;
-    return guarded(env, [&](napi_value* out) { return napi_get_boolean(env, true, out); });
+    if (!arguments || !node_object_field::expected_int32(env, (*arguments)[0])) return nullptr;
+    return guarded(env, [&] { return node_object_field::js_boolean(env, true); });
 }
 
 napi_value get_screen_rect_by_window_id(napi_env env, napi_callback_info info) {
     const auto arguments = node_object_field::call_arguments(env, info, 1);
-    if (!arguments || !expected_id(env, (*arguments)[0])) return nullptr;
-    return guarded(env, [&](napi_value* out) { return values::empty_rectangle(env, out); });
+    if (!arguments || !node_object_field::expected_int32(env, (*arguments)[0])) return nullptr;
+    return guarded(env, [&] { return values::empty_rectangle(env); });
 }
 
 constexpr node_object_field::ModuleFunction kModuleFunctions[] = {

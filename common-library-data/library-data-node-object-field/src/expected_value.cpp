@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
 
@@ -146,6 +148,25 @@ std::optional<bool> expected_boolean(napi_env env, napi_value value) {
     if (type_of(env, value) != napi_boolean || napi_get_value_bool(env, value, &flag) != napi_ok)
         return unexpected<bool>(env, value, "Boolean");
     return flag;
+}
+
+std::optional<std::uint64_t> expected_unsigned(napi_env env, napi_value value,
+                                               std::uint64_t maximum) {
+    const auto number = expected_number(env, value);
+    if (!number) return std::nullopt;
+    if (std::isnan(*number) || *number <= 0) return 0;
+    if (*number >= static_cast<double>(maximum)) return maximum;
+    return static_cast<std::uint64_t>(*number);
+}
+
+std::optional<std::int32_t> expected_int32(napi_env env, napi_value value) {
+    if (!expected_number(env, value)) return std::nullopt;
+    std::int32_t number = 0;
+    if (napi_get_value_int32(env, value, &number) != napi_ok) {
+        throw_last_error(env);
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::optional<napi_value> expected_object(napi_env env, napi_value value) {

@@ -37,7 +37,7 @@ void reject_with_text(napi_env env, napi_deferred deferred, std::string_view tex
 }
 
 // The reason of a maker that failed: the exception it left pending, else an Error with the text
-// of the failed Node-API call.
+// of the last failed Node-API call.
 napi_value failed_maker_reason(napi_env env) {
     const napi_extended_error_info* info = nullptr;
     std::string text = "Node-API call failed";
@@ -59,8 +59,8 @@ void settle_on_js_thread(napi_env env, napi_value, void*, void* data) {
         reject_with_text(env, settlement->deferred, rejection->text);
         return;
     }
-    napi_value value = nullptr;
-    if (std::get<JsValueMaker>(settlement->outcome)(env, &value) != napi_ok || !value) {
+    const napi_value value = std::get<JsValueMaker>(settlement->outcome)(env);
+    if (!value) {
         if (napi_value reason = failed_maker_reason(env))
             napi_reject_deferred(env, settlement->deferred, reason);
         return;
@@ -83,8 +83,9 @@ struct PromiseTask::Pending {
 
     void settle(std::variant<JsValueMaker, Rejection> outcome) {
         auto settlement = std::make_unique<Settlement>(Settlement{deferred, std::move(outcome)});
+        // Queued, the settlement belongs to the JavaScript thread's call, which deletes it.
         if (napi_call_threadsafe_function(tsfn, settlement.get(), napi_tsfn_nonblocking) == napi_ok)
-            settlement.release();
+            static_cast<void>(settlement.release());
         napi_release_threadsafe_function(tsfn, napi_tsfn_release);
     }
 };

@@ -92,3 +92,74 @@ test('the host version text skips values that are not strings and is empty witho
     globalThis.process = saved;
   }
 });
+
+test('the builders make each kind of value, keys in the order of their steps', () => {
+  const made = addon.madeValues();
+  assert.deepEqual(Object.keys(made), ['text', 'number', 'flag', 'someText', 'someNumber', 'texts', 'bytes',
+    'noBytes', 'buffer', 'big', 'nested', 'nothing', 'function']);
+  assert.equal(made.text, 'grüße');
+  assert.equal(made.number, 2.5);
+  assert.equal(made.flag, true);
+  assert.equal(made.someText, 'here');
+  assert.equal(made.someNumber, 7);
+  assert.deepEqual(made.texts, ['a', '', 'grüße']);
+  assert.ok(made.bytes instanceof Uint8Array && !Buffer.isBuffer(made.bytes));
+  assert.deepEqual([...made.bytes], [1, 2, 3]);
+  assert.equal(made.noBytes.length, 0);
+  assert.ok(Buffer.isBuffer(made.buffer));
+  assert.deepEqual([...made.buffer], [1, 2, 3]);
+  assert.equal(made.big, 2n ** 64n - 1n);
+  assert.deepEqual(made.nested, { id: 9 });
+  assert.ok('nothing' in made && made.nothing === undefined);
+  assert.equal(made.function.name, 'madeValues');
+  assert.equal(typeof made.function().nested, 'object');
+});
+
+test('an object of the caller is written in place and its key deleted', () => {
+  const target = { d: 'old', e: 'kept' };
+  assert.equal(addon.fillObject(target), target);
+  assert.deepEqual(target, { e: 'kept', a: 1, b: 2, c: 3 });
+  assert.deepEqual(addon.fillObject({}), { a: 1, b: 2, c: 3 });
+});
+
+test('the first failing step is thrown and no later step runs', () => {
+  const written = [];
+  const recording = (failOn) => new Proxy({ d: 0 }, {
+    set(object, key, value) {
+      if (key === failOn) throw new Error(`refused ${key}`);
+      written.push(key);
+      object[key] = value;
+      return true;
+    },
+    deleteProperty(object, key) {
+      if (key === failOn) throw new Error(`refused delete ${key}`);
+      written.push(`delete ${key}`);
+      return delete object[key];
+    },
+  });
+  const cases = [
+    ['a', 'refused a', []],
+    ['b', 'refused b', ['a']],
+    ['d', 'refused delete d', ['a', 'b', 'c']],
+    ['none', null, ['a', 'b', 'c', 'delete d']],
+  ];
+  for (const [failOn, message, before] of cases) {
+    written.length = 0;
+    const target = recording(failOn);
+    if (message) assert.throws(() => addon.fillObject(target), { message }, failOn);
+    else assert.equal(addon.fillObject(target), target);
+    assert.deepEqual(written, before, failOn);
+  }
+});
+
+test('an array is made element by element and stops at the first failure', () => {
+  assert.deepEqual(addon.buildArray(3, (index) => `e${index}`), ['e0', 'e1', 'e2']);
+  assert.deepEqual(addon.buildArray(0, () => assert.fail('called')), []);
+  const calls = [];
+  assert.throws(() => addon.buildArray(5, (index) => {
+    calls.push(index);
+    if (index >= 2) throw new Error(`element ${index}`);
+    return index;
+  }), { message: 'element 2' });
+  assert.deepEqual(calls, [0, 1, 2]);
+});

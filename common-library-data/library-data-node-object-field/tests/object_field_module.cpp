@@ -3,7 +3,14 @@
 #include <node_api.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "node_object_field/array_builder.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/object_string_field_picker.hpp"
 
 namespace {
@@ -123,10 +130,71 @@ napi_value extra_info(napi_env env, napi_callback_info) {
     return result;
 }
 
+// An object of every kind of value the builders make, keys in the order of the steps.
+napi_value made_values(napi_env env, napi_callback_info) {
+    using node_object_field::js_string_array;
+    const std::uint8_t bytes[] = {1, 2, 3};
+    const std::string texts[] = {"a", "", "grüße"};
+    return node_object_field::ObjectBuilder(env)
+        .string("text", "grüße")
+        .number("number", 2.5)
+        .boolean("flag", true)
+        .string("absentText", std::optional<std::string>())
+        .number("absentNumber", std::optional<int>())
+        .string("someText", std::optional<std::string>("here"))
+        .number("someNumber", std::optional<std::uint32_t>(7))
+        .set("texts", js_string_array(env, texts))
+        .set("bytes", node_object_field::js_uint8_array_copy(env, bytes))
+        .set("noBytes", node_object_field::js_uint8_array_copy(env, {}))
+        .set("buffer", node_object_field::js_buffer_copy(env, bytes))
+        .set("big", node_object_field::js_bigint(env, UINT64_MAX))
+        .set("nested", node_object_field::ObjectBuilder(env).number("id", 9).value())
+        .set("nothing", node_object_field::js_undefined(env))
+        .set("function", node_object_field::js_function(env, "madeValues", made_values))
+        .value();
+}
+
+// fillObject(target): sets a = 1, b = 2, c = 3 on the target and deletes its d; the target, or
+// the first failure thrown.
+napi_value fill_object(napi_env env, napi_callback_info info) {
+    std::size_t argc = 1;
+    napi_value argv[1] = {};
+    napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
+    return node_object_field::ObjectBuilder(env, argv[0])
+        .number("a", 1)
+        .number("b", 2)
+        .number("c", 3)
+        .remove("d")
+        .value();
+}
+
+// buildArray(count, make): the array of make(0) .. make(count - 1), or the first failure thrown.
+napi_value build_array(napi_env env, napi_callback_info info) {
+    std::size_t argc = 2;
+    napi_value argv[2] = {};
+    napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
+    std::uint32_t count = 0;
+    napi_get_value_uint32(env, argv[0], &count);
+    std::vector<std::uint32_t> indexes(count);
+    for (std::uint32_t index = 0; index < count; ++index) indexes[index] = index;
+    return node_object_field::js_array(env, indexes, [env, make = argv[1]](std::uint32_t index) {
+        napi_value argument = nullptr;
+        napi_value element = nullptr;
+        napi_value receiver = node_object_field::js_undefined(env);
+        if (napi_create_uint32(env, index, &argument) != napi_ok ||
+            napi_call_function(env, receiver, make, 1, &argument, &element) != napi_ok)
+            return static_cast<napi_value>(nullptr);
+        return element;
+    });
+}
+
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    const std::array<napi_property_descriptor, 8> functions{{
+    const std::array<napi_property_descriptor, 11> functions{{
+        {"madeValues", nullptr, made_values, nullptr, nullptr, nullptr, napi_default, nullptr},
+        {"fillObject", nullptr, fill_object, nullptr, nullptr, nullptr, napi_default, nullptr},
+        {"buildArray", nullptr, build_array, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"pickString", nullptr, pick_string, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"pickBuffer", nullptr, pick_buffer, nullptr, nullptr, nullptr, napi_default, nullptr},
         {"pickI64", nullptr, pick_i64, nullptr, nullptr, nullptr, napi_default, nullptr},

@@ -68,6 +68,17 @@ test('converted arguments come back as given', () => {
   assert.equal(addon.expectValue('strings', []), '');
 });
 
+test('integer conversions drop the fraction and saturate or wrap as their width says', () => {
+  const cases = [
+    ['unsigned8', 2.7, 2], ['unsigned8', -1, 0], ['unsigned8', NaN, 0], ['unsigned8', 255, 255],
+    ['unsigned8', 300, 255], ['unsigned8', Infinity, 255], ['unsigned8', -Infinity, 0],
+    ['int32', -2.7, -2], ['int32', 2 ** 31, -(2 ** 31)], ['int32', 2 ** 32 + 5, 5], ['int32', NaN, 0],
+  ];
+  for (const [kind, value, expected] of cases) assert.equal(addon.expectValue(kind, value), expected, `${kind} ${value}`);
+  assert.throws(() => addon.expectValue('unsigned8', '5'), { code: 'NumberExpected' });
+  assert.throws(() => addon.expectValue('int32', null), { code: 'NumberExpected' });
+});
+
 test('a value of another kind throws its code and names the value and the expected type', () => {
   function namedFunction() {}
   const cyclic = {};

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "node_object_field/expected_value.hpp"
+#include "node_object_field/js_values.hpp"
 #include "node_object_field/promise_task.hpp"
 
 namespace {
 
 using node_object_field::PromiseTask;
 
-napi_status make_string(napi_env env, const std::string& text, napi_value* out) {
-    return napi_create_string_utf8(env, text.data(), text.size(), out);
+napi_value make_string(napi_env env, const std::string& text) {
+    return node_object_field::js_string(env, text);
 }
 
 std::optional<std::string> string_argument(napi_env env, napi_callback_info info) {
@@ -95,12 +96,15 @@ napi_value failing_maker(napi_env env, napi_callback_info info) {
     return node_object_field::spawn_promise(
         env, false,
         [kind = std::move(*kind)]() -> std::expected<std::string, std::string> { return kind; },
-        [](napi_env env, std::string kind, napi_value* out) {
+        [](napi_env env, std::string kind) -> napi_value {
             if (kind == "throw") {
                 napi_throw_error(env, "MakerCode", "the maker threw");
-                return napi_pending_exception;
+                return nullptr;
             }
-            return napi_create_string_utf8(env, nullptr, 3, out);
+            // A failed call that leaves nothing pending: the reason is made from its error.
+            napi_value value = nullptr;
+            napi_create_string_utf8(env, nullptr, 3, &value);
+            return nullptr;
         });
 }
 
@@ -110,7 +114,7 @@ napi_value settle_twice(napi_env env, napi_callback_info) {
     auto task = PromiseTask::create(env, &promise);
     if (!task) return nullptr;
     node_object_field::AddonRuntime::of_addon().spawn([task = std::move(*task)]() mutable {
-        task.resolve([](napi_env env, napi_value* out) { return make_string(env, "first", out); });
+        task.resolve([](napi_env env) { return make_string(env, "first"); });
         task.reject("second");
         task.abort(std::nullopt);
     });
@@ -127,10 +131,19 @@ napi_value expect_value(napi_env env, napi_callback_info info) {
     napi_value result = nullptr;
     if (*kind == "string") {
         const auto text = node_object_field::expected_string(env, value);
-        if (!text || make_string(env, *text, &result) != napi_ok) return nullptr;
+        if (!text) return nullptr;
+        result = make_string(env, *text);
     } else if (*kind == "number") {
         const auto number = node_object_field::expected_number(env, value);
         if (!number || napi_create_double(env, *number, &result) != napi_ok) return nullptr;
+    } else if (*kind == "unsigned8") {
+        const auto number = node_object_field::expected_unsigned(env, value, UINT8_MAX);
+        if (!number) return nullptr;
+        result = node_object_field::js_number(env, static_cast<double>(*number));
+    } else if (*kind == "int32") {
+        const auto number = node_object_field::expected_int32(env, value);
+        if (!number) return nullptr;
+        result = node_object_field::js_number(env, *number);
     } else if (*kind == "boolean") {
         const auto flag = node_object_field::expected_boolean(env, value);
         if (!flag || napi_get_boolean(env, *flag, &result) != napi_ok) return nullptr;
@@ -147,7 +160,7 @@ napi_value expect_value(napi_env env, napi_callback_info info) {
         if (!texts) return nullptr;
         std::string joined;
         for (const std::string& text : *texts) joined += text + "|";
-        if (make_string(env, joined, &result) != napi_ok) return nullptr;
+        result = make_string(env, joined);
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include <node_api.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ std::optional<std::vector<napi_value>> call_arguments(napi_env env, napi_callbac
 std::optional<std::string> expected_string(napi_env env, napi_value value);
 std::optional<double> expected_number(napi_env env, napi_value value);
 std::optional<bool> expected_boolean(napi_env env, napi_value value);
+// A Number as an unsigned integer no wider than `maximum`: the fraction dropped, negative values
+// and NaN as 0, larger ones as `maximum` (an integer cast that saturates).
+std::optional<std::uint64_t> expected_unsigned(napi_env env, napi_value value,
+                                               std::uint64_t maximum);
+// A Number as a signed 32-bit integer: the low 32 bits of its integer (NaN and the infinities 0).
+std::optional<std::int32_t> expected_int32(napi_env env, napi_value value);
 // An object (an array is one; a function or null is not).
 std::optional<napi_value> expected_object(napi_env env, napi_value value);
 std::optional<std::vector<napi_value>> expected_array(napi_env env, napi_value value);

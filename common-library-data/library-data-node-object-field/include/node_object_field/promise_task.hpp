@@ -27,9 +27,9 @@
 
 namespace node_object_field {
 
-// Makes the promise's value on the JavaScript thread: napi_ok with the value, or the status of
-// the Node-API call that failed.
-using JsValueMaker = std::move_only_function<napi_status(napi_env, napi_value*)>;
+// Makes the promise's value on the JavaScript thread: the value, or nullptr with the error of the
+// step that failed pending (the convention of js_values.hpp and the builders).
+using JsValueMaker = std::move_only_function<napi_value(napi_env)>;
 
 class PromiseTask {
   public:
@@ -61,17 +61,17 @@ class PromiseTask {
     std::unique_ptr<Pending> pending_;
 };
 
-// Settles the task with the result: a value made into JavaScript by `to_js(env, T&&, napi_value*)`
-// on the JavaScript thread, or the error text.
+// Settles the task with the result: a value made into JavaScript by `to_js(env, T&&)` (a value,
+// or nullptr with its error pending) on the JavaScript thread, or the error text.
 template <class T, class ToJs>
 void settle_with(PromiseTask& task, std::expected<T, std::string> result, ToJs to_js) {
     if (!result) {
         task.reject(std::move(result.error()));
         return;
     }
-    task.resolve(
-        [value = std::move(*result), to_js = std::move(to_js)](
-            napi_env env, napi_value* out) mutable { return to_js(env, std::move(value), out); });
+    task.resolve([value = std::move(*result), to_js = std::move(to_js)](napi_env env) mutable {
+        return to_js(env, std::move(value));
+    });
 }
 
 // Runs `work()`, which gives a std::expected<T, std::string>, on a worker of the add-on's runtime

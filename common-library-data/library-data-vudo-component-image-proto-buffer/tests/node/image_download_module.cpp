@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "node_object_field/argument_count.hpp"
+#include "node_object_field/js_values.hpp"
+#include "node_object_field/object_builder.hpp"
 #include "node_object_field/pending_error.hpp"
 #include "node_object_field/string_address_wrapper.hpp"
 #include "vizuzaror_base/async/park_on_future.hpp"
@@ -25,29 +27,16 @@ napi_value download(napi_env env, napi_callback_info info) {
         node_object_field::throw_text(env, image.error().detailed());
         return nullptr;
     }
-    napi_value result = nullptr;
-    napi_value width = nullptr;
-    napi_value height = nullptr;
-    if (napi_create_object(env, &result) != napi_ok ||
-        napi_create_double(env, static_cast<double>(image->image_matrix.width()), &width) !=
-            napi_ok ||
-        napi_create_double(env, static_cast<double>(image->image_matrix.height()), &height) !=
-            napi_ok ||
-        napi_set_named_property(env, result, "width", width) != napi_ok ||
-        napi_set_named_property(env, result, "height", height) != napi_ok) {
-        node_object_field::throw_last_error(env);
-        return nullptr;
-    }
-    return result;
+    return node_object_field::ObjectBuilder(env)
+        .number("width", static_cast<double>(image->image_matrix.width()))
+        .number("height", static_cast<double>(image->image_matrix.height()))
+        .value();
 }
 
 }  // namespace
 
 NAPI_MODULE_INIT() {
-    napi_value function = nullptr;
-    if (napi_create_function(env, "download", NAPI_AUTO_LENGTH, download, nullptr, &function) !=
-            napi_ok ||
-        napi_set_named_property(env, exports, "download", function) != napi_ok)
-        return nullptr;
-    return exports;
+    return node_object_field::ObjectBuilder(env, exports)
+        .set("download", node_object_field::js_function(env, "download", download))
+        .value();
 }
