@@ -54,8 +54,11 @@ struct Writer {
         hold.unlock();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
+            char reason[256] = {};
+            // The GNU strerror_r gives the text, in the buffer or a static one.
             const std::string line = "tool-base: the log file " + path + " cannot be opened (" +
-                                     std::strerror(errno) + "); records are dropped\n";
+                                     strerror_r(errno, reason, sizeof reason) +
+                                     "); records are dropped\n";
             const ssize_t shown = ::write(STDERR_FILENO, line.data(), line.size());
             (void)shown;
         }
