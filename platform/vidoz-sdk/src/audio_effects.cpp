@@ -5,14 +5,13 @@
 #include <limits>
 
 #include "call_log.hpp"
+#include "option_text.hpp"
 #include "vidoz_sdk/vidoz_base.hpp"
 #include "wav_tracks/wav_file.hpp"
 
 namespace vidoz::standin {
 
 namespace {
-
-std::string text_of(const char* text) { return text ? text : ""; }
 
 bool is_volume(int volume) { return volume >= 0 && volume <= 100; }
 

@@ -8,6 +8,7 @@
 
 #include "call_log.hpp"
 #include "media_devices.hpp"
+#include "option_text.hpp"
 
 namespace vidoz::standin {
 
@@ -176,7 +177,7 @@ class Parameter final : public rtc::IVidozParameter {
     int setParameters(const char* parameters) override {
         int code = 0;
         auto guard = engine_->usable(code);
-        const std::string text = parameters ? parameters : "";
+        const std::string text = text_of(parameters);
         const std::string line = "setParameters " + text;
         if (code != 0) return record(line, code);
         const auto parsed = nlohmann::json::parse(text, nullptr, false);

@@ -18,6 +18,8 @@ void add(std::string& text, const char* name, const Optional<T>& member) {
 
 }  // namespace
 
+std::string text_of(const char* text) { return text ? text : ""; }
+
 std::string token_text(const char* token) {
     if (!token) return "<null>";
     return *token ? "<set>" : "<empty>";

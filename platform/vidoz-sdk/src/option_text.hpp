@@ -8,6 +8,8 @@
 
 namespace vidoz::standin {
 
+// A C text of the application, "" for null.
+std::string text_of(const char* text);
 std::string token_text(const char* token);
 std::string options_text(const rtc::ChannelMediaOptions& options);
 std::string connection_text(const rtc::RtcConnection& connection);
