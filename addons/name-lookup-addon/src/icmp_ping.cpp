@@ -18,6 +18,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "name_lookup_addon/datagram_message.hpp"
@@ -30,6 +31,14 @@ namespace {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 using Clock = std::chrono::steady_clock;
+
+// The reply wait's timer fired: what the timer's side of the wait for a reply gives.
+struct ReplyWaitPassed {};
+
+asio::awaitable<ReplyWaitPassed> reply_wait_passed(asio::steady_timer& reply_wait) {
+    co_await reply_wait.async_wait(asio::use_awaitable);
+    co_return ReplyWaitPassed{};
+}
 
 // Identifiers already bound by another series are drawn again, at most this often.
 constexpr int kIdentifierAttempts = 16;
@@ -145,8 +154,8 @@ asio::awaitable<std::optional<Reply>> probe(asio::posix::stream_descriptor& sock
         reply_wait.expires_at(deadline);
         const auto woken = co_await (
             socket.async_wait(asio::posix::stream_descriptor::wait_read, asio::use_awaitable) ||
-            reply_wait.async_wait(asio::use_awaitable));
-        if (woken.index() == 1) co_return std::nullopt;
+            reply_wait_passed(reply_wait));
+        if (std::holds_alternative<ReplyWaitPassed>(woken)) co_return std::nullopt;
     }
 }
 

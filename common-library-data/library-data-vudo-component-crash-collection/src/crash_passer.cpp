@@ -64,12 +64,14 @@ PasserExtraInfoEnum PasserExtraInfoEnum::from_log_directory_path(std::string pat
 }
 
 const PasserExtraInfoElementCrashContent* PasserExtraInfoEnum::crash_content() const {
-    const auto* p = std::get_if<1>(&element);
+    const auto* p =
+        std::get_if<std::shared_ptr<const PasserExtraInfoElementCrashContent>>(&element);
     return p ? p->get() : nullptr;
 }
 
 const PasserExtraInfoElementLogDirectoryPath* PasserExtraInfoEnum::log_directory() const {
-    const auto* p = std::get_if<0>(&element);
+    const auto* p =
+        std::get_if<std::shared_ptr<const PasserExtraInfoElementLogDirectoryPath>>(&element);
     return p ? p->get() : nullptr;
 }
 

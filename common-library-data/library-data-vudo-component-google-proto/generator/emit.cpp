@@ -297,6 +297,7 @@ void emit_message(Printer& p, const FileModel& file, const MessageInfo& m,
     }
     if (!m.fields.empty() || !m.oneofs.empty()) p << "\n";
     for (const auto& f : m.fields) emit_accessors(p, f);
+    emit_oneof_access_declarations(p, m);
     emit_member_declarations(p, m);
     p << "    friend bool operator==(const " << m.cpp_name << "&, const " << m.cpp_name
       << "&) = default;\n";
@@ -376,6 +377,7 @@ std::string emit_source(const FileModel& file) {
         p << "namespace " << m.cpp_namespace << " {\n\n";
         p << "VUDO_PROTO_MESSAGE_API_DEFINITIONS(" << m.cpp_name << ")\n\n";
         if (m.ordered) define_ordering(p, m.cpp_name, ordered_members(m));
+        emit_oneof_access_definitions(p, m);
         emit_member_definitions(p, m);
         p << "}  // namespace " << m.cpp_namespace << "\n\n";
     }

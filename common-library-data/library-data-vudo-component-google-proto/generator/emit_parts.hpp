@@ -39,6 +39,8 @@ void emit_debug_declarations(Printer& p, const MessageInfo& m);
 void emit_debug_definitions(Printer& p, const MessageInfo& m);
 void emit_carried_declarations(Printer& p, const MessageInfo& m);
 void emit_carried_definitions(Printer& p, const MessageInfo& m);
+void emit_oneof_access_declarations(Printer& p, const MessageInfo& m);
+void emit_oneof_access_definitions(Printer& p, const MessageInfo& m);
 
 // How a reader fills alternative `i` of a oneof of `out`: `before` makes the place it reads into,
 // `target` names that place and `after`, when not empty, moves what it read into the oneof. A

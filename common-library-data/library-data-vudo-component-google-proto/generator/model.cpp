@@ -298,6 +298,26 @@ bool read_file_options(const pb::FileDescriptor* file, bool& declared_json_names
     return true;
 }
 
+// Whether the members of typed oneof access name no field or oneof of the message (the other
+// members that a message gets have names no field takes, see cpp_identifier).
+bool oneof_access_names_free(const MessageInfo& m, std::string& error) {
+    std::set<std::string> taken;
+    for (const auto& f : m.fields) taken.insert(f.cpp_name);
+    for (const auto& o : m.oneofs) taken.insert(o.cpp_name);
+    auto free = [&](const std::string& name) {
+        if (!taken.contains(name)) return true;
+        error = m.d->full_name() + ": the oneof member " + name + " is the name of a field";
+        return false;
+    };
+    for (const auto& o : m.oneofs) {
+        if (!free(has_member(o))) return false;
+        for (const auto& f : o.members) {
+            if (!free(holds_member(f)) || !free(emplace_member(f))) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string generated_base(const pb::FileDescriptor* file) {
@@ -442,6 +462,7 @@ bool build_model(const pb::FileDescriptor* file, const Options& o, FileModel& ou
                 return false;
             }
         }
+        if (!oneof_access_names_free(m, error)) return false;
         infos.emplace(d, std::move(m));
     }
 

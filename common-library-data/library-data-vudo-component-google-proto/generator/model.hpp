@@ -89,6 +89,12 @@ struct FileModel {
     std::vector<MessageInfo> messages;  // in an order that defines each before its users
 };
 
+// The members of typed oneof access (emit_oneof_access.cpp) that a oneof and each of its members
+// add to their message.
+inline std::string has_member(const OneofInfo& o) { return "has_" + o.name; }
+inline std::string holds_member(const FieldInfo& f) { return "holds_" + f.name; }
+inline std::string emplace_member(const FieldInfo& f) { return "emplace_" + f.name; }
+
 // Builds the model; on a schema the generator does not serve, returns false with the reason.
 bool build_model(const pb::FileDescriptor* file, const Options& options, FileModel& out,
                  std::string& error);

@@ -64,8 +64,7 @@ vizuzaror_base::Task<CommandToElectronBrowserResponse> ElectronBrowserResponder:
         browser::ToElectronBrowser10GetVersionResponse answer;
         browser::ToElectronBrowser10GetVersionResponseSuccess success;
         success.proto_build_info = addon_build_info();
-        answer.to_electron_response_either_state_data_10.emplace(std::in_place_index<0>,
-                                                                 std::move(success));
+        answer.emplace_success_browser_electron_10_response() = std::move(success);
         response.to_electron_browser_response_either_data =
             response_either::AGetVersion10Response{std::move(answer)};
     } else if (const auto* debug = std::get_if<request_either::ADebugMessage11Request>(&command)) {
@@ -73,8 +72,7 @@ vizuzaror_base::Task<CommandToElectronBrowserResponse> ElectronBrowserResponder:
         browser::ToElectronBrowser11DebugMessageResponseSuccess success;
         success.debug_message = "from electron client: " + debug->value.debug_message;
         success.proto_build_info = addon_build_info();
-        answer.to_electron_response_either_state_data_11.emplace(std::in_place_index<0>,
-                                                                 std::move(success));
+        answer.emplace_success_browser_electron_11_response() = std::move(success);
         response.to_electron_browser_response_either_data =
             response_either::ADebugMessage11Response{std::move(answer)};
     } else {
@@ -82,13 +80,11 @@ vizuzaror_base::Task<CommandToElectronBrowserResponse> ElectronBrowserResponder:
         auto outcome = co_await open_browser_window(std::move(manager), open.value);
         browser::ToElectronBrowser12OpenBrowserWindowResponse answer;
         if (outcome) {
-            answer.to_electron_response_either_state_data_12.emplace(std::in_place_index<0>,
-                                                                     std::move(*outcome));
+            answer.emplace_success_browser_electron_12_response() = std::move(*outcome);
         } else {
             browser::ToElectronBrowser12OpenBrowserWindowResponseFailed failed;
             failed.error_message = outcome.error().debug_text(false);
-            answer.to_electron_response_either_state_data_12.emplace(std::in_place_index<1>,
-                                                                     std::move(failed));
+            answer.emplace_failed_browser_electron_12_response() = std::move(failed);
         }
         response.to_electron_browser_response_either_data =
             response_either::AOpenBrowserWindow12Response{std::move(answer)};

@@ -52,14 +52,15 @@ IpcPacketData PacketTrait::from_meta_content(Meta meta, Content content) {
     packet.client_info = std::move(meta.m_self_device_info);
     packet.context_id = std::move(meta.m_context_id);
     std::shared_ptr<const Envelope> envelope;
-    if (auto* query = std::get_if<0>(&content)) {
+    if (auto* query = std::get_if<DataStreamPacketContentToServerQueryOf<Envelope>>(&content)) {
         packet.destination = destination::TargetRemoteInfo{meta.m_remote_server};
         envelope = std::move(query->m_packet_content_message);
-    } else if (auto* once = std::get_if<1>(&content)) {
+    } else if (auto* once =
+                   std::get_if<DataStreamPacketContentToClientOnceOf<Client, Envelope>>(&content)) {
         packet.destination = destination::TargetClientInfo{std::move(once->m_target_device_info)};
         envelope = std::move(once->m_packet_content_message);
     } else {
-        auto& type = std::get<2>(content);
+        auto& type = std::get<DataStreamPacketContentToClientTypeOf<Envelope>>(content);
         packet.destination = destination::TargetTypeInfo{type.m_target_device_type};
         envelope = std::move(type.m_packet_content_message);
     }

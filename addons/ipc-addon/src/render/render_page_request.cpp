@@ -57,8 +57,9 @@ Task<CrateResult<Response>> exchange_or_time_out(CollectorClient client, Request
                                           std::move(client), std::move(request), target)),
                                       vizuzaror_future_running::CrossedAsyncSleep::from_duration(
                                           vizuzaror_future_running::CrossedDuration::from_secs(1)));
-    if (raced.index() == 0) co_return std::move(std::get<0>(raced));
-    auto& slept = std::get<1>(raced);
+    if (auto* exchanged = std::get_if<CrateResult<Response>>(&raced))
+        co_return std::move(*exchanged);
+    auto& slept = std::get<CrateResult<void>>(raced);
     if (!slept) co_return std::unexpected(std::move(slept.error()));
     co_return std::unexpected(
         VIZ_ERR("vidoz_face_client_launch_to_render_request time out for 1 sec, " + debug));

@@ -4,6 +4,9 @@
 
 namespace ipc_addon {
 
+namespace shared_memory_kind =
+    earlier_shm::proto_shared_memory_ident::proto_shared_memory_ident::shared_memory_type;
+
 CrateResult<VideoIdentMemoryChannelRenderView> from_reader_creator_key(
     const RenderReaderNecessaryInfo& info) {
     return VideoIdentMemoryChannelRenderView::create_from_reader_info(info);
@@ -11,14 +14,15 @@ CrateResult<VideoIdentMemoryChannelRenderView> from_reader_creator_key(
 
 CrateResult<IpcSharedMemoryIdent> VideoMemoryIdentKey::from_proto(
     const IpcSharedMemoryIdent& ident) {
-    if (!ident.shared_memory_type) return std::unexpected(VIZ_ERR("shared_memory_type is empty"));
+    if (!ident.has_shared_memory_type())
+        return std::unexpected(VIZ_ERR("shared_memory_type is empty"));
     const auto& member = *ident.shared_memory_type;
-    if (member.index() == 0) {
-        const auto& vidoz = std::get<0>(member).value;
+    if (ident.holds_vidoz_memory_info()) {
+        const auto& vidoz = std::get<shared_memory_kind::VidozMemoryInfo>(member).value;
         if (!vidoz.vidoz_shared_memory_type)
             return std::unexpected(VIZ_ERR("vidoz_shared_memory_type is empty"));
     } else {
-        const auto& tencent = std::get<1>(member).value;
+        const auto& tencent = std::get<shared_memory_kind::TencentMemoryInfo>(member).value;
         if (!tencent.tencent_shared_memory_type)
             return std::unexpected(VIZ_ERR("index " + std::to_string(tencent.instance_index) +
                                            ", tencent_shared_memory_type is empty"));

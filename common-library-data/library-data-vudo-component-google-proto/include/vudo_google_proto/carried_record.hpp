@@ -3,7 +3,8 @@
 // decoder reads them. A oneof that the input never carried still holds its first member and a
 // missing required field its default, so only this record tells them apart; the checks that need
 // a choice made read it before they act on the message. The record is neither encoded nor
-// compared, and a message built in code (never decoded) counts as carrying everything.
+// compared, and a message built in code (never decoded) counts as carrying everything; a oneof
+// chosen in code through its emplace_ member counts as carried.
 
 #include <array>
 #include <compare>
@@ -26,8 +27,11 @@ class CarriedRecord {
     void start() noexcept { decoded_ = true; }
     void mark(std::size_t i) noexcept {
         decoded_ = true;
-        words_[i / 64] |= std::uint64_t{1} << (i % 64);
+        choose(i);
     }
+    // A choice made in code (a oneof's emplace_ member): mark i counts as carried, and the
+    // record does not start.
+    void choose(std::size_t i) noexcept { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
     bool decoded() const noexcept { return decoded_; }
     bool carried(std::size_t i) const noexcept {
         return !decoded_ || (words_[i / 64] >> (i % 64) & 1) != 0;

@@ -1,6 +1,5 @@
 #include "udp_client_request_handler.hpp"
 
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -20,9 +19,6 @@ namespace request = udp_set::command_to_udp_client_request::to_udp_client_reques
 namespace answer = udp_set::command_to_udp_client_response::to_udp_client_response_either_data;
 namespace debug = udp::to_udp_client_10_debug_message;
 using vizuzaror_base::CrateResult;
-
-// The request's choice of command, as the decoder's record names it.
-constexpr std::string_view kCommandChoice = "to_udp_client_request_either_data";
 
 UdpClientResponse debug_answer(const debug::ToUdpClient10DebugMessageRequest& asked) {
     debug::ToUdpClient10DebugMessageResponseSuccess success;
@@ -44,7 +40,7 @@ UdpClientResponse debug_answer(const debug::ToUdpClient10DebugMessageRequest& as
 vizuzaror_base::Task<CrateResult<UdpClientResponse>> handle_udp_client_request(
     UdpClientRequest asked, RequesterIdentity requester) {
     // An absent choice decodes as its first command: the decoder's record tells it apart.
-    const bool carried = asked.first_unset_choice() != kCommandChoice;
+    const bool carried = asked.has_to_udp_client_request_either_data();
     auto command = std::move(asked.to_udp_client_request_either_data);
     if (!carried) command.reset();
     auto held = vizuzaror_base::value_unwrap_position(std::move(command));

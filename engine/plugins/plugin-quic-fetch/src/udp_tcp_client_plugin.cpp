@@ -25,6 +25,8 @@ namespace plugin_quic_fetch {
 using vizuzaror_base::CrateError;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
+namespace state11 = msg11::to_udp_client11_download_file_to_disk_response::
+    to_udp_client_response_either_state_data_11;
 namespace state12 = msg12::to_udp_client12_cancel_download_task_response::
     to_udp_client_response_either_state_data_12;
 
@@ -184,9 +186,10 @@ Task<DownloadResponse> UdpTcpClientPlugin::process_to_udp_client_11_request(
         VIZ_LOG_ERROR("DownloadTaskWrapper drop error: {}, disk: {}, url: {}",
                       left.error().detailed(), key, shown_url);
 
-    auto* failed = std::get_if<1>(&*response.to_udp_client_response_either_state_data_11);
-    if (failed != nullptr) {
-        std::string& message = failed->value.error_message;
+    if (response.holds_failed_to_udp_client_11_response()) {
+        std::string& message = std::get<state11::FailedToUdpClient11Response>(
+                                   *response.to_udp_client_response_either_state_data_11)
+                                   .value.error_message;
         message += ", delete option: " + delete_option_debug(delete_option);
         if (delete_option.value_or(true)) {
             message += ", remove file result: " + remove_opened_file(opened, key);

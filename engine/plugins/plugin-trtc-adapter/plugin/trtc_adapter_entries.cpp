@@ -70,10 +70,7 @@ std::int32_t process_client_request(const std::uint8_t* request, std::size_t req
             answer && answer->field_number() == 17 &&
             std::get<trtc_adapter::response_either::ACaptureFrameToPngBufferTencent17Response>(
                 *answer)
-                .value.to_tencent_live_response_either_state_data_17 &&
-            std::get<trtc_adapter::response_either::ACaptureFrameToPngBufferTencent17Response>(
-                *answer)
-                    .value.to_tencent_live_response_either_state_data_17->index() == 0;
+                .value.holds_success_tencent_live_17_response();
         scope.set_result_text(png_answer ? "response ignored"
                                          : fmt::format("response: {}", response.debug_text()));
         if (code != 0)
@@ -103,14 +100,13 @@ std::int32_t allow_process_video_buffer(const std::uint8_t* data, std::size_t le
             fmt::format("ProcessEnabledInfo set err: {}", parse_code));
         return parse_code;
     }
-    const auto& engine = info.engine_pointer_either_data;
-    // The alternatives in order: vidoz 11, tencent 12, zgo 13, volcano 14.
-    if (!engine || engine->index() != 1) {
+    if (!info.holds_engine_pointer_tencent()) {
         TencentLiveLogger::print_tencent_log_string_error("has_engine_pointer_tencent err");
         return -111;
     }
     const std::uint64_t engine_pointer =
-        std::get<engine_pointer_either_data::EnginePointerTencent>(*engine).value;
+        std::get<engine_pointer_either_data::EnginePointerTencent>(*info.engine_pointer_either_data)
+            .value;
     TencentRtcEngine* root = TencentRtcEngine::find_engine(engine_pointer);
     if (!root) {
         TencentLiveLogger::print_tencent_log_string_error(

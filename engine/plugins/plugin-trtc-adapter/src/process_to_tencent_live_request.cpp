@@ -5,18 +5,11 @@
 
 namespace trtc_adapter {
 
-namespace to_tencent_live_response_either_state_data_10 = ::vudo_google_proto::command::
-    module_live_tencent::to_tencent_live_client::to_tencent_live_10_get_version::
-        to_tencent_live10_get_version_response::to_tencent_live_response_either_state_data_10;
-
 namespace {
 
 void answer_command_10_failed(CommandToTencentLiveClientResponse& response, const char* text) {
     ToTencentLive10GetVersionResponse failed;
-    failed.to_tencent_live_response_either_state_data_10.emplace(std::in_place_index<1>);
-    std::get<to_tencent_live_response_either_state_data_10::FailedTencentLive10Response>(
-        *failed.to_tencent_live_response_either_state_data_10)
-        .value.debug_message = text;
+    failed.emplace_failed_tencent_live_10_response().debug_message = text;
     response.to_tencent_live_response_either_data.emplace(
         response_either::AGetVersion10Response{std::move(failed)});
 }

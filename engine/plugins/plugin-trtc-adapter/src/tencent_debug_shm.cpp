@@ -131,7 +131,7 @@ void testReadShm() {
         return;
     }
     const auto& result = element.image_png_response_either_data;
-    if (!result || result->index() != 0 ||
+    if (!element.holds_proto_image_png_with_rotation_buffer() ||
         std::get<image_png_response_either_data::ProtoImagePngWithRotationBuffer>(*result)
             .value.proto_image_png_buffer.empty()) {
         log_error(fmt::format("[{}][fn:testReadShm]read shm no image buffer", kDebugSource));

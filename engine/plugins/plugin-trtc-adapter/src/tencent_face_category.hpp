@@ -15,8 +15,9 @@ template <class Request>
 std::optional<std::int32_t> requested_face_category(const Request& request) {
     if (request.face_category_enum) return *request.face_category_enum;
     if (request.open_window_version_deprecated) {
-        const auto& kind = request.open_window_version_deprecated->version_deprecated_either_data;
-        return kind && kind->index() == 1 ? kCategoryProtoFaceB : kCategoryProtoFaceU;
+        return request.open_window_version_deprecated->holds_face_b_field_data()
+                   ? kCategoryProtoFaceB
+                   : kCategoryProtoFaceU;
     }
     return std::nullopt;
 }

@@ -22,7 +22,7 @@ trtc::TRTCUser convert_proto_rtc_user_to_tencent(const publish_message::TencentR
     if (!room) {
         TencentLiveLogger::print_tencent_log_string_error(
             "convert_proto_to_tencent_publish_target ROOM_IDENT_EITHER_DATA_NOT_SET err");
-    } else if (room->index() == 0) {
+    } else if (user.room_info_data.holds_room_id_number()) {
         record.intRoomId = std::get<room_ident_either_data::RoomIdNumber>(*room).value;
     } else {
         record.strRoomId = std::get<room_ident_either_data::RoomIdString>(*room).value.c_str();

@@ -13,11 +13,6 @@
 
 namespace trtc_adapter {
 
-namespace to_tencent_render_response_either_state_data_10 =
-    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_render::
-        to_tencent_render_10_display_message::to_tencent_render10_display_message_response::
-            to_tencent_render_response_either_state_data_10;
-
 namespace {
 
 struct TencentRenderRoad {
@@ -59,10 +54,7 @@ struct TencentRenderRoad {
         auto& display = response.to_tencent_render_response_either_data.emplace(
             render_response_either::RDisplayMessage10Response{});
         auto& state = std::get<render_response_either::RDisplayMessage10Response>(display).value;
-        state.to_tencent_render_response_either_state_data_10.emplace(std::in_place_index<1>);
-        std::get<to_tencent_render_response_either_state_data_10::FailedRender10Response>(
-            *state.to_tencent_render_response_either_state_data_10)
-            .value.error_message = std::move(text);
+        state.emplace_failed_render_10_response().error_message = std::move(text);
         return response;
     }
 };

@@ -31,27 +31,30 @@ using HubEither = std::remove_reference_t<
 template <std::size_t N>
 using HubAnswer = decltype(std::variant_alternative_t<N, HubEither>::value);
 
-// The hub's state oneof of each answer, and its name in the carried-field search.
+// The hub's state oneof of each answer, and whether the answer chose its state.
 template <class Answer>
 struct HubState;
 template <>
 struct HubState<HubAnswer<1>> {
     static constexpr auto member = &HubAnswer<1>::to_shared_memory_response_either_state_data_11;
-    static constexpr std::string_view name = "to_shared_memory_response_either_state_data_11";
+    static constexpr auto chosen =
+        &HubAnswer<1>::has_to_shared_memory_response_either_state_data_11;
     static constexpr std::string_view not_set =
         "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_11_NOT_SET err";
 };
 template <>
 struct HubState<HubAnswer<2>> {
     static constexpr auto member = &HubAnswer<2>::to_shared_memory_response_either_state_data_12;
-    static constexpr std::string_view name = "to_shared_memory_response_either_state_data_12";
+    static constexpr auto chosen =
+        &HubAnswer<2>::has_to_shared_memory_response_either_state_data_12;
     static constexpr std::string_view not_set =
         "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_12_NOT_SET err";
 };
 template <>
 struct HubState<HubAnswer<3>> {
     static constexpr auto member = &HubAnswer<3>::to_shared_memory_response_either_state_data_13;
-    static constexpr std::string_view name = "to_shared_memory_response_either_state_data_13";
+    static constexpr auto chosen =
+        &HubAnswer<3>::has_to_shared_memory_response_either_state_data_13;
     static constexpr std::string_view not_set =
         "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_13_NOT_SET err";
 };
@@ -96,14 +99,11 @@ Forwarded<Response> forward_to_hub(const Request& request,
     using Answer = HubAnswer<N>;
     using State = HubState<Answer>;
     const auto& answered = reply.to_shared_memory_client_response_either_data;
-    const bool carried =
-        reply.first_unset_choice() != "to_shared_memory_client_response_either_data";
-    if (!carried || !answered || answered->index() != N)
+    if (!reply.has_to_shared_memory_client_response_either_data() || answered->index() != N)
         return {answer_failed(either, std::string(State::not_set))};
     const Answer& answer = std::get<N>(*answered).value;
     const auto& state = answer.*State::member;
-    if (!state || answer.first_unset_choice() == State::name)
-        return {answer_failed(either, std::string(State::not_set))};
+    if (!(answer.*State::chosen)()) return {answer_failed(either, std::string(State::not_set))};
 
     Response response;
     std::int32_t converted = 0;

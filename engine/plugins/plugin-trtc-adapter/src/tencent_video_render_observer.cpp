@@ -11,10 +11,6 @@
 
 namespace trtc_adapter {
 
-namespace tencent_shared_memory_either_data_type =
-    ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
-        proto_shared_memory_ident::tencent_memory_info::tencent_shared_memory_either_data_type;
-
 namespace {
 
 constexpr std::uint32_t kRenderBytesPerPixel = 4;
@@ -29,17 +25,13 @@ void TencentVideoRenderObserver::onRenderVideoFrame(const char* userId, trtc::TR
                                                     trtc::TRTCVideoFrame* frame) {
     if (frame == nullptr) return;
     ProtoSharedMemoryIdent ident = tencent_ident(m_instance_index);
-    auto& either = std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(
-                       *ident.shared_memory_type_either_data)
-                       .value.tencent_shared_memory_either_data_type;
+    auto& info = std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(
+                     *ident.shared_memory_type_either_data)
+                     .value;
     if (userId != nullptr && *userId != '\0')
-        std::get<tencent_shared_memory_either_data_type::TencentRemoteUserIdentField>(
-            either.emplace(std::in_place_index<1>))
-            .value.tencent_remote_user_string_field = userId;
+        info.emplace_tencent_remote_user_ident_field().tencent_remote_user_string_field = userId;
     else
-        std::get<tencent_shared_memory_either_data_type::TencentDeviceField>(
-            either.emplace(std::in_place_index<0>))
-            .value = m_ident.device().value_or(kRenderTencentCamera);
+        info.emplace_tencent_device_field() = m_ident.device().value_or(kRenderTencentCamera);
     write_to_memory(std::move(ident), *frame);
 }
 

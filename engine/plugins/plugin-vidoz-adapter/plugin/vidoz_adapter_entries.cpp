@@ -45,14 +45,13 @@ std::int32_t allow_process_video_buffer(const std::uint8_t* data, std::size_t le
             fmt::format("ProcessEnabledInfo set err: {}", parse_code));
         return parse_code;
     }
-    const auto& engine_pointer = info.engine_pointer_either_data;
-    // The alternatives in order: vidoz 11, tencent 12, zgo 13, volcano 14.
-    if (!engine_pointer || engine_pointer->index() != 0) {
+    if (!info.holds_engine_pointer_vidoz()) {
         VidozLogger::print_vidoz_log_string_error("has_engine_pointer_vidoz err");
         return -124;
     }
     auto engine = VidozRtcEngine::hold_engine(
-        std::get<engine_pointer_either_data::EnginePointerVidoz>(*engine_pointer).value);
+        std::get<engine_pointer_either_data::EnginePointerVidoz>(*info.engine_pointer_either_data)
+            .value);
     if (!engine) {
         VidozLogger::print_vidoz_log_string_error("has_engine_pointer_vidoz err: " +
                                                   engine.error());

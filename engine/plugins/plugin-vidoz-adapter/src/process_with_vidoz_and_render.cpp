@@ -11,18 +11,11 @@
 
 namespace vidoz_adapter {
 
-namespace to_vidoz_response_either_state_data_11 = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_11_debug_message::to_vidoz11_debug_message_response::
-        to_vidoz_response_either_state_data_11;
-
 namespace {
 
 void answer_command_11_failed(CommandToVidozLiveClientResponse& response, const char* text) {
     ToVidoz11DebugMessageResponse failed;
-    failed.to_vidoz_response_either_state_data_11.emplace(std::in_place_index<1>);
-    std::get<to_vidoz_response_either_state_data_11::FailedVidoz11Response>(
-        *failed.to_vidoz_response_either_state_data_11)
-        .value.debug_message = text;
+    failed.emplace_failed_vidoz_11_response().debug_message = text;
     response.to_live_vidoz_response_either_data.emplace(
         response_either::ADebugMessage11Response{std::move(failed)});
 }
@@ -33,9 +26,8 @@ bool is_png_answer(const CommandToVidozLiveClientResponse& response) {
     if (!answer ||
         !std::holds_alternative<response_either::ACaptureFrameToPngBuffer40Response>(*answer))
         return false;
-    const auto& state = std::get<response_either::ACaptureFrameToPngBuffer40Response>(*answer)
-                            .value.to_vidoz_response_either_state_data_40;
-    return state && state->index() == 0;
+    return std::get<response_either::ACaptureFrameToPngBuffer40Response>(*answer)
+        .value.holds_success_vidoz_40_response();
 }
 
 }  // namespace

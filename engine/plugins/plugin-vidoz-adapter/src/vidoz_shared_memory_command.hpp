@@ -10,7 +10,6 @@
 #include <expected>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -48,10 +47,10 @@ exchange_shared_memory_command(const Command& command) {
 }
 
 // The reply's message of alternative `Case` when the reply holds it with its state chosen by the
-// hub (`state_name` is the state oneof's name), else null.
-template <std::size_t Case>
+// hub (`chosen` of the message: its state oneof's has_ member), else null.
+template <std::size_t Case, class Chosen>
 const auto* answered_case(const std::optional<CommandToSharedMemoryClientResponse>& reply,
-                          std::string_view state_name) {
+                          Chosen chosen) {
     using Message = std::remove_cvref_t<
         decltype(std::get<Case>(*reply->to_shared_memory_client_response_either_data).value)>;
     const Message* none = nullptr;
@@ -60,8 +59,7 @@ const auto* answered_case(const std::optional<CommandToSharedMemoryClientRespons
     // Bytes without a command decode as command 10, never as this one.
     if (!either || either->index() != Case) return none;
     const Message& answer = std::get<Case>(*either).value;
-    const std::optional<std::string> unset = answer.first_unset_choice();
-    return unset && *unset == state_name ? none : &answer;
+    return chosen(answer) ? &answer : none;
 }
 
 }  // namespace vidoz_adapter

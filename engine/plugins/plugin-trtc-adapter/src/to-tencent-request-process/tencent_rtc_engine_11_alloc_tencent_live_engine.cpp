@@ -10,9 +10,6 @@
 
 namespace trtc_adapter {
 
-namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
-    to_tencent_live_client::to_tencent_live_25_instance_expand::
-        to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
 namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::command::
     module_live_tencent::to_tencent_live_client::to_tencent_live_26_alloc_tencent_live_engine::
         to_tencent_live26_alloc_tencent_live_engine_response::
@@ -55,10 +52,8 @@ Response11 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
         return answer_failed(kEither11, "instance_size_deprecated empty");
     ToTencentLive25InstanceExpandRequest expand;
     expand.engine_pointer = engine_pointer;
-    expand.instance_expand_either_data_request.emplace(std::in_place_index<1>);
-    std::get<instance_expand_either_data_request::InstanceExpandRequest10Data>(
-        *expand.instance_expand_either_data_request)
-        .value.expand_size = *request.instance_size_deprecated;
+    expand.emplace_instance_expand_request_10_data().expand_size =
+        *request.instance_size_deprecated;
     if (auto failure = failure_of(c_tencent_25_instance_expand(expand), kEither25))
         return answer_failed(kEither11, *std::move(failure));
     Response11 response;

@@ -31,7 +31,7 @@ Response12 TencentRtcEngine::c_tencent_12_change_video_view_state(
     if (!inner) return answer_failed(kEither12, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.change_video_view_either_data;
-    if (!either || request.first_unset_choice() == "change_video_view_either_data")
+    if (!request.has_change_video_view_either_data())
         return answer_failed(kEither12, "CHANGE_VIDEO_VIEW_EITHER_DATA_NOT_SET error");
     switch (either->index()) {
         case kIndex<choice::EmptyCommandEitherFieldData>:

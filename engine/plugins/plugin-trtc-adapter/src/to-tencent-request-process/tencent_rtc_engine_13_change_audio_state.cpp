@@ -25,7 +25,7 @@ Response13 TencentRtcEngine::c_tencent_13_change_audio_state(
     if (!inner) return answer_failed(kEither13, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.change_audio_state_either_data;
-    if (!either || request.first_unset_choice() == "change_audio_state_either_data")
+    if (!request.has_change_audio_state_either_data())
         return answer_failed(kEither13, "CHANGE_AUDIO_STATE_EITHER_DATA_NOT_SET err");
     const auto& held = *either;
     switch (held.index()) {

@@ -29,7 +29,7 @@ Response14 TencentRtcEngine::c_tencent_14_mutable_video_stream(
     if (!inner) return answer_failed(kEither14, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.mute_control_either_data_14;
-    if (!either || request.first_unset_choice() == "mute_control_either_data_14")
+    if (!request.has_mute_control_either_data_14())
         return answer_failed(kEither14, "MUTE_CONTROL_EITHER_DATA_14_NOT_SET err");
     switch (either->index()) {
         case kIndex<choice::EmptyCommandEitherFieldData>:

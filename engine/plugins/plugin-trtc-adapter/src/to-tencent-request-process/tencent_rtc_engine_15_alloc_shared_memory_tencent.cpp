@@ -24,12 +24,14 @@ Response15 TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
     const ToTencentLive15AllocSharedMemoryTencentRequest& request) {
     auto [response, converted] = forward_to_hub<1>(request, kEither15, kConvertSuccess);
     if (!converted) return response;
-    const auto& ident = request.shared_memory_field.shared_memory_type_either_data;
-    if (!ident || ident->index() != 1) return response;
+    const auto& shared = request.shared_memory_field;
+    if (!shared.holds_tencent_data_memory_info()) return response;
     const auto& info =
-        std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(*ident).value;
+        std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(
+            *shared.shared_memory_type_either_data)
+            .value;
+    if (!info.holds_tencent_remote_user_ident_field()) return response;
     const auto& source = info.tencent_shared_memory_either_data_type;
-    if (!source || source->index() != 1) return response;
     const std::string& user =
         std::get<tencent_shared_memory_either_data_type::TencentRemoteUserIdentField>(*source)
             .value.tencent_remote_user_string_field;

@@ -26,13 +26,6 @@ namespace {
 using Response18 = ToTencentLive18RoomEnterLeaveTencentResponse;
 constexpr auto kEither18 = &Response18::to_tencent_live_response_either_state_data_18;
 
-// Whether the decoded input left the oneof `choice` of `message` out: a decoded oneof then
-// holds its first member, so only what the input carried tells.
-template <class Message>
-bool left_out(const Message& message, std::string_view choice) {
-    return message.first_unset_choice() == choice;
-}
-
 // The signature for an entry: the request's own, else one the signature entry makes; an empty
 // one when that fails, which the cloud then refuses itself.
 std::string entry_signature(const room_request::TencentRoomParameter& parameter) {
@@ -62,24 +55,21 @@ Response18 enter_room(TencentRtcInnerEngine& inner,
     params.userId = parameter.user_id.c_str();
     params.userSig = signature.c_str();
     const auto& ident = parameter.room_ident_either_data;
-    // Without its room information, so that only the parameter's own choice is looked at.
-    auto own = parameter;
-    own.room_info.reset();
-    if (!ident || left_out(own, "room_ident_either_data"))
+    if (!parameter.has_room_ident_either_data())
         return answer_failed(kEither18,
                              "proto_field.room_ident_either_data_case() "
                              "ROOM_IDENT_EITHER_DATA_NOT_SET err");
-    if (ident->index() == 0)
+    if (parameter.holds_room_id())
         params.roomId = std::get<room_ident_either_data::RoomId>(*ident).value;
     else
         params.strRoomId = std::get<room_ident_either_data::StringRoomId>(*ident).value.c_str();
     if (parameter.room_info) {
         const auto& info = parameter.room_info->room_ident_either_data;
-        if (!info || left_out(*parameter.room_info, "room_ident_either_data"))
+        if (!parameter.room_info->has_room_ident_either_data())
             return answer_failed(kEither18,
                                  "proto_field.room_info().room_ident_either_data_case() "
                                  "ROOM_IDENT_EITHER_DATA_NOT_SET err");
-        if (info->index() == 0)
+        if (parameter.room_info->holds_room_id_number())
             params.roomId =
                 std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdNumber>(
                     *info)
@@ -118,7 +108,7 @@ Response18 TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither18, inner.error());
     const auto& either = request.enter_leave_room_either_data;
-    if (!either || left_out(request, "enter_leave_room_either_data"))
+    if (!request.has_enter_leave_room_either_data())
         return answer_failed(kEither18, "ENTER_LEAVE_ROOM_EITHER_DATA_NOT_SET err");
     Response18 response;
     switch (either->index()) {

@@ -26,7 +26,7 @@ Response19 TencentRtcEngine::c_tencent_19_screen_capture_tencent(
     if (!inner) return answer_failed(kEither19, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.screen_control_either_data;
-    if (!either || request.first_unset_choice() == "screen_control_either_data")
+    if (!request.has_screen_control_either_data())
         return answer_failed(kEither19, "SCREEN_CONTROL_EITHER_DATA_NOT_SET err");
     switch (either->index()) {
         case 0:

@@ -11,12 +11,6 @@
 
 namespace trtc_adapter {
 
-namespace screen_source_response_either_data = ::vudo_google_proto::command::module_live_tencent::
-    to_tencent_live_client::to_tencent_live_20_screen_source_capture_tencent::
-        to_tencent_live20_screen_source_capture_tencent_response::
-            to_tencent_live20_screen_source_capture_tencent_response_success::
-                screen_source_response_either_data;
-
 namespace {
 
 using Response20 = ToTencentLive20ScreenSourceCaptureTencentResponse;
@@ -30,10 +24,9 @@ trtc::SIZE size_of(const screen_request::TencentSize& size) {
 Response20 list_sources(trtc::ITRTCCloud& cloud,
                         const screen_request::GetScreenCaptureSourceParameter& asked) {
     Response20 response;
-    auto& listed = answer_success(response, kEither20)
-                       .screen_source_response_either_data.emplace(std::in_place_index<0>);
-    auto& array = std::get<screen_source_response_either_data::ScreenDataCaptureSourceArray>(listed)
-                      .value.screen_source_array;
+    auto& array = answer_success(response, kEither20)
+                      .emplace_screen_data_capture_source_array()
+                      .screen_source_array;
     trtc::ITRTCScreenCaptureSourceList* sources =
         cloud.getScreenCaptureSources(size_of(asked.thumb_size), size_of(asked.icon_size));
     if (!sources) return response;
@@ -59,8 +52,7 @@ Response20 select_source(trtc::ITRTCCloud& cloud,
                                     rect,
                                     convert_to_tencent_property(select.capture_data_property));
     Response20 response;
-    answer_success(response, kEither20)
-        .screen_source_response_either_data.emplace(std::in_place_index<1>);
+    answer_success(response, kEither20).emplace_select_data_source_success();
     return response;
 }
 
@@ -72,7 +64,7 @@ Response20 TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither20, inner.error());
     const auto& either = request.select_get_source_either_data;
-    if (!either || request.first_unset_choice() == "select_get_source_either_data")
+    if (!request.has_select_get_source_either_data())
         return answer_failed(kEither20, "SELECT_GET_SOURCE_EITHER_DATA_NOT_SET err");
     switch (either->index()) {
         case 0:

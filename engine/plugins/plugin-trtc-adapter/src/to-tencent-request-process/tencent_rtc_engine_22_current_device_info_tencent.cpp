@@ -46,7 +46,7 @@ Response22 TencentRtcEngine::c_tencent_22_current_device_info_tencent(
     const auto kind = static_cast<trtc::TXMediaDeviceType>(
         convert_to_tencent_media_type(request.device_type_enum_field));
     const auto& either = request.operation_either_data;
-    if (!either || request.first_unset_choice() == "operation_either_data")
+    if (!request.has_operation_either_data())
         return answer_failed(kEither22, "OPERATION_EITHER_DATA_NOT_SET err");
     if (either->index() == kIndex<choice::EmptyCommandEitherFieldData>)
         return answer_failed(kEither22, "kEmptyCommandEitherFieldData err");

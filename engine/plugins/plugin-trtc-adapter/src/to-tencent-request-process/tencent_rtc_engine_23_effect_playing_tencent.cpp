@@ -153,7 +153,7 @@ Response23 TencentRtcEngine::c_tencent_23_effect_playing_tencent(
     if (!inner) return answer_failed(kEither23, inner.error());
     std::lock_guard guard(m_tencent_effect_lock);
     const auto& either = request.effect_playing_either_data;
-    if (!either || request.first_unset_choice() == "effect_playing_either_data")
+    if (!request.has_effect_playing_either_data())
         return answer_failed(kEither23, "EFFECT_PLAYING_EITHER_DATA_NOT_SET err");
     return run_effect(**inner, *either);
 }

@@ -55,7 +55,7 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
             const auto& ident = room.switching_room_info.room_ident_either_data;
             if (!ident) return answer_failed(kEither24, "ROOM_IDENT_EITHER_DATA_NOT_SET err");
             trtc::TRTCSwitchRoomConfig config;
-            if (ident->index() == 0)
+            if (room.switching_room_info.holds_room_id_number())
                 config.roomId =
                     std::get<room_request::tencent_room_info::room_ident_either_data::RoomIdNumber>(
                         *ident)
@@ -103,16 +103,17 @@ Response24 TencentRtcEngine::c_tencent_24_instance_config(
             break;
         }
         case 7: {
-            const auto& call =
+            const auto& noise =
                 std::get<instance_config_either_data::ExperimentCommandFieldDataNoise>(*either)
-                    .value.experiment_call_either_data_command;
+                    .value;
+            const auto& call = noise.experiment_call_either_data_command;
             if (!call)
                 return answer_failed(kEither24, "EXPERIMENT_CALL_EITHER_DATA_COMMAND_NOT_SET err");
             std::string json;
-            if (call->index() == 0)
+            if (noise.holds_empty_command_either_field_data())
                 return answer_failed(
                     kEither24, "ExperimentInterfaceMessageNoise kEmptyCommandEitherFieldData err");
-            if (call->index() == 1) {
+            if (noise.holds_api_json_experiment_field_either_data()) {
                 const std::vector<std::uint8_t> encoded =
                     std::get<experiment_call_either_data_command::ApiJsonExperimentFieldEitherData>(
                         *call)

@@ -18,11 +18,6 @@ namespace trtc_adapter {
 namespace instance_expand_either_data_request = ::vudo_google_proto::command::module_live_tencent::
     to_tencent_live_client::to_tencent_live_25_instance_expand::
         to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
-namespace instance_expand_either_data_response =
-    ::vudo_google_proto::command::module_live_tencent::to_tencent_live_client::
-        to_tencent_live_25_instance_expand::to_tencent_live25_instance_expand_response::
-            to_tencent_live25_instance_expand_response_success::
-                instance_expand_either_data_response;
 
 namespace {
 
@@ -54,7 +49,8 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
     const ToTencentLive25InstanceExpandRequest& request) {
     const auto& either = request.instance_expand_either_data_request;
     if (!either) return answer_failed(kEither25, "INSTANCE_EXPAND_EITHER_DATA_REQUEST_NOT_SET err");
-    if (either->index() == 0) return answer_failed(kEither25, "kEmptyCommandEitherFieldData err");
+    if (request.holds_empty_command_either_field_data())
+        return answer_failed(kEither25, "kEmptyCommandEitherFieldData err");
     TencentRtcEngine* root = find_engine(request.engine_pointer);
     if (!root)
         return answer_failed(
@@ -63,7 +59,6 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
     void* manager = root->m_instance_manager;
     Response25 response;
     auto& success = answer_success(response, kEither25);
-    auto& result = success.instance_expand_either_data_response;
     switch (either->index()) {
         case 1: {
             const std::uint32_t expand_size =
@@ -80,7 +75,7 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                     fmt::format("instance expand err: {} instances and {} more pass the bound of "
                                 "{} instances (tencent-live-instance-bound)",
                                 existing, expand_size, instance_bound()));
-            auto& created = result.emplace(std::in_place_index<0>);
+            auto& created = success.emplace_instance_expand_response_10_data();
             for (std::uint32_t n = 0; n < expand_size; ++n) {
                 std::uint64_t index = 0;
                 const std::int32_t code =
@@ -90,15 +85,13 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                         kEither25,
                         fmt::format("plugin_g_trtc_adapter_20_1_manager_create_instance err: {}",
                                     code));
-                std::get<instance_expand_either_data_response::InstanceExpandResponse10Data>(
-                    created)
-                    .value.expand_result_list.push_back(
-                        engine_pointer_info(request.engine_pointer, index));
+                created.expand_result_list.push_back(
+                    engine_pointer_info(request.engine_pointer, index));
             }
             return response;
         }
         case 2: {
-            auto& deleted = result.emplace(std::in_place_index<1>);
+            auto& deleted = success.emplace_instance_delete_response_11_data();
             std::vector<std::uint32_t> indexes =
                 std::get<instance_expand_either_data_request::InstanceDeleteRequest11Data>(*either)
                     .value.delete_index;
@@ -114,14 +107,12 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                         kEither25,
                         fmt::format("plugin_g_trtc_adapter_20_3 manager_drop_instance err: {}",
                                     code));
-                std::get<instance_expand_either_data_response::InstanceDeleteResponse11Data>(
-                    deleted)
-                    .value.delete_result_list.push_back(index);
+                deleted.delete_result_list.push_back(index);
             }
             return response;
         }
         case 3: {
-            auto& status = result.emplace(std::in_place_index<2>);
+            auto& status = success.emplace_instance_status_response_12_data();
             ShipElementVector listed;
             const std::int32_t code = plugin_g_trtc_adapter_20_4_manager_list_instance(
                 manager, &listed, &set_proto_closure<ShipElementVector>);
@@ -130,9 +121,8 @@ Response25 TencentRtcEngine::c_tencent_25_instance_expand(
                     kEither25,
                     fmt::format("plugin_g_trtc_adapter_20_4_manager_list_instance err: {}", code));
             for (const std::uint64_t index : listed.element_vector_usize)
-                std::get<instance_expand_either_data_response::InstanceStatusResponse12Data>(status)
-                    .value.status_result_list.push_back(
-                        engine_pointer_info(request.engine_pointer, index));
+                status.status_result_list.push_back(
+                    engine_pointer_info(request.engine_pointer, index));
             return response;
         }
         default:

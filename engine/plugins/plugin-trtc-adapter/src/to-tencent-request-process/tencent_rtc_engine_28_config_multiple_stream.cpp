@@ -24,7 +24,7 @@ Response28 TencentRtcEngine::c_tencent_28_config_multiple_stream(
     if (!inner) return answer_failed(kEither28, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.multiple_stream_config_either_data;
-    if (!either || request.first_unset_choice() == "multiple_stream_config_either_data")
+    if (!request.has_multiple_stream_config_either_data())
         return answer_failed(kEither28, "MULTIPLE_STREAM_CONFIG_EITHER_DATA_NOT_SET err");
     switch (either->index()) {
         case kIndex<choice::EmptyCommandEitherFieldData>:

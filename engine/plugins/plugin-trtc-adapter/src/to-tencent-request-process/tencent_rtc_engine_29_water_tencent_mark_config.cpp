@@ -24,9 +24,7 @@ constexpr std::size_t kIndex = ::vudo_google_proto::kOneofIndexOf<T, Choice>;
 // names no image, so that the entry answers the empty request's text.
 template <class ImageRequest>
 std::vector<std::uint8_t> encoded_image_request(const ImageRequest& image) {
-    if (!image.m_carried.decoded() || !image.create_image_either_data ||
-        image.first_unset_choice() == "create_image_either_data")
-        return {};
+    if (!image.m_carried.decoded() || !image.has_create_image_either_data()) return {};
     return image.encode_to_vec();
 }
 
@@ -42,7 +40,7 @@ Response29 TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
         static_cast<trtc::TRTCVideoStreamType>(convert_proto_to_tencent_video_stream_type(
             request.tencent_video_water_stream_addition_or_remove_mark_type));
     const auto& either = request.water_tencent_config_mark_either_data;
-    if (!either || request.first_unset_choice() == "water_tencent_config_mark_either_data")
+    if (!request.has_water_tencent_config_mark_either_data())
         return answer_failed(kEither29, "WATER_TENCENT_CONFIG_MARK_EITHER_DATA_NOT_SET err");
     switch (either->index()) {
         case kIndex<choice::EmptyCommandEitherFieldData>:

@@ -57,7 +57,7 @@ Response30 TencentRtcEngine::c_tencent_30_record_control(
     if (!inner) return answer_failed(kEither30, inner.error());
     trtc::ITRTCCloud* cloud = (*inner)->cloud();
     const auto& either = request.record_control_config_command_either_data;
-    if (!either || request.first_unset_choice() == "record_control_config_command_either_data")
+    if (!request.has_record_control_config_command_either_data())
         return answer_failed(kEither30, "RECORD_CONTROL_CONFIG_COMMAND_EITHER_DATA_NOT_SET err");
     if (either->index() == kIndex<choice::EmptyCommandEitherFieldData>)
         return answer_failed(kEither30, "kEmptyCommandEitherFieldData err");
@@ -74,7 +74,7 @@ Response30 TencentRtcEngine::c_tencent_30_record_control(
         cloud->stopAudioRecording();
         Response30 response;
         answer_success(response, kEither30)
-            .record_control_config_response_either_data.emplace(std::in_place_index<1>);
+            .emplace_audio_tencent_command_stop_record_response_11_value();
         return response;
     }
     trtc::ITXDeviceManager* devices = cloud->getDeviceManager();

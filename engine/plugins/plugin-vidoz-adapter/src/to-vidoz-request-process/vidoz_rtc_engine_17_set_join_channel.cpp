@@ -22,7 +22,7 @@ ToVidoz17JoinChannelResponse VidozRtcEngine::c_17_set_join_channel(
     const auto& info = request.join_channel_info_any;
     if (!info)
         return live_adapter_glue::answer_failed(kEither, "JOIN_CHANNEL_INFO_ANY_NOT_SET err");
-    if (info->index() == 0) {
+    if (request.holds_join_info()) {
         const ChannelJoinedInfo& joined = std::get<join_channel_info_any::JoinInfo>(*info).value;
         const int code = (*engine)->m_rtc_engine->joinChannel(
             request.token.c_str(), joined.channel_name.c_str(), joined.user_id, options);

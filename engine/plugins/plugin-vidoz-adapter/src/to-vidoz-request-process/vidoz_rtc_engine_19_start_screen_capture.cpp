@@ -53,7 +53,7 @@ ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
         return live_adapter_glue::answer_failed(kEither,
                                                 "SCREEN_CAPTURE_COMMAND_EITHER_DATA_NOT_SET err");
     vidoz::rtc::IRtcEngine& rtc = *(*engine)->m_rtc_engine;
-    if (either->index() == 0) {
+    if (request.holds_capture_screen_classical()) {
         const auto& classical =
             std::get<screen_capture_command_either_data::CaptureScreenClassical>(*either).value;
         const vidoz::rtc::Rectangle region =
@@ -63,7 +63,7 @@ ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
             convert_proto_parameter(classical.screen_parameter_capture);
         if (!classical.share_type)
             return live_adapter_glue::answer_failed(kEither, "SHARE_TYPE_NOT_SET err");
-        const int code = classical.share_type->index() == 0
+        const int code = classical.holds_display_id()
                              ? rtc.startScreenCaptureByDisplayId(
                                    std::get<share_type::DisplayId>(*classical.share_type).value,
                                    region, parameters)

@@ -21,7 +21,7 @@ ToVidoz21UpdateChannelMediaOptionResponse VidozRtcEngine::c_21_update_join_media
     if (!either)
         return live_adapter_glue::answer_failed(
             kEither, "CHANNEL_CASE_MEDIA_OPTION_EITHER_DATA_NOT_SET err");
-    if (either->index() == 0) {
+    if (request.holds_channel_media_option_field()) {
         const int code = (*engine)->m_rtc_engine->updateChannelMediaOptions(
             c_17_set_join_channel_media_option_from_proto(
                 std::get<channel_case_media_option_either_data::ChannelMediaOptionField>(*either)

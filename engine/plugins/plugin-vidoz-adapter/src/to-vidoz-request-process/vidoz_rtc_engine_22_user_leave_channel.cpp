@@ -28,7 +28,7 @@ ToVidoz22LeaveChannelResponse VidozRtcEngine::c_22_user_leave_channel(
         return live_adapter_glue::answer_failed(kEither, "vidoz_live_engine null");
     const auto& either = request.leave_channel_type;
     if (!either) return live_adapter_glue::answer_failed(kEither, "LEAVE_CHANNEL_TYPE_NOT_SET err");
-    if (either->index() == 0) {
+    if (request.holds_leave_channel_origin()) {
         const auto& option = std::get<leave_channel_type::LeaveChannelOrigin>(*either).value;
         vidoz::rtc::LeaveChannelOptions options;
         options.stopAudioMixing = option.stop_audio_mixing;

@@ -14,9 +14,6 @@ namespace to_shared_memory_response_either_state_data_12 =
     vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
         to_shared_memory_12_remove_shared_memory::to_shared_memory12_remove_shared_memory_response::
             to_shared_memory_response_either_state_data_12;
-namespace to_vidoz_response_either_state_data_25 = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_25_remove_shared_memory::
-        to_vidoz25_remove_shared_memory_response::to_vidoz_response_either_state_data_25;
 
 ToVidoz25RemoveSharedMemoryResponse VidozRtcEngine::c_25_remove_shared_memory(
     const ToVidoz25RemoveSharedMemoryRequest& request) {
@@ -25,24 +22,23 @@ ToVidoz25RemoveSharedMemoryResponse VidozRtcEngine::c_25_remove_shared_memory(
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_25;
     const auto reply = exchange_shared_memory_command<2>(request);
     if (!reply) return answer_failed(kEither, reply.error());
-    const auto* answer = answered_case<2>(*reply, "to_shared_memory_response_either_state_data_12");
+    const auto* answer = answered_case<2>(*reply, [](const auto& hub) {
+        return hub.has_to_shared_memory_response_either_state_data_12();
+    });
     if (!answer)
         return answer_failed(kEither, "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_12_NOT_SET err");
     const auto& state = *answer->to_shared_memory_response_either_state_data_12;
     Response response;
     // The hub's Success carries no fields: it is answered as it is.
-    if (state.index() == 0) {
+    if (answer->holds_success_shared_memory_12_response()) {
         live_adapter_glue::answer_success(response, kEither);
         return response;
     }
-    (response.*kEither).emplace(std::in_place_index<1>);
     if (const std::int32_t code = live_adapter_glue::copy_different_proto(
             &std::get<to_shared_memory_response_either_state_data_12::FailedSharedMemory12Response>(
                  state)
                  .value,
-            &std::get<to_vidoz_response_either_state_data_25::FailedVidoz25Response>(
-                 *(response.*kEither))
-                 .value))
+            &response.emplace_failed_vidoz_25_response()))
         return answer_failed(
             kEither, fmt::format("copy_different_proto err: {}, source: {}, target: {}", code,
                                  (*reply)->debug_text(), response.debug_text()));

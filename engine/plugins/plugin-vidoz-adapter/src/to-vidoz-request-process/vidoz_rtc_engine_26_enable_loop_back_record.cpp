@@ -22,7 +22,7 @@ ToVidoz26ConfigLoopBackRecordResponse VidozRtcEngine::c_26_enable_loop_back_reco
     if (!either)
         return live_adapter_glue::answer_failed(kEither,
                                                 "CONFIG_LOOP_BACK_CASE_EITHER_DATA_NOT_SET err");
-    if (either->index() == 0) {
+    if (request.holds_switch_command_field()) {
         const auto& command =
             std::get<config_loop_back_case_either_data::SwitchCommandField>(*either).value;
         // No name: the engine's default device.

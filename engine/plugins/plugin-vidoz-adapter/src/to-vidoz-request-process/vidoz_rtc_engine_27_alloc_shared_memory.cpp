@@ -15,9 +15,6 @@ namespace to_shared_memory_response_either_state_data_11 =
     vudo_google_proto::command::module_live_custom_private::to_shared_memory_client::
         to_shared_memory_11_alloc_shared_memory::to_shared_memory11_alloc_shared_memory_response::
             to_shared_memory_response_either_state_data_11;
-namespace to_vidoz_response_either_state_data_27 = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_27_alloc_shared_memory::to_vidoz27_alloc_shared_memory_response::
-        to_vidoz_response_either_state_data_27;
 
 ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
     const ToVidoz27AllocSharedMemoryRequest& request) {
@@ -27,13 +24,15 @@ ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_27;
     const auto reply = exchange_shared_memory_command<1>(request);
     if (!reply) return answer_failed(kEither, reply.error());
-    const auto* answer = answered_case<1>(*reply, "to_shared_memory_response_either_state_data_11");
+    const auto* answer = answered_case<1>(*reply, [](const auto& hub) {
+        return hub.has_to_shared_memory_response_either_state_data_11();
+    });
     if (!answer)
         return answer_failed(kEither, "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_11_NOT_SET err");
     const auto& state = *answer->to_shared_memory_response_either_state_data_11;
     Response response;
     std::int32_t code = 0;
-    if (state.index() == 0) {
+    if (answer->holds_success_shared_memory_11_response()) {
         code = copy_different_proto(
             &std::get<
                  to_shared_memory_response_either_state_data_11::SuccessSharedMemory11Response>(
@@ -41,14 +40,11 @@ ToVidoz27AllocSharedMemoryResponse VidozRtcEngine::c_27_alloc_shared_memory(
                  .value,
             &live_adapter_glue::answer_success(response, kEither));
     } else {
-        (response.*kEither).emplace(std::in_place_index<1>);
         code = copy_different_proto(
             &std::get<to_shared_memory_response_either_state_data_11::FailedSharedMemory11Response>(
                  state)
                  .value,
-            &std::get<to_vidoz_response_either_state_data_27::FailedVidoz27Response>(
-                 *(response.*kEither))
-                 .value);
+            &response.emplace_failed_vidoz_27_response());
     }
     if (code != 0)
         return answer_failed(

@@ -21,7 +21,7 @@ ToVidoz29MuteRemoteStreamResponse VidozRtcEngine::c_29_mute_remote_stream(
     if (!engine) return live_adapter_glue::answer_failed(kEither, engine.error());
     const auto& either = request.remote_info;
     if (!either) return live_adapter_glue::answer_failed(kEither, "REMOTE_INFO_NOT_SET err");
-    const bool audio = either->index() == 0;
+    const bool audio = request.holds_audio_user_id();
     const vidoz::uid_t user = audio ? std::get<remote_info::AudioUserId>(*either).value
                                     : std::get<remote_info::VideoUserId>(*either).value;
     int code = 0;

@@ -15,11 +15,6 @@
 
 namespace vidoz_adapter {
 
-namespace vidoz_device_info_default_either_data = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_30_get_device_list::to_vidoz30_get_device_list_response::
-        to_vidoz30_get_device_list_response_success::vidoz_device_default_info::
-            vidoz_device_info_default_either_data;
-
 namespace {
 
 using Response = ToVidoz30GetDeviceListResponse;
@@ -88,14 +83,10 @@ Response audio_list(VidozRtcEngine& engine, std::int32_t kind) {
     const int code = char_value_to_device_info(device, [&](char* name, char* id) {
         return collection->get()->getDefaultDevice(name, id);
     });
-    auto& either = default_info.vidoz_device_info_default_either_data;
     if (code == 0) {
-        either.emplace(std::in_place_index<0>);
-        std::get<vidoz_device_info_default_either_data::DefaultDeviceElementFieldData>(*either)
-            .value = std::move(device);
+        default_info.emplace_default_device_element_field_data() = std::move(device);
     } else {
-        either.emplace(std::in_place_index<1>);
-        std::get<vidoz_device_info_default_either_data::DefaultErrorString>(*either).value =
+        default_info.emplace_default_error_string() =
             fmt::format("getDefaultDevice type, {} err: {}", kind, code);
     }
     if (auto failed = read_devices(*collection->get(), success,

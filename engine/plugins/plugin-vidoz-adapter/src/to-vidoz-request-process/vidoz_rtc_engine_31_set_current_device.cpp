@@ -23,7 +23,7 @@ ToVidoz31SetCurrentDeviceResponse VidozRtcEngine::c_31_set_current_device(
     std::string error;
     int code = 0;
     const char* call = nullptr;
-    if (either->index() == 2) {
+    if (request.current_device_id.holds_video_device_id()) {
         auto& manager = (*engine)->get_or_init_video_manager(error);
         if (!error.empty())
             return live_adapter_glue::answer_failed(
@@ -36,7 +36,7 @@ ToVidoz31SetCurrentDeviceResponse VidozRtcEngine::c_31_set_current_device(
         if (!error.empty())
             return live_adapter_glue::answer_failed(
                 kEither, fmt::format("get_or_init_audio_manager err: {}", error));
-        const bool playback = either->index() == 0;
+        const bool playback = request.current_device_id.holds_audio_play_device_id();
         call = playback ? "setPlaybackDevice" : "setRecordingDevice";
         code = playback
                    ? manager->setPlaybackDevice(

@@ -11,10 +11,6 @@
 
 namespace vidoz_adapter {
 
-namespace current_device_data = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_31_set_current_device::to_vidoz31_set_current_device_request::
-        current_device_id::current_device_data;
-
 ToVidoz32GetCurrentDeviceResponse VidozRtcEngine::c_32_get_current_device(
     const ToVidoz32GetCurrentDeviceRequest& request) {
     using Response = ToVidoz32GetCurrentDeviceResponse;
@@ -58,19 +54,13 @@ ToVidoz32GetCurrentDeviceResponse VidozRtcEngine::c_32_get_current_device(
     // The identifier's alternatives in order: playback, recording, video.
     switch (kind) {
         case 1:
-            current.current_device_data.emplace(std::in_place_index<2>);
-            std::get<current_device_data::VideoDeviceId>(*current.current_device_data).value =
-                id.data();
+            current.emplace_video_device_id() = id.data();
             break;
         case 2:
-            current.current_device_data.emplace(std::in_place_index<0>);
-            std::get<current_device_data::AudioPlayDeviceId>(*current.current_device_data).value =
-                id.data();
+            current.emplace_audio_play_device_id() = id.data();
             break;
         default:
-            current.current_device_data.emplace(std::in_place_index<1>);
-            std::get<current_device_data::AudioRecordDeviceId>(*current.current_device_data).value =
-                id.data();
+            current.emplace_audio_record_device_id() = id.data();
             break;
     }
     return response;

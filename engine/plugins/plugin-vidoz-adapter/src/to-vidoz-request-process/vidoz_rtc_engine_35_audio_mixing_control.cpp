@@ -22,7 +22,7 @@ ToVidoz35AudioMixingControlResponse VidozRtcEngine::c_35_audio_mixing_control(
     vidoz::rtc::IRtcEngine& rtc = *(*engine)->m_rtc_engine;
     int code = 0;
     const char* call = nullptr;
-    if (either->index() == 0) {
+    if (request.holds_start_command()) {
         const auto& start = std::get<control_content::StartCommand>(*either).value;
         call = "startAudioMixing";
         code =

@@ -31,8 +31,7 @@ ToVidoz36SetVideoEncodeConfigurationResponse VidozRtcEngine::c_36_set_video_enco
     const ChannelJoinedInfo* connection = nullptr;
     if (request.video_config_channel_ex_info)
         connection = &*request.video_config_channel_ex_info;
-    else if (request.channel_ex_info_select_either_data &&
-             request.channel_ex_info_select_either_data->index() == 1)
+    else if (request.holds_channel_ex_info())
         connection = &std::get<channel_ex_info_select_either_data::ChannelExInfo>(
                           *request.channel_ex_info_select_either_data)
                           .value;

@@ -30,7 +30,7 @@ vidoz::rtc::WatermarkOptions watermark_options(const mark::CommandWaterMarkAddit
     vidoz::rtc::WatermarkOptions options;
     options.visibleInPreview = addition.visible_in_preview;
     const auto& fit = *addition.water_fit_mode_config_either_data;
-    if (fit.index() == 0) {
+    if (addition.holds_cover_position_mode_field_data()) {
         const auto& cover =
             std::get<water_fit_mode_config_either_data::CoverPositionModeFieldData>(fit).value;
         options.positionInLandscapeMode =
@@ -57,7 +57,7 @@ ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_conf
     auto engine = hold_engine(request.engine_ptr);
     if (!engine) return answer_failed(kEither, engine.error());
     const auto& either = request.command_water_mark_either_data_config;
-    if (!either || request.first_unset_choice() == "command_water_mark_either_data_config")
+    if (!request.has_command_water_mark_either_data_config())
         return answer_failed(kEither, "COMMAND_WATER_MARK_EITHER_DATA_CONFIG_NOT_SET err");
     vidoz::rtc::IRtcEngine& main = *(*engine)->m_rtc_engine;
     vidoz::rtc::IRtcEngineEx& ex = *(*engine)->m_rtc_engine_ex;
@@ -65,12 +65,11 @@ ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_conf
         request.water_mark_channel_ex_info ? &*request.water_mark_channel_ex_info : nullptr;
     int code = 0;
     const char* call = nullptr;
-    if (either->index() == 0) {
+    if (request.holds_add_command_water_mark_data()) {
         const auto& addition =
             std::get<mark::command_water_mark_either_data_config::AddCommandWaterMarkData>(*either)
                 .value;
-        if (!addition.water_fit_mode_config_either_data ||
-            addition.first_unset_choice() == "water_fit_mode_config_either_data")
+        if (!addition.has_water_fit_mode_config_either_data())
             return answer_failed(kEither, "WATER_FIT_MODE_CONFIG_EITHER_DATA_NOT_SET err");
         const vidoz::rtc::WatermarkOptions options = watermark_options(addition);
         const std::vector<std::uint8_t> image =

@@ -16,9 +16,6 @@ namespace to_shared_memory_response_either_state_data_13 =
         to_shared_memory_13_capture_frame_to_png_buffer::
             to_shared_memory13_capture_frame_to_png_buffer_response::
                 to_shared_memory_response_either_state_data_13;
-namespace to_vidoz_response_either_state_data_40 = ::vudo_google_proto::command::module_live_vidoz::
-    to_vidoz_live_client::to_vidoz_40_capture_frame_to_png_buffer::
-        to_vidoz40_capture_frame_to_png_buffer_response::to_vidoz_response_either_state_data_40;
 
 ToVidoz40CaptureFrameToPngBufferResponse VidozRtcEngine::c_40_capture_frame_to_png_buffer(
     const ToVidoz40CaptureFrameToPngBufferRequest& request) {
@@ -28,32 +25,28 @@ ToVidoz40CaptureFrameToPngBufferResponse VidozRtcEngine::c_40_capture_frame_to_p
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_40;
     const auto reply = exchange_shared_memory_command<3>(request);
     if (!reply) return answer_failed(kEither, reply.error());
-    const auto* answer = answered_case<3>(*reply, "to_shared_memory_response_either_state_data_13");
+    const auto* answer = answered_case<3>(*reply, [](const auto& hub) {
+        return hub.has_to_shared_memory_response_either_state_data_13();
+    });
     if (!answer)
         return answer_failed(kEither, "TO_SHARED_MEMORY_RESPONSE_EITHER_STATE_DATA_13_NOT_SET err");
     const auto& state = *answer->to_shared_memory_response_either_state_data_13;
     Response response;
     std::int32_t code = 0;
     // The PNG array keeps field 1; the hub's error_message arrives as debug_message.
-    if (state.index() == 0) {
-        (response.*kEither).emplace(std::in_place_index<0>);
+    if (answer->holds_success_shared_memory_13_response()) {
         code = copy_different_proto(
             &std::get<
                  to_shared_memory_response_either_state_data_13::SuccessSharedMemory13Response>(
                  state)
                  .value,
-            &std::get<to_vidoz_response_either_state_data_40::SuccessVidoz40Response>(
-                 *(response.*kEither))
-                 .value);
+            &response.emplace_success_vidoz_40_response());
     } else {
-        (response.*kEither).emplace(std::in_place_index<1>);
         code = copy_different_proto(
             &std::get<to_shared_memory_response_either_state_data_13::FailedSharedMemory13Response>(
                  state)
                  .value,
-            &std::get<to_vidoz_response_either_state_data_40::FailedVidoz40Response>(
-                 *(response.*kEither))
-                 .value);
+            &response.emplace_failed_vidoz_40_response());
     }
     if (code != 0)
         return answer_failed(

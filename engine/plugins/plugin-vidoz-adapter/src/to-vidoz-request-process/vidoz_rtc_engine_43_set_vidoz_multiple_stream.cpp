@@ -47,7 +47,7 @@ ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
     vidoz::rtc::IRtcEngineEx& ex = *(*engine)->m_rtc_engine_ex;
     int code = 0;
     const char* call = nullptr;
-    if (either->index() == 0) {
+    if (request.holds_set_data_message_dual_stream_mode_or_ex()) {
         const auto& set =
             std::get<multiple_command_stream_either_data::SetDataMessageDualStreamModeOrEx>(*either)
                 .value;
@@ -62,7 +62,7 @@ ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
             call = "setDualStreamMode";
             code = main.setDualStreamMode(mode, config);
         }
-    } else if (either->index() == 1) {
+    } else if (request.holds_enable_data_message_dual_stream_mode_or_ex()) {
         const auto& enable =
             std::get<multiple_command_stream_either_data::EnableDataMessageDualStreamModeOrEx>(
                 *either)

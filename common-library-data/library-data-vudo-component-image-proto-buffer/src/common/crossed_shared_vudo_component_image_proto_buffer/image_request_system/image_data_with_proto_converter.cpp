@@ -112,7 +112,7 @@ Task<CrateResult<BufferedImage>> ImageDataWithProtoConverter::buffered_from_imag
     const auto sizes = request.image_data_size_option.value_or(request_parts::ImageSizeOption{});
     const std::uint32_t bound = sizes.max_image_width_or_height;
     const auto& either = request.create_image_either_data;
-    if (!either || request.first_unset_choice() == "create_image_either_data") {
+    if (!request.has_create_image_either_data()) {
         co_return std::unexpected(
             CrateError::from_str(
                 VIZ_POS_MSG("ImageProtoRequestData create_image_either_data empty"))

@@ -37,7 +37,7 @@ struct DataStreamPacketContentToClientTypeOf {
     std::shared_ptr<const Envelope> m_packet_content_message;
 };
 
-// Alternatives in declaration order: ToServerQuery, ToClientOnce, ToClientType.
+// Where a packet goes: an online query to the hub, one device, or every device of a client type.
 template <class Client, class Envelope>
 using DataStreamPacketContentOf =
     std::variant<DataStreamPacketContentToServerQueryOf<Envelope>,
@@ -53,16 +53,17 @@ std::string content_debug_text(const DataStreamPacketContentOf<Client, Envelope>
     const auto envelope = [&](const std::shared_ptr<const Envelope>& e) {
         return "m_packet_content_message: " + (e ? e->debug_render(pretty) : std::string("None"));
     };
-    if (const auto* q = std::get_if<0>(&content)) {
+    if (const auto* q = std::get_if<DataStreamPacketContentToServerQueryOf<Envelope>>(&content)) {
         return "ToServerQuery(DataStreamPacketContentToServerQuery {" + nl +
                envelope(q->m_packet_content_message) + end + "})";
     }
-    if (const auto* o = std::get_if<1>(&content)) {
+    if (const auto* o =
+            std::get_if<DataStreamPacketContentToClientOnceOf<Client, Envelope>>(&content)) {
         return "ToClientOnce(DataStreamPacketContentToClientOnce {" + nl +
                "m_target_device_info: " + o->m_target_device_info.debug_render(pretty) + "," + nl +
                envelope(o->m_packet_content_message) + end + "})";
     }
-    const auto& t = std::get<2>(content);
+    const auto& t = std::get<DataStreamPacketContentToClientTypeOf<Envelope>>(content);
     return "ToClientType(DataStreamPacketContentToClientType {" + nl +
            "m_target_device_type: " + std::to_string(t.m_target_device_type) + "," + nl +
            envelope(t.m_packet_content_message) + end + "})";

@@ -14,6 +14,7 @@
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
+#include "vudo_web_socket/component_web_socket_both/web_socket_basic/data_stream_packet.hpp"
 #include "vudo_web_socket/component_web_socket_both/web_socket_distributed/distributed_server.hpp"
 
 namespace vudo_web_socket {
@@ -26,12 +27,15 @@ struct TraitAsyncServerProcess {
     using Meta = typename Trait::Meta;
     using Content = typename Trait::Content;
     using Server = DistributedServer<Client, Packet>;
+    using ToClientOnce = DataStreamPacketContentToClientOnceOf<Client, Envelope>;
+    using ToClientType = DataStreamPacketContentToClientTypeOf<Envelope>;
 
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> deliver_once(
         std::shared_ptr<Server> server, Meta meta, Client target,
         std::shared_ptr<const Envelope> envelope, std::vector<std::uint8_t> wire = {}) {
         Packet packet = Trait::from_meta_content(
-            std::move(meta), Content(std::in_place_index<1>, target, std::move(envelope)));
+            std::move(meta),
+            Content(std::in_place_type<ToClientOnce>, target, std::move(envelope)));
         if (vizuzaror_base::log_level_passes(vizuzaror_base::LogLevel::Trace,
                                              vizuzaror_base::LogFacade::max_level())) {
             VIZ_LOG_TRACE("server packet launched: {}", Trait::trace_text(packet));
@@ -88,12 +92,12 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> server_process_packet_co
             "server: server_process_packet_content DataStreamPacketContent: {}",
             content_debug_text<typename Trait::Client, typename Trait::Envelope>(content, true));
     }
-    if (auto* once = std::get_if<1>(&content)) {
+    if (auto* once = std::get_if<typename Process::ToClientOnce>(&content)) {
         co_return co_await Process::deliver_once(
             std::move(server), std::move(meta), std::move(once->m_target_device_info),
             std::move(once->m_packet_content_message), std::move(wire));
     }
-    if (auto* type = std::get_if<2>(&content)) {
+    if (auto* type = std::get_if<typename Process::ToClientType>(&content)) {
         co_return co_await Process::deliver_type(std::move(server), std::move(meta),
                                                  type->m_target_device_type,
                                                  std::move(type->m_packet_content_message));

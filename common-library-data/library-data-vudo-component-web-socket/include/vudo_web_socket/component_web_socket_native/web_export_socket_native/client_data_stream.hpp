@@ -86,7 +86,9 @@ struct ClientDataStream {
             -> vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> {
             auto split = Trait::into_meta_content(std::move(packet.m_packet));
             if (!split) co_return std::unexpected(std::move(split.error()));
-            auto* once = std::get_if<1>(&split->second);
+            auto* once = std::get_if<
+                DataStreamPacketContentToClientOnceOf<Client, typename Trait::Envelope>>(
+                &split->second);
             if (!once) {
                 co_return std::unexpected(VIZ_ERR("only support ToClientOnce type, not: " +
                                                   content_debug_text(split->second, true)));

@@ -1,7 +1,9 @@
 #include "vudo_web_socket/component_logic_web_socket_native/typed_request_wrapper.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <variant>
 
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vudo_proto_helpers/trait_convert_field_data.hpp"
@@ -36,8 +38,9 @@ CrateResult<SetRequest> into_set(const Request& request) {
     return out;
 }
 
-// The set's choice, the command's response in it, its state, and the success in that state; a
-// failure answer's error text becomes the error's second entry.
+// The set's choice, the command's response in it, its state, and the success in that state; the
+// error text of the state's other alternative (the failure answer) becomes the error's second
+// entry.
 template <class Success, class CommandResponse, class SetResponse, class StateOf>
 CrateResult<Success> success_of(SetResponse response, StateOf state_of) {
     auto choice = vizuzaror_base::value_unwrap_position(std::move(response_choice(response)));
@@ -47,9 +50,17 @@ CrateResult<Success> success_of(SetResponse response, StateOf state_of) {
     auto state = vizuzaror_base::value_unwrap_position(std::move(state_of(*command)));
     if (!state) return std::unexpected(std::move(state).error());
     auto success = vudo_proto_helpers::to_data_field_value<Success>(*state);
-    if (!success && state->index() == 1)
-        return std::unexpected(
-            std::move(success).error().str_back(std::get<1>(*state).value.error_message));
+    if (success) return success;
+    const std::string* failed_text = std::visit(
+        [](const auto& held) -> const std::string* {
+            if constexpr (requires { held.value.error_message; }) {
+                return &held.value.error_message;
+            } else {
+                return nullptr;
+            }
+        },
+        *state);
+    if (failed_text) return std::unexpected(std::move(success).error().str_back(*failed_text));
     return success;
 }
 

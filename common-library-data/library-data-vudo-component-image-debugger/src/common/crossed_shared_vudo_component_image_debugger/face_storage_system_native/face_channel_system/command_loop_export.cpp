@@ -129,7 +129,7 @@ Task<CrateResult<std::int32_t>> answer_within(ThreadCommandReplyReceiver receive
         CommandLoopExport::receive_answer(std::move(receiver), "response receive empty"),
         vizuzaror_future_running::CrossedAsyncSleep::from_duration(
             vizuzaror_future_running::CrossedDuration::from_micros(*deadline_micros)));
-    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    if (auto* answer = std::get_if<CrateResult<std::int32_t>>(&raced)) co_return std::move(*answer);
     co_return std::unexpected(VIZ_ERR(
         "response deadline passed: " + std::to_string(*deadline_micros) + " micro-seconds"));
 }

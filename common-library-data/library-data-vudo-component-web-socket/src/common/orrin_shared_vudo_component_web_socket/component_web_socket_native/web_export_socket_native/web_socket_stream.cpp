@@ -184,7 +184,7 @@ Task<CrateResult<void>> WebSocketStream::server_handshake(ServerWebClosureOnce c
     auto first = co_await vizuzaror_base::race(
         accept_upgrade(impl, std::move(closure), std::move(settings.m_allowed_origins)),
         vizuzaror_future_running::wait_timer(hub_runtime(), settings.m_time_limit));
-    if (auto* done = std::get_if<0>(&first)) co_return std::move(*done);
+    if (auto* done = std::get_if<CrateResult<void>>(&first)) co_return std::move(*done);
     co_return std::unexpected(VIZ_ERR(
         "handshake time limit passed: " +
         std::to_string(
