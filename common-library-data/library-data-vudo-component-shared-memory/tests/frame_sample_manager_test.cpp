@@ -8,24 +8,13 @@
 #include "vizuzaror_base/async/park_on_future.hpp"
 
 using namespace vudo_shared_memory;
+using shm_test::tencent_ident;
 using vizuzaror_base::park_on_future;
 
 namespace {
 
-namespace ident_ns = ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
-    proto_shared_memory_ident;
-
 std::atomic<std::uint64_t> g_micro_sec{0};
 std::uint64_t driven_clock() { return g_micro_sec.load(); }
-
-ProtoSharedMemoryIdent tencent_ident(std::uint32_t instance) {
-    ProtoSharedMemoryIdent ident;
-    ident_ns::TencentMemoryInfo info;
-    info.instance_index = instance;
-    ident.shared_memory_type_either_data =
-        ident_ns::shared_memory_type_either_data::TencentDataMemoryInfo{info};
-    return ident;
-}
 
 // The lines of frames at `per_second` from `from` up to and including `to` seconds.
 std::vector<std::string> frames(const FrameSampleManager& manager,
