@@ -34,7 +34,9 @@ set_property(GLOBAL APPEND PROPERTY JOB_POOLS virav_heavy=${virav_heavy_jobs})
 # again; line tables and function names are what crash and sanitizer reports read.
 function(virav_heavy_message_user)
   foreach(target IN LISTS ARGN)
-    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE virav_heavy)
+    # Batches of eight: a batch of sixteen such sources would pass the pool's share of memory.
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE virav_heavy
+      UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   endforeach()
 endfunction()
