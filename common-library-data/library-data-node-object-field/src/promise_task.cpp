@@ -84,7 +84,7 @@ struct PromiseTask::Pending {
     void settle(std::variant<JsValueMaker, Rejection> outcome) {
         auto settlement = std::make_unique<Settlement>(Settlement{deferred, std::move(outcome)});
         if (napi_call_threadsafe_function(tsfn, settlement.get(), napi_tsfn_nonblocking) == napi_ok)
-            settlement.release();
+            (void)settlement.release();
         napi_release_threadsafe_function(tsfn, napi_tsfn_release);
     }
 };
