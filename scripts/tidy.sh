@@ -29,8 +29,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The shares of the tree: one of them fits the couple of minutes CI's lint stage may take on
-# eight cores beside another build.
+# The whole-tree pass reads the 1361 sources in 442 units for some 5500 CPU-seconds (48 minutes on
+# three jobs of a busy machine); a quarter of it, some 1400 CPU-seconds, takes CI's lint stage
+# two to three minutes on eight cores beside another build, and four runs read the whole tree.
 shares=4
 mode=changed
 base=main
