@@ -121,13 +121,15 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<Response>> receive_request(Requ
 
 // The arguments are the types of an explicit instantiation's parameter list, which parentheses
 // would make an expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define IPC_ADDON_COLLECTOR_SET(request, response)                                    \
     template CollectorSlot<request, response> registered_receiver<request, response>( \
         RequestReceivedCallback);                                                     \
     template vizuzaror_base::Task<vizuzaror_base::CrateResult<void>>                  \
         register_receiver<request, response>(RequestReceivedCallback);                \
     template vizuzaror_base::Task<vizuzaror_base::CrateResult<response>>              \
-        receive_request<request, response>(request);  // NOLINT(bugprone-macro-parentheses)
+        receive_request<request, response>(request);
+// NOLINTEND(bugprone-macro-parentheses)
 
 IPC_ADDON_COLLECTOR_SET(CommandToVidozRequest, CommandToVidozResponse)
 IPC_ADDON_COLLECTOR_SET(CommandToFaceNativeRequest, CommandToFaceNativeResponse)
