@@ -127,11 +127,12 @@ OSStatus VeltranoAudio_GetZeroTimeStamp(AudioServerPlugInDriverRef inDriver,
         gDevice_HostTicksPerFrame.load(std::memory_order_relaxed) * kZeroTimeStampPeriod;
     const UInt64 next = gDevice_NumberTimeStamps + 1;
     const UInt64 next_host_time =
-        gDevice_AnchorHostTime + static_cast<UInt64>(next * ticks_per_period);
+        gDevice_AnchorHostTime + static_cast<UInt64>(static_cast<Float64>(next) * ticks_per_period);
     if (next_host_time <= now) gDevice_NumberTimeStamps = next;
     *outSampleTime = static_cast<Float64>(gDevice_NumberTimeStamps * kZeroTimeStampPeriod);
     *outHostTime =
-        static_cast<UInt64>(gDevice_AnchorHostTime + gDevice_NumberTimeStamps * ticks_per_period);
+        static_cast<UInt64>(static_cast<Float64>(gDevice_AnchorHostTime) +
+                            static_cast<Float64>(gDevice_NumberTimeStamps) * ticks_per_period);
     *outSeed = 1;
     return kAudioHardwareNoError;
 }
