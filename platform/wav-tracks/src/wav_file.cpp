@@ -33,7 +33,8 @@ std::optional<std::int64_t> wav_duration_ms(const std::string& path) {
                 static_cast<std::uint8_t>(format[0]) | (static_cast<std::uint8_t>(format[1]) << 8);
             if (audio_format != 1) return std::nullopt;
             byte_rate = little_32(format.data() + 8);
-            file.seekg(size - format.size() + (size & 1), std::ios::cur);
+            file.seekg(static_cast<std::streamoff>(size - format.size() + (size & 1)),
+                       std::ios::cur);
         } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
             if (byte_rate == 0) return std::nullopt;
             return static_cast<std::int64_t>(std::uint64_t{size} * 1000 / byte_rate);
