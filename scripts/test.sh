@@ -4,7 +4,8 @@
 # only the benchmarks and engine-host, which it does not run. After the default build's tests, the
 # scale check compiles a synthetic schema in the command sets' shapes and fails if a message costs
 # more than it should, and clang-tidy reads the sources changed since the merge base with main (on
-# a clone of main, as CI's, those of its last twenty commits).
+# a clone of main, as CI's, those of its last twenty commits and one share of the whole tree, a
+# different share on each new head, so that a few runs read every source).
 #
 # A preset's tests (and, after the default build's, the scale check and lint) run in the
 # background while the next preset builds, the build at a lower priority: the tests mostly wait on
@@ -18,8 +19,9 @@
 # built for its tests alone: line tables instead of full debug information, -Og instead of -O2.
 #
 # Every stage prints its wall seconds and the CPU-seconds of its processes when it ends, and the
-# list of them closes the output with each preset's test count (also after a failure), so that a
-# CI log shows where the time went. The logs of the background stages are in build/ci-logs.
+# list of them, each with its share of the run's wall time, closes the output with each preset's
+# test count (also after a failure), so that a CI log shows where the time went. The logs of the
+# background stages are in build/ci-logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -82,8 +84,9 @@ finish() {
     wait "${background_pid}" 2>/dev/null || true
     cat "${background_log}"
   fi
-  echo "== stage times (wall, CPU)"
-  cat "${logs}/stages.txt"
+  echo "== stage times (wall, CPU, share of the whole run's wall time)"
+  awk -v all=$((SECONDS - total_start)) \
+    '{ printf "%s (%.0f%%)\n", $0, (all > 0 ? 100 * $1 / all : 0) }' "${logs}/stages.txt"
   printf '%5d s            all\n' $((SECONDS - total_start))
   echo "== tests"
   cat "${logs}/tests.txt"
@@ -143,7 +146,8 @@ after_build() {
     heavy_jobs="$(sed -n 's/^VIRAV_HEAVY_JOBS:INTERNAL=//p' build/default/CMakeCache.txt)"
     stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}" || return 1
     # Lint: clang-tidy over the sources changed since the merge base with main (on a clone of
-    # main, those of its last twenty commits), as many at once as the scale check's compiles.
+    # main, those of its last twenty commits and a share of the tree), as many at once as the
+    # scale check's compiles. It prints how many of the tree's sources it read, and which share.
     if git rev-parse -q --verify main >/dev/null; then
       stage "tidy" scripts/tidy.sh -j "${heavy_jobs}" || return 1
     else

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace netprobe_addon {
 
@@ -72,8 +72,8 @@ std::string resolver_failure_text(int status, std::string_view name, std::uint16
         case ARES_ETIMEOUT:
             return "request timed out";
         case ARES_ECONNREFUSED:
-            return fmt::format("io error: {} (os error {})", std::strerror(ECONNREFUSED),
-                               ECONNREFUSED);
+            return fmt::format("io error: {} (os error {})",
+                               std::generic_category().message(ECONNREFUSED), ECONNREFUSED);
         case ARES_EFORMERR:
         case ARES_ENOTIMP:
         case ARES_EBADQUERY:

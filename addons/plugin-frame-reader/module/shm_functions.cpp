@@ -115,8 +115,7 @@ napi_value m_closure_write_shm(napi_env env, napi_callback_info info) {
         "[read_method_wrapper][fn:m_closure_write_shm]reader_info size:{}", ident->length));
     std::vector<std::uint8_t> frame(std::size_t{kTestFrameWidth} * kTestFrameHeight * 4);
     for (std::size_t at = 0; at < frame.size(); at += 4)
-        std::copy(std::begin(kTestFramePixel), std::end(kTestFramePixel),
-                  frame.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(std::begin(kTestFramePixel), std::end(kTestFramePixel), frame.data() + at);
     // Both steps run; the first failure is the one thrown.
     std::optional<std::string> failure;
     const std::int32_t inserted = plugin_g_frame_store_12_0_shared_memory_writer_insert(

@@ -33,7 +33,7 @@ bool NodeAsyncClosureWrapper::replace_current(napi_env env, napi_value function)
             // it has no clean-up hook to remove.
             napi_release_threadsafe_function(made->m_thread_safe_closure, napi_tsfn_abort);
             made->m_environment_ended = true;
-            made.release();
+            (void)made.release();
         } else if (made->m_closure_ref) {
             napi_delete_reference(env, made->m_closure_ref);
         }
@@ -84,7 +84,7 @@ std::int32_t NodeAsyncClosureWrapper::m_receive_audio_data_closure(
             global_pointer->m_thread_safe_closure, record.get(), napi_tsfn_blocking);
         lock.unlock();
         if (status == napi_ok)
-            record.release();
+            (void)record.release();
         else
             NodeVerezLogger::print_verez_node_log_string_error(
                 fmt::format("blocking_call err: {}", static_cast<int>(status)));

@@ -268,6 +268,7 @@ TEST(ErrorPrinterLimit, AProcessWhoseOnlyPendingWorkIsAPauseEndsAtItsFinalWait) 
             const bool drained = ConstRunTime10::only_wait_on_10().has_value();
             const bool paused = registered_pauses() >= 1;
             const bool taken = ConstRunTime10::take_wait_on_10().has_value();
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): the child ends through its at-exit path.
             std::exit(printed && drained && paused && taken ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -159,7 +159,9 @@ CompactStatus read_rep(CompactReader& r, std::vector<V>& v) {
     return {};
 }
 
-// The value types of the scalar kinds.
+// The value types of the scalar kinds. The argument is a type, which parentheses would make an
+// expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VUDO_COMPACT_SCALAR_FORMS(V)                                       \
     template std::size_t len_one<V>(const V&);                             \
     template void write_one<V>(CompactWriter&, const V&);                  \
@@ -170,6 +172,7 @@ CompactStatus read_rep(CompactReader& r, std::vector<V>& v) {
     template std::size_t len_rep<V>(const std::vector<V>&);                \
     template void write_rep<V>(CompactWriter&, const std::vector<V>&);     \
     template CompactStatus read_rep<V>(CompactReader&, std::vector<V>&);
+// NOLINTEND(bugprone-macro-parentheses)
 VUDO_COMPACT_SCALAR_FORMS(bool)
 VUDO_COMPACT_SCALAR_FORMS(std::int32_t)
 VUDO_COMPACT_SCALAR_FORMS(std::int64_t)

@@ -540,7 +540,9 @@ JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key, std::v
     return {};
 }
 
-// The value types of the scalar kinds.
+// The value types of the scalar kinds. The argument is a type, which parentheses would make an
+// expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VUDO_JSON_SCALAR_FORMS(V)                                                      \
     template void write_value<V>(Json&, const V&);                                     \
     template void write_opt<V>(Json&, const std::optional<V>&);                        \
@@ -550,6 +552,7 @@ JsonStatus read_rep(const Fields& f, std::size_t i, std::string_view key, std::v
     template JsonStatus read_opt<V>(const Fields&, std::size_t, std::string_view,      \
                                     std::optional<V>&);                                \
     template JsonStatus read_rep<V>(const Fields&, std::size_t, std::string_view, std::vector<V>&);
+// NOLINTEND(bugprone-macro-parentheses)
 VUDO_JSON_SCALAR_FORMS(bool)
 VUDO_JSON_SCALAR_FORMS(std::int32_t)
 VUDO_JSON_SCALAR_FORMS(std::int64_t)

@@ -63,7 +63,7 @@ TEST(CarriedRecord, NamesTheFirstChoiceAndRequiredFieldThatTheInputLeftOut) {
         EXPECT_EQ(message.first_unset_choice(), c.unset_choice);
         EXPECT_EQ(message.first_missing_required(), c.missing_required);
         // The compact form carries the JSON form's choices; copies keep the record.
-        const Carried copy = message;
+        const Carried copy = message;  // NOLINT(performance-unnecessary-copy-initialization)
         EXPECT_EQ(copy.first_unset_choice(), c.unset_choice);
         if (c.json) {
             const auto compact = Carried::compact_decode(message.compact_to_vec()).value();

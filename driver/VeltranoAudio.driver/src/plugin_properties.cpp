@@ -38,6 +38,7 @@ OSStatus translate_uid(const Question& question, AudioObjectID object, UInt32 ro
         room < sizeof(AudioObjectID))
         return kAudioHardwareBadPropertySizeError;
     CFStringRef uid = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the qualifier is the string's reference.
     std::memcpy(&uid, question.qualifier, sizeof uid);
     CFStringRef ours = CFStringCreateWithFormat(
         nullptr, nullptr, CFStringMakeConstant(kDeviceUIDFormat), kChannelCount);

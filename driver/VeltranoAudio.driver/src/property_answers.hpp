@@ -8,6 +8,9 @@
 
 namespace veltrano {
 
+// T may be a CF object's reference, whose value is the pointer itself: the sizeof-expression check
+// reads sizeof(T) of such a T as a mistake.
+// NOLINTBEGIN(bugprone-sizeof-expression)
 // A fixed-size value: '!siz' when the room is smaller.
 template <class T>
 OSStatus answer_value(const T& value, UInt32 room, UInt32* size, void* out) {
@@ -16,6 +19,7 @@ OSStatus answer_value(const T& value, UInt32 room, UInt32* size, void* out) {
     *size = sizeof(T);
     return kAudioHardwareNoError;
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 // A list of object IDs cut to the whole IDs the room holds.
 inline OSStatus answer_ids(std::initializer_list<AudioObjectID> ids, UInt32 room, UInt32* size,
@@ -31,11 +35,13 @@ inline OSStatus answer_ids(std::initializer_list<AudioObjectID> ids, UInt32 room
 }
 
 // The value of a set: '!siz' unless the data is exactly its size.
+// NOLINTBEGIN(bugprone-sizeof-expression): T may be a CF object's reference, as above.
 template <class T>
 OSStatus read_set_value(UInt32 size, const void* data, T& value) {
     if (size != sizeof(T)) return kAudioHardwareBadPropertySizeError;
     std::memcpy(&value, data, sizeof(T));
     return kAudioHardwareNoError;
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 }  // namespace veltrano

@@ -68,6 +68,7 @@ TEST_F(AudioServerHost, ABundleThatDoesNotGiveWhatTheHostNeedsIsRefusedWithTheRe
 }
 
 TEST_F(AudioServerHost, StorageComesFromTheOptionOrTheEnvironment) {
+    // NOLINTBEGIN(concurrency-mt-unsafe): the host reads it as it opens, on this thread.
     ::unsetenv("AUDIO_SERVER_HOST_STORAGE");
     auto none = audio_server_host::PlugInHost::open(host_test::kBundle, {});
     ASSERT_FALSE(none);
@@ -75,6 +76,7 @@ TEST_F(AudioServerHost, StorageComesFromTheOptionOrTheEnvironment) {
     ::setenv("AUDIO_SERVER_HOST_STORAGE", storage().c_str(), 1);
     auto host = audio_server_host::PlugInHost::open(host_test::kBundle, {});
     ::unsetenv("AUDIO_SERVER_HOST_STORAGE");
+    // NOLINTEND(concurrency-mt-unsafe)
     ASSERT_TRUE(host) << host.error().message;
     EXPECT_EQ((*host)->storage_path(), storage() + "/com.veltrano.mac.audio.driver.plist");
     EXPECT_TRUE((*host)->calls().wait_for_line("CopyFromStorage box acquired: none",

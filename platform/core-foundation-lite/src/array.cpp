@@ -24,8 +24,9 @@ namespace cf_lite {
 
 CFArrayRef new_array(std::vector<CFTypeRef> retained) {
     auto* array = new (std::nothrow) CFLiteArray(std::move(retained));
+    // A failed allocation evaluates no initializer: the values are still in `retained`.
     if (!array)
-        for (CFTypeRef value : retained) CFRelease(value);
+        for (CFTypeRef value : retained) CFRelease(value);  // NOLINT(bugprone-use-after-move)
     publish(array);
     return array;
 }

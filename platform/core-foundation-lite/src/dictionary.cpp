@@ -37,8 +37,9 @@ namespace cf_lite {
 
 CFDictionaryRef new_dictionary(std::vector<std::pair<CFTypeRef, CFTypeRef>> retained) {
     auto* dictionary = new (std::nothrow) CFLiteDictionary(std::move(retained));
+    // A failed allocation evaluates no initializer: the entries are still in `retained`.
     if (!dictionary)
-        for (const auto& [key, value] : retained) {
+        for (const auto& [key, value] : retained) {  // NOLINT(bugprone-use-after-move)
             CFRelease(key);
             CFRelease(value);
         }

@@ -52,6 +52,7 @@ void write_as(void* value, T written) {
 // An integer of type T from a whole number: held at T's ends; whether it fitted.
 template <class T>
 bool store_integer(void* value, long long whole) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): T may be a signed 8-bit number, no character.
     const auto low = static_cast<long long>(std::numeric_limits<T>::min());
     const auto high = static_cast<long long>(std::numeric_limits<T>::max());
     write_as<T>(value, static_cast<T>(whole < low ? low : whole > high ? high : whole));
@@ -152,7 +153,7 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value)
     double real = 0.0;
     switch (sized) {
         case kCFNumberSInt8Type:
-            whole = read_as<std::int8_t>(value);
+            whole = read_as<std::int8_t>(value);  // NOLINT(bugprone-signed-char-misuse)
             break;
         case kCFNumberSInt16Type:
             whole = read_as<std::int16_t>(value);

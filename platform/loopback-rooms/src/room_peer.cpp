@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace loopback_rooms {
@@ -20,7 +20,8 @@ int connect_service(const std::string& directory, std::string& why) {
     if (!service_address(directory, address, why)) return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        why = fmt::format("no room service at {}: {}", address.sun_path, std::strerror(errno));
+        why = fmt::format("no room service at {}: {}", address.sun_path,
+                          std::generic_category().message(errno));
         if (fd >= 0) ::close(fd);
         return -1;
     }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "loopback_rooms/room_wire.hpp"
 
@@ -73,7 +73,8 @@ std::unique_ptr<RoomService> RoomService::open(const std::string& directory,
     if (!service_address(directory, address, why)) return nullptr;
     const std::string path = address.sun_path;
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = fmt::format("cannot make the room directory {}: {}", directory, std::strerror(errno));
+        why = fmt::format("cannot make the room directory {}: {}", directory,
+                          std::generic_category().message(errno));
         return nullptr;
     }
     if (someone_listens(address)) {
@@ -85,7 +86,7 @@ std::unique_ptr<RoomService> RoomService::open(const std::string& directory,
     if (listener < 0 ||
         ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.c_str(), 0600) != 0 || ::listen(listener, 16) != 0) {
-        why = fmt::format("cannot listen at {}: {}", path, std::strerror(errno));
+        why = fmt::format("cannot listen at {}: {}", path, std::generic_category().message(errno));
         if (listener >= 0) ::close(listener);
         return nullptr;
     }

@@ -301,6 +301,7 @@ TEST(TrtcCloud, PreviewMovesAndGoesThroughTheProcessingHookWhenEnabled) {
 TEST(TrtcCloud, ThePreviewBeginsAtTheFrameThatTheSettingNames) {
     for (const auto& [setting, first] : {std::pair{"4000000000", 4000000000u}, std::pair{"12x", 0u},
                                          std::pair{"4294967296", 0u}, std::pair{"", 0u}}) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the preview reads it as it starts.
         ::setenv("TRTC_CAMERA_FIRST_FRAME", setting, 1);
         SubCloud sub;
         Frames frames;
@@ -309,7 +310,7 @@ TEST(TrtcCloud, ThePreviewBeginsAtTheFrameThatTheSettingNames) {
                   0);
         sub.cloud->startLocalPreview(nullptr);
         ASSERT_TRUE(frames.wait_frames(2)) << setting;
-        ::unsetenv("TRTC_CAMERA_FIRST_FRAME");
+        ::unsetenv("TRTC_CAMERA_FIRST_FRAME");  // NOLINT(concurrency-mt-unsafe): as above
         std::lock_guard guard(frames.lock_);
         EXPECT_EQ(frames.numbers[0], first) << setting;
         EXPECT_EQ(frames.numbers[1], first + 1) << setting;
@@ -515,6 +516,7 @@ TEST(TrtcCloud, ScreenSourcesFollowTheSettingAndListsLiveUntilReleased) {
              {"screen A;screen B;minimized C;bogus D;window",
               {"1 1 A main", "1 2 B", "0 101 C minimized", "0 102 "}},
          }) {
+        // NOLINTBEGIN(concurrency-mt-unsafe): the list is read in the call, on this thread.
         if (c.setting) {
             ::setenv("TRTC_SCREEN_SOURCES", c.setting, 1);
         } else {
@@ -523,6 +525,7 @@ TEST(TrtcCloud, ScreenSourcesFollowTheSettingAndListsLiveUntilReleased) {
         trtc::ITRTCScreenCaptureSourceList* list =
             sub.cloud->getScreenCaptureSources({3, 1}, {0, 0});
         ::unsetenv("TRTC_SCREEN_SOURCES");
+        // NOLINTEND(concurrency-mt-unsafe)
         ASSERT_NE(list, nullptr);
         std::vector<std::string> listed;
         for (std::uint32_t n = 0; n < list->getCount(); ++n) {

@@ -221,6 +221,7 @@ TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
         {media::base::VIDEO_PIXEL_BGRA, media::VIDEO_SOURCE_CAMERA_PRIMARY, "-1", 0},
     };
     for (const auto& c : cases) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the camera reads it as it starts.
         if (c.first_setting) ::setenv("VIDOZ_CAMERA_FIRST_FRAME", c.first_setting, 1);
         Recorder observer;
         observer.format = c.format;
@@ -235,7 +236,7 @@ TEST_F(VidozEngineTest, CameraPatternMovesInTheAskedFormatAndStopsAtRelease) {
         EXPECT_EQ(engine->startCameraCapture(c.source, config), -ERR_REFUSED);
         EXPECT_EQ(standin::running_thread_count(), 2);
         ASSERT_TRUE(observer.wait_frames(3));
-        ::unsetenv("VIDOZ_CAMERA_FIRST_FRAME");
+        ::unsetenv("VIDOZ_CAMERA_FIRST_FRAME");  // NOLINT(concurrency-mt-unsafe): as above
         IRtcEngine::release(true);
         EXPECT_EQ(standin::running_thread_count(), 0);
         const auto frames = observer.frames();

@@ -104,7 +104,7 @@ RgbImage cropped(const RgbImage& image, const Geometry& area) {
     part.width = static_cast<std::uint32_t>(area.width);
     part.height = static_cast<std::uint32_t>(area.height);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        const auto row = image.rgb.begin() + (std::size_t(y) * image.width + area.x) * 3;
+        const auto* row = image.rgb.data() + (std::size_t(y) * image.width + area.x) * 3;
         part.rgb.insert(part.rgb.end(), row, row + std::size_t(area.width) * 3);
     }
     return part;

@@ -64,7 +64,7 @@ struct Options {
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr, "window_test_client: %s\n", why);
-    std::exit(2);
+    std::exit(2);  // NOLINT(concurrency-mt-unsafe): the arguments are read before any thread runs
 }
 
 Options parse(int argc, char** argv) {

@@ -138,7 +138,8 @@ std::int32_t write_lines(std::string_view entry, std::int64_t bytes) {
     std::string line(4095, 'x');
     line += '\n';
     for (std::int64_t left = bytes; left > 0;) {
-        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(left, line.size()));
+        const auto size =
+            static_cast<std::size_t>(std::min(left, static_cast<std::int64_t>(line.size())));
         const ssize_t written = write(STDOUT_FILENO, line.data() + line.size() - size, size);
         if (written <= 0) return -1;
         left -= written;

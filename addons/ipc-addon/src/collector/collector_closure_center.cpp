@@ -119,6 +119,9 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<Response>> receive_request(Requ
     co_return (*receiver)(request);
 }
 
+// The arguments are the types of an explicit instantiation's parameter list, which parentheses
+// would make an expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define IPC_ADDON_COLLECTOR_SET(request, response)                                    \
     template CollectorSlot<request, response> registered_receiver<request, response>( \
         RequestReceivedCallback);                                                     \
@@ -126,6 +129,7 @@ vizuzaror_base::Task<vizuzaror_base::CrateResult<Response>> receive_request(Requ
         register_receiver<request, response>(RequestReceivedCallback);                \
     template vizuzaror_base::Task<vizuzaror_base::CrateResult<response>>              \
         receive_request<request, response>(request);
+// NOLINTEND(bugprone-macro-parentheses)
 
 IPC_ADDON_COLLECTOR_SET(CommandToVidozRequest, CommandToVidozResponse)
 IPC_ADDON_COLLECTOR_SET(CommandToFaceNativeRequest, CommandToFaceNativeResponse)

@@ -29,11 +29,14 @@ thread_local int locks = 0;
 // Exported, so that the libraries loaded later bind to these.
 #define COUNTED __attribute__((visibility("default")))
 extern "C" {
+// glibc's own allocator, which the counting entries below forward to.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* memory, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* memory);
+// NOLINTEND(bugprone-reserved-identifier)
 
 COUNTED void* malloc(size_t size) {
     if (counting) ++allocations;

@@ -369,6 +369,7 @@ TEST(CommandHubMemoryClient, TheFrameStoreAnswersAllocationsCapturesAndRemovals)
 // follows the frames written to the channel to the last one, none torn.
 TEST(CommandHubMemoryClient, AnAllocationsReaderInformationOpensInAnotherProcess) {
     test_support::ScratchDirectory root;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the test runs no other thread; its children inherit.
     ::setenv("VIRAV_DATA_ROOT", root.path().c_str(), 1);
     shm_test::ChildProcess host({STORE_ENTRY_HOST, "--scenario=memory-reader"});
     const auto reader_line = host.read_line_starting("reader ");
@@ -383,7 +384,7 @@ TEST(CommandHubMemoryClient, AnAllocationsReaderInformationOpensInAnotherProcess
     EXPECT_EQ(reader.wait(), 0);
     host.close_input();
     EXPECT_EQ(host.wait(), 0);
-    ::unsetenv("VIRAV_DATA_ROOT");
+    ::unsetenv("VIRAV_DATA_ROOT");  // NOLINT(concurrency-mt-unsafe): as at its setting
 }
 
 // The processing permission goes to the live plug-in of the message's engine: beside the Vidoz

@@ -1,7 +1,6 @@
 #include "vidoz_rtc_event_builders.hpp"
 
 #include <cstdint>
-#include <utility>
 
 #include "vidoz_rtc_engine.hpp"
 #include "vidoz_rtc_event_conversions.hpp"
@@ -145,7 +144,7 @@ ToRender25OnRemoteMediaStatusRequest onRemoteAudioStatsBasic(const RemoteAudioSt
     a.quality_changed_reason = convert_pool_reason_from_vidoz_to_proto(s.qualityChangedReason);
     ToRender25OnRemoteMediaStatusRequest request;
     request.remote_case_media_status_either_data =
-        render_25::remote_case_media_status_either_data::RemoteAudioFieldStatus{std::move(a)};
+        render_25::remote_case_media_status_either_data::RemoteAudioFieldStatus{a};
     return request;
 }
 
@@ -169,7 +168,7 @@ ToRender25OnRemoteMediaStatusRequest onRemoteVideoStatsBasic(const RemoteVideoSt
     v.rx_video_bytes = s.rxVideoBytes;
     ToRender25OnRemoteMediaStatusRequest request;
     request.remote_case_media_status_either_data =
-        render_25::remote_case_media_status_either_data::RemoteVideoFieldStatus{std::move(v)};
+        render_25::remote_case_media_status_either_data::RemoteVideoFieldStatus{v};
     return request;
 }
 

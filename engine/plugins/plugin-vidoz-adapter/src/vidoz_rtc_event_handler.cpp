@@ -176,7 +176,7 @@ void VidozRtcEventHandler::onAudioMixingStateChanged(AUDIO_MIXING_STATE_TYPE sta
     ToRender23OnAudioMixingStateChangedRequest request;
     request.audio_mixing_state_type_info = convert_state_to_proto_type(state);
     request.audio_mixing_reason_type_info = convert_reason_to_proto_type(reason);
-    r_23_on_audio_mixing_state_changed(std::move(request));
+    r_23_on_audio_mixing_state_changed(ToRender23OnAudioMixingStateChangedRequest{request});
 }
 
 void VidozRtcEventHandler::onConnectionLost() {
@@ -215,7 +215,7 @@ void VidozRtcEventHandler::onConnectionStateChanged(CONNECTION_STATE_TYPE state,
 void VidozRtcEventHandler::onPermissionError(PERMISSION_TYPE type) {
     ToRender11OnPermissionErrorRequest request;
     if (const auto known = convert_permission_type(type)) request.permission_data_field = *known;
-    r_11_on_permission_error(std::move(request));
+    r_11_on_permission_error(ToRender11OnPermissionErrorRequest{request});
 }
 
 void VidozRtcEventHandler::onAudioSubscribeStateChanged(const char* channel, vidoz::uid_t uid,

@@ -144,6 +144,7 @@ class VidozDeviceCommands : public ::testing::Test {
         vidoz::standin::clear_call_log();
     }
     void TearDown() override {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
         unsetenv(kAccessSetting);
         free_engine(engine);
     }
@@ -185,6 +186,7 @@ TEST_F(VidozDeviceCommands, ListsComeFromTheMachinesDevicesAndFollowHotPlug) {
 }
 
 TEST_F(VidozDeviceCommands, WithoutCameraAccessTheVideoManagerIsNotTouched) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
     setenv(kAccessSetting, "denied", 1);
     EXPECT_EQ(device_list(engine, 1),
               "plugin_g_vidoz_adapter_50_0_valid_has_video_capture_access: false");
@@ -195,6 +197,7 @@ TEST_F(VidozDeviceCommands, WithoutCameraAccessTheVideoManagerIsNotTouched) {
     EXPECT_EQ(calls("getDevice video"), std::vector<std::string>{});
     // The audio lists do not ask.
     EXPECT_EQ(device_list(engine, 3).substr(0, 8), "Success ");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
     setenv(kAccessSetting, "authorized", 1);
     EXPECT_EQ(current(engine, 1), "Success 2:cam-desk");
 }

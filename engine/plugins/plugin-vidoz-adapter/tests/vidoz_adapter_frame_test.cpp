@@ -123,6 +123,7 @@ Response send(const Entries& entries, Value value) {
 const Entries& Entries::loaded() {
     static const Entries entries = [] {
         Entries out;
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
         ::setenv("VIDOZ_TEST_FRAME_RECORD", record_path().c_str(), 1);
         // The host's warm-up call: it loads the library and hands it the registry.
         EXPECT_EQ(plugin_r_vidoz_adapter_20_0_allow_process_video_buffer(nullptr, 0), 0);
@@ -439,6 +440,7 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
         {"25 no reply", false, "none", not_set_12},
     };
     for (const auto& c : cases) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
         ::setenv("VIDOZ_TEST_HUB_REPLY", c.reply.c_str(), 1);
         clear_record();
         std::string outcome;
@@ -497,6 +499,7 @@ TEST(VidozAdapterFrames, Commands27And25AnswerWhatTheHubAnswered) {
                       .value.shared_memory_field;
         EXPECT_EQ(carried, ident) << c.name;
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
     ::unsetenv("VIDOZ_TEST_HUB_REPLY");
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "vidoz_adapter_entries.hpp"
 #include "vidoz_rtc_event_handler.hpp"
 
 namespace {

@@ -19,8 +19,10 @@ namespace {
 
 void* loaded_adapter() {
     static void* const library = [] {
+        // NOLINTBEGIN(concurrency-mt-unsafe): set before the adapter is loaded.
         setenv(std::string(vidoz_adapter::SharedSoundSystem::kReuseMarginSetting).c_str(), "0", 1);
         setenv("VIDOZ_MEDIA_DEVICES", kDevices, 1);
+        // NOLINTEND(concurrency-mt-unsafe)
         // The host's warm-up call: it loads the library and hands it the registry.
         (void)plugin_r_vidoz_adapter_20_0_allow_process_video_buffer(nullptr, 0);
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();

@@ -96,6 +96,7 @@ std::string report_user_joined() {
 }
 
 TEST(VidozAdapterRenderRoad, ARefusingHubGetsEachSendAnsweredOnceWithNoData) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
     ::setenv("VIDOZ_TEST_RENDER_HUB", "refuse", 1);
     const std::vector<std::uint8_t> valid = display_request();
     Calls later;
@@ -119,6 +120,7 @@ TEST(VidozAdapterRenderRoad, EventsLeaveNoContextWhenRefusedOrAnsweredWithNoByte
         const char* code;
     } cases[] = {{"refuse", "-1003"}, {"empty", "-1004"}};
     for (const auto& c : cases) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no call that reads it runs meanwhile.
         ::setenv("VIDOZ_TEST_RENDER_HUB", c.mode, 1);
         const std::string out = report_user_joined();
         EXPECT_NE(out.find(std::string("process_to_vidoz_render_response_sync_closure to proto "

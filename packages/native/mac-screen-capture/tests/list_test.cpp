@@ -14,7 +14,7 @@ namespace {
 std::vector<std::uint8_t> edid(const std::vector<std::vector<std::uint8_t>>& descriptors) {
     std::vector<std::uint8_t> block(128, 0);
     for (std::size_t i = 0; i < descriptors.size(); ++i)
-        std::copy(descriptors[i].begin(), descriptors[i].end(), block.begin() + 54 + 18 * i);
+        std::copy(descriptors[i].begin(), descriptors[i].end(), block.data() + 54 + 18 * i);
     return block;
 }
 

@@ -8,11 +8,11 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "dispatch_lite/dispatch.h"
@@ -54,10 +54,8 @@ struct Writer {
         hold.unlock();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
-            char reason[256] = {};
-            // The GNU strerror_r gives the text, in the buffer or a static one.
             const std::string line = "tool-base: the log file " + path + " cannot be opened (" +
-                                     strerror_r(errno, reason, sizeof reason) +
+                                     std::generic_category().message(errno) +
                                      "); records are dropped\n";
             const ssize_t shown = ::write(STDERR_FILENO, line.data(), line.size());
             (void)shown;

@@ -53,6 +53,9 @@ class PlugInHost {
     std::expected<std::vector<std::uint8_t>, OSStatus> property_data(
         AudioObjectID object, const AudioObjectPropertyAddress& address, UInt32 qualifier_size = 0,
         const void* qualifier = nullptr) const;
+    // T may be a CF object's reference, whose value is the pointer itself, which the
+    // sizeof-expression check reads as a mistake.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
     template <class T>
     std::expected<T, OSStatus> property(
         AudioObjectID object, AudioObjectPropertySelector selector,
@@ -65,6 +68,7 @@ class PlugInHost {
         std::memcpy(&value, data->data(), sizeof value);
         return value;
     }
+    // NOLINTEND(bugprone-sizeof-expression)
     std::expected<std::vector<AudioObjectID>, OSStatus> object_list(
         AudioObjectID object, AudioObjectPropertySelector selector,
         AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal) const;

@@ -116,9 +116,9 @@ void DeviceIo::run() {
     (*driver_)->GetZeroTimeStamp(driver_, device_, 0, &zero_sample, &zero_host, &seed);
     // The first cycle: the clock's sample time now, rounded up to a whole cycle, at least one
     // cycle in so that the input time is never before the time line's start.
-    const Float64 now_sample = zero_sample + (static_cast<Float64>(mach_absolute_time()) -
-                                              static_cast<Float64>(zero_host)) /
-                                                 ticks_per_frame;
+    const Float64 ticks_since_zero =
+        static_cast<Float64>(mach_absolute_time()) - static_cast<Float64>(zero_host);
+    const Float64 now_sample = zero_sample + ticks_since_zero / ticks_per_frame;
     Float64 sample = std::max<Float64>(frames_, std::ceil(now_sample / frames_) * frames_);
 
     AudioServerPlugInIOCycleInfo info{};

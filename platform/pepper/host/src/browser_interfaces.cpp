@@ -34,7 +34,7 @@ void ReleaseResource(PP_Resource resource) {
 double GetTime() {
     timeval now{};
     gettimeofday(&now, nullptr);
-    return static_cast<double>(now.tv_sec) + now.tv_usec / 1e6;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1e6;
 }
 void CallOnMainThread(std::int32_t delay, PP_CompletionCallback callback, std::int32_t result) {
     PepperBrowser* browser = PepperBrowser::current();

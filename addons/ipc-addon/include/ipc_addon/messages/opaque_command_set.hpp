@@ -40,12 +40,13 @@ struct OpaqueCommandSet {
     }
 };
 
+// The argument names the alias the macro declares: parentheses would not declare it.
 #define IPC_ADDON_OPAQUE_SET(name)                                                      \
     struct name##Name {                                                                 \
         static constexpr std::string_view kStructName = #name;                          \
         static constexpr std::string_view kFullTypeName = "ipc_addon::command::" #name; \
     };                                                                                  \
-    using name = OpaqueCommandSet<name##Name>;
+    using name = OpaqueCommandSet<name##Name>;  // NOLINT(bugprone-macro-parentheses)
 
 IPC_ADDON_OPAQUE_SET(CommandToVidozRequest)
 IPC_ADDON_OPAQUE_SET(CommandToVidozResponse)

@@ -1,7 +1,5 @@
 // Event 23: the mixed audio file changed state.
 
-#include <utility>
-
 #include "vidoz_render_event.hpp"
 #include "vidoz_rtc_event_handler.hpp"
 
@@ -10,7 +8,7 @@ namespace vidoz_adapter {
 ToRender23OnAudioMixingStateChangedResponse
 VidozRtcEventHandler::r_23_on_audio_mixing_state_changed(
     ToRender23OnAudioMixingStateChangedRequest&& request) {
-    return send_render_event<23>(std::move(request));
+    return send_render_event<23>(ToRender23OnAudioMixingStateChangedRequest{request});
 }
 
 }  // namespace vidoz_adapter
