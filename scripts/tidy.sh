@@ -3,9 +3,10 @@
 # habit before a commit: every file changed since the merge base with main, committed or not),
 # over one share of the tree (--share <k>), or over every source of the default build (--all).
 # Where HEAD is that merge base (a clone of main, as CI's), it reads the change of the last
-# <count> commits that have a parent (20 unless --recent says), newest first, at most 120
-# sources, and beside them one share of the whole tree, so that CI reads a day's work at once
-# and every source of the tree within a few runs.
+# <count> commits that have a parent (20 unless --recent says), newest first, at most 40
+# sources, and beside them one share of the whole tree, so that CI reads the newest work at once
+# and every source of the tree within a few runs (the share, not the window, is what covers a
+# large change, so the window stays small: a source read alone costs about seven CPU-seconds).
 #
 #   scripts/tidy.sh [--all | --share <k>] [--list] [--base <ref>] [--recent <count>] [-j <jobs>]
 #
@@ -73,7 +74,7 @@ if [ "$mode" = changed ]; then
   if [ "$merge_base" = "$(git rev-parse HEAD)" ]; then
     # A commit without a parent (the root, or the edge of a shallow clone) would name every file.
     echo "tidy: HEAD is the merge base with $base: reading the change of its last $recent commits and a share of the tree"
-    limit=120
+    limit=40
     for commit in $(git rev-list --no-merges -n "$recent" HEAD); do
       git rev-parse -q --verify "$commit^" >/dev/null || continue
       git diff-tree --no-commit-id --name-only -r --diff-filter=d "$commit^" "$commit"
