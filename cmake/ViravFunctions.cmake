@@ -127,5 +127,8 @@ function(virav_engine_host_program target)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
     LINK_DEPENDS "${VIRAV_HOST_DYNAMIC_LIST}")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${CMAKE_DL_LIBS})
-  target_link_options(${target} PRIVATE "-Wl,--dynamic-list=${VIRAV_HOST_DYNAMIC_LIST}")
+  # The static libraries' symbols stay inside: at -O0 their batches define libstdc++'s inline
+  # members (std::exception_ptr's) weakly, which the linker would otherwise export beside the list.
+  target_link_options(${target} PRIVATE "-Wl,--dynamic-list=${VIRAV_HOST_DYNAMIC_LIST}"
+    "-Wl,--exclude-libs,ALL")
 endfunction()
