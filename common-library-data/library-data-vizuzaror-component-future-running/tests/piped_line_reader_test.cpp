@@ -194,10 +194,11 @@ ProbeRun run_line_reader_probe(std::size_t total, std::size_t bound) {
 
 // A writer that never ends its line: the reader hands on the bound's worth at a time, each piece
 // marked cut, and its memory stays near what it holds for a short input. A sanitizer's build
-// reads less, with the same ratio of bound to size.
+// reads less, with the same ratio of bound to size, but enough that the few MiB which the
+// address sanitizer's allocator keeps whatever passes stay below the limit.
 TEST(PipedLineReader, AnEndlessLineKeepsTheReadersMemoryBounded) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr std::size_t kTotal = std::size_t(16) << 20;
+    constexpr std::size_t kTotal = std::size_t(64) << 20;
 #else
     constexpr std::size_t kTotal = std::size_t(1) << 30;
 #endif
