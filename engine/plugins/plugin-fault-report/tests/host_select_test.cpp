@@ -123,7 +123,6 @@ TEST_P(HostSelect, TheFirstAnswerGivesItsDsn) {
               std::vector<std::string>{});
 }
 
-const std::vector<std::string> kAnswerAt0 = {};
 const std::vector<std::string> kSlowOk = {"--head-delay-ms", "700"};
 
 INSTANTIATE_TEST_SUITE_P(
