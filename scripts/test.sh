@@ -147,9 +147,10 @@ after_build() {
     stage "scale check" scripts/proto-scale-check.sh build/default "${heavy_jobs}" || return 1
     # Lint: clang-tidy over the sources changed since the merge base with main (on a clone of
     # main, those of its last twenty commits and a share of the tree), as many at once as the
-    # scale check's compiles. It prints how many of the tree's sources it read, and which share.
+    # scale check's compiles, at the build's priority: unlike the tests, it waits on no clock.
+    # It prints how many of the tree's sources it read, and which share.
     if git rev-parse -q --verify main >/dev/null; then
-      stage "tidy" scripts/tidy.sh -j "${heavy_jobs}" || return 1
+      stage "tidy" nice -n 10 scripts/tidy.sh -j "${heavy_jobs}" || return 1
     else
       echo "== tidy: skipped (no main branch)"
     fi

@@ -30,10 +30,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The whole-tree pass reads the 1361 sources in 442 units for some 5500 CPU-seconds (48 minutes on
-# three jobs of a busy machine); a quarter of it, some 1400 CPU-seconds, takes CI's lint stage
-# two to three minutes on eight cores beside another build, and four runs read the whole tree.
-shares=4
+# The whole-tree pass reads the 1373 sources in 403 units (batches of sixteen) for some 4800
+# CPU-seconds. A quarter of it cost CI's lint stage some 1700 CPU-seconds beside the sanitizer
+# build, a sixth of a cold run's budget and more than its whole build with a warm cache; a
+# twelfth, some 400, keeps the stage near what the recent commits alone cost, and twelve runs in a
+# row read the whole tree.
+shares=12
 mode=changed
 base=main
 jobs=3
