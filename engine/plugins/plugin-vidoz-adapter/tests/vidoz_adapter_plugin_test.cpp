@@ -1454,8 +1454,10 @@ TEST(VidozAdapterCustomCapture, ReleasingTheEngineEndsItsCapturesFirst) {
 }
 
 TEST(VidozAdapterCustomCapture, AThreadThatCannotStartLeavesNoCapture) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer's runtime cannot run in an address space this small";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator maps regions of its own as it goes; refused in the forked child,
+    // whose other threads' locks stayed behind, its report could hang the child.
+    GTEST_SKIP() << "a sanitizer's runtime cannot run in an address space this small";
 #endif
     const std::uint64_t engine = new_engine();
     ASSERT_NE(engine, 0u);
