@@ -43,6 +43,19 @@ TEST(AsyncRace, TheWinnerEndsTheRaceAndTheLosersAreDropped) {
     EXPECT_TRUE(loser_tx.is_closed());
 }
 
+TEST(AsyncRace, TwoOutputsOfOneTypeAreToldApartByTheWinnersPlace) {
+    auto late = gate(false);
+    auto racing = race(Manual<int>(late, 1), Manual<int>(gate(true), 2));
+    Poller poller;
+    auto won = poller.poll(racing);
+    ASSERT_TRUE(won.is_ready());
+    auto& raced = won.value();
+    EXPECT_FALSE(raced.first_won());
+    EXPECT_EQ(raced.second(), 2);
+    EXPECT_THROW((void)raced.first(), std::bad_variant_access);
+    EXPECT_EQ(std::visit([](int value) { return value; }, raced), 2);
+}
+
 TEST(AsyncRace, RaceAllGivesTheFirstReadyOfTheListAndItsPosition) {
     std::vector<std::shared_ptr<std::atomic<bool>>> gates = {gate(false), gate(false), gate(false)};
     std::vector<Manual<int>> futures;

@@ -78,8 +78,8 @@ struct CrossedAsyncSleep {
         F operation, CrossedDuration duration) {
         auto raced = co_await vizuzaror_base::race(vizuzaror_base::box_future(std::move(operation)),
                                                    from_duration(duration));
-        if (raced.index() == 0) co_return std::move(std::get<0>(raced));
-        auto& slept = std::get<1>(raced);
+        if (raced.first_won()) co_return std::move(raced.first());
+        auto& slept = raced.second();
         if (!slept) co_return std::unexpected(std::move(slept.error()));
         co_return std::unexpected(detail::time_out_error(duration));
     }

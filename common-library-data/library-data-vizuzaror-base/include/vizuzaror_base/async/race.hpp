@@ -1,6 +1,7 @@
 #pragma once
 // race: the first of several futures to be ready gives the output, as the variant alternative of
-// its position. On every poll the futures are polled in order, so the first one polled wins a
+// its place in the call (a `Raced`, which names the winner of a two-way race when both outputs
+// share a type). On every poll the futures are polled in order, so the first one polled wins a
 // tie. The others are destroyed as soon as one is ready, which cancels them. race_all does the
 // same for a list of futures of one type and gives the winner's position with its output; an
 // empty list is never ready.
@@ -17,10 +18,29 @@
 
 namespace vizuzaror_base {
 
+// The output of a race: the winner's output, held as the alternative of its place in the call,
+// so that std::visit, std::get_if and std::holds_alternative read it by type. Outputs of the
+// same type (an operation and its time limit, both a result) are told apart by the winner's
+// place: first_won(), then first() or second(), which throw std::bad_variant_access for the
+// loser.
+template <class... T>
+class Raced : public std::variant<T...> {
+  public:
+    using std::variant<T...>::variant;
+
+    [[nodiscard]] bool first_won() const noexcept { return this->index() == kFirst; }
+    auto& first() { return std::get<kFirst>(static_cast<std::variant<T...>&>(*this)); }
+    auto& second() { return std::get<kSecond>(static_cast<std::variant<T...>&>(*this)); }
+
+  private:
+    static constexpr std::size_t kFirst = 0;
+    static constexpr std::size_t kSecond = 1;
+};
+
 template <Future... F>
 class [[nodiscard]] Race {
   public:
-    using Output = std::variant<ValueOf<FutureOutput<F>>...>;
+    using Output = Raced<ValueOf<FutureOutput<F>>...>;
 
     explicit Race(F... futures) : futures_(std::move(futures)...) {}
 

@@ -176,9 +176,9 @@ class ChunkWait {
             }
             auto raced = co_await vizuzaror_base::race(Borrowed<decltype(chunk)>{&chunk},
                                                        Borrowed<SleepFuture>{&*sleep_});
-            if (raced.index() == 0) co_return std::move(std::get<0>(raced));
+            if (raced.first_won()) co_return std::move(raced.first());
             sleep_.reset();
-            if (auto& slept = std::get<1>(raced); !slept)
+            if (auto& slept = raced.second(); !slept)
                 co_return std::unexpected(std::move(slept.error()));
             if (vizuzaror_base::elapsed_micros() >= deadline)
                 co_return std::unexpected(vizuzaror_future_running::detail::time_out_error(

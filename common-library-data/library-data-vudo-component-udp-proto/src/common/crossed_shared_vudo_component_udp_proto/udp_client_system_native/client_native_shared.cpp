@@ -54,10 +54,10 @@ Task<CrateResult<OpenFile>> ClientNativeShared::stream_aggregate(OpenFile file,
         file, body, held, attempt_byte_counter, std::move(*debug_path)));
     auto raced = co_await vizuzaror_base::race(std::move(notifier), std::move(transfer));
     CrateResult<void> outcome;
-    if (raced.index() == 1) {
-        outcome = std::move(std::get<1>(raced));
-    } else if (!std::get<0>(raced)) {
-        outcome = std::move(std::get<0>(raced));
+    if (!raced.first_won()) {
+        outcome = std::move(raced.second());
+    } else if (!raced.first()) {
+        outcome = std::move(raced.first());
     } else {
         outcome = std::unexpected(VIZ_ERR("notify context finished, not expect"));
     }

@@ -182,8 +182,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::connection_task(
     auto check = vizuzaror_base::box_future(check_should_close(connection, std::move(pool)));
     auto loop = vizuzaror_base::box_future(loop_connect(connection));
     auto ended = co_await vizuzaror_base::race(std::move(check), std::move(loop));
-    if (ended.index() == 0) co_return std::move(std::get<0>(ended));
-    co_return std::move(std::get<1>(ended));
+    co_return std::move(ended.first_won() ? ended.first() : ended.second());
 }
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::loop_connect(
@@ -368,9 +367,9 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
         }
         auto readable = wait_socket(socket, boost::asio::socket_base::wait_read);
         auto woken = co_await vizuzaror_base::race(std::move(readable), wake->nudged());
-        socket->wait_dropped = woken.index() != 0;
-        if (woken.index() != 0) co_return CrateResult<void>();
-        if (const auto& failed = std::get<0>(woken); failed)
+        socket->wait_dropped = !woken.first_won();
+        if (!woken.first_won()) co_return CrateResult<void>();
+        if (const auto& failed = woken.first(); failed)
             co_return std::unexpected(
                 VIZ_ERR("data_receive error: " +
                         IoError::from_raw_os_error(failed.value()).debug_text(false)));
