@@ -113,6 +113,9 @@ seed_test_costs() {
 }
 
 prune() {
+  # The build's record of each step's time outlives the tree, to read where a run's time went.
+  cp "build/$1/.ninja_log" "${logs}/$1-ninja-log.txt" 2>/dev/null || true
+  cp "build/$1/tests/fuzz/tree/.ninja_log" "${logs}/$1-fuzz-ninja-log.txt" 2>/dev/null || true
   if [[ "${VIRAV_TEST_PRUNE:-0}" == 1 ]]; then
     echo "== prune build/$1"
     stage "$1: prune" rm -rf "build/$1"
