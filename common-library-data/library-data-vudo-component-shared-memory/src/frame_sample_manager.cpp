@@ -5,6 +5,7 @@
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/texts/crossed_time_string.hpp"
+#include "vudo_shared_memory/ident_key.hpp"
 
 namespace vudo_shared_memory {
 
@@ -35,34 +36,50 @@ FrameSampleElement::update_last_micro_sec(std::uint64_t now) const {
 }
 
 FrameSampleManager::FrameSampleManager(FrameSampleClock clock)
-    : m_clock(clock),
-      m_elements(std::make_shared<vizuzaror_base::AsyncRwLock<
-                     std::map<ProtoSharedMemoryIdent, FrameSampleElement>>>()) {}
+    : m_clock(clock), m_elements(std::make_shared<vizuzaror_base::AsyncRwLock<ElementMap>>()) {}
 
 std::uint64_t FrameSampleManager::elapsed_micro_sec_u64() {
     return static_cast<std::uint64_t>(vizuzaror_base::CrossedTimeString::elapsed_micro_sec());
 }
 
+template <class MakeIdent>
 vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
-FrameSampleManager::entry_frame_element(ProtoSharedMemoryIdent ident) const {
+FrameSampleManager::entry_frame_element_with(std::string_view key, MakeIdent ident) const {
     const std::uint64_t now = m_clock();
     std::optional<FrameSampleElement> element;
     {
         auto elements = co_await m_elements->write();
-        auto found = elements->find(ident);
-        if (found == elements->end())
-            found = elements->emplace(ident, FrameSampleElement::from_ident(ident, now)).first;
+        auto found = elements->find(key);
+        if (found == elements->end()) {
+            CrateResult<ProtoSharedMemoryIdent> made = ident();
+            if (!made) co_return std::unexpected(std::move(made).error());
+            found = elements->emplace(std::string(key), FrameSampleElement::from_ident(*made, now))
+                        .first;
+        }
         element = found->second;
     }
     co_return co_await element->update_last_micro_sec(now);
 }
 
+vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+FrameSampleManager::entry_frame_element(ProtoSharedMemoryIdent ident) const {
+    const std::string key = ident_key(ident);
+    co_return co_await entry_frame_element_with(
+        key, [&ident] { return CrateResult<ProtoSharedMemoryIdent>(ident); });
+}
+
+vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+FrameSampleManager::entry_frame_element_of_key(std::string_view key) const {
+    co_return co_await entry_frame_element_with(key, [key] { return ident_of_key(key); });
+}
+
 vizuzaror_base::Task<std::size_t> FrameSampleManager::sample_count(
     ProtoSharedMemoryIdent ident) const {
+    const std::string key = ident_key(ident);
     std::optional<FrameSampleElement> element;
     {
         auto elements = co_await m_elements->read();
-        const auto found = elements->find(ident);
+        const auto found = elements->find(key);
         if (found == elements->end()) co_return 0;
         element = found->second;
     }

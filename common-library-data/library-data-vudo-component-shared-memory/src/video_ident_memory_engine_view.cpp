@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "vizuzaror_base/errors/option_result.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_base/error_printer_limit.hpp"
+#include "vudo_shared_memory/ident_key.hpp"
 
 // The view's lock, as the empty-value error of a missing view names it.
 template <>
@@ -28,9 +30,14 @@ using vizuzaror_base::StringError;
 namespace alloc_ns = ::vudo_google_proto::business::shared_memory_proto::
     shared_memory_alloc_result::shared_memory_alloc_result::reader_alloc_either_data_result;
 
+// The table's identifiers in identifier order.
 std::string ident_list_text(const VideoIdentMemoryManagerEngineView::ViewMap& table) {
+    std::vector<const ProtoSharedMemoryIdent*> idents;
+    idents.reserve(table.size());
+    for (const auto& entry : table) idents.push_back(&entry.second.m_ident);
+    std::ranges::sort(idents, [](const auto* a, const auto* b) { return *a < *b; });
     vizuzaror_base::DebugList list(true);
-    for (const auto& entry : table) list.entry_raw(entry.first.debug_render(true));
+    for (const auto* ident : idents) list.entry_raw(ident->debug_render(true));
     return list.finish();
 }
 
@@ -158,20 +165,24 @@ VideoIdentMemoryManagerEngineView::VideoIdentMemoryManagerEngineView(SharedMemor
 vizuzaror_base::Task<CrateResult<ReaderAllocEitherDataResult>>
 VideoIdentMemoryManagerEngineView::alloc_memory_writer_with_ident(
     ProtoSharedMemoryIdent ident) const {
+    std::string key = ident_key(ident);
     auto table = co_await m_table->write();
-    auto found = table->find(ident);
+    auto found = table->find(key);
     const bool is_new = found == table->end();
     if (is_new) {
         auto view = VideoIdentMemoryChannelEngineView::create_from_proto_ident(ident, m_clock);
         if (!view) co_return std::unexpected(std::move(view).error());
-        found = table
-                    ->emplace(ident,
+        found =
+            table
+                ->emplace(
+                    std::move(key),
+                    ViewEntry{ident,
                               std::make_shared<
                                   vizuzaror_base::AsyncRwLock<VideoIdentMemoryChannelEngineView>>(
-                                  *std::move(view)))
-                    .first;
+                                  *std::move(view))})
+                .first;
     }
-    const ViewHandle handle = found->second;
+    const ViewHandle handle = found->second.m_view;
     ProtoReaderNecessaryInfo info;
     {
         auto view = co_await handle->read();
@@ -184,25 +195,37 @@ VideoIdentMemoryManagerEngineView::alloc_memory_writer_with_ident(
 
 vizuzaror_base::Task<VideoIdentMemoryManagerEngineView::ViewHandle>
 VideoIdentMemoryManagerEngineView::find_view(ProtoSharedMemoryIdent ident) const {
+    const std::string key = ident_key(ident);
     auto table = co_await m_table->read();
-    const auto found = table->find(ident);
-    co_return found == table->end() ? ViewHandle() : found->second;
+    const auto found = table->find(key);
+    co_return found == table->end() ? ViewHandle() : found->second.m_view;
 }
 
-vizuzaror_base::Task<CrateResult<void>>
-VideoIdentMemoryManagerEngineView::write_memory_video_data_with_proto_ident(
-    ProtoSharedMemoryIdent ident, VideoDataMeta meta, std::span<const std::uint8_t> bytes) const {
+vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+VideoIdentMemoryManagerEngineView::write_memory_video_data_with_encoded_ident(
+    std::span<const std::uint8_t> encoded, VideoDataMeta meta,
+    std::span<const std::uint8_t> bytes) const {
     ViewHandle handle;
+    std::optional<std::string> other_key;
     {
         auto table = co_await m_table->read();
-        const auto found = table->find(ident);
-        if (found == table->end())
-            co_return std::unexpected(VIZ_ERR("proto ident empty: " + ident.debug_render(true) +
-                                              ", key: " + ident_list_text(*table)));
-        handle = found->second;
+        auto found = table->find(ident_key_view(encoded));
+        if (found == table->end()) {
+            auto ident = ident_of_key(ident_key_view(encoded));
+            if (!ident) co_return std::unexpected(std::move(ident).error());
+            other_key = ident_key(*ident);
+            found = table->find(*other_key);
+            if (found == table->end())
+                co_return std::unexpected(
+                    VIZ_ERR("proto ident empty: " + ident->debug_render(true) +
+                            ", key: " + ident_list_text(*table)));
+        }
+        handle = found->second.m_view;
     }
     auto view = co_await handle->write();
-    co_return view->write_memory_video_data_via_update(meta, bytes);
+    auto written = view->write_memory_video_data_via_update(meta, bytes);
+    if (!written) co_return std::unexpected(std::move(written).error());
+    co_return other_key;
 }
 
 vizuzaror_base::Task<CrateResult<VideoDataWithMeta>>
@@ -223,18 +246,19 @@ vizuzaror_base::Task<std::set<ProtoSharedMemoryIdent>>
 VideoIdentMemoryManagerEngineView::proto_ident_set() const {
     std::set<ProtoSharedMemoryIdent> idents;
     auto table = co_await m_table->read();
-    for (const auto& entry : *table) idents.insert(entry.first);
+    for (const auto& entry : *table) idents.insert(entry.second.m_ident);
     co_return idents;
 }
 
 vizuzaror_base::Task<void> VideoIdentMemoryManagerEngineView::remove_memory_writer_with_ident(
     ProtoSharedMemoryIdent ident) const {
+    const std::string key = ident_key(ident);
     ViewHandle removed;
     {
         auto table = co_await m_table->write();
-        const auto found = table->find(ident);
+        const auto found = table->find(key);
         if (found == table->end()) co_return;
-        removed = std::move(found->second);
+        removed = std::move(found->second.m_view);
         table->erase(found);
     }
     // The view goes here, outside the table's lock, unless a write or read-back still holds it.

@@ -115,8 +115,8 @@ TEST(VideoIdentMemoryViews, TwoAllocationsGiveByteEqualReaderInformation) {
     ASSERT_FALSE(empty);
     EXPECT_TRUE(contains(empty.error().compact(), "value_unwrap_position is empty"));
     const Frame frame(8, 8, 1);
-    auto absent = park_on_future(manager.write_memory_video_data_with_proto_ident(
-        tencent_ident(4), frame.meta, frame.bytes));
+    auto absent = park_on_future(manager.write_memory_video_data_with_encoded_ident(
+        tencent_ident(4).encode_to_vec(), frame.meta, frame.bytes));
     ASSERT_FALSE(absent);
     EXPECT_TRUE(contains(absent.error().compact(), "proto ident empty: "));
     park_on_future(manager.remove_memory_writer_with_ident(tencent_ident(3)));
@@ -340,11 +340,12 @@ TEST(VideoIdentMemoryViews, SourcesAreWrittenAndReadBackInParallel) {
     for (std::uint32_t s = 0; s < 2 * kSources; ++s)
         threads.emplace_back([&, s] {
             const auto ident = tencent_ident(20 + s % kSources);
+            const std::vector<std::uint8_t> encoded = ident.encode_to_vec();
             const Frame frame(64 + 8 * (s % kSources), 32, static_cast<std::uint8_t>(s));
             for (int n = 0; n < 200; ++n) {
                 if (s < kSources) {
-                    if (!park_on_future(manager.write_memory_video_data_with_proto_ident(
-                            ident, frame.meta, frame.bytes)))
+                    if (!park_on_future(manager.write_memory_video_data_with_encoded_ident(
+                            encoded, frame.meta, frame.bytes)))
                         ++failures;
                 } else if (auto back = park_on_future(
                                manager.read_video_data_with_meta_from_ident_last(ident));

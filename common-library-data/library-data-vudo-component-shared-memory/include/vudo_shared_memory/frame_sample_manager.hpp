@@ -1,8 +1,8 @@
 #pragma once
 // Frames per second per video channel: each recorded frame time goes into its identifier's
 // window of the last 7200, and at most once a minute per identifier a rate line over the whole
-// window goes to the log. Times come from a clock the manager is given (microseconds of the
-// process clock by default), so tests drive it.
+// window goes to the log. Identifiers are kept under their keys (ident_key.hpp). Times come from a
+// clock the manager is given (microseconds of the process clock by default), so tests drive it.
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vizuzaror_base/async/async_rw_lock.hpp"
 #include "vizuzaror_base/async/task.hpp"
@@ -43,16 +44,24 @@ class FrameSampleManager {
     // Records one frame of `ident`, creating its element on its first frame.
     vizuzaror_base::Task<CrateResult<std::optional<std::string>>> entry_frame_element(
         ProtoSharedMemoryIdent ident) const;
+    // The same for the identifier of a key, decoded only when its element is made.
+    vizuzaror_base::Task<CrateResult<std::optional<std::string>>> entry_frame_element_of_key(
+        std::string_view key) const;
     // The number of samples kept for `ident`, 0 when it has none.
     vizuzaror_base::Task<std::size_t> sample_count(ProtoSharedMemoryIdent ident) const;
 
     static std::uint64_t elapsed_micro_sec_u64();
 
   private:
+    using ElementMap = std::map<std::string, FrameSampleElement, std::less<>>;
+
+    // Records a frame at `now` under `key`; a new element takes the identifier `ident` makes.
+    template <class MakeIdent>
+    vizuzaror_base::Task<CrateResult<std::optional<std::string>>> entry_frame_element_with(
+        std::string_view key, MakeIdent ident) const;
+
     FrameSampleClock m_clock;
-    std::shared_ptr<
-        vizuzaror_base::AsyncRwLock<std::map<ProtoSharedMemoryIdent, FrameSampleElement>>>
-        m_elements;
+    std::shared_ptr<vizuzaror_base::AsyncRwLock<ElementMap>> m_elements;
 };
 
 }  // namespace vudo_shared_memory

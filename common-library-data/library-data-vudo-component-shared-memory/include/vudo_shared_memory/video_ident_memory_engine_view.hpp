@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -80,12 +81,17 @@ class VideoIdentMemoryChannelEngineView {
     bool m_newest_announced = true;
 };
 
-// The engine process's table of views by identifier. Copies share one table.
+// The engine process's table of views by identifier, keyed by the identifier's key
+// (ident_key.hpp). Copies share one table.
 class VideoIdentMemoryManagerEngineView {
   public:
     using ViewHandle =
         std::shared_ptr<vizuzaror_base::AsyncRwLock<VideoIdentMemoryChannelEngineView>>;
-    using ViewMap = std::map<ProtoSharedMemoryIdent, ViewHandle>;
+    struct ViewEntry {
+        ProtoSharedMemoryIdent m_ident;
+        ViewHandle m_view;
+    };
+    using ViewMap = std::map<std::string, ViewEntry, std::less<>>;
 
     explicit VideoIdentMemoryManagerEngineView(
         SharedMemoryClock clock = &SharedMemoryClockMethod::monotonic_seconds);
@@ -94,9 +100,13 @@ class VideoIdentMemoryManagerEngineView {
     // AlreadyExistInfo otherwise. Holds the table's write lock throughout.
     vizuzaror_base::Task<CrateResult<ReaderAllocEitherDataResult>> alloc_memory_writer_with_ident(
         ProtoSharedMemoryIdent ident) const;
-    vizuzaror_base::Task<CrateResult<void>> write_memory_video_data_with_proto_ident(
-        ProtoSharedMemoryIdent ident, VideoDataMeta meta,
-        std::span<const std::uint8_t> bytes) const;
+    // One frame into the view of the encoded identifier: looked up by the bytes themselves when
+    // they are its key, else decoded (a failed decode is the error) and looked up by its key.
+    // Nothing when the bytes were the key, else the key the view was found under.
+    vizuzaror_base::Task<CrateResult<std::optional<std::string>>>
+    write_memory_video_data_with_encoded_ident(std::span<const std::uint8_t> encoded,
+                                               VideoDataMeta meta,
+                                               std::span<const std::uint8_t> bytes) const;
     vizuzaror_base::Task<CrateResult<VideoDataWithMeta>> read_video_data_with_meta_from_ident_last(
         ProtoSharedMemoryIdent ident) const;
     vizuzaror_base::Task<std::set<ProtoSharedMemoryIdent>> proto_ident_set() const;

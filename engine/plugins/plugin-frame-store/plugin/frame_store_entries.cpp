@@ -1,5 +1,6 @@
-// The plug-in's C entries: each decodes its identifier, runs its manager operation to completion
-// on the calling thread and answers through the caller's callback. No exception leaves an entry;
+// The plug-in's C entries: each decodes its identifier (the per-frame write only when its bytes
+// are not the identifier's key), runs its manager operation to completion on the calling thread
+// and answers through the caller's callback. No exception leaves an entry;
 // failures are logged with the entry's text (the per-frame write through the throttled printer)
 // and answered -1.
 
@@ -99,8 +100,6 @@ plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
     constexpr EntryBody entry("plugin_g_frame_store_12_2 shared_memory_writer_write_data error: ");
     const auto throttled = [&](const CrateError& error) { return entry.failed_limited(error, -1); };
     return entry.guarded([&] {
-        auto ident = decode_ident(ident_bytes, ident_len);
-        if (!ident) return throttled(ident.error());
         // The frame's size in checked arithmetic: the caller's buffer is only as large as that.
         const std::uint64_t length =
             vudo_shared_memory::checked_frame_u8_count(width, height, bytes_per_pixel)
@@ -115,8 +114,10 @@ plugin_g_frame_store_12_2_shared_memory_writer_write_data(const std::uint8_t* id
         const auto meta = frame_store::VideoDataMeta::from_video_meta_info(
             width, height, bytes_per_pixel, rotation, is_rgba);
         const auto manager = FrameSharedMemoryManager::manager();
+        // The identifier's bytes are decoded only when they are not its key.
         auto written = block_on_task(FrameSharedMemoryManager::call_writer_write_data(
-            manager->m_channels, manager->m_samples, *std::move(ident), meta,
+            manager->m_channels, manager->m_samples,
+            std::span<const std::uint8_t>(ident_bytes, ident_bytes ? ident_len : 0), meta,
             std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(length))));
         return written ? 0 : throttled(written.error());
     });

@@ -6,6 +6,7 @@
 #include "vizuzaror_base/settings/const_value_directory.hpp"
 #include "vudo_image_buffer/buffered_image.hpp"
 #include "vudo_shared_memory/frame_u8_count.hpp"
+#include "vudo_shared_memory/ident_key.hpp"
 #include "vudo_shared_memory/trait_debug_info.hpp"
 
 namespace frame_store {
@@ -60,10 +61,14 @@ vizuzaror_base::Task<CrateResult<void>> FrameSharedMemoryManager::call_writer_re
 vizuzaror_base::Task<CrateResult<void>> FrameSharedMemoryManager::call_writer_write_data(
     VideoIdentMemoryManagerEngineView channels,
     std::shared_ptr<const vudo_shared_memory::FrameSampleManager> samples,
-    ProtoSharedMemoryIdent ident, VideoDataMeta meta, std::span<const std::uint8_t> pixels) {
-    auto written = co_await channels.write_memory_video_data_with_proto_ident(ident, meta, pixels);
-    if (!written) co_return written;
-    auto sampled = co_await samples->entry_frame_element(std::move(ident));
+    std::span<const std::uint8_t> encoded_ident, VideoDataMeta meta,
+    std::span<const std::uint8_t> pixels) {
+    auto written =
+        co_await channels.write_memory_video_data_with_encoded_ident(encoded_ident, meta, pixels);
+    if (!written) co_return std::unexpected(std::move(written).error());
+    const std::string_view key =
+        *written ? std::string_view(**written) : vudo_shared_memory::ident_key_view(encoded_ident);
+    auto sampled = co_await samples->entry_frame_element_of_key(key);
     if (!sampled) co_return std::unexpected(std::move(sampled).error());
     co_return CrateResult<void>();
 }

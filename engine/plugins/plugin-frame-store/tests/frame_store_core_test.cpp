@@ -97,10 +97,11 @@ TEST(FrameStoreManager, ThreadsWriteInsertRemoveReadBackAndListAtOnce) {
                 frame_store::VideoDataMeta::from_video_meta_info(32 + 8 * (t % 2), 16, 4, 0, 1);
             const std::vector<std::uint8_t> pixels(vudo_shared_memory::video_frame_u8_count(meta),
                                                    static_cast<std::uint8_t>(t));
+            const std::vector<std::uint8_t> ident =
+                shm_test::tencent_ident(t % kSources).encode_to_vec();
             for (int n = 0; n < 100; ++n)
                 if (park_on_future(FrameSharedMemoryManager::call_writer_write_data(
-                        manager.m_channels, manager.m_samples,
-                        shm_test::tencent_ident(t % kSources), meta, pixels)))
+                        manager.m_channels, manager.m_samples, ident, meta, pixels)))
                     ++written;
         });
     std::thread other([&] {

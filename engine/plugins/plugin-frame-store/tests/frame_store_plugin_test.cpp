@@ -20,6 +20,7 @@
 #include "proto_google_orrin/command/module_live_custom_private/to_shared_memory_client/to_shared_memory_13_capture_frame_to_png_buffer.msg.hpp"
 #include "shm_test_support.hpp"
 #include "test_support.hpp"
+#include "vizuzaror_base/async/park_on_future.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 #include "vizuzaror_base/texts/url_safe_hex.hpp"
 #include "vudo_base/error_printer_limit.hpp"
@@ -226,6 +227,33 @@ TEST(FrameStorePlugin, WritesNeedAChannelAndMayChangeSize) {
     EXPECT_EQ(write(ident, small, 0xFFFFFFFF, 0xFFFFFFFF, 0, true, 0xFFFFFFFF), -1);
     EXPECT_EQ(remove(ident), 0);
     EXPECT_EQ(write(ident, small, 640, 360), -1);
+    EXPECT_EQ(remove(ident), 0);
+}
+
+// The writes of the adapters carry the key of the channel's identifier; bytes of another encoding
+// of it (its index after its device) reach the same channel and count in the same frame samples,
+// and bytes that are no identifier fail.
+TEST(FrameStorePlugin, WritesUnderAnyEncodingOfAnIdentifierFillItsChannelAndItsSamples) {
+    const auto ident = shm_test::tencent_ident(48);
+    insert(ident);
+    const auto frame = picture(16, 16);
+    const std::vector<std::uint8_t> key = ident.encode_to_vec();
+    // {12: {3: 48, 15: device}} with the device's field first.
+    ASSERT_EQ(key.size(), 6u);
+    const std::vector<std::uint8_t> reordered = {key[0], key[1], key[4], key[5], key[2], key[3]};
+    ASSERT_NE(key, reordered);
+    const auto same = ProtoSharedMemoryIdent::decode(reordered);
+    ASSERT_TRUE(same);
+    ASSERT_EQ(*same, ident);
+    const std::vector<std::uint8_t> garbage = {0xFF};
+    const auto& entries = Entries::loaded();
+    for (const auto& [bytes, answer] : {std::pair{&key, 0}, std::pair{&reordered, 0},
+                                        std::pair{&key, 0}, std::pair{&garbage, -1}})
+        EXPECT_EQ(entries.write(bytes->data(), bytes->size(), frame.data(), 16, 16, 4, 0, true),
+                  answer);
+    // The plug-in's manager lives in this process's registry.
+    const auto samples = frame_store::FrameSharedMemoryManager::manager()->m_samples;
+    EXPECT_EQ(vizuzaror_base::park_on_future(samples->sample_count(ident)), 3u);
     EXPECT_EQ(remove(ident), 0);
 }
 

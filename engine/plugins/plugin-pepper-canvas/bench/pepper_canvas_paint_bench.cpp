@@ -80,7 +80,7 @@ int main() {
     const auto frame = pepper_test::block_frame(kWidth, kHeight, 1, false);
     if (!vizuzaror_base::park_on_future(
             frame_store::FrameSharedMemoryManager::call_writer_write_data(
-                manager->m_channels, manager->m_samples, ident,
+                manager->m_channels, manager->m_samples, ident.encode_to_vec(),
                 frame_store::VideoDataMeta::from_video_meta_info(kWidth, kHeight, 4, 0, 0), frame)))
         return 1;
 

@@ -1,15 +1,18 @@
 // The adapter's two roads to the page and the frame store, run by hand from the stage beside
 // the frame store and the command hub:
-//   stage-with-frame-store/plugin_trtc_adapter_render_bench
-// A 1080p local frame of the stand-in cloud through the adapter's render observer and 12_2 into
-// the frame store's channel (with a renderer following it, as in a running class), beside a bare
-// memcpy of the same bytes into a pre-mapped shared-memory segment. Five interleaved rounds of
-// 200 frames each; prints the medians and their ratio.
+//   stage-with-frame-store/plugin_trtc_adapter_render_bench [WIDTHxHEIGHT]
+// A local frame of the stand-in cloud (1920x1080 unless given) through the adapter's render
+// observer into the frame store's channel (with a renderer following it, as in a running class),
+// beside a bare memcpy of the same bytes into a pre-mapped shared-memory segment. Five
+// interleaved rounds of 200 frames each; prints the medians and their ratio, the observer's
+// frames per second and the calling thread's CPU time per frame (the frame store writes on it),
+// also beyond the bare copy.
 //   stage-with-frame-store/plugin_trtc_adapter_render_bench events
 // Network-quality reports of the cloud (the most frequent event of a class) through the event
 // handler and the render road to the command hub's 12_0, on the calling thread (the stand-in's
 // synchronous mode). Five rounds of 2000 events; prints the median events per second.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,14 +55,27 @@ namespace client = ::vudo_google_proto::command::module_live_tencent::to_tencent
 using Request = client::command_to_tencent_live_client::CommandToTencentLiveClientRequest;
 using Response = client::command_to_tencent_live_client::CommandToTencentLiveClientResponse;
 
-constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
 constexpr int kFrames = 200, kRounds = 5, kEvents = 2000;
 
+double thread_cpu_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The wall and the calling thread's CPU seconds of kFrames steps.
+struct RoundTime {
+    double wall;
+    double cpu;
+};
+
 template <class Step>
-double seconds_of(Step&& step) {
+RoundTime seconds_of(Step&& step) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
     for (int n = 0; n < kFrames; ++n) step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            thread_cpu_seconds() - cpu_start};
 }
 
 double median(std::vector<double> values) {
@@ -117,6 +133,8 @@ int time_events() {
 
 int main(int argc, char** argv) {
     const bool events = argc > 1 && std::string_view(argv[1]) == "events";
+    std::uint32_t width = 1920, height = 1080;
+    if (argc > 1 && !events && std::sscanf(argv[1], "%ux%u", &width, &height) != 2) return 2;
     if (events) trtc::standin::set_synchronous(true);
     const auto engine = send<26>(client::to_tencent_live_26_alloc_tencent_live_engine::
                                      ToTencentLive26AllocTencentLiveEngineRequest{});
@@ -155,15 +173,15 @@ int main(int argc, char** argv) {
         std::get<reader_alloc_either_data_result::NewReaderNecessaryInfo>(result).value);
     if (!render) return 1;
 
-    const std::size_t size = std::size_t{kWidth} * kHeight * 4;
+    const std::size_t size = std::size_t{width} * height * 4;
     std::vector<char> pixels(size, 7);
     trtc::TRTCVideoFrame frame;
     frame.videoFormat = trtc::TRTCVideoPixelFormat_BGRA32;
     frame.bufferType = trtc::TRTCVideoBufferType_Buffer;
     frame.data = pixels.data();
     frame.length = static_cast<std::uint32_t>(size);
-    frame.width = kWidth;
-    frame.height = kHeight;
+    frame.width = width;
+    frame.height = height;
     const auto through_observer = [&] {
         if (!trtc::standin::render_local_frame(clouds.back(), &frame)) std::abort();
     };
@@ -177,19 +195,27 @@ int main(int argc, char** argv) {
     std::uint8_t* mapped = segment->get_data_ptr();
     std::memset(mapped, 0, size);
 
-    std::vector<double> copies, writes;
+    std::vector<double> copies, writes, copy_cpus, write_cpus;
     for (int round = 0; round < kRounds; ++round) {
-        copies.push_back(seconds_of([&] {
+        const RoundTime copied = seconds_of([&] {
             std::memcpy(mapped, pixels.data(), size);
             asm volatile("" : : "r"(mapped) : "memory");
-        }));
-        writes.push_back(seconds_of(through_observer));
+        });
+        const RoundTime written = seconds_of(through_observer);
+        copies.push_back(copied.wall);
+        copy_cpus.push_back(copied.cpu);
+        writes.push_back(written.wall);
+        write_cpus.push_back(written.cpu);
     }
     const double copy = median(copies), observed = median(writes);
     const double bytes = static_cast<double>(size) * kFrames;
+    const double cpu_micros = median(write_cpus) / kFrames * 1e6;
+    std::printf("%ux%u frames\n", width, height);
     std::printf("memcpy into a mapped segment: %.2f GB/s\n", bytes / copy / 1e9);
-    std::printf("render observer and 12_2: %.2f GB/s\n", bytes / observed / 1e9);
+    std::printf("render observer into the frame store: %.2f GB/s\n", bytes / observed / 1e9);
     std::printf("time ratio observer / memcpy: %.2f (goal at most 1.2)\n", observed / copy);
+    std::printf("render observer: %.0f frames/s, %.1f us CPU a frame, %.1f us beyond the memcpy\n",
+                kFrames / observed, cpu_micros, cpu_micros - median(copy_cpus) / kFrames * 1e6);
     std::fflush(stdout);
     _exit(0);
 }

@@ -7,7 +7,7 @@
 
 #include "tencent_live_logger.hpp"
 #include "trtc_adapter_entries.hpp"
-#include "trtc_adapter_forwarders.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
 
 namespace trtc_adapter {
 
@@ -23,8 +23,10 @@ TencentVideoProcessObserver::TencentVideoProcessObserver(void* root, std::uint32
 std::int32_t TencentVideoProcessObserver::onProcessVideoFrame(trtc::TRTCVideoFrame* srcFrame,
                                                               trtc::TRTCVideoFrame* dstFrame) {
     if (srcFrame == nullptr || dstFrame == nullptr) return -1;
-    const std::vector<std::uint8_t> bytes = m_ident.proto().encode_to_vec();
-    const std::int32_t code = plugin_g_trtc_adapter_51_0_process_face_video_buffer(
+    thread_local EncodedStreamIdent stream;
+    const std::span<const std::uint8_t> bytes =
+        stream.bytes(m_instance_index, m_ident.device(), {});
+    const std::int32_t code = plugin_r_command_hub_10_0_process_face_effect_video_buffer(
         bytes.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(srcFrame->data),
         reinterpret_cast<std::uint8_t*>(dstFrame->data), srcFrame->width, srcFrame->height,
         kBytesPerPixel);

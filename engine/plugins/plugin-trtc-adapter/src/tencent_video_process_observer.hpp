@@ -24,7 +24,8 @@ class TencentVideoProcessObserver final : public trtc::ITRTCVideoFrameCallback {
     TencentObserverIdent& ident() { return m_ident; }
 
   private:
-    void* m_root;
+    // The engine root the observer was made for; its frames need only the instance's identity.
+    [[maybe_unused]] void* m_root;
     std::uint32_t m_instance_index;
     TencentObserverIdent m_ident;
 };

@@ -7,7 +7,7 @@
 #include "tencent_live_logger.hpp"
 #include "tencent_rtc_engine.hpp"
 #include "trtc_adapter_entries.hpp"
-#include "trtc_adapter_forwarders.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
 
 namespace trtc_adapter {
 
@@ -24,30 +24,29 @@ TencentVideoRenderObserver::TencentVideoRenderObserver(void* root, std::uint32_t
 void TencentVideoRenderObserver::onRenderVideoFrame(const char* userId, trtc::TRTCVideoStreamType,
                                                     trtc::TRTCVideoFrame* frame) {
     if (frame == nullptr) return;
-    ProtoSharedMemoryIdent ident = tencent_ident(m_instance_index);
-    auto& info = std::get<shared_ident::shared_memory_type_either_data::TencentDataMemoryInfo>(
-                     *ident.shared_memory_type_either_data)
-                     .value;
-    if (userId != nullptr && *userId != '\0')
-        info.emplace_tencent_remote_user_ident_field().tencent_remote_user_string_field = userId;
-    else
-        info.emplace_tencent_device_field() = m_ident.device().value_or(kRenderTencentCamera);
-    write_to_memory(std::move(ident), *frame);
+    thread_local EncodedStreamIdent stream;
+    const std::string_view user = userId != nullptr ? userId : "";
+    write_to_memory(
+        stream.bytes(m_instance_index,
+                     user.empty() ? std::optional(m_ident.device().value_or(kRenderTencentCamera))
+                                  : std::nullopt,
+                     user),
+        *frame);
 }
 
-void TencentVideoRenderObserver::write_to_memory(ProtoSharedMemoryIdent ident,
+void TencentVideoRenderObserver::write_to_memory(std::span<const std::uint8_t> ident,
                                                  const trtc::TRTCVideoFrame& frame) {
     const auto rotation = static_cast<std::uint32_t>(
         TencentRtcEngine::convert_tencent_rotation_to_int(frame.rotation));
-    const std::vector<std::uint8_t> bytes = ident.encode_to_vec();
-    const std::int32_t code = plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data(
-        bytes.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(frame.data), frame.width,
+    const std::int32_t code = plugin_r_frame_store_12_2_shared_memory_writer_write_data(
+        ident.data(), ident.size(), reinterpret_cast<const std::uint8_t*>(frame.data), frame.width,
         frame.height, kRenderBytesPerPixel, rotation,
         frame.videoFormat == trtc::TRTCVideoPixelFormat_RGBA32);
     if (code == 0) return;
+    const auto decoded = ProtoSharedMemoryIdent::decode(ident);
     const std::string text =
         fmt::format("plugin_g_trtc_adapter_12_2_shared_memory_writer_write_data err: {}, ident: {}",
-                    code, ident.debug_text());
+                    code, decoded ? decoded->debug_text() : std::string());
     plugin_g_trtc_adapter_31_0_print_log_limited_with_closure(
         reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
         &TencentLiveLogger::print_tencent_log_pointer_error);

@@ -4,6 +4,7 @@
 // and it writes each frame into the frame store's channel of the frame's identifier (12_2).
 
 #include <cstdint>
+#include <span>
 
 #include "tencent_observer_ident.hpp"
 #include "trtc_sdk/trtc_callbacks.hpp"
@@ -19,9 +20,11 @@ class TencentVideoRenderObserver final : public trtc::ITRTCVideoRenderCallback {
     // TencentCamera (14) until one was set.
     void onRenderVideoFrame(const char* userId, trtc::TRTCVideoStreamType streamType,
                             trtc::TRTCVideoFrame* frame) override;
-    // Hands the frame to the frame store, which copies it before it returns; an unreachable frame
-    // store is reported through the throttled error log.
-    static void write_to_memory(ProtoSharedMemoryIdent ident, const trtc::TRTCVideoFrame& frame);
+    // Hands the frame to the frame store's channel of the encoded identifier through its proxy
+    // stub; the frame store copies it before it returns. An unreachable frame store is reported
+    // through the throttled error log.
+    static void write_to_memory(std::span<const std::uint8_t> ident,
+                                const trtc::TRTCVideoFrame& frame);
 
     TencentObserverIdent& ident() { return m_ident; }
 

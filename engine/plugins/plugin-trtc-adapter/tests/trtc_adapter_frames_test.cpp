@@ -293,6 +293,20 @@ std::string capture_31(std::uint64_t engine, std::uint32_t index, bool enable,
     return failure_of(send<31>(request).to_tencent_live_response_either_state_data_31);
 }
 
+// Pattern frame `number` of the preview's size in `pixels`, as a BGRA buffer frame.
+trtc::TRTCVideoFrame pattern_frame(std::vector<char>& pixels, std::uint32_t number) {
+    trtc::standin::fill_test_pattern(pixels.data(), trtc::standin::kPreviewWidth,
+                                     trtc::standin::kPreviewHeight, number);
+    return {trtc::TRTCVideoPixelFormat_BGRA32,
+            trtc::TRTCVideoBufferType_Buffer,
+            pixels.data(),
+            static_cast<std::uint32_t>(pixels.size()),
+            trtc::standin::kPreviewWidth,
+            trtc::standin::kPreviewHeight,
+            number,
+            trtc::TRTCVideoRotation0};
+}
+
 // Which of the command hub and the frame store are staged beside this program: the tests run
 // in the stage with both, which runs its copies in the stages with only one of them. The copy
 // beside the hub that answers oddly knows itself by its path (ODD_HUB_STAGE_TESTS).
@@ -401,16 +415,7 @@ TEST_F(TrtcAdapterFrames, ARemoteUsersAllocationRegistersItsRenderCallbackForBot
     for (const auto& [stream, number] :
          {std::pair{trtc::TRTCVideoStreamTypeSub, 7u}, std::pair{trtc::TRTCVideoStreamTypeBig, 9u},
           std::pair{trtc::TRTCVideoStreamTypeSub, 11u}}) {
-        trtc::standin::fill_test_pattern(pixels.data(), trtc::standin::kPreviewWidth,
-                                         trtc::standin::kPreviewHeight, number);
-        trtc::TRTCVideoFrame frame{trtc::TRTCVideoPixelFormat_BGRA32,
-                                   trtc::TRTCVideoBufferType_Buffer,
-                                   pixels.data(),
-                                   static_cast<std::uint32_t>(pixels.size()),
-                                   trtc::standin::kPreviewWidth,
-                                   trtc::standin::kPreviewHeight,
-                                   number,
-                                   trtc::TRTCVideoRotation0};
+        trtc::TRTCVideoFrame frame = pattern_frame(pixels, number);
         bool rendered = false;
         for (trtc::ITRTCCloud* cloud : trtc::standin::live_sub_clouds())
             rendered =
@@ -425,6 +430,50 @@ TEST_F(TrtcAdapterFrames, ARemoteUsersAllocationRegistersItsRenderCallbackForBot
     EXPECT_EQ(alloc(engine, remote_ident(index + 40, "bob")),
               "plugin_g_trtc_adapter_20_2_manager_get_instance err: -1");
     EXPECT_EQ(lines_with("setRemoteVideoRenderCallback bob"), 0u);
+    delete_instance(engine, index);
+}
+
+// One video thread delivering frames of several streams in turn: each frame fills the channel
+// of its own stream (pixel (1, 0) of pattern frame n has the blue 1 + n), and the channels of the
+// others keep their last picture.
+TEST_F(TrtcAdapterFrames, FramesOfStreamsTakingTurnsOnOneThreadFillEachTheirOwnChannel) {
+    const std::uint64_t engine = new_engine();
+    const std::uint32_t index = new_instance(engine);
+    const Ident alice = remote_ident(index, "alice"), bob = remote_ident(index, "bob-the-second");
+    const Ident camera = camera_ident(index);
+    for (const Ident* ident : {&alice, &bob, &camera}) ASSERT_EQ(alloc(engine, *ident), "");
+    std::vector<char> pixels(std::size_t{trtc::standin::kPreviewWidth} *
+                             trtc::standin::kPreviewHeight * 4);
+    const auto blue_of = [&](const Ident& ident) -> int {
+        const Captured picture = capture_until_image(engine, ident);
+        if (picture.png.empty()) return -1;
+        const auto image = vudo_image_buffer::BufferedImage::from_img_buffer(picture.png);
+        return image ? image->img_rgba_raw_buffer()[6] : -1;
+    };
+    const struct {
+        const char* user;  // empty: a local frame
+        std::uint32_t number;
+        int alice, bob, camera;  // the blue each channel shows afterwards, -1 before its first
+    } frames[] = {
+        {"alice", 3, 4, -1, -1},  {"bob-the-second", 5, 4, 6, -1},   {"alice", 7, 8, 6, -1},
+        {"", 9, 8, 6, 10},        {"bob-the-second", 11, 8, 12, 10}, {"", 13, 8, 12, 14},
+        {"alice", 15, 16, 12, 14}};
+    for (const auto& f : frames) {
+        trtc::TRTCVideoFrame frame = pattern_frame(pixels, f.number);
+        bool rendered = false;
+        for (trtc::ITRTCCloud* cloud : trtc::standin::live_sub_clouds())
+            rendered = (*f.user ? trtc::standin::render_remote_frame(
+                                      cloud, f.user, trtc::TRTCVideoStreamTypeBig, &frame)
+                                : trtc::standin::render_local_frame(cloud, &frame)) ||
+                       rendered;
+        ASSERT_TRUE(rendered) << f.number;
+        // A channel without a frame yet (-1) is not read: its read-back waits for the deadline.
+        for (const auto& [ident, blue] :
+             {std::pair{&alice, f.alice}, std::pair{&bob, f.bob}, std::pair{&camera, f.camera}})
+            if (blue >= 0) {
+                EXPECT_EQ(blue_of(*ident), blue) << "after frame " << f.number;
+            }
+    }
     delete_instance(engine, index);
 }
 

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "vidoz_adapter_entries.hpp"
 #include "vidoz_logger.hpp"
 #include "vidoz_rtc_engine.hpp"
+#include "vudo_base/plugin_entry_points.hpp"
 
 namespace vidoz_adapter {
 
@@ -37,15 +39,31 @@ void print_limited(const std::string& text) {
         &VidozLogger::print_vidoz_log_pointer_error);
 }
 
+// The capture sources with a name of their own: the primary camera to the secondary screen.
+constexpr std::size_t kNamedCaptureSources = 4;
+
+// The position of a capture source's name: its source type for types 0 to 3, else the last.
+std::size_t capture_slot(vidoz::media::VIDEO_SOURCE_TYPE source) {
+    return source >= vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY &&
+                   source <= vidoz::media::VIDEO_SOURCE_SCREEN_SECONDARY
+               ? static_cast<std::size_t>(source)
+               : kNamedCaptureSources;
+}
+
+// The debug text of an encoded ident, for the logs of failed frames.
+std::string encoded_ident_text(std::span<const std::uint8_t> ident) {
+    const auto decoded = ProtoSharedMemoryIdent::decode(ident);
+    return decoded ? decoded->debug_text() : std::string();
+}
+
 }  // namespace
 
 ProtoSharedMemoryIdent TemporaryVideoFrameObserver::capture_ident(
     vidoz::media::VIDEO_SOURCE_TYPE source) {
     // VidozCameraOne 1, VidozCameraTwo 2, VidozScreenOne 3, VidozScreenTwo 4, VidozDeviceOther 100.
-    const std::int32_t device = source >= vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY &&
-                                        source <= vidoz::media::VIDEO_SOURCE_SCREEN_SECONDARY
-                                    ? static_cast<std::int32_t>(source) + 1
-                                    : 100;
+    const std::size_t slot = capture_slot(source);
+    const std::int32_t device =
+        slot < kNamedCaptureSources ? static_cast<std::int32_t>(slot) + 1 : 100;
     return vidoz_ident(vidoz_either::VidozDeviceField{device});
 }
 
@@ -53,42 +71,67 @@ ProtoSharedMemoryIdent TemporaryVideoFrameObserver::remote_user_ident(vidoz::uid
     return vidoz_ident(vidoz_either::VidozRemoteUserIdField{user});
 }
 
-void TemporaryVideoFrameObserver::write_to_memory(const ProtoSharedMemoryIdent& ident,
+std::span<const std::uint8_t> TemporaryVideoFrameObserver::capture_ident_bytes(
+    vidoz::media::VIDEO_SOURCE_TYPE source) {
+    static const std::array<std::vector<std::uint8_t>, kNamedCaptureSources + 1> encoded = [] {
+        std::array<std::vector<std::uint8_t>, kNamedCaptureSources + 1> names;
+        for (std::size_t slot = 0; slot < names.size(); ++slot)
+            names[slot] = capture_ident(slot < kNamedCaptureSources
+                                            ? static_cast<vidoz::media::VIDEO_SOURCE_TYPE>(slot)
+                                            : vidoz::media::VIDEO_SOURCE_UNKNOWN)
+                              .encode_to_vec();
+        return names;
+    }();
+    return encoded[capture_slot(source)];
+}
+
+std::span<const std::uint8_t> TemporaryVideoFrameObserver::remote_user_ident_bytes(
+    vidoz::uid_t user) {
+    // The user of this thread's last remote frame and its encoded name.
+    thread_local vidoz::uid_t last_user = 0;
+    thread_local std::vector<std::uint8_t> last_bytes;
+    if (last_bytes.empty() || user != last_user) {
+        last_bytes = remote_user_ident(user).encode_to_vec();
+        last_user = user;
+    }
+    return last_bytes;
+}
+
+void TemporaryVideoFrameObserver::write_to_memory(std::span<const std::uint8_t> ident,
                                                   VideoFrame& frame) const {
     // The frame store reads width x height packed pixels from the plane: a frame without one is
     // not handed on.
     if (frame.yBuffer == nullptr || frame.width <= 0 || frame.height <= 0) return;
-    const std::vector<std::uint8_t> bytes = ident.encode_to_vec();
     const auto width = static_cast<std::uint32_t>(frame.width);
     const auto height = static_cast<std::uint32_t>(frame.height);
     if (m_read_write) {
-        const std::int32_t code = plugin_g_vidoz_adapter_51_0_process_face_video_buffer(
-            bytes.data(), bytes.size(), frame.yBuffer, frame.yBuffer, width, height,
+        const std::int32_t code = plugin_r_command_hub_10_0_process_face_effect_video_buffer(
+            ident.data(), ident.size(), frame.yBuffer, frame.yBuffer, width, height,
             kBytesPerPixel);
         if (code != 0)
             print_limited(
                 fmt::format("plugin_g_vidoz_adapter_51_0_process_face_video_buffer err: {}", code));
     }
-    const std::int32_t code = plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data(
-        bytes.data(), bytes.size(), frame.yBuffer, width, height, kBytesPerPixel,
+    const std::int32_t code = plugin_r_frame_store_12_2_shared_memory_writer_write_data(
+        ident.data(), ident.size(), frame.yBuffer, width, height, kBytesPerPixel,
         static_cast<std::uint32_t>(frame.rotation),
         frame.type == vidoz::media::base::VIDEO_PIXEL_RGBA);
     if (code != 0)
         print_limited(fmt::format(
             "plugin_g_vidoz_adapter_12_2_shared_memory_writer_write_data err: {}, ident: {}", code,
-            ident.debug_text()));
+            encoded_ident_text(ident)));
 }
 
 bool TemporaryVideoFrameObserver::onCaptureVideoFrame(vidoz::media::VIDEO_SOURCE_TYPE sourceType,
                                                       VideoFrame& videoFrame) {
-    write_to_memory(capture_ident(sourceType), videoFrame);
+    write_to_memory(capture_ident_bytes(sourceType), videoFrame);
     return true;
 }
 
 // The channel id is not part of the name: one user seen on two connections writes one channel.
 bool TemporaryVideoFrameObserver::onRenderVideoFrame(const char*, vidoz::uid_t remoteUid,
                                                      VideoFrame& videoFrame) {
-    write_to_memory(remote_user_ident(remoteUid), videoFrame);
+    write_to_memory(remote_user_ident_bytes(remoteUid), videoFrame);
     return false;
 }
 

@@ -3,9 +3,14 @@
 // before rendering, in the pixel format of the launch parameters, and hands every captured frame
 // (named by its source) and every remote frame (named by its user) to the frame store's channel
 // of that name. While its read-write flag is on, the command hub processes each frame in place
-// first.
+// first. The names travel encoded: the five capture names are encoded once for the process, a
+// remote user's name once per video thread and user (kept from the thread's last frame), so the
+// frame path encodes nothing per frame, shares nothing and takes no lock; the frame store finds
+// the channel by these bytes without decoding them.
 
 #include <atomic>
+#include <cstdint>
+#include <span>
 
 #include "proto_google_orrin/generic_shared/defined_ident/proto_shared_memory_ident.msg.hpp"
 #include "vidoz_sdk/vidoz_media_engine.hpp"
@@ -44,10 +49,15 @@ class TemporaryVideoFrameObserver final : public vidoz::media::IVideoFrameObserv
     // VidozScreenTwo, any other VidozDeviceOther); of a remote frame: its user.
     static ProtoSharedMemoryIdent capture_ident(vidoz::media::VIDEO_SOURCE_TYPE source);
     static ProtoSharedMemoryIdent remote_user_ident(vidoz::uid_t user);
+    // Their encodings, as the frame path hands them on.
+    static std::span<const std::uint8_t> capture_ident_bytes(
+        vidoz::media::VIDEO_SOURCE_TYPE source);
+    static std::span<const std::uint8_t> remote_user_ident_bytes(vidoz::uid_t user);
 
-    // Processes the frame in place when the flag is on, then writes it into the ident's channel;
-    // failures are logged through the throttled error log and the frame goes on unchanged.
-    void write_to_memory(const ProtoSharedMemoryIdent& ident,
+    // Processes the frame in place when the flag is on, then writes it into the channel of the
+    // encoded ident, both through the target plug-ins' proxy stubs; failures are logged through
+    // the throttled error log and the frame goes on unchanged.
+    void write_to_memory(std::span<const std::uint8_t> ident,
                          vidoz::media::base::VideoFrame& frame) const;
 
   private:

@@ -373,6 +373,45 @@ TEST(VidozAdapterFrames, FramesAreNamedByTheirSourceOrTheirRemoteUser) {
     }
 }
 
+// One video thread delivering frames of remote users and capture sources in turn: each frame is
+// written under its own user or source, however the previous frame of the thread was named.
+TEST(VidozAdapterFrames, FramesTakingTurnsOnOneThreadKeepTheirOwnNames) {
+    const Entries& entries = Entries::loaded();
+    ASSERT_NE(entries.engine, 0u);
+    auto* observer = vidoz::standin::registered_video_frame_observer();
+    ASSERT_NE(observer, nullptr);
+    std::vector<std::uint8_t> pixels(2 * 2 * 4, 5);
+    vidoz::media::base::VideoFrame frame;
+    frame.type = vidoz::media::base::VIDEO_PIXEL_BGRA;
+    frame.width = 2;
+    frame.height = 2;
+    frame.yStride = 8;
+    frame.yBuffer = pixels.data();
+    const struct {
+        std::int64_t user;  // -1: a capture frame of `source`
+        vidoz::media::VIDEO_SOURCE_TYPE source;
+        Ident ident;
+    } frames[] = {{7, {}, user_ident(7)},
+                  {8, {}, user_ident(8)},
+                  {8, {}, user_ident(8)},
+                  {0, {}, user_ident(0)},
+                  {7, {}, user_ident(7)},
+                  {-1, vidoz::media::VIDEO_SOURCE_SCREEN_PRIMARY, device_ident(3)},
+                  {-1, vidoz::media::VIDEO_SOURCE_CUSTOM, device_ident(100)},
+                  {-1, vidoz::media::VIDEO_SOURCE_CAMERA_PRIMARY, device_ident(1)},
+                  {7, {}, user_ident(7)}};
+    clear_record();
+    std::vector<std::string> expected;
+    for (const auto& f : frames) {
+        if (f.user < 0)
+            observer->onCaptureVideoFrame(f.source, frame);
+        else
+            observer->onRenderVideoFrame("room", static_cast<vidoz::uid_t>(f.user), frame);
+        expected.push_back("12_2 " + ident_hex(f.ident) + " 2x2x4 rotation=0 rgba=false byte4=5");
+    }
+    EXPECT_EQ(record_lines(), expected);
+}
+
 // What the hub answers for commands 27 and 25 becomes the Vidoz answer; a reply without the
 // command's state, of another command or none at all answers the _NOT_SET text. The hub gets
 // the ident in its own command, the engine handle travelling as a field it does not declare.

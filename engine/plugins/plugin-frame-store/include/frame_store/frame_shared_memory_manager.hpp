@@ -55,12 +55,15 @@ struct FrameSharedMemoryManager {
         VideoIdentMemoryManagerEngineView channels, ProtoSharedMemoryIdent ident);
     static vizuzaror_base::Task<CrateResult<void>> call_writer_remove(
         VideoIdentMemoryManagerEngineView channels, ProtoSharedMemoryIdent ident);
-    // One frame of `meta` from `pixels`, which holds `pixels_size` bytes (the frame's size
-    // is checked against it), then its sample.
+    // One frame of `meta` from `pixels` (the frame's size is checked against them) into the
+    // channel of the encoded identifier, then its sample: both tables are searched by the bytes
+    // themselves when they are the identifier's key, so a caller that keeps the key has nothing
+    // decoded or encoded per frame (vudo_shared_memory/ident_key.hpp).
     static vizuzaror_base::Task<CrateResult<void>> call_writer_write_data(
         VideoIdentMemoryManagerEngineView channels,
         std::shared_ptr<const vudo_shared_memory::FrameSampleManager> samples,
-        ProtoSharedMemoryIdent ident, VideoDataMeta meta, std::span<const std::uint8_t> pixels);
+        std::span<const std::uint8_t> encoded_ident, VideoDataMeta meta,
+        std::span<const std::uint8_t> pixels);
     // The newest frame as PNG; a failure is the element's error text.
     static vizuzaror_base::Task<CrateResult<ImagePngBufferWithIdentElement>> call_writer_read_data(
         VideoIdentMemoryManagerEngineView channels, ProtoSharedMemoryIdent ident);

@@ -47,10 +47,11 @@ int main() {
         bool written = true;
         for (std::uint32_t n = 0; n < count && written; ++n) {
             const auto frame = pepper_test::block_frame(width, height, seed + n, rgba != 0);
-            written = vizuzaror_base::park_on_future(
-                          FrameSharedMemoryManager::call_writer_write_data(
-                              manager->m_channels, manager->m_samples, ident, meta, frame))
-                          .has_value();
+            written =
+                vizuzaror_base::park_on_future(FrameSharedMemoryManager::call_writer_write_data(
+                                                   manager->m_channels, manager->m_samples,
+                                                   ident.encode_to_vec(), meta, frame))
+                    .has_value();
         }
         std::cout << (written ? "wrote" : "error write") << std::endl;
     }
