@@ -132,7 +132,9 @@ TEST(LiveVidozSoundsAndDevices, WithoutCameraAccessTheVideoManagerIsNotTouched) 
                            {"players", "device_name: \"Headphones\"", "enumerateDevices playback"},
                        });
     EXPECT_EQ(live.engine_log.find("queryInterface iid=2"), std::string::npos) << live.engine_log;
-    EXPECT_EQ(live.engine_log.find("video"), std::string::npos) << live.engine_log;
+    // No call of the video manager (the log's own path may hold any word, so the calls are named).
+    for (const char* call : {"enumerateDevices video", "setDevice video", "getDevice video"})
+        EXPECT_EQ(live.engine_log.find(call), std::string::npos) << call << "\n" << live.engine_log;
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ constexpr std::size_t kBytesPerPixel = 4;
 
 }  // namespace
 
-TencentVideoProcessObserver::TencentVideoProcessObserver(void* root, std::uint32_t instance_index)
-    : m_root(root), m_instance_index(instance_index), m_ident(instance_index) {}
+TencentVideoProcessObserver::TencentVideoProcessObserver(void* /*root*/,
+                                                         std::uint32_t instance_index)
+    : m_instance_index(instance_index), m_ident(instance_index) {}
 
 std::int32_t TencentVideoProcessObserver::onProcessVideoFrame(trtc::TRTCVideoFrame* srcFrame,
                                                               trtc::TRTCVideoFrame* dstFrame) {

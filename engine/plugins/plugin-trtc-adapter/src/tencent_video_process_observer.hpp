@@ -12,6 +12,8 @@ namespace trtc_adapter {
 
 class TencentVideoProcessObserver final : public trtc::ITRTCVideoFrameCallback {
   public:
+    // Made for an engine root and one of its instances; a frame needs only the instance's
+    // identity, so the root is not kept.
     TencentVideoProcessObserver(void* root, std::uint32_t instance_index);
 
     void onGLContextCreated() override {}
@@ -24,8 +26,6 @@ class TencentVideoProcessObserver final : public trtc::ITRTCVideoFrameCallback {
     TencentObserverIdent& ident() { return m_ident; }
 
   private:
-    // The engine root the observer was made for; its frames need only the instance's identity.
-    [[maybe_unused]] void* m_root;
     std::uint32_t m_instance_index;
     TencentObserverIdent m_ident;
 };

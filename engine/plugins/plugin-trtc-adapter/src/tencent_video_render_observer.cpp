@@ -18,8 +18,8 @@ constexpr std::int32_t kRenderTencentCamera = 14;
 
 }  // namespace
 
-TencentVideoRenderObserver::TencentVideoRenderObserver(void* root, std::uint32_t instance_index)
-    : m_root(root), m_instance_index(instance_index), m_ident(instance_index) {}
+TencentVideoRenderObserver::TencentVideoRenderObserver(void* /*root*/, std::uint32_t instance_index)
+    : m_instance_index(instance_index), m_ident(instance_index) {}
 
 void TencentVideoRenderObserver::onRenderVideoFrame(const char* userId, trtc::TRTCVideoStreamType,
                                                     trtc::TRTCVideoFrame* frame) {

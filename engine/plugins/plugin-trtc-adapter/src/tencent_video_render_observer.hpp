@@ -13,6 +13,8 @@ namespace trtc_adapter {
 
 class TencentVideoRenderObserver final : public trtc::ITRTCVideoRenderCallback {
   public:
+    // Made for an engine root and one of its instances; a frame needs only the instance's
+    // identity, so the root is not kept.
     TencentVideoRenderObserver(void* root, std::uint32_t instance_index);
 
     // A remote user's frame goes under that user's identifier whatever its stream type, so a
@@ -29,7 +31,6 @@ class TencentVideoRenderObserver final : public trtc::ITRTCVideoRenderCallback {
     TencentObserverIdent& ident() { return m_ident; }
 
   private:
-    void* m_root;
     std::uint32_t m_instance_index;
     TencentObserverIdent m_ident;
 };
