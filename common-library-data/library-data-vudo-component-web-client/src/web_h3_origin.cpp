@@ -65,7 +65,7 @@ WebH3Origin::~WebH3Origin() {
     if (socket_ && !socket_->is_open()) ::close(fd_);
 }
 
-void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers) {
+void WebH3Origin::add(std::shared_ptr<WebTransfer> transfer, H3HeaderList headers) {
     if (shut_) {
         transfer->fail(failure_text("connection closed", *transfer), true);
         return;
@@ -78,7 +78,7 @@ void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList hea
     drive();
 }
 
-void WebH3Origin::resume(std::shared_ptr<WebTcpTransfer> transfer) {
+void WebH3Origin::resume(std::shared_ptr<WebTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         {
             std::lock_guard lock(transfer->mutex);
@@ -89,7 +89,7 @@ void WebH3Origin::resume(std::shared_ptr<WebTcpTransfer> transfer) {
     });
 }
 
-void WebH3Origin::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
+void WebH3Origin::abandon(std::shared_ptr<WebTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         std::erase_if(self->queued_,
                       [&](const Queued& queued) { return queued.transfer == transfer; });
@@ -268,7 +268,7 @@ void WebH3Origin::handle_events() {
 }
 
 void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
-    WebTcpTransfer& transfer = *stream.transfer;
+    WebTransfer& transfer = *stream.transfer;
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer.mutex);
@@ -292,13 +292,13 @@ void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
 }
 
 bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_point now) {
-    WebTcpTransfer& transfer = *stream.transfer;
+    WebTransfer& transfer = *stream.transfer;
     std::size_t moved = 0;
     bool full = false;
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer.mutex);
-        full = transfer.body_bytes >= WebTcpTransfer::kBodyBufferBytes;
+        full = transfer.body_bytes >= WebTransfer::kBodyBufferBytes;
         if (full) {
             transfer.paused = true;
         } else {
@@ -390,7 +390,7 @@ void WebH3Origin::fail_all(const std::string& reason) {
 }
 
 std::string WebH3Origin::failure_text(const std::string& reason,
-                                      const WebTcpTransfer& transfer) const {
+                                      const WebTransfer& transfer) const {
     return fmt::format("Http3Error {{\n    text: \"{}\",\n    url: \"{}\",\n}}", reason,
                        WebRedaction::url(transfer.url));
 }

@@ -28,7 +28,7 @@
 #include "vudo_web_client/quic/quic_connection.hpp"
 #include "vudo_web_client/quic/quic_datagram_pump.hpp"
 #include "vudo_web_client/web_url.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client::detail {
 
@@ -43,20 +43,20 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     // Whether new requests may still go to this connection (not closed, no GOAWAY).
     bool usable() const { return usable_.load(); }
     // Queues a request (its header fields) for the transfer; runs on the strand.
-    void add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers);
-    void resume(std::shared_ptr<WebTcpTransfer> transfer) override;
-    void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
+    void add(std::shared_ptr<WebTransfer> transfer, H3HeaderList headers);
+    void resume(std::shared_ptr<WebTransfer> transfer) override;
+    void abandon(std::shared_ptr<WebTransfer> transfer) override;
 
   private:
     using Clock = QuicConnection::Clock;
     struct Stream {
-        std::shared_ptr<WebTcpTransfer> transfer;
+        std::shared_ptr<WebTransfer> transfer;
         bool fin = false;
         // Body that waits for a reader not woken yet.
         BodyWakeHold hold;
     };
     struct Queued {
-        std::shared_ptr<WebTcpTransfer> transfer;
+        std::shared_ptr<WebTransfer> transfer;
         H3HeaderList headers;
     };
 
@@ -75,7 +75,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void flush();
     void arm();
     void fail_all(const std::string& reason);
-    std::string failure_text(const std::string& reason, const WebTcpTransfer& transfer) const;
+    std::string failure_text(const std::string& reason, const WebTransfer& transfer) const;
 
     boost::asio::io_context& io_;
     Strand strand_;
@@ -103,7 +103,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     QuicAddress peer_;
     std::deque<Queued> queued_;
     std::map<std::uint64_t, Stream> streams_;
-    QuicDatagramPump pump_;
+    QuicDatagramPump pump_{QuicDatagramPump::PeerSocket::connected};
 };
 
 }  // namespace vudo_web_client::detail

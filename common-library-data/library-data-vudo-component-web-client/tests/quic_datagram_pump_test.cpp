@@ -73,7 +73,7 @@ TEST(QuicDatagramPump, AFlushWritesTheConnectionsDatagramsToThePeer) {
     PumpTestSocket peer;
     auto quic = pump_test_connection(client.address, peer.address);
     ASSERT_TRUE(quic);
-    QuicDatagramPump pump;
+    QuicDatagramPump pump(QuicDatagramPump::PeerSocket::unconnected);
     const auto flushed = pump.flush(client.fd, *quic);
     EXPECT_FALSE(flushed.failed);
     EXPECT_EQ(flushed.os_error, 0);
@@ -114,7 +114,7 @@ TEST(QuicDatagramPump, AReceiveReadsEveryDatagramThatArrivedBatchAfterBatch) {
         ASSERT_TRUE(quic);
         // Loopback delivers within sendto: every datagram waits in the socket once sent.
         for (std::size_t i = 0; i < c.datagrams; ++i) peer.send_to(client.address, c.size);
-        QuicDatagramPump pump;
+        QuicDatagramPump pump(QuicDatagramPump::PeerSocket::unconnected);
         const auto received = pump.receive(client.fd, *quic, client.address);
         EXPECT_EQ(received.datagrams, c.datagrams);
         EXPECT_EQ(received.os_error, 0);
@@ -135,7 +135,7 @@ TEST(QuicDatagramPump, AClosedPeerPortIsReportedByTheNextReceive) {
     ASSERT_EQ(::connect(client.fd, gone.addr(), gone.m_length), 0);
     auto quic = pump_test_connection(client.address, gone);
     ASSERT_TRUE(quic);
-    QuicDatagramPump pump;
+    QuicDatagramPump pump(QuicDatagramPump::PeerSocket::connected);
     ASSERT_EQ(pump.flush(client.fd, *quic).os_error, 0);
     // The port unreachable answer comes back within the send on loopback; a poll waits for it
     // all the same.
@@ -170,7 +170,7 @@ TEST(QuicDatagramPump, GatheringFollowsAPassThatReadAndTheTimerIsSetOnlyEarlier)
         {"a later instant once the set one has passed", now + milliseconds(80),
          now + milliseconds(30), true},
     };
-    QuicDatagramPump pump;
+    QuicDatagramPump pump(QuicDatagramPump::PeerSocket::unconnected);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         EXPECT_EQ(pump.rearm(step.due, step.now), step.set);

@@ -9,8 +9,10 @@
 
 namespace vudo_web_client {
 
-QuicDatagramPump::QuicDatagramPump()
-    : receive_buffer_(kDatagramBytes * kBatchDatagrams), send_buffer_(kDatagramBytes) {}
+QuicDatagramPump::QuicDatagramPump(PeerSocket socket)
+    : socket_(socket),
+      receive_buffer_(kDatagramBytes * kBatchDatagrams),
+      send_buffer_(kDatagramBytes) {}
 
 void QuicDatagramPump::prepare_socket(int fd) {
     const int bytes = kSocketReceiveBytes;
@@ -70,8 +72,10 @@ QuicDatagramPump::Flushed QuicDatagramPump::flush(int fd, QuicConnection& quic) 
             if (!*written) return flushed;
             unsent_ = Unsent{(*written)->first, (*written)->second.m_to};
         }
+        const bool addressed = socket_ == PeerSocket::unconnected;
         const ssize_t sent = ::sendto(fd, send_buffer_.data(), unsent_->length, MSG_DONTWAIT,
-                                      unsent_->to.addr(), unsent_->to.m_length);
+                                      addressed ? unsent_->to.addr() : nullptr,
+                                      addressed ? unsent_->to.m_length : 0);
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return flushed;
         if (sent < 0) flushed.os_error = errno;

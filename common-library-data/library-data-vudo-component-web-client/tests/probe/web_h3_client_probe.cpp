@@ -30,16 +30,16 @@
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_web_client/client_web_builder.hpp"
-#include "vudo_web_client/web_tcp_client.hpp"
+#include "vudo_web_client/web_client.hpp"
 
 namespace {
 
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
+using vudo_web_client::WebClient;
 using vudo_web_client::WebGetFailure;
-using vudo_web_client::WebTcpClient;
-using vudo_web_client::WebTcpResponse;
-using Request = Task<std::expected<WebTcpResponse, WebGetFailure>>;
+using vudo_web_client::WebResponse;
+using Request = Task<std::expected<WebResponse, WebGetFailure>>;
 
 void say(const std::string& line) {
     const std::string text = line + "\n";
@@ -111,7 +111,7 @@ class WorkerHold {
 };
 
 int drain(const std::string& url) {
-    auto client = WebTcpClient::build("drain probe", WebTcpClient::Version::http3_only);
+    auto client = WebClient::build("drain probe", WebClient::Version::http3_only);
     if (!client) {
         say("error=" + client.error().compact());
         return 2;
@@ -122,7 +122,7 @@ int drain(const std::string& url) {
 }
 
 int idle_race(const std::string& url) {
-    auto client = WebTcpClient::build("idle race probe", WebTcpClient::Version::http3_only);
+    auto client = WebClient::build("idle race probe", WebClient::Version::http3_only);
     if (!client) {
         say("error=" + client.error().compact());
         return 2;

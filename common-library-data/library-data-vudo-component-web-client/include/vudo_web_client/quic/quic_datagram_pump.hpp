@@ -56,7 +56,12 @@ class QuicDatagramPump {
         int os_error = 0;
     };
 
-    QuicDatagramPump();
+    // How the loop's socket reaches its peer: connected (datagrams go without an address, on
+    // the route the kernel keeps for the socket) or not (each to the address the connection
+    // gives).
+    enum class PeerSocket { connected, unconnected };
+
+    explicit QuicDatagramPump(PeerSocket socket);
 
     // Widens the socket's receive buffer (best effort).
     static void prepare_socket(int fd);
@@ -84,6 +89,7 @@ class QuicDatagramPump {
         QuicAddress to;
     };
 
+    PeerSocket socket_;
     std::vector<std::uint8_t> receive_buffer_;
     std::vector<std::uint8_t> send_buffer_;
     std::optional<Unsent> unsent_;

@@ -127,7 +127,6 @@ ConnectionLoopH3Connection::from_connection_key(ConnectionH3Key key) {
     std::vector<std::uint8_t> scid = generate_connection_id();
     auto socket = co_await key.generate_udp_socket();
     if (!socket) co_return std::unexpected(std::move(socket.error()));
-    QuicDatagramPump::prepare_socket((*socket)->descriptor());
     boost::system::error_code error;
     const auto bound = (*socket)->socket.local_endpoint(error);
     if (error)
@@ -155,7 +154,7 @@ ConnectionLoopH3Connection::from_connection_key(ConnectionH3Key key) {
         std::move(*socket),
         local,
         std::move(scid),
-        QuicDatagramPump(),
+        QuicDatagramPump(QuicDatagramPump::PeerSocket::unconnected),
         std::move(receiver),
         std::make_shared<vizuzaror_base::AsyncRwLock<ResponseSenderMap>>(),
         std::make_shared<vizuzaror_base::AsyncRwLock<H3ConnectionSlot>>(),
