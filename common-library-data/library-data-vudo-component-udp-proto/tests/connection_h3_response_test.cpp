@@ -14,12 +14,12 @@ using testing::HasSubstr;
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 using vizuzaror_future_running::ConstRunTimeNative;
-using vudo_udp_proto::BodyChunk;
 using vudo_udp_proto::ConnectionH3Key;
 using vudo_udp_proto::ConnectionH3Response;
 using vudo_udp_proto::ConnectionLoopH3ResponseSender;
 using vudo_udp_proto::ConnectionLoopH3Wake;
 using vudo_udp_proto::HeaderList;
+using vudo_web_client::BodyChunk;
 using vudo_web_client::H3Header;
 
 template <class T>

@@ -48,14 +48,14 @@ vizuzaror_base::AsyncRwLock<std::optional<BuiltBuilder>>& once_cell_client_web_b
 }  // namespace
 
 ClientWebNativeBuilder ClientWebNativeBuilder::default_builder() {
-    return ClientWebNativeBuilder{WebTcpClient::build(ClientWebBuilder::client_extra_agent() +
-                                                          " at client udp, " +
-                                                          ClientWebBuilder::client_agent(),
-                                                      WebTcpClient::Version::http3_only)};
+    return ClientWebNativeBuilder{WebClient::build(ClientWebBuilder::client_extra_agent() +
+                                                       " at client udp, " +
+                                                       ClientWebBuilder::client_agent(),
+                                                   WebClient::Version::http3_only)};
 }
 
 ClientWebBuilder ClientWebBuilder::default_builder() {
-    auto built = WebTcpClient::build(client_extra_agent() + " at client tcp, " + client_agent());
+    auto built = WebClient::build(client_extra_agent() + " at client tcp, " + client_agent());
     if (!built)
         built = std::unexpected(vizuzaror_base::CrateError::from_str(
             VIZ_POS_MSG(built.error().detailed() + ", native build error")));
@@ -74,7 +74,7 @@ vizuzaror_base::Task<ClientWebBuilder> ClientWebBuilder::build_self() {
     co_return (*guard)->builder;
 }
 
-vizuzaror_base::Task<vizuzaror_base::CrateResult<WebTcpClient>> ClientWebBuilder::get_tcp_client() {
+vizuzaror_base::Task<vizuzaror_base::CrateResult<WebClient>> ClientWebBuilder::get_tcp_client() {
     ClientWebBuilder builder = co_await build_self();
     co_return std::move(builder.m_tcp_client);
 }

@@ -26,20 +26,7 @@ namespace {
 // A request stream's window: bytes the server may send ahead of what the transfer has taken.
 constexpr std::uint64_t kStreamWindowBytes = 16u << 20;
 constexpr std::uint64_t kConnectionWindowBytes = 32u << 20;
-// Each datagram slot of a receive batch, and the batch.
-constexpr std::size_t kDatagramBytes = 4096;
-constexpr std::size_t kBatchDatagrams = 64;
-// Receive batches per pass before the pass goes on to its events and sends.
-constexpr int kBatchesPerPass = 8;
 constexpr std::uint64_t kRequestCancelled = 0x010c;  // H3_REQUEST_CANCELLED
-// A waiting reader is woken once this much body waits for it, or once its first bytes have waited
-// this long: a wake per pass would cost a thread hop per few datagrams.
-constexpr std::size_t kWakeBodyBytes = 256u << 10;
-constexpr auto kBodyHold = std::chrono::milliseconds(5);
-// While datagrams keep coming, a pass reads what this long brings instead of waking for each one
-// or two: the thread sleeps on a timer with the socket out of the reactor's watch, so neither it
-// nor the sender pays a wake-up per datagram, and one acknowledgement covers the lot.
-constexpr auto kGather = std::chrono::microseconds(100);
 
 std::optional<QuicConnection::Clock::time_point> earlier(
     std::optional<QuicConnection::Clock::time_point> a,
@@ -68,8 +55,7 @@ WebH3Origin::WebH3Origin(boost::asio::io_context& io, Strand strand, WebUrl orig
       ca_file_(std::move(ca_file)),
       idle_time_out_(idle_time_out),
       resolver_(io),
-      timer_(io),
-      receive_buffer_(kDatagramBytes * kBatchDatagrams) {}
+      timer_(io) {}
 
 WebH3Origin::~WebH3Origin() {
     // The HTTP/3 layer lives in the connection's state: it goes first.
@@ -79,7 +65,7 @@ WebH3Origin::~WebH3Origin() {
     if (socket_ && !socket_->is_open()) ::close(fd_);
 }
 
-void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers) {
+void WebH3Origin::add(std::shared_ptr<WebTransfer> transfer, H3HeaderList headers) {
     if (shut_) {
         transfer->fail(failure_text("connection closed", *transfer), true);
         return;
@@ -92,7 +78,7 @@ void WebH3Origin::add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList hea
     drive();
 }
 
-void WebH3Origin::resume(std::shared_ptr<WebTcpTransfer> transfer) {
+void WebH3Origin::resume(std::shared_ptr<WebTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         {
             std::lock_guard lock(transfer->mutex);
@@ -103,7 +89,7 @@ void WebH3Origin::resume(std::shared_ptr<WebTcpTransfer> transfer) {
     });
 }
 
-void WebH3Origin::abandon(std::shared_ptr<WebTcpTransfer> transfer) {
+void WebH3Origin::abandon(std::shared_ptr<WebTransfer> transfer) {
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         std::erase_if(self->queued_,
                       [&](const Queued& queued) { return queued.transfer == transfer; });
@@ -156,9 +142,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
     }
     socket_.emplace(io_, fd);
     fd_ = fd;
-    // Room for a burst of the server's datagrams while the loop is busy with the last batch.
-    const int buffer_bytes = 8 << 20;
-    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes);
+    QuicDatagramPump::prepare_socket(fd);
     local_.m_length = sizeof local_.m_storage;
     if (::connect(fd, peer_.addr(), peer_.m_length) != 0 ||
         ::getsockname(fd, local_.addr(), &local_.m_length) != 0) {
@@ -170,7 +154,7 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
         (void)config->set_application_protos({"h3"});
         config->m_extra_ca_file = ca_file_;
         config->m_max_idle_timeout_ms = static_cast<std::uint64_t>(idle_time_out_.count());
-        config->m_max_recv_udp_payload_size = kDatagramBytes;
+        config->m_max_recv_udp_payload_size = QuicDatagramPump::kDatagramBytes;
         config->m_initial_max_data = kConnectionWindowBytes;
         config->m_initial_max_stream_data_bidi_local = kStreamWindowBytes;
         config->m_initial_max_stream_data_bidi_remote = 1u << 20;
@@ -200,8 +184,12 @@ void WebH3Origin::connect(const boost::asio::ip::udp::endpoint& peer) {
 
 void WebH3Origin::drive() {
     if (shut_ || !quic_) return;
-    const std::size_t received = receive();
-    if (shut_) return;
+    const auto received = pump_.receive(fd_, *quic_, local_);
+    // A connected socket reports the peer's port unreachable here: the server is gone.
+    if (received.os_error == ECONNREFUSED) {
+        shut(fmt::format("udp receive error: {}", os_error_text(received.os_error)));
+        return;
+    }
     if (const auto due = quic_->timeout_instant(); due && *due <= QuicConnection::Clock::now())
         quic_->on_timeout();
     if (!h3_ && quic_->is_established()) {
@@ -223,8 +211,7 @@ void WebH3Origin::drive() {
                 it = streams_.erase(it);
                 continue;
             }
-            if (const auto& held = it->second.held_since)
-                body_due_ = earlier(body_due_, *held + kBodyHold);
+            body_due_ = earlier(body_due_, it->second.hold.due());
             ++it;
         }
     }
@@ -233,40 +220,8 @@ void WebH3Origin::drive() {
         shut("connection closed: " + quic_->close_reason());
         return;
     }
-    gather_due_.reset();
-    if (received > 0) gather_due_ = Clock::now() + kGather;
+    gather_due_ = QuicDatagramPump::gather_due(received, Clock::now());
     arm();
-}
-
-std::size_t WebH3Origin::receive() {
-    std::size_t received = 0;
-    std::array<mmsghdr, kBatchDatagrams> messages{};
-    std::array<iovec, kBatchDatagrams> vectors{};
-    const QuicPathInfo path{peer_, local_};
-    for (int batch = 0; batch < kBatchesPerPass && !quic_->is_closed(); ++batch) {
-        for (std::size_t i = 0; i < kBatchDatagrams; ++i) {
-            vectors[i] = {receive_buffer_.data() + i * kDatagramBytes, kDatagramBytes};
-            messages[i].msg_hdr = {};
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-        }
-        const int count = ::recvmmsg(fd_, messages.data(), static_cast<unsigned>(kBatchDatagrams),
-                                     MSG_DONTWAIT, nullptr);
-        if (count <= 0) {
-            // A connected socket reports the peer's port unreachable here: the server is gone.
-            if (count < 0 && errno == ECONNREFUSED)
-                shut(fmt::format("udp receive error: {}", os_error_text(errno)));
-            return received;
-        }
-        received += static_cast<std::size_t>(count);
-        for (int i = 0; i < count && !quic_->is_closed(); ++i)
-            (void)quic_->recv(
-                std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(vectors[i].iov_base),
-                                              messages[i].msg_len),
-                path);
-        if (static_cast<std::size_t>(count) < kBatchDatagrams) return received;
-    }
-    return received;
 }
 
 void WebH3Origin::open_queued() {
@@ -279,7 +234,7 @@ void WebH3Origin::open_queued() {
                 failure_text("open stream error: " + opened.error().m_text, *next.transfer));
             continue;
         }
-        streams_.emplace(*opened, Stream{std::move(next.transfer), false, std::nullopt});
+        streams_.emplace(*opened, Stream{std::move(next.transfer), false, {}});
     }
 }
 
@@ -313,7 +268,7 @@ void WebH3Origin::handle_events() {
 }
 
 void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
-    WebTcpTransfer& transfer = *stream.transfer;
+    WebTransfer& transfer = *stream.transfer;
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer.mutex);
@@ -337,13 +292,13 @@ void WebH3Origin::handle_headers(Stream& stream, H3Event& event) {
 }
 
 bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_point now) {
-    WebTcpTransfer& transfer = *stream.transfer;
+    WebTransfer& transfer = *stream.transfer;
     std::size_t moved = 0;
     bool full = false;
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(transfer.mutex);
-        full = transfer.body_bytes >= WebTcpTransfer::kBodyBufferBytes;
+        full = transfer.body_bytes >= WebTransfer::kBodyBufferBytes;
         if (full) {
             transfer.paused = true;
         } else {
@@ -357,16 +312,10 @@ bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_poin
         }
         // A reader waits only on an empty buffer: the bytes it has not been woken for are held
         // until a burst, the stream's end or their hold time is reached.
-        if (transfer.body_bytes == 0 || !transfer.waker) {
-            stream.held_since.reset();
-        } else {
-            if (!stream.held_since) stream.held_since = now;
-            if (transfer.body_bytes >= kWakeBodyBytes || stream.fin ||
-                now >= *stream.held_since + kBodyHold) {
-                stream.held_since.reset();
-                waker = std::move(transfer.waker);
-            }
-        }
+        if (transfer.body_bytes == 0 || !transfer.waker)
+            stream.hold.clear();
+        else if (stream.hold.wake_now(transfer.body_bytes, stream.fin, now))
+            waker = std::move(transfer.waker);
     }
     waker.wake();
     if (moved > 0) quic_->credit_stream(stream_id, moved);
@@ -384,34 +333,14 @@ bool WebH3Origin::pump(std::uint64_t stream_id, Stream& stream, Clock::time_poin
 }
 
 void WebH3Origin::flush() {
-    if (!socket_ || !quic_) return;
-    const int fd = fd_;
-    std::array<std::uint8_t, 1500> out{};
-    for (;;) {
-        std::size_t length = 0;
-        if (unsent_) {
-            length = unsent_->size();
-            std::memcpy(out.data(), unsent_->data(), length);
-            unsent_.reset();
-        } else {
-            auto written = quic_->send(out);
-            if (!written || !*written) return;
-            length = (*written)->first;
-        }
-        if (::send(fd, out.data(), length, MSG_DONTWAIT) < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                unsent_.emplace(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
-                return;
-            }
-            // Another send error is the path's: the datagram is lost, as on the wire.
-        }
-    }
+    // A send error other than a full buffer is the path's: the datagram is lost, as on the wire.
+    if (socket_ && quic_) (void)pump_.flush(fd_, *quic_);
 }
 
 void WebH3Origin::arm() {
     // While gathering, the socket is out of the reactor's watch: each arriving datagram would
     // wake the reactor's thread otherwise, waited for or not.
-    const bool watch = !gather_due_ || unsent_ || reading_ || writing_;
+    const bool watch = !gather_due_ || pump_.blocked() || reading_ || writing_;
     boost::system::error_code error;
     if (!watch && socket_->is_open()) (void)socket_->release();
     if (watch && !socket_->is_open() && socket_->assign(fd_, error)) {
@@ -427,7 +356,7 @@ void WebH3Origin::arm() {
                                     self->drive();
                                 }));
     }
-    if (unsent_ && !writing_) {
+    if (pump_.blocked() && !writing_) {
         writing_ = true;
         socket_->async_wait(boost::asio::posix::stream_descriptor::wait_write,
                             boost::asio::bind_executor(
@@ -436,17 +365,15 @@ void WebH3Origin::arm() {
                                     self->drive();
                                 }));
     }
-    // The timer is set again only for an earlier instant: one set later (the idle timeout moves
-    // with every datagram) fires early instead, and the pass it runs sets it again. A pass thus
-    // rarely cancels a wait, each cancel being one more handler through the strand.
+    // Each cancel of a wait would be one more handler through the strand: the pump sets the
+    // timer again only for an earlier instant.
     const auto due = earlier(earlier(quic_->timeout_instant(), body_due_), gather_due_);
-    if (!due || (armed_at_ && *armed_at_ <= *due)) return;
-    armed_at_ = due;
+    if (!pump_.rearm(due, Clock::now())) return;
     timer_.expires_at(*due);
     timer_.async_wait(boost::asio::bind_executor(
         strand_, [self = shared_from_this()](boost::system::error_code error) {
             if (error) return;
-            self->armed_at_.reset();
+            self->pump_.fired();
             self->drive();
         }));
 }
@@ -463,7 +390,7 @@ void WebH3Origin::fail_all(const std::string& reason) {
 }
 
 std::string WebH3Origin::failure_text(const std::string& reason,
-                                      const WebTcpTransfer& transfer) const {
+                                      const WebTransfer& transfer) const {
     return fmt::format("Http3Error {{\n    text: \"{}\",\n    url: \"{}\",\n}}", reason,
                        WebRedaction::url(transfer.url));
 }

@@ -1,16 +1,13 @@
 #pragma once
 // One HTTP/3 connection of the HTTP/3 client to one origin, with its own event loop on the
 // client's strand: the name resolved, a connected UDP socket, the QUIC connection and its HTTP/3
-// layer. Every pass reads all datagrams that have arrived (recvmmsg batches), handles an expired
+// layer. Every pass reads all datagrams that have arrived (QuicDatagramPump), handles an expired
 // timer, opens the requests queued while the handshake ran, turns the HTTP/3 events into the
 // transfers' heads and bodies, and writes every datagram the connection has; then it waits for
-// the socket, the connection's expiry or a nudge. A stream's window is credited only as its body
-// moves into the transfer's bounded buffer, so a slow reader holds back only its own stream.
-// Wake-ups are what such a loop spends most on, so it makes few: while datagrams keep coming, the
-// next pass runs 100 µs after the last one with the socket out of the reactor's watch, reading
-// what arrived meanwhile and acknowledging it at once, and the socket is watched again once a
-// pass finds nothing; a reader waiting for body is woken once a burst of it waits (or its first
-// bytes have waited a few milliseconds).
+// the socket, the connection's expiry or a nudge, or, while datagrams keep coming, for the
+// pump's gathering with the socket out of the reactor's watch. A stream's window is credited only
+// as its body moves into the transfer's bounded buffer, so a slow reader holds back only its own
+// stream; a reader waiting for body is woken as BodyWakeHold says.
 
 #include <atomic>
 #include <boost/asio/ip/udp.hpp>
@@ -26,10 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "vudo_web_client/quic/body_wake_hold.hpp"
 #include "vudo_web_client/quic/h3_connection.hpp"
 #include "vudo_web_client/quic/quic_connection.hpp"
+#include "vudo_web_client/quic/quic_datagram_pump.hpp"
 #include "vudo_web_client/web_url.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client::detail {
 
@@ -44,20 +43,20 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     // Whether new requests may still go to this connection (not closed, no GOAWAY).
     bool usable() const { return usable_.load(); }
     // Queues a request (its header fields) for the transfer; runs on the strand.
-    void add(std::shared_ptr<WebTcpTransfer> transfer, H3HeaderList headers);
-    void resume(std::shared_ptr<WebTcpTransfer> transfer) override;
-    void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
+    void add(std::shared_ptr<WebTransfer> transfer, H3HeaderList headers);
+    void resume(std::shared_ptr<WebTransfer> transfer) override;
+    void abandon(std::shared_ptr<WebTransfer> transfer) override;
 
   private:
     using Clock = QuicConnection::Clock;
     struct Stream {
-        std::shared_ptr<WebTcpTransfer> transfer;
+        std::shared_ptr<WebTransfer> transfer;
         bool fin = false;
-        // Since when body has waited for a reader that is not woken yet.
-        std::optional<Clock::time_point> held_since;
+        // Body that waits for a reader not woken yet.
+        BodyWakeHold hold;
     };
     struct Queued {
-        std::shared_ptr<WebTcpTransfer> transfer;
+        std::shared_ptr<WebTransfer> transfer;
         H3HeaderList headers;
     };
 
@@ -66,8 +65,6 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void start_resolve();
     void connect(const boost::asio::ip::udp::endpoint& peer);
     void drive();
-    // Reads what has arrived; the number of datagrams.
-    std::size_t receive();
     void open_queued();
     void handle_events();
     void handle_headers(Stream& stream, H3Event& event);
@@ -78,7 +75,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     void flush();
     void arm();
     void fail_all(const std::string& reason);
-    std::string failure_text(const std::string& reason, const WebTcpTransfer& transfer) const;
+    std::string failure_text(const std::string& reason, const WebTransfer& transfer) const;
 
     boost::asio::io_context& io_;
     Strand strand_;
@@ -91,7 +88,6 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     // socket_ and closed by the destructor then).
     int fd_ = -1;
     boost::asio::steady_timer timer_;
-    std::optional<Clock::time_point> armed_at_;
     // When the earliest held body is due for its reader, if any is held.
     std::optional<Clock::time_point> body_due_;
     // When the next pass reads again without waiting for the socket, while datagrams come in.
@@ -107,9 +103,7 @@ class WebH3Origin : public WebTransferDriver, public std::enable_shared_from_thi
     QuicAddress peer_;
     std::deque<Queued> queued_;
     std::map<std::uint64_t, Stream> streams_;
-    // Datagrams written but refused by a full socket buffer, sent first on the next pass.
-    std::optional<std::vector<std::uint8_t>> unsent_;
-    std::vector<std::uint8_t> receive_buffer_;
+    QuicDatagramPump pump_{QuicDatagramPump::PeerSocket::connected};
 };
 
 }  // namespace vudo_web_client::detail

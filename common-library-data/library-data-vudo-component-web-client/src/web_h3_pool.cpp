@@ -26,10 +26,10 @@ std::shared_ptr<WebH3Origin> WebH3Pool::origin_for(const WebUrl& url) {
     return made;
 }
 
-void WebH3Pool::start(const WebUrl& url, std::shared_ptr<WebTcpTransfer>& transfer,
+void WebH3Pool::start(const WebUrl& url, std::shared_ptr<WebTransfer>& transfer,
                       H3HeaderList headers) {
     std::shared_ptr<WebH3Origin> origin = origin_for(url);
-    transfer->multi = origin;
+    transfer->driver = origin;
     boost::asio::post(strand_, [origin, transfer, headers = std::move(headers)]() mutable {
         origin->add(std::move(transfer), std::move(headers));
     });

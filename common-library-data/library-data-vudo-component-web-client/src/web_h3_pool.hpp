@@ -29,7 +29,7 @@ class WebH3Pool {
     WebH3Pool& operator=(const WebH3Pool&) = delete;
 
     // Starts the transfer of a request to the URL's origin.
-    void start(const WebUrl& url, std::shared_ptr<WebTcpTransfer>& transfer, H3HeaderList headers);
+    void start(const WebUrl& url, std::shared_ptr<WebTransfer>& transfer, H3HeaderList headers);
 
   private:
     std::shared_ptr<WebH3Origin> origin_for(const WebUrl& url);

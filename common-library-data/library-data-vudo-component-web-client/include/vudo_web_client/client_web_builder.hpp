@@ -11,13 +11,13 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vudo_web_client/web_tcp_client.hpp"
+#include "vudo_web_client/web_client.hpp"
 
 namespace vudo_web_client {
 
 struct ClientWebNativeBuilder {
     // The client restricted to HTTP/3 with prior knowledge, or why it could not be built.
-    vizuzaror_base::CrateResult<WebTcpClient> m_h3_client;
+    vizuzaror_base::CrateResult<WebClient> m_h3_client;
 
     // User agent: the extra agent, " at client udp, ", the agent.
     static ClientWebNativeBuilder default_builder();
@@ -26,7 +26,7 @@ struct ClientWebNativeBuilder {
 struct ClientWebBuilder {
     static constexpr std::uint64_t kRebuildAfterMicroSec = 60'000'000;
 
-    vizuzaror_base::CrateResult<WebTcpClient> m_tcp_client;
+    vizuzaror_base::CrateResult<WebClient> m_tcp_client;
     ClientWebNativeBuilder m_native_builder;
 
     // User agent of the TCP client: the extra agent, " at client tcp, ", the agent; its failure
@@ -36,7 +36,7 @@ struct ClientWebBuilder {
     // A copy of the library's builder, rebuilt first when it is more than 60 s old.
     static vizuzaror_base::Task<ClientWebBuilder> build_self();
     // The TCP client of build_self's copy, or a copy of its build error.
-    static vizuzaror_base::Task<vizuzaror_base::CrateResult<WebTcpClient>> get_tcp_client();
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<WebClient>> get_tcp_client();
     // The clock of build_self's age test, microseconds: the process clock unless a test sets
     // another (an empty function sets the process clock back).
     static void set_age_clock(std::function<std::uint64_t()> clock);

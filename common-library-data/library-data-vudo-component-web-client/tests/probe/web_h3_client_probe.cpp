@@ -1,12 +1,16 @@
 // A program that fetches over the web client's HTTP/3-only client, so that tests give it its
 // settings ("--web-client-ca-file=", "--web-client-h3-idle-time-out-ms=") on its command line.
 //
+//   web_h3_client_probe [settings] drain URL
 //   web_h3_client_probe [settings] idle-race URL
 //
-// Fetches URL whole, lets the connection's last packets settle, then holds every worker of the
-// library's runtime until the connection's idle time-out has passed: the connection is due to
-// close but its loop cannot notice. A second GET of URL then chooses that connection from the
-// pool; the workers go on, and the second answer is read whole. One line per GET, "first ..."
+// drain fetches URL whole, each body piece discarded as it comes, and prints "status=S bytes=N"
+// (or "error=" and the failure): the benchmark of the client's loop.
+//
+// idle-race fetches URL whole, lets the connection's last packets settle, then holds every
+// worker of the library's runtime until the connection's idle time-out has passed: the connection
+// is due to close but its loop cannot notice. A second GET of URL then chooses that connection from
+// the pool; the workers go on, and the second answer is read whole. One line per GET, "first ..."
 // and "second ...": "status=S bytes=N" or "error=" and the failure on one line. The program ends
 // with _exit (the runtime's threads keep running).
 
@@ -26,16 +30,16 @@
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/const_run_time_native.hpp"
 #include "vudo_web_client/client_web_builder.hpp"
-#include "vudo_web_client/web_tcp_client.hpp"
+#include "vudo_web_client/web_client.hpp"
 
 namespace {
 
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
+using vudo_web_client::WebClient;
 using vudo_web_client::WebGetFailure;
-using vudo_web_client::WebTcpClient;
-using vudo_web_client::WebTcpResponse;
-using Request = Task<std::expected<WebTcpResponse, WebGetFailure>>;
+using vudo_web_client::WebResponse;
+using Request = Task<std::expected<WebResponse, WebGetFailure>>;
 
 void say(const std::string& line) {
     const std::string text = line + "\n";
@@ -106,8 +110,19 @@ class WorkerHold {
     std::vector<vizuzaror_future_running::JoinHandle<void>> handles_;
 };
 
+int drain(const std::string& url) {
+    auto client = WebClient::build("drain probe", WebClient::Version::http3_only);
+    if (!client) {
+        say("error=" + client.error().compact());
+        return 2;
+    }
+    const std::string line = fetched(client->get(url));
+    say(line);
+    return line.starts_with("status=") ? 0 : 1;
+}
+
 int idle_race(const std::string& url) {
-    auto client = WebTcpClient::build("idle race probe", WebTcpClient::Version::http3_only);
+    auto client = WebClient::build("idle race probe", WebClient::Version::http3_only);
     if (!client) {
         say("error=" + client.error().compact());
         return 2;
@@ -152,7 +167,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]).rfind("--", 0) != 0) words.emplace_back(argv[i]);
+    if (words.size() == 2 && words[0] == "drain") ::_exit(drain(words[1]));
     if (words.size() == 2 && words[0] == "idle-race") ::_exit(idle_race(words[1]));
-    say("usage: idle-race URL");
+    say("usage: drain URL | idle-race URL");
     ::_exit(2);
 }

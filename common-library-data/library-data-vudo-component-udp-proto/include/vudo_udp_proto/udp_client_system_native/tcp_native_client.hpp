@@ -9,7 +9,7 @@
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_udp_proto/udp_client_system_native/trait_client_download.hpp"
-#include "vudo_web_client/web_tcp_response.hpp"
+#include "vudo_web_client/web_response.hpp"
 
 namespace vudo_udp_proto {
 
@@ -18,12 +18,11 @@ class TcpNativeClient final : public TraitClientDownload {
     static vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> h3_check(std::string web_path);
     // "<kind> status error, header: ", the map, ", code: ", the status, ", path: ", the path.
     static std::string status_error_text(std::string_view kind,
-                                         const vudo_web_client::WebTcpResponse& response,
+                                         const vudo_web_client::WebResponse& response,
                                          const std::string& web_path);
     // The response when its status is 2xx, else the status error.
-    static vizuzaror_base::CrateResult<vudo_web_client::WebTcpResponse> status_checked(
-        std::string_view kind, vudo_web_client::WebTcpResponse response,
-        const std::string& web_path);
+    static vizuzaror_base::CrateResult<vudo_web_client::WebResponse> status_checked(
+        std::string_view kind, vudo_web_client::WebResponse response, const std::string& web_path);
 
     vizuzaror_base::Task<vizuzaror_base::CrateResult<vizuzaror_base::OpenFile>>
     download_from_web_path_closure(std::string web_path, SharedExtraInfo extra_info,
@@ -32,7 +31,7 @@ class TcpNativeClient final : public TraitClientDownload {
 
   private:
     // The header phase: the response of a 2xx GET.
-    static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_web_client::WebTcpResponse>>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_web_client::WebResponse>>
     header_phase(std::string web_path);
 };
 

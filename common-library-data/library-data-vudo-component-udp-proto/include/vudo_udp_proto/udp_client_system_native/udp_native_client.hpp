@@ -7,7 +7,7 @@
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vudo_udp_proto/udp_client_system_native/trait_client_download.hpp"
-#include "vudo_web_client/web_tcp_response.hpp"
+#include "vudo_web_client/web_response.hpp"
 
 namespace vudo_udp_proto {
 
@@ -20,7 +20,7 @@ class UdpNativeClient final : public TraitClientDownload {
 
   private:
     // The header phase: the probe, then the response of a 2xx HTTP/3 GET.
-    static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_web_client::WebTcpResponse>>
+    static vizuzaror_base::Task<vizuzaror_base::CrateResult<vudo_web_client::WebResponse>>
     header_phase(std::string web_path);
 };
 

@@ -5,10 +5,12 @@
 // HTTP/3 up, send queued requests and dispatch responses, and the close check, which takes the
 // closed connection out of its pool.
 //
-// A pass: send what the connection has to send; receive what has arrived (waiting, without the
-// record's lock, for a datagram, the connection's expiry, a body held for its reader coming due
-// or a nudge: a queued request or body bytes a reader took); set HTTP/3 up once the handshake is
-// done; give readers' credit and send the queued requests in order; dispatch the HTTP/3 events.
+// A pass: send what the connection has to send; receive what has arrived (the record's
+// QuicDatagramPump), or wait, without the record's lock, for a datagram, the connection's expiry,
+// a body held for its reader coming due or a nudge (a queued request or body bytes a reader
+// took), after a pass that read datagrams for the pump's gathering with the socket unwatched;
+// set HTTP/3 up once the handshake is done; give readers' credit and send the queued requests in
+// order; dispatch the HTTP/3 events.
 // Once the connection is closed every open stream and every queued request fails at once with the
 // reason.
 
@@ -31,6 +33,7 @@
 #include "vudo_web_client/quic/h3_connection.hpp"
 #include "vudo_web_client/quic/quic_config.hpp"
 #include "vudo_web_client/quic/quic_connection.hpp"
+#include "vudo_web_client/quic/quic_datagram_pump.hpp"
 
 namespace vudo_udp_proto {
 
@@ -52,15 +55,13 @@ using ResponseSenderMap = std::map<std::uint64_t, ConnectionLoopH3ResponseSender
 using H3ConnectionSlot = std::optional<std::unique_ptr<vudo_web_client::H3Connection>>;
 
 struct ConnectionLoopH3Connection {
-    static constexpr std::size_t kReadBufferBytes = 1'048'576;
-
     ConnectionH3Key connection_key;
     vudo_web_client::QuicConfig quic_config;
     std::unique_ptr<vudo_web_client::QuicConnection> quic_connection;
     std::shared_ptr<ConnectionUdpSocket> udp_socket;
     vudo_web_client::QuicAddress local_address;
     std::vector<std::uint8_t> source_connection_id;
-    std::vector<std::uint8_t> read_buffer;
+    vudo_web_client::QuicDatagramPump datagram_pump;
     vizuzaror_base::UnboundedReceiver<H3Request> request_receiver;
     std::shared_ptr<vizuzaror_base::AsyncRwLock<ResponseSenderMap>> response_sender_map;
     // Declared after quic_connection: the HTTP/3 layer goes first.

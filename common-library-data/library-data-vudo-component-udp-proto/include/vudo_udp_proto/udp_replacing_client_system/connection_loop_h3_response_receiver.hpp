@@ -11,8 +11,8 @@
 #include "vizuzaror_base/async/oneshot.hpp"
 #include "vizuzaror_base/async/task.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
-#include "vudo_udp_proto/udp_replacing_client_system/connection_loop_h3_body_queue.hpp"
 #include "vudo_udp_proto/udp_replacing_client_system/connection_loop_h3_wake.hpp"
+#include "vudo_web_client/quic/body_queue.hpp"
 #include "vudo_web_client/quic/h3_event.hpp"
 
 namespace vudo_udp_proto {
@@ -24,7 +24,7 @@ using HeaderReceiverSlot = std::optional<vizuzaror_base::OneshotReceiver<HeaderI
 
 class ConnectionLoopH3ResponseReceiver {
   public:
-    std::shared_ptr<vizuzaror_base::AsyncRwLock<BodyQueueReceiver>> body_receiver;
+    std::shared_ptr<vizuzaror_base::AsyncRwLock<vudo_web_client::BodyQueueReceiver>> body_receiver;
     std::shared_ptr<vizuzaror_base::AsyncRwLock<HeaderReceiverSlot>> header_receiver;
     std::shared_ptr<vizuzaror_base::AsyncRwLock<std::optional<HeaderList>>> header_cache;
     std::uint64_t stream_id = 0;
@@ -38,7 +38,7 @@ class ConnectionLoopH3ResponseReceiver {
     // The stream's header list: the first call waits for it, later calls copy it from the cache.
     vizuzaror_base::Task<vizuzaror_base::CrateResult<HeaderList>> read_header();
     // The next body item; nothing once the connection has dropped the stream's sender.
-    vizuzaror_base::Task<std::optional<BodyItem>> next_body_item();
+    vizuzaror_base::Task<std::optional<vudo_web_client::BodyItem>> next_body_item();
     // Hands a taken chunk's buffer back to the body queue for its next chunks (dropped while
     // another call holds the queue).
     void give_back(std::vector<std::uint8_t> buffer);

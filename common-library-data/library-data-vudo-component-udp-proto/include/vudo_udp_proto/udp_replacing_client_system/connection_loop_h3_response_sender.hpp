@@ -19,7 +19,7 @@ namespace vudo_udp_proto {
 
 class ConnectionLoopH3ResponseSender {
   public:
-    std::shared_ptr<BodyQueueSender> body_sender;
+    std::shared_ptr<vudo_web_client::BodyQueueSender> body_sender;
     std::shared_ptr<vizuzaror_base::AsyncRwLock<HeaderSenderSlot>> header_sender;
     std::uint64_t stream_id = 0;
 
@@ -32,7 +32,7 @@ class ConnectionLoopH3ResponseSender {
     vizuzaror_base::Task<vizuzaror_base::CrateResult<void>> send_header(HeaderItem header);
     // Queues a chunk, the end marker or an error; "body send error, body size: " when the reader
     // has gone. Never waits.
-    vizuzaror_base::CrateResult<void> send_body(BodyItem chunk);
+    vizuzaror_base::CrateResult<void> send_body(vudo_web_client::BodyItem chunk);
     // Queues a copy of the bytes as a chunk, with send_body's error.
     vizuzaror_base::CrateResult<void> send_body_bytes(std::span<const std::uint8_t> bytes);
 };

@@ -5,7 +5,7 @@
 #include "vizuzaror_base/logging/log_macros.hpp"
 #include "vizuzaror_base/values/utf8_text.hpp"
 #include "vudo_udp_proto/udp_client_system_native/client_native_shared.hpp"
-#include "vudo_udp_proto/udp_client_system_native/tcp_response_stream.hpp"
+#include "vudo_udp_proto/udp_client_system_native/web_response_stream.hpp"
 #include "vudo_web_client/client_web_builder.hpp"
 #include "vudo_web_client/web_redaction.hpp"
 
@@ -15,7 +15,7 @@ using vizuzaror_base::CrateResult;
 using vizuzaror_base::OpenFile;
 using vizuzaror_base::Task;
 using vudo_web_client::WebRedaction;
-using vudo_web_client::WebTcpResponse;
+using vudo_web_client::WebResponse;
 
 namespace {
 
@@ -23,23 +23,22 @@ bool status_success(long status) { return status >= 200 && status <= 299; }
 
 }  // namespace
 
-std::string TcpNativeClient::status_error_text(std::string_view kind,
-                                               const WebTcpResponse& response,
+std::string TcpNativeClient::status_error_text(std::string_view kind, const WebResponse& response,
                                                const std::string& web_path) {
     return fmt::format("{} status error, header: {}, code: {}, path: {}", kind,
                        response.header_map_debug(true), response.status(),
                        WebRedaction::url(web_path));
 }
 
-CrateResult<WebTcpResponse> TcpNativeClient::status_checked(std::string_view kind,
-                                                            WebTcpResponse response,
-                                                            const std::string& web_path) {
+CrateResult<WebResponse> TcpNativeClient::status_checked(std::string_view kind,
+                                                         WebResponse response,
+                                                         const std::string& web_path) {
     if (!status_success(response.status()))
         return std::unexpected(VIZ_ERR(status_error_text(kind, response, web_path)));
     return response;
 }
 
-Task<CrateResult<WebTcpResponse>> TcpNativeClient::header_phase(std::string web_path) {
+Task<CrateResult<WebResponse>> TcpNativeClient::header_phase(std::string web_path) {
     auto client = co_await vudo_web_client::ClientWebBuilder::get_tcp_client();
     if (!client) co_return std::unexpected(std::move(client.error()));
     auto request = client->get(web_path);
@@ -79,7 +78,7 @@ Task<CrateResult<OpenFile>> TcpNativeClient::download_from_web_path_closure(
             VIZ_ERR("tcp waiting for header error: " + response.error().detailed() +
                     ", path: " + WebRedaction::url(web_path)));
     VIZ_LOG_DEBUG("tcp response header: {}", response->header_map_debug(true));
-    TcpResponseStream stream(std::move(*response));
+    WebResponseStream stream(std::move(*response));
     auto writer = ClientNativeShared::stream_aggregate(std::move(file), stream, stream,
                                                        std::move(extra_info), std::move(notify));
     co_return co_await std::move(writer);

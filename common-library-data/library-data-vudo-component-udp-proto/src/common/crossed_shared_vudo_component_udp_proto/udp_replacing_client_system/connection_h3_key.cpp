@@ -12,6 +12,7 @@
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vizuzaror_future_running/arc_native_10_run_time.hpp"
 #include "vizuzaror_future_running/runtime_context.hpp"
+#include "vudo_web_client/quic/quic_datagram_pump.hpp"
 
 namespace vudo_udp_proto {
 
@@ -117,12 +118,8 @@ ConnectionH3Key::generate_udp_socket() const {
     }
     if (!error) made->socket.bind(bind_to, error);
     if (!error) made->socket.non_blocking(true, error);
-    // Room for the datagrams that arrive while the loop gathers or handles a batch (the system's
-    // limit caps it).
-    if (!error) {
-        boost::system::error_code ignored;
-        made->socket.set_option(boost::asio::socket_base::receive_buffer_size(8 << 20), ignored);
-    }
+    // Room for the datagrams that arrive while the loop gathers or handles a batch.
+    if (!error) vudo_web_client::QuicDatagramPump::prepare_socket(fd);
     if (error) {
         const std::string bound = v6 ? "[::]:0" : "0.0.0.0:0";
         co_return std::unexpected(VIZ_ERR(

@@ -34,18 +34,11 @@ using vudo_web_client::H3Event;
 using vudo_web_client::QuicAddress;
 using vudo_web_client::QuicConfig;
 using vudo_web_client::QuicConnection;
-using vudo_web_client::QuicPathInfo;
+using vudo_web_client::QuicDatagramPump;
 
 namespace {
 
-constexpr std::size_t kDatagramSlots = 64;
-constexpr std::size_t kSlotBytes = ConnectionLoopH3Connection::kReadBufferBytes / kDatagramSlots;
-constexpr int kBatchesPerPass = 4;
 constexpr std::uint64_t kCloseCheckSec = 6;
-// While datagrams keep coming, the next read is this long after the last one, with the socket out
-// of the reactor's watch: a wake-up per datagram or two costs the loop and the sender more than
-// the datagrams' own handling, and one acknowledgement then covers the lot.
-constexpr auto kGather = std::chrono::microseconds(100);
 
 CrateError buffer_index_error(std::string position_message) {
     return CrateError::from_str(position_message)
@@ -66,16 +59,13 @@ Task<boost::system::error_code> wait_socket(std::shared_ptr<ConnectionUdpSocket>
         [raw, kind](auto handler) { raw->socket.async_wait(kind, std::move(handler)); });
 }
 
-// Sets the socket's deadline timer to nudge the loop at the deadline. The timer is set again only
-// for an earlier deadline: one set later (the idle timeout moves with every datagram) nudges the
-// loop early instead, and that pass sets it again; a pass thus rarely cancels a timer.
-void arm_deadline(ConnectionUdpSocket& socket,
+// Sets the socket's deadline timer to nudge the loop at the deadline, when the pump says it must
+// be set (only for an earlier deadline).
+void arm_deadline(ConnectionUdpSocket& socket, QuicDatagramPump& pump,
                   std::optional<QuicConnection::Clock::time_point> deadline,
                   QuicConnection::Clock::time_point now,
                   const std::shared_ptr<ConnectionLoopH3Wake>& wake) {
-    if (socket.armed_at && *socket.armed_at <= now) socket.armed_at.reset();
-    if (!deadline || (socket.armed_at && *socket.armed_at <= *deadline)) return;
-    socket.armed_at = deadline;
+    if (!pump.rearm(deadline, now)) return;
     socket.deadline_timer.expires_at(*deadline);
     socket.deadline_timer.async_wait([wake](const boost::system::error_code& error) {
         if (!error) wake->nudge();
@@ -124,8 +114,8 @@ ConnectionLoopH3Connection::from_connection_key(ConnectionH3Key key) {
     config->m_verify_peer = true;
     config->m_extra_ca_file = vudo_web_client::WebClientCaFile::from_program_input();
     config->m_max_idle_timeout_ms = 16384;
-    config->m_max_recv_udp_payload_size = 4096;
-    config->m_max_send_udp_payload_size = 4096;
+    config->m_max_recv_udp_payload_size = QuicDatagramPump::kDatagramBytes;
+    config->m_max_send_udp_payload_size = QuicDatagramPump::kDatagramBytes;
     config->m_initial_max_data = 8'388'608;
     config->m_initial_max_stream_data_bidi_local = 1'048'576;
     config->m_initial_max_stream_data_bidi_remote = 1'048'576;
@@ -164,7 +154,7 @@ ConnectionLoopH3Connection::from_connection_key(ConnectionH3Key key) {
         std::move(*socket),
         local,
         std::move(scid),
-        std::vector<std::uint8_t>(kReadBufferBytes),
+        QuicDatagramPump(QuicDatagramPump::PeerSocket::unconnected),
         std::move(receiver),
         std::make_shared<vizuzaror_base::AsyncRwLock<ResponseSenderMap>>(),
         std::make_shared<vizuzaror_base::AsyncRwLock<H3ConnectionSlot>>(),
@@ -231,37 +221,22 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::check_should_close(
 }
 
 Task<CrateResult<void>> ConnectionLoopH3Connection::send_step() {
-    const int fd = udp_socket->descriptor();
     for (;;) {
-        auto next = quic_connection->send(read_buffer);
-        if (!next)
+        const auto flushed = datagram_pump.flush(udp_socket->descriptor(), *quic_connection);
+        if (flushed.failed)
             co_return std::unexpected(
-                VIZ_ERR("udp data send error: " + next.error().debug_text(false)));
-        if (!*next) co_return CrateResult<void>();
-        const auto& [length, info] = **next;
-        if (length > read_buffer.size())
-            co_return std::unexpected(
-                buffer_index_error(VIZ_POS_MSG(fmt::format("buffer index error: {}", length))));
-        for (;;) {
-            const ssize_t sent =
-                ::sendto(fd, read_buffer.data(), length, 0, info.m_to.addr(), info.m_to.m_length);
-            if (sent >= 0) break;
-            const int code = errno;
-            if (code == EINTR) continue;
-            if (code != EAGAIN && code != EWOULDBLOCK)
-                co_return std::unexpected(VIZ_ERR(
-                    fmt::format("send error: {}, buffer size: {}",
-                                IoError::from_raw_os_error(code).debug_text(false), length)));
-            auto waited = udp_socket->watch();
-            if (!waited)
-                waited = co_await wait_socket(udp_socket, boost::asio::socket_base::wait_write);
-            if (waited)
-                co_return std::unexpected(VIZ_ERR(fmt::format(
-                    "send error: {}, buffer size: {}",
-                    IoError::from_raw_os_error(waited.value()).debug_text(false), length)));
-        }
-        VIZ_LOG_TRACE("send info: {}, write_size: {}, key: {}{}", info.debug_text("SendInfo"),
-                      length, connection_key.debug_text(false), states_text(*quic_connection));
+                VIZ_ERR("udp data send error: " + flushed.failed->debug_text(false)));
+        if (flushed.os_error)
+            co_return std::unexpected(VIZ_ERR(
+                "send error: " + IoError::from_raw_os_error(flushed.os_error).debug_text(false)));
+        if (!datagram_pump.blocked()) co_return CrateResult<void>();
+        // A full socket buffer: the datagram goes once the socket can take it.
+        auto waited = udp_socket->watch();
+        if (!waited)
+            waited = co_await wait_socket(udp_socket, boost::asio::socket_base::wait_write);
+        if (waited)
+            co_return std::unexpected(VIZ_ERR(
+                "send error: " + IoError::from_raw_os_error(waited.value()).debug_text(false)));
     }
 }
 
@@ -275,60 +250,27 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
         {
             auto record = co_await connection->write();
             ConnectionLoopH3Connection& self = *record;
-            std::array<mmsghdr, kDatagramSlots> messages{};
-            std::array<iovec, kDatagramSlots> vectors;
-            std::array<sockaddr_storage, kDatagramSlots> sources;
-            for (std::size_t i = 0; i < kDatagramSlots; ++i) {
-                vectors[i] = {self.read_buffer.data() + i * kSlotBytes, kSlotBytes};
-                messages[i].msg_hdr.msg_iov = &vectors[i];
-                messages[i].msg_hdr.msg_iovlen = 1;
-                messages[i].msg_hdr.msg_name = &sources[i];
-            }
-            // What has arrived, batch after batch until none is left (at most kBatchesPerPass):
-            // datagrams that come while a batch is handled join this pass instead of the next.
-            // After a pass that read some, the read waits for the gathering first.
+            // What has arrived; after a pass that read some, the read waits for the gathering
+            // first.
             bool received = false;
-            std::optional<CrateError> first;
-            const int batches = self.udp_socket->gathering ? 0 : kBatchesPerPass;
-            for (int batch = 0; batch < batches && !first; ++batch) {
-                for (auto& message : messages)
-                    message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
-                const int count = ::recvmmsg(self.udp_socket->descriptor(), messages.data(),
-                                             kDatagramSlots, MSG_DONTWAIT | MSG_TRUNC, nullptr);
-                if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    first = VIZ_ERR("data_receive error: " +
-                                    IoError::last_os_error().debug_text(false));
-                if (count <= 0) break;
-                received = true;
-                for (int i = 0; i < count; ++i) {
-                    const std::size_t length = messages[i].msg_len;
-                    if (length > kSlotBytes) {
-                        if (!first)
-                            first = buffer_index_error(
-                                VIZ_POS_MSG(fmt::format("buffer index error: {}", length)));
-                        continue;
-                    }
-                    QuicPathInfo info;
-                    std::memcpy(&info.m_from.m_storage, &sources[i],
-                                messages[i].msg_hdr.msg_namelen);
-                    info.m_from.m_length = messages[i].msg_hdr.msg_namelen;
-                    info.m_to = self.local_address;
-                    auto taken = self.quic_connection->recv(
-                        std::span<const std::uint8_t>(self.read_buffer.data() + i * kSlotBytes,
-                                                      length),
-                        info);
-                    if (!taken) {
-                        if (!first)
-                            first = VIZ_ERR("receive error: " + taken.error().debug_text(false));
-                        continue;
-                    }
-                    VIZ_LOG_TRACE("receive info: {}, read_size: {}, key: {}{}",
-                                  info.debug_text("RecvInfo"), length,
-                                  self.connection_key.debug_text(false),
-                                  states_text(*self.quic_connection));
-                }
+            if (!self.udp_socket->gathering) {
+                const auto got = self.datagram_pump.receive(
+                    self.udp_socket->descriptor(), *self.quic_connection, self.local_address);
+                if (got.os_error)
+                    co_return std::unexpected(
+                        VIZ_ERR("data_receive error: " +
+                                IoError::from_raw_os_error(got.os_error).debug_text(false)));
+                if (got.oversized)
+                    co_return std::unexpected(buffer_index_error(
+                        VIZ_POS_MSG(fmt::format("buffer index error: {}", got.oversized))));
+                if (got.refused)
+                    co_return std::unexpected(
+                        VIZ_ERR("receive error: " + got.refused->debug_text(false)));
+                VIZ_LOG_TRACE("received datagrams: {}, key: {}{}", got.datagrams,
+                              self.connection_key.debug_text(false),
+                              states_text(*self.quic_connection));
+                received = got.datagrams > 0;
             }
-            if (first) co_return std::unexpected(std::move(*first));
             if (received) {
                 self.udp_socket->gathering = true;
                 (void)co_await self.release_body_wakes(QuicConnection::Clock::now());
@@ -349,7 +291,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
             wake = self.wake;
             gather = std::exchange(socket->gathering, false);
             if (gather) {
-                const auto until = now + kGather;
+                const auto until = now + QuicDatagramPump::kGather;
                 if (!deadline || until < *deadline) deadline = until;
                 if (!socket->wait_dropped) socket->unwatch();
             } else if (const auto error = socket->watch(); error) {
@@ -358,7 +300,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::data_receive(
                             IoError::from_raw_os_error(error.value()).debug_text(false)));
             }
             // The deadline nudges the loop, as a request or a reader's credit does.
-            arm_deadline(*socket, deadline, now, wake);
+            arm_deadline(*socket, self.datagram_pump, deadline, now, wake);
         }
         // The waits hold no lock: the close check and the requesters go on meanwhile.
         if (gather) {
@@ -514,7 +456,8 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                 bool reader_gone = false;
                 for (;;) {
                     std::vector<std::uint8_t> chunk =
-                        h3.take_body(*quic_connection, stream_id, BodyQueueSender::kChunkMaxBytes);
+                        h3.take_body(*quic_connection, stream_id,
+                                     vudo_web_client::BodyQueueSender::kChunkMaxBytes);
                     if (chunk.empty()) break;
                     if (sender && !reader_gone) {
                         if (auto sent = sender->send_body_bytes(chunk); !sent) {
@@ -533,7 +476,7 @@ Task<CrateResult<void>> ConnectionLoopH3Connection::handle_server_response() {
                     keep(std::move(sender.error()));
                     break;
                 }
-                if (auto sent = sender->send_body(BodyChunk()); !sent)
+                if (auto sent = sender->send_body(vudo_web_client::BodyChunk()); !sent)
                     keep(std::move(sent.error()));
                 co_await forget(stream_id);
                 break;

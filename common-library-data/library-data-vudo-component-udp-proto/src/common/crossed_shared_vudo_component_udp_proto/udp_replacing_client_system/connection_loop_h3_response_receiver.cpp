@@ -33,9 +33,10 @@ vizuzaror_base::Task<CrateResult<HeaderList>> ConnectionLoopH3ResponseReceiver::
     co_return **cache;
 }
 
-vizuzaror_base::Task<std::optional<BodyItem>> ConnectionLoopH3ResponseReceiver::next_body_item() {
+vizuzaror_base::Task<std::optional<vudo_web_client::BodyItem>>
+ConnectionLoopH3ResponseReceiver::next_body_item() {
     auto queue = co_await body_receiver->write();
-    std::optional<BodyItem> item = co_await queue->recv();
+    std::optional<vudo_web_client::BodyItem> item = co_await queue->recv();
     if (item && *item && **item) wake->credit(stream_id, (**item)->size());
     co_return item;
 }

@@ -13,7 +13,7 @@ std::pair<ConnectionLoopH3ResponseSender, ConnectionLoopH3ResponseReceiver>
 ConnectionLoopH3ResponseSender::make_channel(std::uint64_t stream_id,
                                              std::shared_ptr<ConnectionLoopH3Wake> wake) {
     auto [header_tx, header_rx] = vizuzaror_base::oneshot_channel<HeaderItem>();
-    auto [body_tx, body_rx] = body_queue();
+    auto [body_tx, body_rx] = vudo_web_client::body_queue();
     ConnectionLoopH3ResponseSender sender;
     sender.body_sender = std::move(body_tx);
     sender.header_sender =
@@ -21,7 +21,8 @@ ConnectionLoopH3ResponseSender::make_channel(std::uint64_t stream_id,
     sender.stream_id = stream_id;
     ConnectionLoopH3ResponseReceiver receiver;
     receiver.body_receiver =
-        std::make_shared<vizuzaror_base::AsyncRwLock<BodyQueueReceiver>>(std::move(body_rx));
+        std::make_shared<vizuzaror_base::AsyncRwLock<vudo_web_client::BodyQueueReceiver>>(
+            std::move(body_rx));
     receiver.header_receiver =
         std::make_shared<vizuzaror_base::AsyncRwLock<HeaderReceiverSlot>>(std::move(header_rx));
     receiver.header_cache =
@@ -52,10 +53,10 @@ CrateError body_send_error(const std::string& size) {
 
 }  // namespace
 
-CrateResult<void> ConnectionLoopH3ResponseSender::send_body(BodyItem chunk) {
+CrateResult<void> ConnectionLoopH3ResponseSender::send_body(vudo_web_client::BodyItem chunk) {
     auto pushed = body_sender->push(std::move(chunk));
     if (pushed) return {};
-    const BodyItem& back = pushed.error();
+    const vudo_web_client::BodyItem& back = pushed.error();
     if (!back) return std::unexpected(body_send_error("Err"));
     if (!*back) return std::unexpected(body_send_error("None"));
     return std::unexpected(body_send_error(fmt::format("Some({})", (*back)->size())));

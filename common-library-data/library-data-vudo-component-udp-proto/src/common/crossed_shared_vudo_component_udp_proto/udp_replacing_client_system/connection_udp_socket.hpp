@@ -2,8 +2,7 @@
 // A connection's UDP socket on this library's runtime: Asio waits for readiness, the reads and
 // writes are plain non-blocking system calls on its descriptor. While datagrams keep coming the
 // loop takes the socket out of the reactor's watch between passes (each arriving datagram would
-// wake the reactor's thread otherwise). Beside it, the timer of the connection's next deadline,
-// re-armed only for an earlier deadline.
+// wake the reactor's thread otherwise). Beside it, the timer of the connection's next deadline.
 
 #include <unistd.h>
 
@@ -48,8 +47,6 @@ struct ConnectionUdpSocket {
     vizuzaror_future_running::Runtime& runtime;
     boost::asio::ip::udp::socket socket;
     boost::asio::steady_timer deadline_timer;
-    // The deadline the timer is set to, if any.
-    std::optional<std::chrono::steady_clock::time_point> armed_at;
     // The protocol and descriptor of a socket out of the reactor's watch.
     std::optional<std::pair<boost::asio::ip::udp, int>> unwatched;
     // Whether the last pass read datagrams: the next wait is a short sleep, not the socket's.

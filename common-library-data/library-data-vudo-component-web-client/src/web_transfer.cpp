@@ -1,10 +1,10 @@
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 #include <algorithm>
 
 namespace vudo_web_client::detail {
 
-void WebTcpTransfer::push_body_locked(const std::uint8_t* bytes, std::size_t size) {
+void WebTransfer::push_body_locked(const std::uint8_t* bytes, std::size_t size) {
     // Each piece is filled up to its size and no further, so that it never grows past the
     // memory it was given.
     for (std::size_t taken = 0; taken < size;) {
@@ -25,14 +25,14 @@ void WebTcpTransfer::push_body_locked(const std::uint8_t* bytes, std::size_t siz
     received += size;
 }
 
-void WebTcpTransfer::give_back(std::vector<std::uint8_t> piece) {
+void WebTransfer::give_back(std::vector<std::uint8_t> piece) {
     if (piece.capacity() < kPieceBytes) return;
     piece.clear();
     std::lock_guard lock(mutex);
     if (spare.size() < kSpareKept) spare.push_back(std::move(piece));
 }
 
-void WebTcpTransfer::finish() {
+void WebTransfer::finish() {
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(mutex);
@@ -42,7 +42,7 @@ void WebTcpTransfer::finish() {
     waker.wake();
 }
 
-void WebTcpTransfer::fail(std::string debug_text, bool request_unsent) {
+void WebTransfer::fail(std::string debug_text, bool request_unsent) {
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(mutex);

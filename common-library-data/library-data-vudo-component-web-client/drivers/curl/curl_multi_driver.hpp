@@ -17,14 +17,14 @@
 #include <string>
 
 #include "vizuzaror_future_running/runtime.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client::detail {
 
 // A transfer run by libcurl: its easy handle (cleaned up with the transfer), its error buffer
 // and where the header block it reads stands.
-struct CurlTransfer : WebTcpTransfer {
-    using WebTcpTransfer::WebTcpTransfer;
+struct CurlTransfer : WebTransfer {
+    using WebTransfer::WebTransfer;
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
     ~CurlTransfer();
@@ -39,19 +39,20 @@ struct CurlTransfer : WebTcpTransfer {
     void finish_with(CURLcode code);
 };
 
-class WebTcpMulti : public WebTcpDriver, public std::enable_shared_from_this<WebTcpMulti> {
+class CurlMultiDriver : public WebTcpDriver, public std::enable_shared_from_this<CurlMultiDriver> {
   public:
-    WebTcpMulti(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_bundle);
-    ~WebTcpMulti() override;
+    CurlMultiDriver(vizuzaror_future_running::Runtime& runtime,
+                    std::optional<std::string> ca_bundle);
+    ~CurlMultiDriver() override;
 
     bool ready() const { return multi_ != nullptr; }
 
-    std::expected<std::shared_ptr<WebTcpTransfer>, std::string> start(
+    std::expected<std::shared_ptr<WebTransfer>, std::string> start(
         const std::string& url, bool head, const std::string& user_agent) override;
     std::string body_limit_failure(const std::string& url, std::uint64_t limit) const override;
     // Each runs on the strand.
-    void resume(std::shared_ptr<WebTcpTransfer> transfer) override;
-    void abandon(std::shared_ptr<WebTcpTransfer> transfer) override;
+    void resume(std::shared_ptr<WebTransfer> transfer) override;
+    void abandon(std::shared_ptr<WebTransfer> transfer) override;
 
   private:
     struct SocketWatch {

@@ -1,50 +1,50 @@
-#include "vudo_web_client/web_tcp_response.hpp"
+#include "vudo_web_client/web_response.hpp"
 
 #include "vizuzaror_base/values/ascii_case.hpp"
 #include "vizuzaror_base/values/debug_format.hpp"
 #include "vudo_web_client/web_redaction.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client {
 
-WebTcpResponse::WebTcpResponse(std::shared_ptr<detail::WebTcpTransfer> transfer)
+WebResponse::WebResponse(std::shared_ptr<detail::WebTransfer> transfer)
     : transfer_(std::move(transfer)) {
     std::lock_guard lock(transfer_->mutex);
     status_ = transfer_->status;
     headers_ = transfer_->headers;
 }
 
-WebTcpResponse::~WebTcpResponse() {
+WebResponse::~WebResponse() {
     if (!transfer_) return;
     bool finished = false;
     {
         std::lock_guard lock(transfer_->mutex);
         finished = transfer_->finished;
     }
-    if (!finished) transfer_->multi->abandon(transfer_);
+    if (!finished) transfer_->driver->abandon(transfer_);
 }
 
-std::optional<std::string> WebTcpResponse::header_first(std::string_view name) const {
+std::optional<std::string> WebResponse::header_first(std::string_view name) const {
     for (const auto& [field, value] : headers_)
         if (vizuzaror_base::ascii_lower_equal(field, name)) return value;
     return std::nullopt;
 }
 
-std::string WebTcpResponse::header_map_debug(bool pretty) const {
+std::string WebResponse::header_map_debug(bool pretty) const {
     return WebRedaction::header_map_debug(headers_, pretty);
 }
 
-void WebTcpResponse::give_back(std::vector<std::uint8_t> piece) {
+void WebResponse::give_back(std::vector<std::uint8_t> piece) {
     transfer_->give_back(std::move(piece));
 }
 
-std::uint64_t WebTcpResponse::body_taken() const {
+std::uint64_t WebResponse::body_taken() const {
     std::lock_guard lock(transfer_->mutex);
     return transfer_->received - transfer_->body_bytes;
 }
 
 vizuzaror_base::Poll<std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>>
-WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
+WebResponse::NextBody::poll(vizuzaror_base::Context& cx) {
     using Out = std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>;
     bool resume = false;
     std::optional<Out> out;
@@ -57,7 +57,7 @@ WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
             out.emplace(std::move(transfer_->body.front()));
             transfer_->body.pop_front();
             resume = transfer_->paused &&
-                     transfer_->body_bytes <= detail::WebTcpTransfer::kBodyBufferBytes / 2;
+                     transfer_->body_bytes <= detail::WebTransfer::kBodyBufferBytes / 2;
         } else if (transfer_->finished) {
             if (!transfer_->failed)
                 out.emplace(std::nullopt);
@@ -70,7 +70,7 @@ WebTcpResponse::NextBody::poll(vizuzaror_base::Context& cx) {
             return vizuzaror_base::kPending;
         }
     }
-    if (resume) transfer_->multi->resume(transfer_);
+    if (resume) transfer_->driver->resume(transfer_);
     return std::move(*out);
 }
 

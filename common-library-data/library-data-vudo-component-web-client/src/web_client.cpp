@@ -1,7 +1,7 @@
 // The client's requests on its TCP driver or its HTTP/3 pool: the wait for the response head, and
 // the whole-body GET.
 
-#include "vudo_web_client/web_tcp_client.hpp"
+#include "vudo_web_client/web_client.hpp"
 
 #include <fmt/format.h>
 
@@ -11,11 +11,11 @@
 #include "vudo_web_client/web_redaction.hpp"
 #include "vudo_web_client/web_url.hpp"
 #include "web_h3_pool.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client {
 
-using detail::WebTcpTransfer;
+using detail::WebTransfer;
 using vizuzaror_base::CrateResult;
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 // Ready once the transfer's final head is in, or the transfer has ended.
 class HeadReady {
   public:
-    explicit HeadReady(std::shared_ptr<WebTcpTransfer> transfer) : transfer_(std::move(transfer)) {}
+    explicit HeadReady(std::shared_ptr<WebTransfer> transfer) : transfer_(std::move(transfer)) {}
     vizuzaror_base::Poll<void> poll(vizuzaror_base::Context& cx) {
         vizuzaror_base::Waker replaced;
         std::lock_guard lock(transfer_->mutex);
@@ -34,35 +34,35 @@ class HeadReady {
     }
 
   private:
-    std::shared_ptr<WebTcpTransfer> transfer_;
+    std::shared_ptr<WebTransfer> transfer_;
 };
 
 // Ends the transfer when the wait for its head is dropped.
 struct AbandonOnDrop {
-    std::shared_ptr<WebTcpTransfer> transfer;
+    std::shared_ptr<WebTransfer> transfer;
     ~AbandonOnDrop() {
-        if (transfer) transfer->multi->abandon(transfer);
+        if (transfer) transfer->driver->abandon(transfer);
     }
 };
 
 }  // namespace
 
-CrateResult<WebTcpClient> WebTcpClient::build(std::string user_agent, Version version) {
+CrateResult<WebClient> WebClient::build(std::string user_agent, Version version) {
     const vizuzaror_future_running::ArcNative10RunTime cell =
         vizuzaror_future_running::ref_base_run_time_native_10();
     auto guard = cell.read();
     if (!guard) return std::unexpected(std::move(guard.error()));
     if (!**guard) return std::unexpected((**guard).error());
     if (version == Version::http3_only)
-        return WebTcpClient(std::move(user_agent), nullptr,
-                            std::make_shared<detail::WebH3Pool>(
-                                *(***guard), WebClientCaFile::from_program_input()));
+        return WebClient(std::move(user_agent), nullptr,
+                         std::make_shared<detail::WebH3Pool>(
+                             *(***guard), WebClientCaFile::from_program_input()));
     auto driver = detail::WebTcpDriver::make(*(***guard), WebClientCaFile::from_program_input());
     if (!driver) return std::unexpected(std::move(driver.error()));
-    return WebTcpClient(std::move(user_agent), std::move(*driver), nullptr);
+    return WebClient(std::move(user_agent), std::move(*driver), nullptr);
 }
 
-vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::request(
+vizuzaror_base::Task<std::expected<WebResponse, WebGetFailure>> WebClient::request(
     std::string url, bool head) const {
     std::optional<WebUrl> parsed;
     H3HeaderList headers;
@@ -88,9 +88,9 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
     // its idle time-out after it was chosen) goes once more, on a new connection; one that sent
     // anything never goes again.
     for (bool again = true;; again = false) {
-        std::shared_ptr<WebTcpTransfer> transfer;
+        std::shared_ptr<WebTransfer> transfer;
         if (h3_) {
-            transfer = std::make_shared<WebTcpTransfer>(nullptr, url);
+            transfer = std::make_shared<WebTransfer>(nullptr, url);
             h3_->start(*parsed, transfer, headers);
         } else {
             auto started = tcp_->start(url, head, user_agent_);
@@ -109,22 +109,22 @@ vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient:
                 co_return std::unexpected(WebGetFailure{transfer->status != 0, transfer->failure});
             }
         }
-        co_return WebTcpResponse(std::move(transfer));
+        co_return WebResponse(std::move(transfer));
     }
 }
 
-vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::get(
+vizuzaror_base::Task<std::expected<WebResponse, WebGetFailure>> WebClient::get(
     std::string url) const {
     return request(std::move(url), false);
 }
 
-vizuzaror_base::Task<std::expected<WebTcpResponse, WebGetFailure>> WebTcpClient::head(
+vizuzaror_base::Task<std::expected<WebResponse, WebGetFailure>> WebClient::head(
     std::string url) const {
     return request(std::move(url), true);
 }
 
-vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>>
-WebTcpClient::get_body(std::string url, std::uint64_t body_max_bytes) const {
+vizuzaror_base::Task<std::expected<std::vector<std::uint8_t>, WebGetFailure>> WebClient::get_body(
+    std::string url, std::uint64_t body_max_bytes) const {
     auto request = get(url);
     auto response = co_await std::move(request);
     if (!response) co_return std::unexpected(std::move(response.error()));

@@ -1,4 +1,4 @@
-#include "vudo_udp_proto/udp_client_system_native/tcp_response_stream.hpp"
+#include "vudo_udp_proto/udp_client_system_native/web_response_stream.hpp"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@ namespace vudo_udp_proto {
 using vizuzaror_base::CrateResult;
 using vizuzaror_base::Task;
 
-std::expected<std::uint64_t, std::string> TcpResponseStream::content_length() const {
+std::expected<std::uint64_t, std::string> WebResponseStream::content_length() const {
     const std::optional<std::string> value = response_.header_first("content-length");
     if (!value)
         return std::unexpected(
@@ -29,9 +29,9 @@ std::expected<std::uint64_t, std::string> TcpResponseStream::content_length() co
     return *number;
 }
 
-vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> TcpResponseStream::header_content_size() {
+vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> WebResponseStream::header_content_size() {
     return vizuzaror_base::box_future(
-        [](TcpResponseStream* self) -> Task<std::optional<std::uint64_t>> {
+        [](WebResponseStream* self) -> Task<std::optional<std::uint64_t>> {
             auto length = self->content_length();
             if (length) co_return *length;
             VIZ_LOG_ERROR("content size error: {}",
@@ -40,7 +40,7 @@ vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> TcpResponseStream::heade
         }(this));
 }
 
-Task<CrateResult<std::optional<std::vector<std::uint8_t>>>> TcpResponseStream::next_chunk() {
+Task<CrateResult<std::optional<std::vector<std::uint8_t>>>> WebResponseStream::next_chunk() {
     auto piece = co_await response_.next_body();
     if (!piece) co_return std::unexpected(VIZ_ERR(piece.error().m_debug_text));
     if (*piece) {
@@ -56,11 +56,11 @@ Task<CrateResult<std::optional<std::vector<std::uint8_t>>>> TcpResponseStream::n
 }
 
 vizuzaror_base::BoxFuture<CrateResult<std::optional<std::vector<std::uint8_t>>>>
-TcpResponseStream::next_chunk_byte() {
+WebResponseStream::next_chunk_byte() {
     return vizuzaror_base::box_future(next_chunk());
 }
 
-void TcpResponseStream::give_back_chunk(std::vector<std::uint8_t> chunk) {
+void WebResponseStream::give_back_chunk(std::vector<std::uint8_t> chunk) {
     response_.give_back(std::move(chunk));
 }
 

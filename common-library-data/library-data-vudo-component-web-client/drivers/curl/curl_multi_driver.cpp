@@ -1,4 +1,4 @@
-#include "web_tcp_multi.hpp"
+#include "curl_multi_driver.hpp"
 
 #include <fmt/format.h>
 
@@ -34,7 +34,7 @@ vizuzaror_base::CrateResult<std::shared_ptr<WebTcpDriver>> WebTcpDriver::make(
     if (global != CURLE_OK)
         return std::unexpected(
             VIZ_ERR(fmt::format("curl_global_init error: {}", curl_easy_strerror(global))));
-    auto multi = std::make_shared<WebTcpMulti>(runtime, std::move(ca_file));
+    auto multi = std::make_shared<CurlMultiDriver>(runtime, std::move(ca_file));
     if (!multi->ready()) return std::unexpected(VIZ_ERR("curl_multi_init error"));
     return multi;
 }
@@ -107,8 +107,8 @@ void CurlTransfer::finish_with(CURLcode code) {
         WebRedaction::url(url)));
 }
 
-WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
-                         std::optional<std::string> ca_bundle)
+CurlMultiDriver::CurlMultiDriver(vizuzaror_future_running::Runtime& runtime,
+                                 std::optional<std::string> ca_bundle)
     : runtime_(runtime),
       strand_(boost::asio::make_strand(runtime.io_context())),
       timer_(runtime.io_context()),
@@ -117,13 +117,13 @@ WebTcpMulti::WebTcpMulti(vizuzaror_future_running::Runtime& runtime,
     multi_ = curl_multi_init();
     wake_up_pair.mark();
     if (!multi_) return;
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &WebTcpMulti::on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlMultiDriver::on_socket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &WebTcpMulti::on_timer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlMultiDriver::on_timer);
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
-WebTcpMulti::~WebTcpMulti() {
+CurlMultiDriver::~CurlMultiDriver() {
     // Nothing runs on the strand any more (every handler holds the multi while it runs).
     timer_.cancel();
     for (auto& [fd, watch] : sockets_) (void)watch->descriptor.release();
@@ -136,7 +136,7 @@ WebTcpMulti::~WebTcpMulti() {
     }
 }
 
-std::expected<std::shared_ptr<WebTcpTransfer>, std::string> WebTcpMulti::start(
+std::expected<std::shared_ptr<WebTransfer>, std::string> CurlMultiDriver::start(
     const std::string& url, bool head, const std::string& user_agent) {
     auto transfer = std::make_shared<CurlTransfer>(shared_from_this(), url);
     transfer->easy = curl_easy_init();
@@ -174,7 +174,7 @@ std::expected<std::shared_ptr<WebTcpTransfer>, std::string> WebTcpMulti::start(
     return transfer;
 }
 
-std::string WebTcpMulti::body_limit_failure(const std::string& url, std::uint64_t limit) const {
+std::string CurlMultiDriver::body_limit_failure(const std::string& url, std::uint64_t limit) const {
     return fmt::format(
         "CurlError {{\n    code: {},\n    text: \"{}\",\n    detail: \"body larger than {} "
         "bytes\",\n    url: \"{}\",\n}}",
@@ -182,7 +182,7 @@ std::string WebTcpMulti::body_limit_failure(const std::string& url, std::uint64_
         WebRedaction::url(url));
 }
 
-void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> shared) {
+void CurlMultiDriver::resume(std::shared_ptr<WebTransfer> shared) {
     auto transfer = std::static_pointer_cast<CurlTransfer>(std::move(shared));
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (!self->running_.count(transfer->easy)) return;
@@ -196,7 +196,7 @@ void WebTcpMulti::resume(std::shared_ptr<WebTcpTransfer> shared) {
     });
 }
 
-void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> shared) {
+void CurlMultiDriver::abandon(std::shared_ptr<WebTransfer> shared) {
     auto transfer = std::static_pointer_cast<CurlTransfer>(std::move(shared));
     boost::asio::post(strand_, [self = shared_from_this(), transfer = std::move(transfer)] {
         if (self->running_.erase(transfer->easy) == 0) return;
@@ -209,8 +209,8 @@ void WebTcpMulti::abandon(std::shared_ptr<WebTcpTransfer> shared) {
     });
 }
 
-int WebTcpMulti::on_socket(CURL*, curl_socket_t fd, int what, void* self, void*) {
-    auto* multi = static_cast<WebTcpMulti*>(self);
+int CurlMultiDriver::on_socket(CURL*, curl_socket_t fd, int what, void* self, void*) {
+    auto* multi = static_cast<CurlMultiDriver*>(self);
     auto found = multi->sockets_.find(fd);
     if (what == CURL_POLL_REMOVE) {
         if (found != multi->sockets_.end()) {
@@ -228,8 +228,8 @@ int WebTcpMulti::on_socket(CURL*, curl_socket_t fd, int what, void* self, void*)
     return 0;
 }
 
-void WebTcpMulti::arm(curl_socket_t fd, const std::shared_ptr<SocketWatch>& watch) {
-    std::weak_ptr<WebTcpMulti> weak = weak_from_this();
+void CurlMultiDriver::arm(curl_socket_t fd, const std::shared_ptr<SocketWatch>& watch) {
+    std::weak_ptr<CurlMultiDriver> weak = weak_from_this();
     auto wait = [&](boost::asio::posix::stream_descriptor::wait_type kind, bool& armed, int flag,
                     int event) {
         if (!(watch->wanted & flag) || armed) return;
@@ -253,12 +253,12 @@ void WebTcpMulti::arm(curl_socket_t fd, const std::shared_ptr<SocketWatch>& watc
          CURL_CSELECT_OUT);
 }
 
-int WebTcpMulti::on_timer(CURLM*, long timeout_ms, void* self) {
-    auto* multi = static_cast<WebTcpMulti*>(self);
+int CurlMultiDriver::on_timer(CURLM*, long timeout_ms, void* self) {
+    auto* multi = static_cast<CurlMultiDriver*>(self);
     multi->timer_.cancel();
     if (timeout_ms < 0) return 0;
     multi->timer_.expires_after(std::chrono::milliseconds(timeout_ms));
-    std::weak_ptr<WebTcpMulti> weak = multi->weak_from_this();
+    std::weak_ptr<CurlMultiDriver> weak = multi->weak_from_this();
     multi->timer_.async_wait(
         boost::asio::bind_executor(multi->strand_, [weak](boost::system::error_code error) {
             auto self = weak.lock();
@@ -268,13 +268,13 @@ int WebTcpMulti::on_timer(CURLM*, long timeout_ms, void* self) {
     return 0;
 }
 
-void WebTcpMulti::act(curl_socket_t fd, int events) {
+void CurlMultiDriver::act(curl_socket_t fd, int events) {
     int running = 0;
     curl_multi_socket_action(multi_, fd, events, &running);
     take_finished();
 }
 
-void WebTcpMulti::take_finished() {
+void CurlMultiDriver::take_finished() {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) continue;

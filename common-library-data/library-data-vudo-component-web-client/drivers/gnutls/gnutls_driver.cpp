@@ -7,7 +7,7 @@
 
 #include "gnutls_http/http_fetch.hpp"
 #include "vudo_web_client/web_redaction.hpp"
-#include "web_tcp_transfer.hpp"
+#include "web_transfer.hpp"
 
 namespace vudo_web_client::detail {
 
@@ -16,8 +16,8 @@ namespace {
 // Redirects followed, as many as libcurl follows for the other driver.
 constexpr long kRedirectLimit = 10;
 
-struct GnutlsTransfer : WebTcpTransfer {
-    using WebTcpTransfer::WebTcpTransfer;
+struct GnutlsTransfer : WebTransfer {
+    using WebTransfer::WebTransfer;
     std::shared_ptr<gnutls_http::Fetch> fetch;
 };
 
@@ -55,7 +55,7 @@ class TransferReceiver final : public gnutls_http::FetchReceiver {
         {
             std::lock_guard lock(transfer->mutex);
             transfer->push_body_locked(bytes.data(), bytes.size());
-            full = transfer->body_bytes >= WebTcpTransfer::kBodyBufferBytes;
+            full = transfer->body_bytes >= WebTransfer::kBodyBufferBytes;
             transfer->paused = full;
             waker = std::move(transfer->waker);
         }
@@ -74,12 +74,12 @@ class TransferReceiver final : public gnutls_http::FetchReceiver {
     std::weak_ptr<GnutlsTransfer> transfer_;
 };
 
-class WebTcpGnutls final : public WebTcpDriver, public std::enable_shared_from_this<WebTcpGnutls> {
+class GnutlsDriver final : public WebTcpDriver, public std::enable_shared_from_this<GnutlsDriver> {
   public:
-    WebTcpGnutls(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file)
+    GnutlsDriver(vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file)
         : agent_(runtime.io_context()), ca_file_(std::move(ca_file)) {}
 
-    std::expected<std::shared_ptr<WebTcpTransfer>, std::string> start(
+    std::expected<std::shared_ptr<WebTransfer>, std::string> start(
         const std::string& url, bool head, const std::string& user_agent) override {
         auto transfer = std::make_shared<GnutlsTransfer>(shared_from_this(), url);
         gnutls_http::FetchSettings settings;
@@ -96,7 +96,7 @@ class WebTcpGnutls final : public WebTcpDriver, public std::enable_shared_from_t
         return failure_text(fmt::format("body larger than {} bytes", limit), url);
     }
 
-    void resume(std::shared_ptr<WebTcpTransfer> shared) override {
+    void resume(std::shared_ptr<WebTransfer> shared) override {
         const auto transfer = std::static_pointer_cast<GnutlsTransfer>(std::move(shared));
         {
             std::lock_guard lock(transfer->mutex);
@@ -106,7 +106,7 @@ class WebTcpGnutls final : public WebTcpDriver, public std::enable_shared_from_t
         transfer->fetch->resume();
     }
 
-    void abandon(std::shared_ptr<WebTcpTransfer> shared) override {
+    void abandon(std::shared_ptr<WebTransfer> shared) override {
         std::static_pointer_cast<GnutlsTransfer>(std::move(shared))->fetch->abandon();
     }
 
@@ -119,7 +119,7 @@ class WebTcpGnutls final : public WebTcpDriver, public std::enable_shared_from_t
 
 vizuzaror_base::CrateResult<std::shared_ptr<WebTcpDriver>> WebTcpDriver::make(
     vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file) {
-    return std::make_shared<WebTcpGnutls>(runtime, std::move(ca_file));
+    return std::make_shared<GnutlsDriver>(runtime, std::move(ca_file));
 }
 
 }  // namespace vudo_web_client::detail

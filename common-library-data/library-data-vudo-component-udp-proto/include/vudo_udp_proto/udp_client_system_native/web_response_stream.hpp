@@ -1,7 +1,7 @@
 #pragma once
-// The stream interfaces over a response of the TCP client: the announced length (failures
-// logged, nothing given) and the body piece by piece. The body is complete only when the client
-// reports the transfer complete and, with a content-length, the bytes equal it.
+// The stream interfaces over a response of the web client (TCP or HTTP/3 only): the announced
+// length (failures logged, nothing given) and the body piece by piece. The body is complete only
+// when the client reports the transfer complete and, with a content-length, the bytes equal it.
 
 #include <cstdint>
 #include <expected>
@@ -11,13 +11,13 @@
 
 #include "vizuzaror_base/async/task.hpp"
 #include "vudo_udp_proto/udp_replacing_client_system/trait_stream_response.hpp"
-#include "vudo_web_client/web_tcp_response.hpp"
+#include "vudo_web_client/web_response.hpp"
 
 namespace vudo_udp_proto {
 
-class TcpResponseStream final : public TraitStreamHeaderContentSize, public TraitStreamResponse {
+class WebResponseStream final : public TraitStreamHeaderContentSize, public TraitStreamResponse {
   public:
-    explicit TcpResponseStream(vudo_web_client::WebTcpResponse response)
+    explicit WebResponseStream(vudo_web_client::WebResponse response)
         : response_(std::move(response)) {}
 
     vizuzaror_base::BoxFuture<std::optional<std::uint64_t>> header_content_size() override;
@@ -33,7 +33,7 @@ class TcpResponseStream final : public TraitStreamHeaderContentSize, public Trai
     vizuzaror_base::Task<vizuzaror_base::CrateResult<std::optional<std::vector<std::uint8_t>>>>
     next_chunk();
 
-    vudo_web_client::WebTcpResponse response_;
+    vudo_web_client::WebResponse response_;
     std::uint64_t received_ = 0;
 };
 

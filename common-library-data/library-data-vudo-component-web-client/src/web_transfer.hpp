@@ -21,20 +21,20 @@
 #include "vizuzaror_base/async/waker.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
 #include "vizuzaror_future_running/runtime.hpp"
-#include "vudo_web_client/web_tcp_response.hpp"
+#include "vudo_web_client/web_response.hpp"
 
 namespace vudo_web_client::detail {
 
-struct WebTcpTransfer;
+struct WebTransfer;
 
 // What runs a transfer: a TCP driver, or an HTTP/3 connection of the HTTP/3 client.
 class WebTransferDriver {
   public:
     virtual ~WebTransferDriver() = default;
     // Goes on with a transfer held on a full body buffer, now that its reader took half.
-    virtual void resume(std::shared_ptr<WebTcpTransfer> transfer) = 0;
+    virtual void resume(std::shared_ptr<WebTransfer> transfer) = 0;
     // Ends a transfer nobody reads any more.
-    virtual void abandon(std::shared_ptr<WebTcpTransfer> transfer) = 0;
+    virtual void abandon(std::shared_ptr<WebTransfer> transfer) = 0;
 };
 
 // The TCP client's driver: GET and HEAD over http and https, redirects followed (at most 10),
@@ -46,13 +46,13 @@ class WebTcpDriver : public WebTransferDriver {
         vizuzaror_future_running::Runtime& runtime, std::optional<std::string> ca_file);
 
     // The transfer of a request, started; the driver's text when none could be made.
-    virtual std::expected<std::shared_ptr<WebTcpTransfer>, std::string> start(
+    virtual std::expected<std::shared_ptr<WebTransfer>, std::string> start(
         const std::string& url, bool head, const std::string& user_agent) = 0;
     // The failure of a whole-body GET whose body passed the limit, in the driver's debug form.
     virtual std::string body_limit_failure(const std::string& url, std::uint64_t limit) const = 0;
 };
 
-struct WebTcpTransfer {
+struct WebTransfer {
     static constexpr std::size_t kBodyBufferBytes = 8u << 20;
     // A body piece grows up to this before a new one starts.
     static constexpr std::size_t kPieceBytes = 1024 * 1024;
@@ -60,10 +60,10 @@ struct WebTcpTransfer {
     // that hands its pieces back, with room to spare.
     static constexpr std::size_t kSpareKept = 48;
 
-    WebTcpTransfer(std::shared_ptr<WebTransferDriver> owner, std::string target)
-        : multi(std::move(owner)), url(std::move(target)) {}
+    WebTransfer(std::shared_ptr<WebTransferDriver> owner, std::string target)
+        : driver(std::move(owner)), url(std::move(target)) {}
 
-    std::shared_ptr<WebTransferDriver> multi;
+    std::shared_ptr<WebTransferDriver> driver;
     std::string url;
 
     std::mutex mutex;

@@ -1,8 +1,8 @@
 #pragma once
-// A response of the TCP client, from its head on: status, header fields (the final response's,
-// after redirects) and the body piece by piece. Dropping it ends its transfer where it stands:
-// a body nobody reads is not fetched (the connection is closed, not drained, unless another
-// transfer shares it over HTTP/2).
+// A response of the web client, over TCP or HTTP/3, from its head on: status, header fields (the
+// final response's, after redirects) and the body piece by piece. Dropping it ends its transfer
+// where it stands: a body nobody reads is not fetched (over TCP the connection is closed, not
+// drained, unless another transfer shares it over HTTP/2; over HTTP/3 the stream is cancelled).
 
 #include <cstdint>
 #include <expected>
@@ -19,7 +19,7 @@
 namespace vudo_web_client {
 
 namespace detail {
-struct WebTcpTransfer;
+struct WebTransfer;
 }  // namespace detail
 
 // Header fields as received: name and value, in order.
@@ -32,12 +32,12 @@ struct WebGetFailure {
     std::string m_debug_text;
 };
 
-class WebTcpResponse {
+class WebResponse {
   public:
-    explicit WebTcpResponse(std::shared_ptr<detail::WebTcpTransfer> transfer);
-    WebTcpResponse(WebTcpResponse&&) noexcept = default;
-    WebTcpResponse& operator=(WebTcpResponse&&) noexcept = default;
-    ~WebTcpResponse();
+    explicit WebResponse(std::shared_ptr<detail::WebTransfer> transfer);
+    WebResponse(WebResponse&&) noexcept = default;
+    WebResponse& operator=(WebResponse&&) noexcept = default;
+    ~WebResponse();
 
     long status() const { return status_; }
     const WebHeaderList& headers() const { return headers_; }
@@ -50,13 +50,13 @@ class WebTcpResponse {
     // The next body piece (never empty), nothing once the body is complete, or the failure.
     class NextBody {
       public:
-        explicit NextBody(std::shared_ptr<detail::WebTcpTransfer> transfer)
+        explicit NextBody(std::shared_ptr<detail::WebTransfer> transfer)
             : transfer_(std::move(transfer)) {}
         vizuzaror_base::Poll<std::expected<std::optional<std::vector<std::uint8_t>>, WebGetFailure>>
         poll(vizuzaror_base::Context& cx);
 
       private:
-        std::shared_ptr<detail::WebTcpTransfer> transfer_;
+        std::shared_ptr<detail::WebTransfer> transfer_;
     };
     NextBody next_body() { return NextBody(transfer_); }
     // A piece of this body that its reader is done with, for the transfer to fill again (a
@@ -66,7 +66,7 @@ class WebTcpResponse {
     std::uint64_t body_taken() const;
 
   private:
-    std::shared_ptr<detail::WebTcpTransfer> transfer_;
+    std::shared_ptr<detail::WebTransfer> transfer_;
     long status_ = 0;
     WebHeaderList headers_;
 };

@@ -3,14 +3,14 @@
 // arrival order, the end marker (an empty chunk) at the stream's FIN, or an error when the body
 // cannot be complete (reset, connection closed or lost). Pushing never waits: the queue holds at
 // most the stream's flow-control window, because the connection credits the peer only for the
-// bytes its reader took (ConnectionLoopH3Wake). A chunk that follows a chunk is appended to it
-// up to kChunkMaxBytes, so tiny frames do not make tiny chunks; a chunk starts in a buffer of
-// that capacity, one that the reader gave back when there is one, so that the body's bytes land in
-// memory already in use instead of fresh pages. A waiting reader is woken at once for the end
-// marker and an error, and for chunks once kWakeBytes wait; below that the wake is held for at
-// most kWakeHold, released by the connection (release_wake) when it is about to wait for
-// datagrams, so that a reader is woken once per burst rather than once per packet and a slow body
-// still reaches it within kWakeHold.
+// bytes its reader took. A chunk that follows a chunk is appended to it up to kChunkMaxBytes, so
+// tiny frames do not make tiny chunks; a chunk starts in a buffer of that capacity, one that the
+// reader gave back when there is one, so that the body's bytes land in memory already in use
+// instead of fresh pages. A waiting reader is woken at once for the end marker and an error, and
+// for chunks as BodyWakeHold says (a burst waiting, or bytes held their time); a held wake is
+// released by the connection (release_wake) when it is about to wait for datagrams, so that a
+// reader is woken once per burst rather than once per packet and a slow body still reaches it
+// within the hold.
 
 #include <chrono>
 #include <cstddef>
@@ -26,8 +26,9 @@
 #include "vizuzaror_base/async/poll.hpp"
 #include "vizuzaror_base/async/waker.hpp"
 #include "vizuzaror_base/errors/crate_error.hpp"
+#include "vudo_web_client/quic/body_wake_hold.hpp"
 
-namespace vudo_udp_proto {
+namespace vudo_web_client {
 
 using BodyChunk = std::optional<std::vector<std::uint8_t>>;
 using BodyItem = vizuzaror_base::CrateResult<BodyChunk>;
@@ -39,7 +40,7 @@ struct BodyQueueState {
     std::size_t queued_bytes = 0;
     bool sender_gone = false;
     bool receiver_gone = false;
-    std::optional<std::chrono::steady_clock::time_point> held_since;
+    BodyWakeHold hold;
     vizuzaror_base::Waker waker;
     std::vector<std::vector<std::uint8_t>> spare;
 };
@@ -48,10 +49,6 @@ struct BodyQueueState {
 class BodyQueueSender {
   public:
     static constexpr std::size_t kChunkMaxBytes = 1'048'576;
-    // Queued bytes that wake a waiting reader without waiting for release_wake.
-    static constexpr std::size_t kWakeBytes = 262'144;
-    // The longest a held wake waits for release_wake.
-    static constexpr std::chrono::microseconds kWakeHold{5000};
     // Buffers given back that the queue keeps for its next chunks.
     static constexpr std::size_t kSpareBuffers = 32;
 
@@ -65,8 +62,8 @@ class BodyQueueSender {
     std::expected<void, BodyItem> push(BodyItem item);
     // Queues a copy of the bytes as a chunk; false when the reader has gone.
     bool push_bytes(std::span<const std::uint8_t> bytes);
-    // Wakes the reader for chunks held since kWakeHold before `now`; otherwise gives when the
-    // held wake is due (nothing when none is held).
+    // Wakes the reader for chunks whose hold is due at `now`; otherwise gives when the held wake
+    // is due (nothing when none is held).
     std::optional<std::chrono::steady_clock::time_point> release_wake(
         std::chrono::steady_clock::time_point now);
     std::size_t queued_bytes() const;
@@ -103,4 +100,4 @@ class BodyQueueReceiver {
 
 std::pair<std::shared_ptr<BodyQueueSender>, BodyQueueReceiver> body_queue();
 
-}  // namespace vudo_udp_proto
+}  // namespace vudo_web_client

@@ -1,7 +1,7 @@
 // The body queue between a connection and its reader: when a waiting reader is woken, and which
 // buffers the queue's chunks start in.
 
-#include "vudo_udp_proto/udp_replacing_client_system/connection_loop_h3_body_queue.hpp"
+#include "vudo_web_client/quic/body_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,11 @@
 
 namespace {
 
-using vudo_udp_proto::BodyChunk;
-using vudo_udp_proto::BodyItem;
-using vudo_udp_proto::BodyQueueReceiver;
-using vudo_udp_proto::BodyQueueSender;
+using vudo_web_client::BodyChunk;
+using vudo_web_client::BodyItem;
+using vudo_web_client::BodyQueueReceiver;
+using vudo_web_client::BodyQueueSender;
+using vudo_web_client::BodyWakeHold;
 using Clock = std::chrono::steady_clock;
 
 struct CountingTarget final : vizuzaror_base::WakeTarget {
@@ -49,8 +50,8 @@ BodyItem bytes(std::size_t size, std::uint8_t value) {
     return BodyItem(BodyChunk(std::vector<std::uint8_t>(size, value)));
 }
 
-TEST(ConnectionLoopH3BodyQueue, AWaitingReaderIsWokenForABurstOnceItIsDueOrLarge) {
-    auto [sender, queue] = vudo_udp_proto::body_queue();
+TEST(BodyQueue, AWaitingReaderIsWokenForABurstOnceItIsDueOrLarge) {
+    auto [sender, queue] = vudo_web_client::body_queue();
     Reader reader;
     ASSERT_FALSE(reader.poll(queue));
 
@@ -61,8 +62,8 @@ TEST(ConnectionLoopH3BodyQueue, AWaitingReaderIsWokenForABurstOnceItIsDueOrLarge
     EXPECT_EQ(reader.target->wakes, 0);
     const auto due = sender->release_wake(before);
     ASSERT_TRUE(due);
-    EXPECT_GE(*due, before + BodyQueueSender::kWakeHold);
-    EXPECT_LE(*due, Clock::now() + BodyQueueSender::kWakeHold);
+    EXPECT_GE(*due, before + BodyWakeHold::kHold);
+    EXPECT_LE(*due, Clock::now() + BodyWakeHold::kHold);
     EXPECT_EQ(reader.target->wakes, 0);
     EXPECT_FALSE(sender->release_wake(*due));
     EXPECT_EQ(reader.target->wakes, 1);
@@ -76,7 +77,7 @@ TEST(ConnectionLoopH3BodyQueue, AWaitingReaderIsWokenForABurstOnceItIsDueOrLarge
 
     // Enough bytes wake the reader at once, and so do the end and an error.
     ASSERT_FALSE(reader.poll(queue));
-    ASSERT_TRUE(sender->push(bytes(BodyQueueSender::kWakeBytes, 3)));
+    ASSERT_TRUE(sender->push(bytes(BodyWakeHold::kWakeBytes, 3)));
     EXPECT_EQ(reader.target->wakes, 2);
     ASSERT_TRUE(reader.poll(queue));
     ASSERT_FALSE(reader.poll(queue));
@@ -89,8 +90,8 @@ TEST(ConnectionLoopH3BodyQueue, AWaitingReaderIsWokenForABurstOnceItIsDueOrLarge
     EXPECT_FALSE(sender->release_wake(Clock::now() + std::chrono::hours(1)));
 }
 
-TEST(ConnectionLoopH3BodyQueue, ChunksStartInBuffersTheReaderGaveBack) {
-    auto [sender, queue] = vudo_udp_proto::body_queue();
+TEST(BodyQueue, ChunksStartInBuffersTheReaderGaveBack) {
+    auto [sender, queue] = vudo_web_client::body_queue();
     Reader reader;
     ASSERT_TRUE(sender->push(bytes(1500, 1)));
     auto first = take_chunk(reader, queue);

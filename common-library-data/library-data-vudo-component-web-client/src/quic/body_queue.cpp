@@ -1,8 +1,8 @@
-#include "vudo_udp_proto/udp_replacing_client_system/connection_loop_h3_body_queue.hpp"
+#include "vudo_web_client/quic/body_queue.hpp"
 
 #include <utility>
 
-namespace vudo_udp_proto {
+namespace vudo_web_client {
 
 BodyQueueSender::~BodyQueueSender() {
     vizuzaror_base::Waker waker;
@@ -27,7 +27,7 @@ std::expected<void, BodyItem> BodyQueueSender::push(BodyItem item) {
         if (state_->receiver_gone) return std::unexpected(std::move(item));
         if (chunk) state_->queued_bytes += (*item)->size();
         state_->items.push_back(std::move(item));
-        state_->held_since.reset();
+        state_->hold.clear();
         waker = std::move(state_->waker);
     }
     waker.wake();
@@ -55,11 +55,8 @@ bool BodyQueueSender::push_bytes(std::span<const std::uint8_t> bytes) {
         }
         auto& back = *items.back().value();
         back.insert(back.end(), bytes.begin(), bytes.end());
-        if (state_->queued_bytes < kWakeBytes) {
-            if (!state_->held_since) state_->held_since = std::chrono::steady_clock::now();
+        if (!state_->hold.wake_now(state_->queued_bytes, false, std::chrono::steady_clock::now()))
             return true;
-        }
-        state_->held_since.reset();
         waker = std::move(state_->waker);
     }
     waker.wake();
@@ -71,10 +68,9 @@ std::optional<std::chrono::steady_clock::time_point> BodyQueueSender::release_wa
     vizuzaror_base::Waker waker;
     {
         std::lock_guard lock(state_->mutex);
-        if (!state_->held_since) return std::nullopt;
-        const auto due = *state_->held_since + kWakeHold;
-        if (due > now) return due;
-        state_->held_since.reset();
+        const auto due = state_->hold.due();
+        if (!due || *due > now) return due;
+        state_->hold.clear();
         waker = std::move(state_->waker);
     }
     waker.wake();
@@ -124,4 +120,4 @@ std::pair<std::shared_ptr<BodyQueueSender>, BodyQueueReceiver> body_queue() {
     return {std::make_shared<BodyQueueSender>(state), BodyQueueReceiver(state)};
 }
 
-}  // namespace vudo_udp_proto
+}  // namespace vudo_web_client
