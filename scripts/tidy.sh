@@ -31,11 +31,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The whole-tree pass reads the 1373 sources in 403 units (batches of sixteen) for some 4800
-# CPU-seconds. A quarter of it cost CI's lint stage some 1700 CPU-seconds beside the sanitizer
-# build, a sixth of a cold run's budget and more than its whole build with a warm cache; a
-# twelfth, some 400, keeps the stage near what the recent commits alone cost, and twelve runs in a
-# row read the whole tree.
-shares=12
+# CPU-seconds; a quarter, some 1200 beside the sanitizer build at its priority, lets four runs in
+# a row read the whole tree.
+shares=4
 mode=changed
 base=main
 jobs=3
