@@ -38,8 +38,10 @@ struct Calls {
 }  // namespace
 
 TEST(FrameReaderIntervalEntries, CallsRunUntilTheTicketIsCancelled) {
-    // Both outlive the tasks: a tick that was already due may still arrive after a cancel.
-    static Calls failing, witness;
+    // Both outlive the tasks, to the process's end: a tick that was already due may still
+    // arrive after a cancel, even while the process exits.
+    static Calls& failing = *new Calls;
+    static Calls& witness = *new Calls;
     failing.answer = -7;
     void* ticket = nullptr;
     ASSERT_EQ(plugin_g_frame_reader_50_00_spawn_micro_sec_async_task(&failing, 1000, &ticket,

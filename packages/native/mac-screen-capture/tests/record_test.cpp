@@ -59,6 +59,14 @@ Chunk checkChunk(const std::string& path, int width, int height, int audioStream
 
 class RecordRun : public CaptureToolTest {};
 
+// A chunk of 30 s of video: the audio's overrun at the switch is a few AAC frames, and up to half
+// a second in a program that the thread sanitizer slows several times.
+#if defined(__SANITIZE_THREAD__)
+constexpr long long kLongestChunkHundredths = 3050;
+#else
+constexpr long long kLongestChunkHundredths = 3010;
+#endif
+
 TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
     auto listener = listenAll("chunks");
     auto options = nlohmann::ordered_json::parse(
@@ -100,7 +108,7 @@ TEST_F(RecordRun, ChunksOfThirtySecondsUntilTheStopEventLoseNoFrame) {
             // The file lasts as long as its longer track: the audio of a slow process can reach
             // a few AAC frames (21.3 ms each) past the video's last frame at the switch.
             EXPECT_GE(chunk.hundredths, 3000) << finished[i];
-            EXPECT_LE(chunk.hundredths, 3010) << finished[i];
+            EXPECT_LE(chunk.hundredths, kLongestChunkHundredths) << finished[i];
         }
         frames += chunk.frames;
     }
