@@ -16,6 +16,21 @@ file(CONFIGURE OUTPUT "${VIRAV_HOST_DYNAMIC_LIST}" CONTENT "{\n  binary_g_engine
 # as hard links (cmake/stage_files.cmake), for tests that run a program beside its plug-ins.
 set(VIRAV_STAGE "${CMAKE_COMMAND}" -P "${CMAKE_CURRENT_LIST_DIR}/stage_files.cmake")
 
+# virav_tree_targets(<var>): every target defined so far in the current folder and below, folder
+# by folder, for the functions that the root CMakeLists calls after its last add_subdirectory.
+function(virav_tree_targets var)
+  set(found "")
+  set(directories "${CMAKE_CURRENT_SOURCE_DIR}")
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND found ${targets})
+  endwhile()
+  set(${var} "${found}" PARENT_SCOPE)
+endfunction()
+
 # virav_framework_library(<target>): a static framework library from the current folder's
 # include/ and src/ (all .cpp below src/); a folder without sources gives a library of headers
 # only.

@@ -41,9 +41,11 @@ Stamp configure(const test_support::ScratchDirectory& dir, const std::string& bu
 TEST(BuildStamp, IsMadeOncePerTreeAndDiffersBetweenTrees) {
     const test_support::ScratchDirectory dir;
     std::filesystem::create_directory(dir / "project");
-    test_support::write_text(dir / "project/CMakeLists.txt",
-                             "cmake_minimum_required(VERSION 3.25)\nproject(stamp NONE)\n"
-                             "include(\"" PLATFORM_CONSTANTS_CMAKE "\")\n");
+    test_support::write_text(
+        dir / "project/CMakeLists.txt",
+        std::string("cmake_minimum_required(VERSION 3.25)\nproject(stamp NONE)\n"
+                    "include(\"") +
+            PLATFORM_CONSTANTS_CMAKE + "\")\n");
     const Stamp first = configure(dir, dir / "one");
     const Stamp again = configure(dir, dir / "one");
     const Stamp other = configure(dir, dir / "two");

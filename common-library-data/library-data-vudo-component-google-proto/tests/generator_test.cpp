@@ -27,7 +27,7 @@ Run generate(const std::string& proto) {
     const fs::path dir(mkdtemp(pattern));
     std::ofstream(dir / "case.proto") << proto;
     const std::string cmd = "cd " + dir.string() + " && " + VIRAV_PROTOC +
-                            " --plugin=protoc-gen-viravmsg=" VIRAV_PROTO_GENERATOR
+                            std::string(" --plugin=protoc-gen-viravmsg=") + VIRAV_PROTO_GENERATOR +
                             " --viravmsg_out=. -I. case.proto 2> err";
     Run r;
     r.ok = std::system(cmd.c_str()) == 0;

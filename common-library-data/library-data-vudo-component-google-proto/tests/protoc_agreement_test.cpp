@@ -36,7 +36,8 @@ TEST(ProtocAgreement, DefaultOfEveryMessage) {
 // exactly the same bytes.
 TEST(ProtocAgreement, PopulatedSamples) {
     int seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(VIRAV_TEST_DATA "/samples")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VIRAV_TEST_DATA) + "/samples")) {
         const std::string text = read_file(entry.path().string());
         const std::string type = text.substr(2, text.find('\n') - 2);
         const auto* checks = find_type_checks(type);

@@ -33,7 +33,8 @@ struct Decoded {
 // The decoded picture, or an empty one when the reader refused the file.
 inline Decoded python_read(const std::string& path) {
     const std::string raw = path + ".rgba";
-    const std::string said = sh_output("python3 " PYTHON_PNG_READER " " + path + " " + raw);
+    const std::string said =
+        sh_output(std::string("python3 ") + PYTHON_PNG_READER + " " + path + " " + raw);
     Decoded d;
     const auto at = said.find("size ");
     if (at == std::string::npos ||

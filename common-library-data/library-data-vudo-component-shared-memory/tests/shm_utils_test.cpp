@@ -22,7 +22,7 @@ namespace shm_utils = vudo_shared_memory::shm_utils;
 namespace {
 
 std::string run_segment_script(const std::string& arguments) {
-    const std::string command = "python3 " RAW_SCREEN_SEGMENT_PY " " + arguments;
+    const std::string command = std::string("python3 ") + RAW_SCREEN_SEGMENT_PY + " " + arguments;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[4096];

@@ -38,7 +38,7 @@ VideoSharedDataReader make_reader(const VideoMemoryNecessaryInfo& info) {
 }
 
 std::string run_header_script(const std::string& arguments) {
-    const std::string command = "python3 " SHM_SEGMENT_HEADER_PY " " + arguments;
+    const std::string command = std::string("python3 ") + SHM_SEGMENT_HEADER_PY + " " + arguments;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[4096];

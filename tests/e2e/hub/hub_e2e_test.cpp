@@ -372,10 +372,10 @@ class HubEndToEnd : public ::testing::Test {
         // NOLINTBEGIN(bugprone-suspicious-missing-comma)
         env.insert(env.end(),
                    {"HUB_PORT=" + std::to_string(port), "HUB_PID=" + std::to_string(hub.pid()),
-                    "HUB_OUT=" + root_.string(), "PROTO_ROOT=" VIRAV_PROTO_ROOT,
-                    "PROTOC=" VIRAV_PROTOC, "HUB_CLIENT=" HUB_CLIENT});
+                    "HUB_OUT=" + root_.string(), std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT,
+                    "PROTOC=" VIRAV_PROTOC, std::string("HUB_CLIENT=") + HUB_CLIENT});
         // NOLINTEND(bugprone-suspicious-missing-comma)
-        return run({"node", HUB_SCRIPTS "/hub_scenarios.js", name}, env);
+        return run({"node", std::string(HUB_SCRIPTS) + "/hub_scenarios.js", name}, env);
     }
 
     fs::path root_;
@@ -644,9 +644,10 @@ TEST_F(HubEndToEnd, ProbeAgainstANodeFakeHub) {
     // Each setting is one literal joined with a path the build defines, not a missing comma.
     // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     const auto [status, out] =
-        run({"node", HUB_SCRIPTS "/fake_hub.js"},
-            {"PROBE=" HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(),
-             "PROTO_ROOT=" VIRAV_PROTO_ROOT, "PROTOC=" VIRAV_PROTOC, "HUB_CLIENT=" HUB_CLIENT});
+        run({"node", std::string(HUB_SCRIPTS) + "/fake_hub.js"},
+            {std::string("PROBE=") + HUB_CLIENT_PROBE, "PROBE_ROOT=" + root_.string(),
+             std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT, "PROTOC=" VIRAV_PROTOC,
+             std::string("HUB_CLIENT=") + HUB_CLIENT});
     // NOLINTEND(bugprone-suspicious-missing-comma)
     EXPECT_EQ(status, 0) << out;
 }

@@ -26,14 +26,16 @@ inline std::string run_scenario(const std::string& script, const std::string& na
     std::filesystem::create_directories(root);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("HUB_ROLE_HOST=" HUB_ROLE_HOST);
-    env.push_back("HUB_CLIENT=" HUB_CLIENT);
+    env.push_back(std::string("HUB_ROLE_HOST=") + HUB_ROLE_HOST);
+    env.push_back(std::string("HUB_CLIENT=") + HUB_CLIENT);
     env.push_back("PROTOC=" VIRAV_PROTOC);
-    env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
+    env.push_back(std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     const auto out = test_support::run_capture(
-        {"/usr/bin/env", "node", MESSAGING_SCRIPTS "/" + script + "_scenarios.js", name}, &env);
+        {"/usr/bin/env", "node", std::string(MESSAGING_SCRIPTS) + "/" + script + "_scenarios.js",
+         name},
+        &env);
     std::filesystem::remove_all(root);
     if (!WIFEXITED(out.status) || WEXITSTATUS(out.status) != 0)
         return "case failed (" + std::to_string(out.status) + "):\n" + out.out;

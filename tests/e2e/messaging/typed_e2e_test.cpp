@@ -11,8 +11,9 @@
 namespace {
 
 std::string run_case(const std::string& name) {
-    return messaging_e2e::run_scenario(
-        "typed", name, {"TYPED_ROLE_HOST=" TYPED_ROLE_HOST, "BARE_ROLE_HOST=" BARE_ROLE_HOST});
+    return messaging_e2e::run_scenario("typed", name,
+                                       {std::string("TYPED_ROLE_HOST=") + TYPED_ROLE_HOST,
+                                        std::string("BARE_ROLE_HOST=") + BARE_ROLE_HOST});
 }
 
 TEST(TypedRequestsEndToEnd, EachMemberGetsItsTypedAnswerInTheFutureForm) {

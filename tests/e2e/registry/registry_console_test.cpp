@@ -28,7 +28,7 @@ TEST(RegistryConsole, TheMissTextIsOneWriteToStandardOutput) {
     // The leak checker cannot run under a tracer.
     const std::string command =
         "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=write -e signal=none -s 4096 -o '" +
-        trace + "' '" REGISTRY_PROBE "' >/dev/null";
+        trace + std::string("' '") + REGISTRY_PROBE + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string traced = read_file(trace);
     std::remove(trace.c_str());

@@ -201,7 +201,7 @@ TEST(FrameStorePlugin, InsertAnswersNewThenExistingReaderInformation) {
         std::get<alloc_ns::AlreadyExistInfo>(*again->reader_alloc_either_data_result).value);
     // protoc reads the answer as the schema says.
     const std::string decoded =
-        run("protoc --proto_path=" PROTO_ROOT
+        run(std::string("protoc --proto_path=") + PROTO_ROOT +
             " --decode=business.shared_memory_proto."
             "shared_memory_alloc_result.SharedMemoryAllocResult proto_google_orrin/business/"
             "shared_memory_proto/shared_memory_alloc_result.proto < " +
@@ -332,7 +332,8 @@ TEST(FrameStorePlugin, ReadBackIsAPngOfTheWrittenPixels) {
               png);
     const std::string png_path = write_file("frame.png", png);
     EXPECT_TRUE(shm_test::contains(run("pngcheck " + png_path), "exit 0"));
-    EXPECT_EQ(run("python3 " PNG_PIXELS_PY " " + png_path + " " + write_file("frame.rgba", rgba)),
+    EXPECT_EQ(run(std::string("python3 ") + PNG_PIXELS_PY + " " + png_path + " " +
+                  write_file("frame.rgba", rgba)),
               "64 48 same\nexit 0");
 
     // Three bytes a pixel: the image takes four, so the element carries the failure.

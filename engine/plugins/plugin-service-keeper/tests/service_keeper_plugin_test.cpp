@@ -169,8 +169,9 @@ std::string protoc_decode(const std::vector<std::uint8_t>& bytes) {
     test_support::write_text(file, std::string(bytes.begin(), bytes.end()));
     return test_support::run_command(
         std::string(VIRAV_PROTOC) +
-        " --decode=command.module_native.to_service_manager.command_to_service_manager."
-        "CommandToServiceManagerResponse -I" VIRAV_PROTO_ROOT
+        std::string(" --decode=command.module_native.to_service_manager.command_to_service_manager."
+                    "CommandToServiceManagerResponse -I") +
+        VIRAV_PROTO_ROOT +
         " proto_google_orrin/command/module_native/to_service_manager/"
         "command_to_service_manager.proto < " +
         file);

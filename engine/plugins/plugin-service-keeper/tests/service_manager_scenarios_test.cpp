@@ -38,10 +38,12 @@ std::string run_case(const std::string& name) {
     env.push_back("STAGE_ROOT=" + stage.root().string());
     env.push_back("FIXTURE_CALL_LOG=" + stage.call_log().string());
     env.push_back("QUIC_FETCH_LOG=" + (stage.dir() / "downloader.txt").string());
-    env.push_back("HUB_CLIENT=" HUB_CLIENT);
-    env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
+    env.push_back(std::string("HUB_CLIENT=") + HUB_CLIENT);
+    env.push_back(std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT);
     const auto out = test_support::run_capture(
-        {"/usr/bin/env", "node", SCENARIO_SCRIPTS "/service_manager_scenarios.js", name}, &env);
+        {"/usr/bin/env", "node", std::string(SCENARIO_SCRIPTS) + "/service_manager_scenarios.js",
+         name},
+        &env);
     if (!WIFEXITED(out.status) || WEXITSTATUS(out.status) != 0) {
         ADD_FAILURE() << "case failed (" << out.status << ")";
         return out.out;

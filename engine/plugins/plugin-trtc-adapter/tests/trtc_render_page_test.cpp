@@ -21,12 +21,12 @@ std::string run_case(const std::string& name) {
     std::filesystem::create_directories(root);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("PAGE_HOST=" PAGE_HOST);
-    env.push_back("HUB_CLIENT=" HUB_CLIENT);
-    env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
+    env.push_back(std::string("PAGE_HOST=") + PAGE_HOST);
+    env.push_back(std::string("HUB_CLIENT=") + HUB_CLIENT);
+    env.push_back(std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT);
     env.push_back("VIRAV_DATA_ROOT=" + root.string());
     const auto out = test_support::run_capture(
-        {"/usr/bin/env", "node", PAGE_SCRIPTS "/trtc_render_page.js", name}, &env);
+        {"/usr/bin/env", "node", std::string(PAGE_SCRIPTS) + "/trtc_render_page.js", name}, &env);
     std::filesystem::remove_all(root);
     if (!WIFEXITED(out.status) || WEXITSTATUS(out.status) != 0)
         return "case failed (" + std::to_string(out.status) + "):\n" + out.out;

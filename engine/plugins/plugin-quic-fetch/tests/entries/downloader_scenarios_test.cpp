@@ -47,14 +47,15 @@ std::string run_case(const std::string& name, const std::vector<std::string>& ex
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("STAGE_HOST=" + stage.program().string());
     env.push_back("STAGE_ROOT=" + stage.root().string());
-    env.push_back("HUB_ROLE_HOST=" HUB_ROLE_HOST);
-    env.push_back("QUIC_FETCH_ONLINE_HOST=" QUIC_FETCH_ONLINE_HOST);
-    env.push_back("HUB_CLIENT=" HUB_CLIENT);
-    env.push_back("PROTO_ROOT=" VIRAV_PROTO_ROOT);
+    env.push_back(std::string("HUB_ROLE_HOST=") + HUB_ROLE_HOST);
+    env.push_back(std::string("QUIC_FETCH_ONLINE_HOST=") + QUIC_FETCH_ONLINE_HOST);
+    env.push_back(std::string("HUB_CLIENT=") + HUB_CLIENT);
+    env.push_back(std::string("PROTO_ROOT=") + VIRAV_PROTO_ROOT);
     env.push_back("PROTOC=" VIRAV_PROTOC);
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     const auto out = test_support::run_capture(
-        {"/usr/bin/env", "node", SCENARIO_SCRIPTS "/downloader_scenarios.js", name}, &env);
+        {"/usr/bin/env", "node", std::string(SCENARIO_SCRIPTS) + "/downloader_scenarios.js", name},
+        &env);
     if (!WIFEXITED(out.status) || WEXITSTATUS(out.status) != 0) {
         ADD_FAILURE() << "case failed (" << out.status << ")";
         return out.out;
