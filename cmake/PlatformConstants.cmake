@@ -1,4 +1,5 @@
-# Platform-dependent constants, chosen once for the whole build and handed to C++ through one header.
+# Platform-dependent constants, chosen once for the whole build and handed to C++ through one header,
+# and the build tree's own stamp, in a header of its own.
 if(APPLE)
   set(VIRAV_TARGET_TRIPLE "x86_64-apple-darwin")
   set(VIRAV_SHARED_SUFFIX ".dylib")
@@ -22,3 +23,5 @@ endif()
 set(VIRAV_GENERATED_INCLUDE "${CMAKE_BINARY_DIR}/generated/include")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/platform_constants.hpp.in"
   "${VIRAV_GENERATED_INCLUDE}/vizuzaror_base/platform_constants.hpp" @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/build_stamp.hpp.in"
+  "${VIRAV_GENERATED_INCLUDE}/vizuzaror_base/build_stamp.hpp" @ONLY)

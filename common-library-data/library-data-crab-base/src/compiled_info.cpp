@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vizuzaror_base/build_stamp.hpp"
 #include "vizuzaror_base/logging/log_macros.hpp"
-#include "vizuzaror_base/platform_constants.hpp"
 #include "vizuzaror_base/registry/global_ref_union.hpp"
 #include "vizuzaror_base/texts/crossed_time_string.hpp"
 #include "vizuzaror_base/texts/date_time.hpp"

@@ -20,7 +20,7 @@ struct Stamp {
 // Configures the tree `build` from a project that only takes the platform constants, and reads
 // the stamp back from the generated header.
 Stamp configure(const test_support::ScratchDirectory& dir, const std::string& build) {
-    const std::string header = build + "/generated/include/vizuzaror_base/platform_constants.hpp";
+    const std::string header = build + "/generated/include/vizuzaror_base/build_stamp.hpp";
     const std::string out =
         test_support::run_command("cmake -S '" + dir / "project" + "' -B '" + build +
                                   "' >/dev/null 2>&1 && cat '" + header + "'");

@@ -15,7 +15,7 @@
 #include "opened_plugin.hpp"
 #include "registry_fixture.hpp"
 #include "stdout_capture.hpp"
-#include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/build_stamp.hpp"
 #include "vizuzaror_base/registry/framework_elements.hpp"
 #include "vizuzaror_base/registry/global_ref_sync.hpp"
 

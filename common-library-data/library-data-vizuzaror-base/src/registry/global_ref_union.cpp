@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "vizuzaror_base/platform_constants.hpp"
+#include "vizuzaror_base/build_stamp.hpp"
 #include "vizuzaror_base/registry/process_live_registries.hpp"
 #include "vizuzaror_base/values/console_writer.hpp"
 
