@@ -25,6 +25,8 @@
 # opens std::expected (it parses that header well), knows none of GCC's own flags and does not
 # search GCC's private headers (libbacktrace): the script hands it a copy of the compile commands
 # in that form. A changed header is checked through the sources that include it (at most three).
+# A source or batch whose preprocessed text, command and checks an earlier run read clean is not
+# read again (scripts/tidy_item.py keeps their digests outside the clone, as ccache does).
 # Exit status: 0 without a finding, 1 on a finding, 2 when it cannot run.
 #
 set -euo pipefail
@@ -215,9 +217,11 @@ fi
 echo "tidy: checking with $jobs job(s):"
 sed 's/^/  /' "$work/summary.txt"
 report="$work/report.txt"
+# Each item through scripts/tidy_item.py, which skips a text that an earlier run read clean.
+find "${VIRAV_TIDY_CACHE_DIR:-$HOME/.cache/virav-tidy}" -type f -mtime +60 -delete 2>/dev/null || true
 xargs -a "$work/items.txt" -P "$jobs" -I{} sh -c \
-  '"$0" -p "$1" --quiet "$2" >"$1/$(echo "$2" | tr / _).log" 2>&1 || echo "$2"' \
-  "$tidy" "$work" {} >"$work/failed.txt"
+  'python3 scripts/tidy_item.py "$0" "$1" "$0/$(echo "$1" | tr / _).log" || echo "$1"' \
+  "$work" {} >"$work/failed.txt"
 # A batch includes its sources: that include is the batch's purpose, not a finding.
 batch_include='/Unity/unity_[0-9]+_cxx\.cxx:[0-9]+:[0-9]+: .*\[bugprone-suspicious-include'
 : >"$report"
