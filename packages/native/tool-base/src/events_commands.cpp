@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "tool_base/cli.hpp"
@@ -48,11 +50,13 @@ void run_send(const ChannelDescription& description, const SendOptions& options,
                             });
     if (!sent) return fail(sent.error());
     if (!options.wait) CLI::exitProcess(0);
-    // An event that nobody answers (no tool uses the identifier, or it ended) ends the wait.
-    if (options.timeout > 0)
+    // An event that nobody answers (no tool uses the identifier, or it ended) ends the wait. A
+    // bound past what the clock counts in nanoseconds (some 292 years) is no bound; converted,
+    // it would overflow and end the wait at once.
+    const std::chrono::duration<double> bound(options.timeout);
+    if (options.timeout > 0 && bound < std::chrono::nanoseconds::max())
         MainLoop::shared().after(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::duration<double>(options.timeout)),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(bound),
             [name = channel::event_name(description, options.processId, options.event),
              timeout = options.timeout] {
                 fail(fmt::format("no answer to {} within {} s", name, timeout));
@@ -114,7 +118,15 @@ void addEventsCommands(::CLI::App& root, const ChannelDescription& description) 
     send->add_option("--timeout", send_options->timeout,
                      "Seconds to wait for the answer, then fail (0: no limit)")
         ->capture_default_str()
-        ->check(::CLI::NonNegativeNumber);
+        ->check(::CLI::NonNegativeNumber)
+        ->check(::CLI::Validator(
+            // "nan" parses, and is neither below 0 nor a bound.
+            [](const std::string& text) {
+                return std::isnan(std::strtod(text.c_str(), nullptr))
+                           ? "Value " + text + " is not a number of seconds"
+                           : std::string();
+            },
+            ""));
     send->add_option("event", send_options->event,
                      "Name of the event to send. Can be one of:\n" +
                          asCommaSeparatedList(description.inEvents))

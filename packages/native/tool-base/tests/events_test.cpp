@@ -114,12 +114,15 @@ TEST_F(ToolEvents, AWaitingSendThatNobodyAnswersFailsAfterItsTimeout) {
               std::string::npos)
         << unanswered.err;
     EXPECT_GE(waited, std::chrono::milliseconds(300));
-    // An answer within the time-out is taken as before.
+    // An answer within the time-out is taken as before, also under a bound longer than the
+    // clock counts in nanoseconds (some 292 years), which is no bound.
     Server server("in-time", "pong");
-    auto answered = run_tool({"events", "send", "--timeout", "20", "-p", "in-time", "ping"});
-    EXPECT_EQ(answered.exit_code(), 0);
-    EXPECT_EQ(answered.out, "pong\n");
-    for (const char* refused : {"-1", "soon"})
+    for (const char* timeout : {"20", "1e10", "1e300"}) {
+        auto answered = run_tool({"events", "send", "--timeout", timeout, "-p", "in-time", "ping"});
+        EXPECT_EQ(answered.exit_code(), 0) << timeout << ": " << answered.err;
+        EXPECT_EQ(answered.out, "pong\n") << timeout;
+    }
+    for (const char* refused : {"-1", "soon", "nan"})
         EXPECT_NE(
             run_tool({"events", "send", "--timeout", refused, "-p", "in-time", "ping"}).exit_code(),
             0)
