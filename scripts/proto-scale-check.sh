@@ -9,7 +9,7 @@
 # Each compile's CPU time grows with what runs beside it, and the baseline is only three
 # compiles: each baseline batch is compiled twice, the six spread among the synthetic compiles,
 # and their mean taken, so that one baseline compile slowed or sped by its neighbours does not
-# decide the check.
+# decide the check. A verdict over a limit is measured once more before it fails.
 #
 # The sets are alike and import nothing of each other, so each set's compiles cost the same and
 # peak the same: two sets (204 messages: five batches and four index compiles) give the
@@ -93,6 +93,9 @@ for u in $(ls "${libbuild}/CMakeFiles/vudo_google_proto_messages.dir/Unity/"unit
   done
 done
 
+# One measurement: the baseline and synthetic compiles in turn, then the verdict (the body is
+# not indented, for its here-documents).
+measure() {
 log="${work}/time.log"
 : >"${log}"
 # Baseline and synthetic compiles in turn, the baseline's first samples before its second ones.
@@ -133,3 +136,7 @@ awk -v msgs="${messages}" -v base_msgs="${baseline_messages}" -v base_samples=2 
     if (peak > 1024) { print "FAIL: a synthetic compile peaked above 1 GB"; bad = 1 }
     exit bad
   }' "${log}"
+}
+# A compile's CPU time moves with what runs beside it (CI runs this beside a sanitizer build): a
+# verdict over a limit is measured once more, and only a second one over it fails the check.
+measure || { echo "scale check: over a limit; measuring once more"; measure; }
