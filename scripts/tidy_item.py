@@ -2,18 +2,20 @@
 """Runs clang-tidy over one item of scripts/tidy.sh (a source, or a batch of the unity build),
 unless the same text was read clean before.
 
-  scripts/tidy_item.py <work> <item> <log>
+  scripts/tidy_item.py <work> <item> <log> <not-a-finding>
 
 The cache keeps a key for each clean read: a digest of clang-tidy's version, the .clang-tidy
 file, the item's compile command and its preprocessed text with comments (what clang-tidy reads,
 suppression comments included), with the clone's folder taken out of both, so that a clone in
 another folder finds what an earlier one read. A read with a finding, or one that failed, is not
-kept. The cache is in $VIRAV_TIDY_CACHE_DIR, else ~/.cache/virav-tidy, outside the clone as the
+kept; a diagnostic that matches <not-a-finding> (a unity batch's include of its own sources, which
+clang-tidy reports and fails on) is no finding. The cache is in $VIRAV_TIDY_CACHE_DIR, else ~/.cache/virav-tidy, outside the clone as the
 compiler cache is. Exit status: clang-tidy's, 0 on a cached clean read.
 """
 import hashlib
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -67,7 +69,7 @@ def key_of(root, entry):
 
 
 def main():
-    work, item, log = sys.argv[1:]
+    work, item, log, not_a_finding = sys.argv[1:]
     root = os.getcwd()
     entry = command_of(work, item)
     key = key_of(root, entry) if entry else None
@@ -80,8 +82,11 @@ def main():
         status = subprocess.run([TIDY, "-p", work, "--quiet", item], stdout=out,
                                 stderr=subprocess.STDOUT, check=False).returncode
     with open(log, encoding="utf-8", errors="replace") as out:
-        text = out.read()
-    if marker and status == 0 and "warning:" not in text and "error:" not in text:
+        diagnostics = [line for line in out if re.search(r"(warning|error):", line)]
+    findings = [line for line in diagnostics if not re.search(not_a_finding, line)]
+    # A failed run with no diagnostic at all crashed or could not read its input.
+    clean = not findings and (status == 0 or diagnostics)
+    if marker and clean:
         os.makedirs(os.path.dirname(marker), exist_ok=True)
         open(marker, "w", encoding="utf-8").close()
     return status
