@@ -14,6 +14,15 @@
 # this directory and below, whose value is a path below the source or build folder or a target's
 # file. Call it once, after the last add_subdirectory.
 function(virav_move_path_definitions)
+  # A definition `NAME="<path>"` whose path lies below the source or build folder, or is a
+  # target's file; the folders taken literally.
+  set(folders "")
+  foreach(folder IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" folder "${folder}")
+    string(APPEND folders "${folder}/|")
+  endforeach()
+  set(path_definition
+    "^([A-Za-z_][A-Za-z0-9_]*)=\"((${folders}\\$<TARGET_(FILE|FILE_DIR|LINKER_FILE|BUNDLE_DIR):).*)\"$")
   virav_tree_targets(targets)
   # An interface library's path definitions move to the targets that link it.
   set(interfaces "")
@@ -22,7 +31,7 @@ function(virav_move_path_definitions)
     if(type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(definitions ${target} INTERFACE_COMPILE_DEFINITIONS)
       set(moved "${definitions}")
-      list(FILTER moved INCLUDE REGEX "^[A-Za-z_][A-Za-z0-9_]*=\"(${CMAKE_SOURCE_DIR}/|${CMAKE_BINARY_DIR}/|\\$<TARGET_(FILE|FILE_DIR|LINKER_FILE|BUNDLE_DIR):)")
+      list(FILTER moved INCLUDE REGEX "${path_definition}")
       if(definitions AND moved)
         list(REMOVE_ITEM definitions ${moved})
         set_property(TARGET ${target} PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
@@ -51,22 +60,18 @@ function(virav_move_path_definitions)
     set(symbols "")
     set(flags "")
     foreach(definition IN LISTS definitions)
-      if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"(.*)\"$")
+      if(definition MATCHES "${path_definition}")
         set(name "${CMAKE_MATCH_1}")
         set(value "${CMAKE_MATCH_2}")
-        string(FIND "${value}" "${CMAKE_SOURCE_DIR}/" in_source)
-        string(FIND "${value}" "${CMAKE_BINARY_DIR}/" in_build)
-        if(in_source EQUAL 0 OR in_build EQUAL 0 OR value MATCHES "^\\$<TARGET_(FILE|FILE_DIR|LINKER_FILE|BUNDLE_DIR):")
-          set(symbol "virav_path_${target_id}_${name}")
-          string(APPEND symbols "extern \"C\" const char* const ${symbol} = \"${value}\";\n")
-          # A flag, not a definition: a definition's text may hold no semicolon. The pointer is
-          # loaded by its symbol's name in assembly, since GCC drops the assembler name of a
-          # block-scope declaration in a template's instantiation.
-          string(APPEND flags " '-D${name}=([]()->const char*{const char* virav_path_${name}"
-            ";__asm__(\"movq ${symbol}(%%rip), %0\" : \"=r\"(virav_path_${name}))"
-            ";return virav_path_${name};}())'")
-          continue()
-        endif()
+        set(symbol "virav_path_${target_id}_${name}")
+        string(APPEND symbols "extern \"C\" const char* const ${symbol} = \"${value}\";\n")
+        # A flag, not a definition: a definition's text may hold no semicolon. The pointer is
+        # loaded by its symbol's name in assembly, since GCC drops the assembler name of a
+        # block-scope declaration in a template's instantiation.
+        string(APPEND flags " '-D${name}=([]()->const char*{const char* virav_path_${name}"
+          ";__asm__(\"movq ${symbol}(%%rip), %0\" : \"=r\"(virav_path_${name}))"
+          ";return virav_path_${name};}())'")
+        continue()
       endif()
       list(APPEND kept "${definition}")
     endforeach()
