@@ -14,6 +14,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_100 {
 namespace {
 
 std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length) {
@@ -21,8 +22,10 @@ std::int32_t keep_list(void* ctx, const std::uint8_t* data, std::uint64_t length
 }
 
 }  // namespace
+}  // namespace tencent_command_100
 
 void TencentRtcEngine::test_log_info() {
+    using namespace tencent_command_100;
     TencentRtcEngine* root = get_first_engine();
     if (root == nullptr) {
         TencentLiveLogger::print_tencent_log_string_error(

@@ -10,6 +10,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_10 {
 namespace {
 
 using vudo_base::set_proto_closure;
@@ -18,8 +19,11 @@ using Response10 = ToTencentLive10GetVersionResponse;
 constexpr auto kEither10 = &Response10::to_tencent_live_response_either_state_data_10;
 
 }  // namespace
+}  // namespace tencent_command_10
 
-Response10 TencentRtcEngine::c_tencent_10_get_version(const ToTencentLive10GetVersionRequest&) {
+ToTencentLive10GetVersionResponse TencentRtcEngine::c_tencent_10_get_version(
+    const ToTencentLive10GetVersionRequest&) {
+    using namespace tencent_command_10;
     Response10 response;
     auto& success = answer_success(response, kEither10);
     const std::int32_t code = plugin_g_trtc_adapter_40_2_get_build_info_with_proto(

@@ -15,6 +15,7 @@ namespace to_tencent_live_response_either_state_data_26 = ::vudo_google_proto::c
         to_tencent_live26_alloc_tencent_live_engine_response::
             to_tencent_live_response_either_state_data_26;
 
+namespace tencent_command_11 {
 namespace {
 
 using Response11 = ToTencentLive11AllocTencentLiveEngineResponse;
@@ -36,9 +37,12 @@ std::optional<std::string> failure_of(const Response& response,
 }
 
 }  // namespace
+}  // namespace tencent_command_11
 
-Response11 TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
+ToTencentLive11AllocTencentLiveEngineResponse
+TencentRtcEngine::c_tencent_11_alloc_tencent_live_engine(
     const ToTencentLive11AllocTencentLiveEngineRequest& request) {
+    using namespace tencent_command_11;
     ToTencentLive26AllocTencentLiveEngineRequest alloc;
     alloc.face_category_enum = requested_face_category(request);
     const Response26 allocated = c_tencent_26_alloc_tencent_live_engine(alloc);

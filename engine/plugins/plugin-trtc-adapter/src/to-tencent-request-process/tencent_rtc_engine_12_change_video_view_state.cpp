@@ -7,6 +7,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_12 {
 namespace {
 
 using Response12 = ToTencentLive12ChangeVideoViewStateResponse;
@@ -23,9 +24,11 @@ trtc::TRTCVideoStreamType stream_of(std::int32_t stream_type) {
 }
 
 }  // namespace
+}  // namespace tencent_command_12
 
-Response12 TencentRtcEngine::c_tencent_12_change_video_view_state(
+ToTencentLive12ChangeVideoViewStateResponse TencentRtcEngine::c_tencent_12_change_video_view_state(
     const ToTencentLive12ChangeVideoViewStateRequest& request) {
+    using namespace tencent_command_12;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither12, inner.error());

@@ -7,6 +7,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_13 {
 namespace {
 
 using Response13 = ToTencentLive13ChangeAudioStateResponse;
@@ -17,9 +18,11 @@ template <class T>
 constexpr std::size_t kIndex = ::vudo_google_proto::kOneofIndexOf<T, Choice>;
 
 }  // namespace
+}  // namespace tencent_command_13
 
-Response13 TencentRtcEngine::c_tencent_13_change_audio_state(
+ToTencentLive13ChangeAudioStateResponse TencentRtcEngine::c_tencent_13_change_audio_state(
     const ToTencentLive13ChangeAudioStateRequest& request) {
+    using namespace tencent_command_13;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither13, inner.error());

@@ -6,6 +6,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_14 {
 namespace {
 
 using Response14 = ToTencentLive14MutableVideoStreamResponse;
@@ -21,9 +22,11 @@ trtc::TRTCVideoStreamType stream_of(std::int32_t stream_type) {
 }
 
 }  // namespace
+}  // namespace tencent_command_14
 
-Response14 TencentRtcEngine::c_tencent_14_mutable_video_stream(
+ToTencentLive14MutableVideoStreamResponse TencentRtcEngine::c_tencent_14_mutable_video_stream(
     const ToTencentLive14MutableVideoStreamRequest& request) {
+    using namespace tencent_command_14;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither14, inner.error());

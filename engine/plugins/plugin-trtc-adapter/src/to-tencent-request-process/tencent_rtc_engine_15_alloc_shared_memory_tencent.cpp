@@ -13,15 +13,19 @@ namespace tencent_shared_memory_either_data_type =
     ::vudo_google_proto::generic_shared::defined_ident::proto_shared_memory_ident::
         proto_shared_memory_ident::tencent_memory_info::tencent_shared_memory_either_data_type;
 
+namespace tencent_command_15 {
 namespace {
 
 using Response15 = ToTencentLive15AllocSharedMemoryTencentResponse;
 constexpr auto kEither15 = &Response15::to_tencent_live_response_either_state_data_15;
 
 }  // namespace
+}  // namespace tencent_command_15
 
-Response15 TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
+ToTencentLive15AllocSharedMemoryTencentResponse
+TencentRtcEngine::c_tencent_15_alloc_shared_memory_tencent(
     const ToTencentLive15AllocSharedMemoryTencentRequest& request) {
+    using namespace tencent_command_15;
     auto [response, converted] = forward_to_hub<1>(request, kEither15, kConvertSuccess);
     if (!converted) return response;
     const auto& shared = request.shared_memory_field;

@@ -6,15 +6,19 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_17 {
 namespace {
 
 using Response17 = ToTencentLive17CaptureFrameToPngBufferTencentResponse;
 constexpr auto kEither17 = &Response17::to_tencent_live_response_either_state_data_17;
 
 }  // namespace
+}  // namespace tencent_command_17
 
-Response17 TencentRtcEngine::c_tencent_17_capture_frame_to_png_buffer_tencent(
+ToTencentLive17CaptureFrameToPngBufferTencentResponse
+TencentRtcEngine::c_tencent_17_capture_frame_to_png_buffer_tencent(
     const ToTencentLive17CaptureFrameToPngBufferTencentRequest& request) {
+    using namespace tencent_command_17;
     return forward_to_hub<3>(request, kEither17, kConvertSuccess).response;
 }
 

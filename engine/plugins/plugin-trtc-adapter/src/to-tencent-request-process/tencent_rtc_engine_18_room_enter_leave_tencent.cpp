@@ -16,12 +16,13 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_18 {
+namespace {
+
 namespace room_ident_either_data = ::vudo_google_proto::command::module_live_tencent::
     to_tencent_live_client::to_tencent_live_18_room_enter_leave_tencent::
         to_tencent_live18_room_enter_leave_tencent_request::tencent_room_parameter::
             room_ident_either_data;
-
-namespace {
 
 using Response18 = ToTencentLive18RoomEnterLeaveTencentResponse;
 constexpr auto kEither18 = &Response18::to_tencent_live_response_either_state_data_18;
@@ -101,9 +102,12 @@ Response18 enter_room(TencentRtcInnerEngine& inner,
 }
 
 }  // namespace
+}  // namespace tencent_command_18
 
-Response18 TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
+ToTencentLive18RoomEnterLeaveTencentResponse
+TencentRtcEngine::c_tencent_18_room_enter_leave_tencent(
     const ToTencentLive18RoomEnterLeaveTencentRequest& request) {
+    using namespace tencent_command_18;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither18, inner.error());

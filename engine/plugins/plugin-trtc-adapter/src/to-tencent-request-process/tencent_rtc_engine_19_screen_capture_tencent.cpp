@@ -11,6 +11,7 @@ namespace screen_control_either_data = ::vudo_google_proto::command::module_live
     to_tencent_live_client::to_tencent_live_19_screen_capture_tencent::
         to_tencent_live19_screen_capture_tencent_request::screen_control_either_data;
 
+namespace tencent_command_19 {
 namespace {
 
 using Response19 = ToTencentLive19ScreenCaptureTencentResponse;
@@ -18,9 +19,11 @@ constexpr auto kEither19 = &Response19::to_tencent_live_response_either_state_da
 constexpr std::int32_t kTencentScreen = 15;
 
 }  // namespace
+}  // namespace tencent_command_19
 
-Response19 TencentRtcEngine::c_tencent_19_screen_capture_tencent(
+ToTencentLive19ScreenCaptureTencentResponse TencentRtcEngine::c_tencent_19_screen_capture_tencent(
     const ToTencentLive19ScreenCaptureTencentRequest& request) {
+    using namespace tencent_command_19;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither19, inner.error());

@@ -11,6 +11,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_20 {
 namespace {
 
 using Response20 = ToTencentLive20ScreenSourceCaptureTencentResponse;
@@ -57,9 +58,12 @@ Response20 select_source(trtc::ITRTCCloud& cloud,
 }
 
 }  // namespace
+}  // namespace tencent_command_20
 
-Response20 TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
+ToTencentLive20ScreenSourceCaptureTencentResponse
+TencentRtcEngine::c_tencent_20_screen_source_capture_tencent(
     const ToTencentLive20ScreenSourceCaptureTencentRequest& request) {
+    using namespace tencent_command_20;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither20, inner.error());

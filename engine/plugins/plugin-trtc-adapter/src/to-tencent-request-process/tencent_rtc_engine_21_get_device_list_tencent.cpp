@@ -8,15 +8,18 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_21 {
 namespace {
 
 using Response21 = ToTencentLive21GetDeviceListTencentResponse;
 constexpr auto kEither21 = &Response21::to_tencent_live_response_either_state_data_21;
 
 }  // namespace
+}  // namespace tencent_command_21
 
-Response21 TencentRtcEngine::c_tencent_21_get_device_list_tencent(
+ToTencentLive21GetDeviceListTencentResponse TencentRtcEngine::c_tencent_21_get_device_list_tencent(
     const ToTencentLive21GetDeviceListTencentRequest& request) {
+    using namespace tencent_command_21;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither21, inner.error());

@@ -9,6 +9,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_22 {
 namespace {
 
 using Response22 = ToTencentLive22CurrentDeviceInfoTencentResponse;
@@ -37,9 +38,12 @@ Response22 answer_set(std::int32_t result, const char* call) {
 }
 
 }  // namespace
+}  // namespace tencent_command_22
 
-Response22 TencentRtcEngine::c_tencent_22_current_device_info_tencent(
+ToTencentLive22CurrentDeviceInfoTencentResponse
+TencentRtcEngine::c_tencent_22_current_device_info_tencent(
     const ToTencentLive22CurrentDeviceInfoTencentRequest& request) {
+    using namespace tencent_command_22;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither22, inner.error());

@@ -13,6 +13,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_23 {
 namespace {
 
 using Response23 = ToTencentLive23EffectPlayingResponse;
@@ -145,9 +146,11 @@ Response23 run_effect(TencentRtcInnerEngine& inner, const Choice& held) {
 }
 
 }  // namespace
+}  // namespace tencent_command_23
 
-Response23 TencentRtcEngine::c_tencent_23_effect_playing_tencent(
+ToTencentLive23EffectPlayingResponse TencentRtcEngine::c_tencent_23_effect_playing_tencent(
     const ToTencentLive23EffectPlayingRequest& request) {
+    using namespace tencent_command_23;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither23, inner.error());

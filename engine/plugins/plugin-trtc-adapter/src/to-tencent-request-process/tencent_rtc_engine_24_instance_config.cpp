@@ -23,6 +23,7 @@ namespace instance_config_either_data = ::vudo_google_proto::command::module_liv
     to_tencent_live_client::to_tencent_live_24_instance_config::
         to_tencent_live24_instance_config_request::instance_config_either_data;
 
+namespace tencent_command_24 {
 namespace {
 
 using vudo_base::set_string_closure;
@@ -31,9 +32,11 @@ using Response24 = ToTencentLive24InstanceConfigResponse;
 constexpr auto kEither24 = &Response24::to_tencent_live_response_either_state_data_24;
 
 }  // namespace
+}  // namespace tencent_command_24
 
-Response24 TencentRtcEngine::c_tencent_24_instance_config(
+ToTencentLive24InstanceConfigResponse TencentRtcEngine::c_tencent_24_instance_config(
     const ToTencentLive24InstanceConfigRequest& request) {
+    using namespace tencent_command_24;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither24, inner.error());

@@ -19,6 +19,7 @@ namespace instance_expand_either_data_request = ::vudo_google_proto::command::mo
     to_tencent_live_client::to_tencent_live_25_instance_expand::
         to_tencent_live25_instance_expand_request::instance_expand_either_data_request;
 
+namespace tencent_command_25 {
 namespace {
 
 using vudo_base::set_proto_closure;
@@ -44,9 +45,11 @@ RequestEnginePointer engine_pointer_info(std::uint64_t engine_pointer, std::uint
 }
 
 }  // namespace
+}  // namespace tencent_command_25
 
-Response25 TencentRtcEngine::c_tencent_25_instance_expand(
+ToTencentLive25InstanceExpandResponse TencentRtcEngine::c_tencent_25_instance_expand(
     const ToTencentLive25InstanceExpandRequest& request) {
+    using namespace tencent_command_25;
     const auto& either = request.instance_expand_either_data_request;
     if (!either) return answer_failed(kEither25, "INSTANCE_EXPAND_EITHER_DATA_REQUEST_NOT_SET err");
     if (request.holds_empty_command_either_field_data())

@@ -14,6 +14,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_26 {
 namespace {
 
 using vudo_base::set_proto_closure;
@@ -22,9 +23,12 @@ using Response26 = ToTencentLive26AllocTencentLiveEngineResponse;
 constexpr auto kEither26 = &Response26::to_tencent_live_response_either_state_data_26;
 
 }  // namespace
+}  // namespace tencent_command_26
 
-Response26 TencentRtcEngine::c_tencent_26_alloc_tencent_live_engine(
+ToTencentLive26AllocTencentLiveEngineResponse
+TencentRtcEngine::c_tencent_26_alloc_tencent_live_engine(
     const ToTencentLive26AllocTencentLiveEngineRequest& request) {
+    using namespace tencent_command_26;
     std::lock_guard guard(m_instance_container_lock);
     const std::int32_t category = requested_face_category(request).value_or(kCategoryProtoFaceU);
     OpenGlFaceGenericVersion version;

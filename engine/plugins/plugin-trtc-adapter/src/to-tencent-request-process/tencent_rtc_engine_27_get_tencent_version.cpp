@@ -6,15 +6,18 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_27 {
 namespace {
 
 using Response27 = ToTencentLive27GetTencentVersionResponse;
 constexpr auto kEither27 = &Response27::to_tencent_live_response_either_state_data_27;
 
 }  // namespace
+}  // namespace tencent_command_27
 
-Response27 TencentRtcEngine::c_tencent_27_get_tencent_version(
+ToTencentLive27GetTencentVersionResponse TencentRtcEngine::c_tencent_27_get_tencent_version(
     const ToTencentLive27GetTencentVersionRequest& request) {
+    using namespace tencent_command_27;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither27, inner.error());

@@ -6,6 +6,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_28 {
 namespace {
 
 using Response28 = ToTencentLive28ConfigMultipleStreamResponse;
@@ -16,9 +17,11 @@ template <class T>
 constexpr std::size_t kIndex = ::vudo_google_proto::kOneofIndexOf<T, Choice>;
 
 }  // namespace
+}  // namespace tencent_command_28
 
-Response28 TencentRtcEngine::c_tencent_28_config_multiple_stream(
+ToTencentLive28ConfigMultipleStreamResponse TencentRtcEngine::c_tencent_28_config_multiple_stream(
     const ToTencentLive28ConfigMultipleStreamRequest& request) {
+    using namespace tencent_command_28;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither28, inner.error());

@@ -11,6 +11,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_29 {
 namespace {
 
 using Response29 = ToTencentLive29WaterTencentMarkConfigResponse;
@@ -29,9 +30,12 @@ std::vector<std::uint8_t> encoded_image_request(const ImageRequest& image) {
 }
 
 }  // namespace
+}  // namespace tencent_command_29
 
-Response29 TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
+ToTencentLive29WaterTencentMarkConfigResponse
+TencentRtcEngine::c_tencent_29_water_tencent_mark_config(
     const ToTencentLive29WaterTencentMarkConfigRequest& request) {
+    using namespace tencent_command_29;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither29, inner.error());

@@ -10,6 +10,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_30 {
 namespace {
 
 using Response30 = ToTencentLive30RecordControlResponse;
@@ -49,9 +50,11 @@ Response30 answer_result(std::int32_t result, const char* call) {
 }
 
 }  // namespace
+}  // namespace tencent_command_30
 
-Response30 TencentRtcEngine::c_tencent_30_record_control(
+ToTencentLive30RecordControlResponse TencentRtcEngine::c_tencent_30_record_control(
     const ToTencentLive30RecordControlRequest& request) {
+    using namespace tencent_command_30;
     auto inner = hold_instance(request.engine_pointer_info.engine_pointer,
                                request.engine_pointer_info.instance_index);
     if (!inner) return answer_failed(kEither30, inner.error());

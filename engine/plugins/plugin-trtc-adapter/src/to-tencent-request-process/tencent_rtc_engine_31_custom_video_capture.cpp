@@ -11,6 +11,7 @@
 
 namespace trtc_adapter {
 
+namespace tencent_command_31 {
 namespace {
 
 using Response31 = ToTencentLive31CustomVideoCaptureResponse;
@@ -20,9 +21,11 @@ constexpr std::uint32_t kDefaultFps = 10;
 constexpr std::uint32_t kMaxFps = 60;
 
 }  // namespace
+}  // namespace tencent_command_31
 
-Response31 TencentRtcEngine::c_tencent_31_custom_video_capture(
+ToTencentLive31CustomVideoCaptureResponse TencentRtcEngine::c_tencent_31_custom_video_capture(
     const ToTencentLive31CustomVideoCaptureRequest& request) {
+    using namespace tencent_command_31;
     const auto& pointer = request.engine_pointer_info;
     auto inner = hold_instance(pointer.engine_pointer, pointer.instance_index);
     if (!inner) return answer_failed(kEither31, inner.error());

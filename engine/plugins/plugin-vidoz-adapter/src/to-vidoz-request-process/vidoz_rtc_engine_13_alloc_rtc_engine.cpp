@@ -24,6 +24,7 @@ namespace to_vidoz_response_either_state_data_13 = ::vudo_google_proto::command:
     to_vidoz_live_client::to_vidoz_13_alloc_rtc_engine::to_vidoz13_alloc_rtc_engine_response::
         to_vidoz_response_either_state_data_13;
 
+namespace command_13 {
 namespace {
 
 using vudo_base::ScopeTimeStamp;
@@ -119,8 +120,11 @@ void release_half_made(VidozRtcEngine& engine) {
 }
 
 }  // namespace
+}  // namespace command_13
 
-Response VidozRtcEngine::c_13_alloc_rtc_engine(const ToVidoz13AllocRtcEngineRequest& request) {
+ToVidoz13AllocRtcEngineResponse VidozRtcEngine::c_13_alloc_rtc_engine(
+    const ToVidoz13AllocRtcEngineRequest& request) {
+    using namespace command_13;
     ScopeTimeStamp scope(&VidozLogger::print_vidoz_log_string_info, "c_13_alloc_rtc_engine");
     std::string log_directory;
     const std::int32_t directory_code = plugin_g_vidoz_adapter_80_0_get_log_directory_path(

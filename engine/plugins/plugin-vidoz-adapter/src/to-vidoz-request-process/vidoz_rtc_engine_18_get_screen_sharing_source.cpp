@@ -8,6 +8,7 @@
 
 namespace vidoz_adapter {
 
+namespace command_18 {
 namespace {
 
 using ScreenSource = vidoz_client::to_vidoz_18_get_screen_capture_source::
@@ -27,9 +28,11 @@ void set_or_default_string(std::string& target, const char* text) {
 }
 
 }  // namespace
+}  // namespace command_18
 
 ToVidoz18GetScreenCaptureSourceResponse VidozRtcEngine::c_18_get_screen_sharing_source(
     const ToVidoz18GetScreenCaptureSourceRequest& request) {
+    using namespace command_18;
     using Response = ToVidoz18GetScreenCaptureSourceResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_18;
     auto engine = hold_engine(request.engine_ptr);

@@ -17,6 +17,7 @@ namespace share_type = ::vudo_google_proto::command::module_live_vidoz::to_vidoz
     to_vidoz_19_start_screen_capture::to_vidoz19_start_screen_capture_request::
         screen_capture_classical::share_type;
 
+namespace command_19 {
 namespace {
 
 namespace request_types = vidoz_client::to_vidoz_19_start_screen_capture::
@@ -35,6 +36,7 @@ vidoz::rtc::ScreenCaptureParameters convert_proto_parameter(
 }
 
 }  // namespace
+}  // namespace command_19
 
 vidoz::rtc::Rectangle VidozRtcEngine::convert_proto_rectangle_to_vidoz(
     const IntegerRectangle& rectangle) {
@@ -44,6 +46,7 @@ vidoz::rtc::Rectangle VidozRtcEngine::convert_proto_rectangle_to_vidoz(
 
 ToVidoz19StartScreenCaptureResponse VidozRtcEngine::c_19_start_screen_capture(
     const ToVidoz19StartScreenCaptureRequest& request) {
+    using namespace command_19;
     using Response = ToVidoz19StartScreenCaptureResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_19;
     auto engine = hold_engine(request.engine_ptr);

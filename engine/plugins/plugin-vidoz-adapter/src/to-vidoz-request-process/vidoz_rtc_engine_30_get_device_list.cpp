@@ -15,6 +15,7 @@
 
 namespace vidoz_adapter {
 
+namespace command_30 {
 namespace {
 
 using Response = ToVidoz30GetDeviceListResponse;
@@ -97,9 +98,11 @@ Response audio_list(VidozRtcEngine& engine, std::int32_t kind) {
 }
 
 }  // namespace
+}  // namespace command_30
 
 ToVidoz30GetDeviceListResponse VidozRtcEngine::c_30_get_device_list(
     const ToVidoz30GetDeviceListRequest& request) {
+    using namespace command_30;
     auto engine = hold_engine(request.engine_ptr);
     if (!engine) return live_adapter_glue::answer_failed(kEither, engine.error());
     switch (request.device_type_field_which) {

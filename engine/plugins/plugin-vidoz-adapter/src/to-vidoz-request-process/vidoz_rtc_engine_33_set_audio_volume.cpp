@@ -11,6 +11,7 @@
 
 namespace vidoz_adapter {
 
+namespace command_33 {
 namespace {
 
 using Response = ToVidoz33SetAudioVolumeResponse;
@@ -74,9 +75,11 @@ Response on_application(vidoz::rtc::IAudioDeviceManager& manager, const char* ca
 }
 
 }  // namespace
+}  // namespace command_33
 
 ToVidoz33SetAudioVolumeResponse VidozRtcEngine::c_33_set_audio_volume(
     const ToVidoz33SetAudioVolumeRequest& request) {
+    using namespace command_33;
     auto engine = hold_engine(request.engine_ptr);
     if (!engine) return live_adapter_glue::answer_failed(kEither, engine.error());
     const auto& either = request.audio_volume_either_data;

@@ -19,6 +19,7 @@ namespace water_fit_mode_config_either_data =
         to_vidoz_39_water_vidoz_mark_config::to_vidoz39_water_vidoz_mark_config_request::
             command_water_mark_addition::water_fit_mode_config_either_data;
 
+namespace command_39 {
 namespace {
 
 namespace mark =
@@ -48,9 +49,11 @@ vidoz::rtc::WatermarkOptions watermark_options(const mark::CommandWaterMarkAddit
 }
 
 }  // namespace
+}  // namespace command_39
 
 ToVidoz39WaterVidozMarkConfigResponse VidozRtcEngine::c_39_water_vidoz_mark_config(
     const ToVidoz39WaterVidozMarkConfigRequest& request) {
+    using namespace command_39;
     using Response = ToVidoz39WaterVidozMarkConfigResponse;
     using live_adapter_glue::answer_failed;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_39;

@@ -19,6 +19,7 @@ namespace effect_control_either_data =
 
 std::mutex VidozRtcEngine::m_vidoz_engine_effect_lock;
 
+namespace command_41 {
 namespace {
 
 // True when the engine does not play the SDK sound.
@@ -62,9 +63,11 @@ bool class_sound_stopped(std::int32_t class_id) {
 }
 
 }  // namespace
+}  // namespace command_41
 
 ToVidoz41EffectControlResponse VidozRtcEngine::c_41_effect_control(
     const ToVidoz41EffectControlRequest& request) {
+    using namespace command_41;
     using Response = ToVidoz41EffectControlResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_41;
     std::lock_guard effect_guard(m_vidoz_engine_effect_lock);

@@ -12,6 +12,7 @@ namespace multiple_command_stream_either_data = ::vudo_google_proto::command::mo
     to_vidoz_live_client::to_vidoz_43_set_vidoz_multiple_stream::
         to_vidoz43_set_vidoz_multiple_stream_request::multiple_command_stream_either_data;
 
+namespace command_43 {
 namespace {
 
 // 1 and 0 as asked; every other value is the automatic mode.
@@ -24,9 +25,11 @@ vidoz::rtc::SIMULCAST_STREAM_MODE c_43_convert_to_vidoz_stream_enum(std::int32_t
 int to_int(std::uint32_t value) { return static_cast<int>(value); }
 
 }  // namespace
+}  // namespace command_43
 
 vidoz::rtc::SimulcastStreamConfig VidozRtcEngine::c_43_convert_to_vidoz_stream_config(
     const StreamModeConfig* config) {
+    using namespace command_43;
     if (!config) return {{0, 0}, 0, 0};
     return {{to_int(config->width), to_int(config->height)},
             to_int(config->k_bitrate),
@@ -35,6 +38,7 @@ vidoz::rtc::SimulcastStreamConfig VidozRtcEngine::c_43_convert_to_vidoz_stream_c
 
 ToVidoz43SetVidozMultipleStreamResponse VidozRtcEngine::c_43_get_vidoz_version(
     const ToVidoz43SetVidozMultipleStreamRequest& request) {
+    using namespace command_43;
     using Response = ToVidoz43SetVidozMultipleStreamResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_43;
     auto engine = hold_engine(request.engine_ptr);

@@ -8,13 +8,16 @@
 
 namespace vidoz_adapter {
 
+namespace command_45 {
 namespace {
 constexpr const char* kFile = "vidoz_rtc_engine_45_create_custom_video_track";
 constexpr vidoz::video_track_id_t kNoTrack = 0xFFFFFFFF;
 }  // namespace
+}  // namespace command_45
 
 ToVidoz45CreateCustomVideoTrackResponse VidozRtcEngine::c_45_create_custom_video_track(
     const ToVidoz45CreateCustomVideoTrackRequest& request) {
+    using namespace command_45;
     using Response = ToVidoz45CreateCustomVideoTrackResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_45;
     // A zero, unknown or released engine is no engine to make a track on.

@@ -10,12 +10,15 @@
 
 namespace vidoz_adapter {
 
+namespace command_46 {
 namespace {
 constexpr const char* kFile = "vidoz_rtc_engine_46_destroy_custom_video_track";
 }  // namespace
+}  // namespace command_46
 
 ToVidoz46DestroyCustomVideoTrackResponse VidozRtcEngine::c_46_destroy_custom_video_track(
     const ToVidoz46DestroyCustomVideoTrackRequest& request) {
+    using namespace command_46;
     using Response = ToVidoz46DestroyCustomVideoTrackResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_46;
     auto engine = hold_engine(request.engine_ptr);

@@ -11,6 +11,7 @@
 
 namespace vidoz_adapter {
 
+namespace command_47 {
 namespace {
 
 constexpr const char* kFile = "vidoz_rtc_engine_47_custom_video_capture";
@@ -26,9 +27,11 @@ std::uint32_t frame_rate_of(const std::optional<std::uint32_t>& fps) {
 }
 
 }  // namespace
+}  // namespace command_47
 
 ToVidoz47CustomVideoCaptureResponse VidozRtcEngine::c_47_custom_video_capture(
     const ToVidoz47CustomVideoCaptureRequest& request) {
+    using namespace command_47;
     using Response = ToVidoz47CustomVideoCaptureResponse;
     constexpr auto kEither = &Response::to_vidoz_response_either_state_data_47;
     // The engine stays held while the command runs, so a release waits for a start or stop.
