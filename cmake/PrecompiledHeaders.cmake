@@ -7,10 +7,11 @@
 # other target reuses one of them; a file still includes what it uses, so a build without them
 # compiles the same code.
 #
-# Only unoptimised builds (the sanitizer presets) use them: GCC 12's optimised builds with these
-# precompiled headers report false -Warray-bounds and -Wstringop-overflow inside std::string's
-# inlined copies, which the same code without them does not, and there the headers are a smaller
-# share of a compile (about 12% of the CPU time against 25% at -O0).
+# Unoptimised builds (the sanitizer presets) use them by default, and CI's -Og tree asks for them
+# (scripts/test.sh): at -O2 and above, GCC 12 with these precompiled headers reports false
+# -Warray-bounds and -Wstringop-overflow inside std::string's inlined copies, which the same code
+# without them does not, and there the headers are a smaller share of a compile (about 12% of the
+# CPU time against 25% at -O0, and a sixth at -Og).
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(pch_default ON)
 else()

@@ -16,7 +16,8 @@
 # VIRAV_TEST_PRESETS picks the presets (default: "default sanitize tsan release").
 # VIRAV_TEST_PRUNE=1 removes each preset's build tree once its tests have passed, so that a
 # machine with little disk holds at most two trees (.ci/run sets it); its default tree is then
-# built for its tests alone: line tables instead of full debug information, -Og instead of -O2.
+# built for its tests alone: line tables instead of full debug information, -Og instead of -O2,
+# with the precompiled standard headers.
 #
 # Every stage prints its wall seconds and the CPU-seconds of its processes when it ends, and the
 # list of them, each with its share of the run's wall time, closes the output with each preset's
@@ -169,10 +170,13 @@ for preset in ${VIRAV_TEST_PRESETS:-default sanitize tsan release}; do
   fi
   # A tree that is pruned after its tests is never debugged nor timed: line tables, as the
   # sanitizer presets have, are enough for the stack traces of failing tests, and -Og is enough
-  # for tests; they spare about half of the default build's compile time against -O2 -g.
+  # for tests; they spare about half of the default build's compile time against -O2 -g. At -Og
+  # the precompiled standard headers build warning-free, as in the sanitizer trees, and spare
+  # another sixth.
   flags=()
   if [[ "${VIRAV_TEST_PRUNE:-0}" == 1 && "${preset}" == default ]]; then
-    flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG")
+    flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
+      -DVIRAV_PCH=ON)
   fi
   stage "${preset}: configure" quiet cmake --preset "${preset}" "-DVIRAV_PROTO_GENERATOR=${reuse}" "${flags[@]}"
   if [[ "${preset}" == release ]]; then

@@ -122,8 +122,20 @@ entries, sources, units = [], [], {}
 unity = re.compile(r"/Unity/unity_[0-9]+_cxx\.cxx$")
 def in_tree(path):
     return not path.startswith("build/")
+# GCC's precompiled header (CI's default tree has one) is no input for clang: every source
+# includes what it uses, so the command without it reads the same code.
+def without_pch(args):
+    out, skip = [], False
+    for a, following in zip(args, args[1:] + [""]):
+        if skip:
+            skip = False
+        elif a == "-include" and following.endswith("/cmake_pch.hxx"):
+            skip = True
+        elif a != "-Winvalid-pch":
+            out.append(a)
+    return out
 for entry in json.load(open(database)):
-    args = [a for a in shlex.split(entry["command"]) if a not in gcc_only]
+    args = [a for a in without_pch(shlex.split(entry["command"])) if a not in gcc_only]
     args = ["-std=c++2b" if a == "-std=c++23" else a for a in args]
     args[1:1] = ["-U__cpp_concepts", "-D__cpp_concepts=202002L", "-idirafter", gcc_private]
     entries.append(dict(entry, command=shlex.join(args)))
