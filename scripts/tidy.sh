@@ -231,8 +231,10 @@ sed 's/^/  /' "$work/summary.txt"
 report="$work/report.txt"
 # A batch includes its sources: that include is the batch's purpose, not a finding.
 batch_include='/Unity/unity_[0-9]+_cxx\.cxx:[0-9]+:[0-9]+: .*\[bugprone-suspicious-include'
-# Each item through scripts/tidy_item.py, which skips a text that an earlier run read clean.
-find "${VIRAV_TIDY_CACHE_DIR:-$HOME/.cache/virav-tidy}" -type f -mtime +60 -delete 2>/dev/null || true
+# Each item through scripts/tidy_item.py, which skips a text that an earlier run read clean. Its
+# cache is outside the clone, as the compiler cache is; entries unused for 60 days go.
+export VIRAV_TIDY_CACHE_DIR="${VIRAV_TIDY_CACHE_DIR:-$HOME/.cache/virav-tidy}"
+find "$VIRAV_TIDY_CACHE_DIR" -type f -mtime +60 -delete 2>/dev/null || true
 xargs -a "$work/items.txt" -P "$jobs" -I{} sh -c \
   'python3 scripts/tidy_item.py "$0" "$1" "$0/$(echo "$1" | tr / _).log" "$2" || echo "$1"' \
   "$work" {} "$batch_include" >"$work/failed.txt"

@@ -9,8 +9,8 @@ file, the item's compile command and its preprocessed text with comments (what c
 suppression comments included), with the clone's folder taken out of both, so that a clone in
 another folder finds what an earlier one read. A read with a finding, or one that failed, is not
 kept; a diagnostic that matches <not-a-finding> (a unity batch's include of its own sources, which
-clang-tidy reports and fails on) is no finding. The cache is in $VIRAV_TIDY_CACHE_DIR, else ~/.cache/virav-tidy, outside the clone as the
-compiler cache is. Exit status: clang-tidy's, 0 on a cached clean read.
+clang-tidy reports and fails on) is no finding. The cache is the folder $VIRAV_TIDY_CACHE_DIR,
+which scripts/tidy.sh sets. Exit status: clang-tidy's, 0 on a cached clean read.
 """
 import hashlib
 import json
@@ -22,11 +22,6 @@ import sys
 
 TIDY = "clang-tidy-16"
 CLANG = "clang++-16"
-
-
-def cache_dir():
-    default = os.path.join(os.path.expanduser("~"), ".cache", "virav-tidy")
-    return os.environ.get("VIRAV_TIDY_CACHE_DIR", default)
 
 
 def command_of(work, item):
@@ -73,7 +68,7 @@ def main():
     root = os.getcwd()
     entry = command_of(work, item)
     key = key_of(root, entry) if entry else None
-    marker = os.path.join(cache_dir(), key[:2], key) if key else None
+    marker = os.path.join(os.environ["VIRAV_TIDY_CACHE_DIR"], key[:2], key) if key else None
     if marker and os.path.exists(marker):
         os.utime(marker)
         open(log, "w", encoding="utf-8").close()
