@@ -522,7 +522,11 @@ async function roundTrip(peer, code) {
 }
 
 const name = process.argv[2];
-const timer = setTimeout(() => { console.error(`${name}: timed out`); process.exit(1); }, 30000);
+// A scenario ends within 30 s, but the one that moves 64 MiB each way: it takes about 3 s
+// alone and ten times that under the thread sanitizer on a loaded machine, so it is bounded by
+// its own waits (two of 60 s) and a little more.
+const bound = { messageBound: 150000 }[name] ?? 30000;
+const timer = setTimeout(() => { console.error(`${name}: timed out after ${bound} ms`); process.exit(1); }, bound);
 cases[name]().then(() => { clearTimeout(timer); console.log(`${name}: ok`); process.exit(0); },
   (error) => { console.error(`${name}: ${error.stack}`); process.exit(1); });
 
