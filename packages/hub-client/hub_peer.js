@@ -107,7 +107,9 @@ function decodePacket(buffer, code) {
     code: m.code_enum_type_data, online: devices ? devices.map((c) => [c.client_type, c.client_id]) : null };
 }
 
-// One client connection with a queue of received messages.
+// One client connection with a queue of received messages. The queue holds every message from
+// the socket's first byte: `ws` emits the messages that came in with the upgrade answer before
+// the code behind `await Peer.open` runs, so a listener added to `ws` there can miss them.
 class Peer {
   static async open(port, type, id, options = {}) {
     const peer = new Peer(port, type, id, options);

@@ -107,38 +107,45 @@ const cases = {
 
   // One identity reconnects, a new connection first and then the old one closed, while a burst
   // of packets to it is under way: every packet arrives once and in order, the old connection's
-  // first and the new one's after them.
+  // first and the new one's after them. What each connection got is read from its peer's queue,
+  // which holds every message from the socket's first byte: the hub writes the packets waiting
+  // for the identity as soon as it has taken the new connection, `ws` emits those that came in
+  // with the upgrade answer before the code behind `await open` runs, and a listener added there
+  // would miss them.
   async reconnectBurst() {
     const total = 3000;
+    const contextOf = (message) => decodePacket(message.data, 2).context;
     const a = await open(0, 'a');
-    const arrivals = { old: [], new: [] };
-    const listen = (peer, tag) => peer.ws.on('message', (data) => arrivals[tag].push(decodePacket(data, 2).context));
     const old = await open(11, 'again');
-    listen(old, 'old');
     const sent = [];
+    let fresh = null;
     let closing = null;
     for (let i = 0; i < total; i++) {
       const context = `burst-${i}`;
       a.send({ code: 2, context, dest: { once: [11, 'again'] } });
       sent.push(context);
       if (i === total / 3) {
-        const fresh = await open(11, 'again');
-        listen(fresh, 'new');
+        fresh = await open(11, 'again');
         closing = old.close();
       }
       if (i % 25 === 24) await new Promise(setImmediate);
     }
     await closing;
+    const arrivals = { old: old.messages.map(contextOf), new: [] };
     // The last packet comes after every earlier one: once it is in, nothing else is on its way.
     a.send({ code: 2, context: 'burst-end', dest: { once: [11, 'again'] } });
     sent.push('burst-end');
     const deadline = Date.now() + 20000;
-    while (!arrivals.new.includes('burst-end') && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+    while (arrivals.new.at(-1) !== 'burst-end') {
+      const message = await fresh.next(Math.max(deadline - Date.now(), 0)).catch(() => null);
+      if (!message) break;
+      arrivals.new.push(contextOf(message));
+    }
     const both = [...arrivals.old, ...arrivals.new];
     assert.equal(both.length, sent.length, `${arrivals.old.length} + ${arrivals.new.length} of ${sent.length} arrived`);
     assert.deepEqual(both, sent);
     assert.ok(arrivals.old.length > 0 && arrivals.new.length > 0, `${arrivals.old.length} + ${arrivals.new.length}`);
-    await a.close();
+    for (const peer of [a, fresh]) await peer.close();
   },
 
   async errors() {
