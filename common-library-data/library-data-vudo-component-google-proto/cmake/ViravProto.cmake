@@ -89,11 +89,14 @@ function(virav_proto_library target)
     UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
   # Most of a small file's compile is the codec headers, so small files compile in batches of
   # eight that share it. A file that imports several others (an index, the envelope) carries
-  # their messages and compiles on its own.
+  # their messages, and a schema file of more than 12 KB declares a whole command set (some
+  # eighty messages, over 700 KB of code), so each compiles on its own, beside the batches: two
+  # such files in one batch were the release build's last two minutes, on one core.
   foreach(proto IN LISTS ARG_PROTOS)
     file(STRINGS "${root}/${proto}" imports REGEX "^import ")
     list(LENGTH imports import_count)
-    if(import_count GREATER 3)
+    file(SIZE "${root}/${proto}" proto_size)
+    if(import_count GREATER 3 OR proto_size GREATER 12288)
       string(REGEX REPLACE "\\.proto$" "" base "${proto}")
       set_source_files_properties("${out}/${base}.msg.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
